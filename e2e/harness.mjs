@@ -1,0 +1,153 @@
+// Starts the built editor in a real window through WebKitWebDriver, with a
+// home folder of its own, and hands the test a selenium driver.
+import { spawn } from "node:child_process";
+import { mkdtempSync, mkdirSync, rmSync, chmodSync } from "node:fs";
+import { createServer } from "node:net";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { Builder } from "selenium-webdriver";
+
+export const repoRoot = resolve(import.meta.dirname, "..");
+export const buildDir = process.env.NEBRI_BUILD_DIR ?? join(repoRoot, "build");
+export const editorBinary = join(buildDir, "native/src/shell/nebri");
+
+function freePort() {
+  return new Promise((resolvePort, reject) => {
+    const server = createServer();
+    server.listen(0, "127.0.0.1", () => {
+      const { port } = server.address();
+      server.close(() => resolvePort(port));
+    });
+    server.on("error", reject);
+  });
+}
+
+/** A home folder with its own XDG folders, removed by `remove`. */
+export function makeProfile() {
+  const root = mkdtempSync(join(tmpdir(), "nebri-e2e-"));
+  const profile = {
+    root,
+    home: join(root, "home"),
+    config: join(root, "home/.config"),
+    data: join(root, "home/.local/share"),
+    runtime: join(root, "run"),
+    remove: () => rmSync(root, { recursive: true, force: true }),
+  };
+  for (const folder of [profile.home, profile.config, profile.data, profile.runtime]) mkdirSync(folder, { recursive: true });
+  chmodSync(profile.runtime, 0o700);
+  return profile;
+}
+
+export function profileEnv(profile) {
+  return {
+    ...process.env,
+    HOME: profile.home,
+    XDG_CONFIG_HOME: profile.config,
+    XDG_DATA_HOME: profile.data,
+    XDG_CACHE_HOME: join(profile.home, ".cache"),
+    XDG_RUNTIME_DIR: profile.runtime,
+    NO_AT_BRIDGE: "1",
+    WEBKIT_DISABLE_COMPOSITING_MODE: "1",
+  };
+}
+
+async function waitForDriver(port, child) {
+  const deadline = Date.now() + 15000;
+  while (Date.now() < deadline) {
+    if (child.exitCode !== null) throw new Error(`WebKitWebDriver exited with ${child.exitCode}`);
+    try {
+      const response = await fetch(`http://127.0.0.1:${port}/status`);
+      if (response.ok) return;
+    } catch {
+      // not listening yet
+    }
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  throw new Error("WebKitWebDriver did not start");
+}
+
+/**
+ * Starts the editor with `args` for `profile`. Returns { driver, stop }.
+ * `stop` ends the session and the driver's whole process group.
+ */
+export async function startEditor(profile, { args = [], cwd } = {}) {
+  const port = await freePort();
+  const driverProcess = spawn("WebKitWebDriver", [`--port=${port}`, "--host=127.0.0.1"], {
+    env: profileEnv(profile),
+    cwd: cwd ?? profile.home,
+    detached: true,
+    stdio: ["ignore", "ignore", "pipe"],
+  });
+  let driverLog = "";
+  driverProcess.stderr.on("data", (chunk) => (driverLog += chunk));
+  const killGroup = () => {
+    try {
+      process.kill(-driverProcess.pid, "SIGKILL");
+    } catch {
+      // already gone
+    }
+  };
+  try {
+    await waitForDriver(port, driverProcess);
+    const capabilities = {
+      browserName: "nebri",
+      "webkitgtk:browserOptions": { binary: editorBinary, args: ["--automation", ...args] },
+    };
+    const driver = await Promise.race([
+      new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities(capabilities).build(),
+      new Promise((_, reject) => setTimeout(() => reject(new Error(`no session: ${driverLog}`)), 30000)),
+    ]);
+    await driver.manage().setTimeouts({ script: 20000, implicit: 0 });
+    const stop = async () => {
+      await Promise.race([driver.quit().catch(() => undefined), new Promise((r) => setTimeout(r, 5000))]);
+      killGroup();
+    };
+    return { driver, stop, port };
+  } catch (error) {
+    killGroup();
+    throw error;
+  }
+}
+
+/** Calls a native command from the page; resolves {ok} or {error}. */
+export async function invokeInPage(driver, command, args = {}) {
+  return driver.executeAsyncScript(
+    `const [command, args, done] = arguments;
+     const reply = (body) => done(body);
+     const id = Math.floor(Math.random() * 1e9);
+     const onReply = (event) => {
+       const message = JSON.parse(event.detail);
+       if (message.id !== id) return;
+       document.removeEventListener("nebri:reply", onReply);
+       reply("error" in message ? { error: message.error } : { ok: message.ok });
+     };
+     document.addEventListener("nebri:reply", onReply);
+     document.dispatchEvent(new CustomEvent("nebri:call", { detail: JSON.stringify({ id, command, args }) }));`,
+    command,
+    args,
+  );
+}
+
+/** Waits until `condition` (a script returning a truthy value) holds. */
+export async function waitFor(driver, script, timeoutMs = 15000, ...args) {
+  const deadline = Date.now() + timeoutMs;
+  let last;
+  while (Date.now() < deadline) {
+    last = await driver.executeScript(script, ...args).catch((error) => ({ scriptError: String(error) }));
+    if (last && !last.scriptError) return last;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  throw new Error(`condition not met: ${script} (last: ${JSON.stringify(last)})`);
+}
+
+/** Runs the editor binary directly (a second launch), resolving its exit code. */
+export function runEditor(profile, args, { cwd } = {}) {
+  return new Promise((resolveRun) => {
+    const child = spawn(editorBinary, args, { env: profileEnv(profile), cwd: cwd ?? profile.home, stdio: "ignore" });
+    const timer = setTimeout(() => child.kill("SIGKILL"), 20000);
+    child.on("exit", (code) => {
+      clearTimeout(timer);
+      resolveRun(code);
+    });
+  });
+}

@@ -1,0 +1,162 @@
+// The page's file commands: kind, read, size, fingerprint, create, rename,
+// delete. Paths are taken as given; names are trimmed.
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <limits>
+
+#include "documents/commands.h"
+#include "documents/io_error.h"
+#include "documents/json_files.h"
+#include "documents/paths.h"
+#include "documents/unique_fd.h"
+#include "documents/utf8.h"
+
+namespace nebri::documents {
+namespace {
+
+constexpr const char* kNotAFile = "Path is not a file.";
+constexpr const char* kNameRequired = "Name is required.";
+constexpr std::size_t kBinaryProbeBytes = 8192;
+
+// The folder joined with the trimmed name, for create_file and create_folder.
+Result<std::string> child_path(const std::string& directory, const std::string& name) {
+  std::string trimmed = trim_white_space(name);
+  if (trimmed.empty()) return make_error(kNameRequired);
+  if (has_nul(directory) || has_nul(trimmed)) return make_error(kNulInPathText);
+  if (!is_directory(directory)) return make_error("Path is not a directory.");
+  return join_path(directory, trimmed);
+}
+
+std::optional<std::uint64_t> epoch_milliseconds(std::int64_t seconds, std::uint32_t nanoseconds) {
+  if (seconds < 0) return std::nullopt;
+  constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+  auto whole = static_cast<std::uint64_t>(seconds);
+  std::uint64_t part = nanoseconds / 1000000u;
+  if (whole > (kMax - part) / 1000u) return std::nullopt;
+  return whole * 1000u + part;
+}
+
+// Renames without ever replacing an entry of the new name.
+int rename_no_replace(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  int error = errno;
+  if (error != EINVAL && error != ENOSYS) return error;
+  // File systems without the flag: check first; the gap is as small as it gets.
+  struct stat info;
+  if (::lstat(to.c_str(), &info) == 0) return EEXIST;
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+std::string without_trailing_separators(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+}  // namespace
+
+std::string path_kind(const std::string& path) {
+  if (is_regular_file(path)) return "file";
+  if (is_directory(path)) return "directory";
+  return "other";
+}
+
+Result<std::string> read_file_text(const std::string& path) {
+  if (has_nul(path)) return make_error(kNulInPathText);
+  if (!is_regular_file(path)) return make_error(kNotAFile);
+  auto bytes = read_whole_file(path);
+  if (!bytes) return bytes;
+  std::string_view probe = std::string_view(*bytes).substr(0, kBinaryProbeBytes);
+  if (probe.find('\0') != std::string_view::npos) return make_error("Binary files cannot be opened.");
+  if (!is_valid_utf8(*bytes)) return make_error("This file is not valid UTF-8 text.");
+  return bytes;
+}
+
+Result<std::uint64_t> file_byte_length(const std::string& path) {
+  if (has_nul(path)) return make_error(kNulInPathText);
+  if (!is_regular_file(path)) return make_error(kNotAFile);
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0) return make_error(last_io_error_text());
+  return static_cast<std::uint64_t>(info.st_size);
+}
+
+Result<FileFingerprint> file_fingerprint(const std::string& path) {
+  if (has_nul(path)) return make_error(kNulInPathText);
+  struct statx info {};
+  if (::statx(AT_FDCWD, path.c_str(), AT_STATX_SYNC_AS_STAT, STATX_TYPE | STATX_SIZE | STATX_MTIME,
+              &info) != 0) {
+    return make_error(last_io_error_text());
+  }
+  if (!S_ISREG(info.stx_mode)) return make_error(kNotAFile);
+  FileFingerprint print;
+  print.length = info.stx_size;
+  if (info.stx_mask & STATX_MTIME) {
+    print.modifiedMs = epoch_milliseconds(info.stx_mtime.tv_sec, info.stx_mtime.tv_nsec);
+  }
+  return print;
+}
+
+Status create_file(const std::string& directory, const std::string& name) {
+  auto path = child_path(directory, name);
+  if (!path) return make_error(path.error());
+  UniqueFd fd(::open(path->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  if (!fd.valid()) return make_error(last_io_error_text());
+  return ok_status();
+}
+
+Status create_folder(const std::string& directory, const std::string& name) {
+  auto path = child_path(directory, name);
+  if (!path) return make_error(path.error());
+  if (::mkdir(path->c_str(), 0777) != 0) return make_error(last_io_error_text());
+  return ok_status();
+}
+
+Status rename_path(const std::string& path, const std::string& new_name) {
+  std::string trimmed = trim_white_space(new_name);
+  if (trimmed.empty()) return make_error(kNameRequired);
+  if (has_nul(path) || has_nul(trimmed)) return make_error(kNulInPathText);
+  // A rename stays in the entry's own folder.
+  if (trimmed.find('/') != std::string::npos) {
+    return make_error("Name must not contain a path separator.");
+  }
+  if (trimmed == "." || trimmed == "..") return make_error("Name must not be \".\" or \"..\".");
+  auto parent = parent_component(path);
+  if (!parent) return make_error("Cannot rename this path.");
+  std::string target = join_path(*parent, trimmed);
+  if (file_name_component(path) == trimmed) {
+    // The same name: nothing to move, but the entry must exist.
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0) return make_error(last_io_error_text());
+    return ok_status();
+  }
+  if (int error = rename_no_replace(path, target)) return make_error(io_error_text(error));
+  return ok_status();
+}
+
+Status delete_path(const std::string& path) {
+  if (has_nul(path)) return make_error(kNulInPathText);
+  if (is_directory(path)) {
+    // A link to a folder: only the link goes, never what it points to.
+    std::string entry = without_trailing_separators(path);
+    struct stat info;
+    if (::lstat(entry.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+      if (::unlink(entry.c_str()) != 0) return make_error(last_io_error_text());
+      return ok_status();
+    }
+    std::error_code error;
+    std::filesystem::remove_all(path, error);
+    if (error) return make_error(io_error_text(error.value()));
+    return ok_status();
+  }
+  if (is_regular_file(path)) {
+    if (::unlink(path.c_str()) != 0) return make_error(last_io_error_text());
+    return ok_status();
+  }
+  return make_error("Path does not exist.");
+}
+
+}  // namespace nebri::documents

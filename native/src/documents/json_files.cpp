@@ -1,0 +1,129 @@
+#include "documents/json_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "documents/io_error.h"
+#include "documents/paths.h"
+#include "documents/unique_fd.h"
+#include "documents/utf8.h"
+
+namespace nebri::documents {
+namespace {
+
+// Nanoseconds since the epoch as decimal text; "0" before the epoch.
+std::string epoch_nanoseconds_text() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  if (now.tv_sec < 0) return "0";
+  unsigned __int128 ns = static_cast<unsigned __int128>(now.tv_sec) * 1000000000u +
+                         static_cast<unsigned __int128>(now.tv_nsec);
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(ns % 10)));
+    ns /= 10;
+  } while (ns != 0);
+  return digits;
+}
+
+std::string temporary_name(const std::filesystem::path& target) {
+  auto name = file_name_component(target.native());
+  std::string shown = name && is_valid_utf8(*name) ? *name : "state.json";
+  return "." + shown + "." + std::to_string(::getpid()) + "." + epoch_nanoseconds_text() + ".tmp";
+}
+
+// Writes every byte, resuming after short writes and signals.
+int write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return 0;
+}
+
+int write_synced(const std::string& temporary, std::string_view json, mode_t mode) {
+  UniqueFd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+  if (!fd.valid()) return errno;
+  if (int error = write_all(fd.get(), json)) return error;
+  if (int error = write_all(fd.get(), "\n")) return error;
+  if (::fsync(fd.get()) != 0) return errno;
+  return fd.close();
+}
+
+}  // namespace
+
+Status create_folder_chain(const std::filesystem::path& folder, mode_t mode) {
+  const std::string& text = folder.native();
+  if (has_nul(text)) return make_error(kNulInPathText);
+  if (text.empty() || is_directory(text)) return ok_status();
+  // Each prefix ending before a separator, then the whole path.
+  for (std::size_t end = 1; end <= text.size(); ++end) {
+    if (end < text.size() && text[end] != '/') continue;
+    std::string prefix = text.substr(0, end);
+    if (prefix.back() == '/') continue;
+    if (::mkdir(prefix.c_str(), mode) == 0) continue;
+    int error = errno;
+    if (error == EEXIST && is_directory(prefix)) continue;
+    return make_error(io_error_text(error));
+  }
+  return ok_status();
+}
+
+void sync_folder(const std::filesystem::path& folder) {
+  UniqueFd fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.valid()) ::fsync(fd.get());
+}
+
+Status write_json_atomic(const std::filesystem::path& target, std::string_view compact_json,
+                         AtomicWriteModes modes) {
+  if (has_nul(target.native())) return make_error(kNulInPathText);
+  auto parent = parent_component(target.native());
+  if (!parent) return make_error("Invalid state path.");
+  Status folder = create_folder_chain(*parent, modes.folder);
+  if (!folder) return folder;
+
+  std::string temporary = join_path(*parent, temporary_name(target));
+  int error = write_synced(temporary, compact_json, modes.file);
+  if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
+  if (error != 0) {
+    ::unlink(temporary.c_str());
+    return make_error(io_error_text(error));
+  }
+  return ok_status();
+}
+
+Result<std::string> read_whole_file(const std::string& path) {
+  if (has_nul(path)) return make_error(kNulInPathText);
+  // Non-blocking, so that a pipe put in the file's place cannot hang us.
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!fd.valid()) return make_error(last_io_error_text());
+  struct stat info;
+  if (::fstat(fd.get(), &info) != 0) return make_error(last_io_error_text());
+  if (!S_ISREG(info.st_mode)) return make_error("Path is not a file.");
+
+  std::string bytes;
+  bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
+  std::size_t filled = 0;
+  while (true) {
+    if (filled == bytes.size()) bytes.resize(bytes.size() * 2 + 4096);  // the file grew
+    ssize_t n = ::read(fd.get(), bytes.data() + filled, bytes.size() - filled);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return make_error(last_io_error_text());
+    }
+    if (n == 0) break;
+    filled += static_cast<std::size_t>(n);
+  }
+  bytes.resize(filled);
+  return bytes;
+}
+
+}  // namespace nebri::documents

@@ -1,0 +1,58 @@
+// The application's own JSON files: replaced whole by an atomic write, read
+// back tolerantly (any fault counts as an absent file).
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "documents/json_text.h"
+#include "lib/result.h"
+
+namespace nebri::documents {
+
+struct AtomicWriteModes {
+  mode_t file = 0666;    // the new file, under the umask
+  mode_t folder = 0777;  // missing folders above it, under the umask
+};
+
+// Writes `compact_json` and one line feed to `.{name}.{pid}.{ns}.tmp` beside
+// the target, syncs it and renames it over the target. On failure the
+// temporary file is removed and the target keeps its old content.
+Status write_json_atomic(const std::filesystem::path& target, std::string_view compact_json,
+                         AtomicWriteModes modes = {});
+
+template <class Record>
+Status write_json_atomic(const std::filesystem::path& target, const Record& record,
+                         AtomicWriteModes modes = {}) {
+  return write_json_atomic(target, std::string_view(to_json_text(record)), modes);
+}
+
+// The whole content of a regular file (links followed), or the I/O error.
+// Never blocks on a pipe or device: those are refused like folders.
+Result<std::string> read_whole_file(const std::string& path);
+
+// The record in the file, or absent for a missing, unreadable or damaged
+// file; the reason is deliberately dropped.
+template <class Record>
+std::optional<Record> read_json_file(const std::filesystem::path& path,
+                                     Result<Record> (*read_record)(const json::Json&)) {
+  auto text = read_whole_file(path.native());
+  if (!text) return std::nullopt;
+  auto value = parse_json_text(*text);
+  if (!value) return std::nullopt;
+  auto record = read_record(*value);
+  if (!record) return std::nullopt;
+  return std::move(record).value();
+}
+
+// Creates the folder and every missing folder above it.
+Status create_folder_chain(const std::filesystem::path& folder, mode_t mode = 0777);
+
+// Syncs a folder's entries (after a rename into it); errors are ignored.
+void sync_folder(const std::filesystem::path& folder);
+
+}  // namespace nebri::documents

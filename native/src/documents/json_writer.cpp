@@ -1,0 +1,63 @@
+#include "documents/json_writer.h"
+
+#include <cmath>
+
+#include "documents/utf8.h"
+#include "lib/json_kinds.h"
+
+namespace nebri::documents::json_out {
+namespace {
+
+const char* short_escape(unsigned char c) {
+  switch (c) {
+    case '"': return "\\\"";
+    case '\\': return "\\\\";
+    case '\b': return "\\b";
+    case '\t': return "\\t";
+    case '\n': return "\\n";
+    case '\f': return "\\f";
+    case '\r': return "\\r";
+    default: return nullptr;
+  }
+}
+
+void append_escaped(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::size_t run = 0;  // start of the pending run of bytes copied as they are
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    out.append(text.substr(run, i - run));
+    run = i + 1;
+    if (const char* escape = short_escape(c)) {
+      out += escape;
+    } else {
+      out += "\\u00";
+      out += kHex[c >> 4];
+      out += kHex[c & 0x0f];
+    }
+  }
+  out.append(text.substr(run));
+}
+
+}  // namespace
+
+void append_string(std::string& out, std::string_view text) {
+  out += '"';
+  // Every text arrives as parsed JSON and so is valid; a stray invalid byte
+  // from elsewhere must not make the whole file unreadable.
+  if (is_valid_utf8(text)) {
+    append_escaped(out, text);
+  } else {
+    append_escaped(out, replace_invalid_utf8(text));
+  }
+  out += '"';
+}
+
+void append_double(std::string& out, double value) {
+  // Values arrive as JSON numbers and are finite; should one not be, 0.0
+  // keeps the file readable where null would fail the whole record.
+  out += std::isfinite(value) ? json::float_text(value) : "0.0";
+}
+
+}  // namespace nebri::documents::json_out

@@ -1,0 +1,75 @@
+// The page's two session saves: a full save of the changed tabs, and a
+// view-state save that only moves scroll positions, selections and the
+// active tab.
+#include "documents/commands.h"
+#include "documents/data_folders.h"
+#include "documents/json_files.h"
+#include "documents/paths.h"
+#include "documents/session_store.h"
+
+namespace nebri::documents {
+namespace {
+
+std::optional<std::string> regular_file_or_none(std::optional<std::string> path) {
+  if (path && !is_regular_file(*path)) return std::nullopt;
+  return path;
+}
+
+SavedTabMetadata* find_entry(SavedSessionManifest& manifest, const std::string& id) {
+  for (auto& entry : manifest.tabs) {
+    if (entry.id == id) return &entry;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+Status save_open_file_session(const AppHandle& app, std::vector<std::string> paths,
+                              std::optional<std::string> active_path,
+                              std::vector<SavedTabState> tabs, std::vector<std::string> tab_order,
+                              std::optional<std::string> active_tab_id) {
+  std::vector<std::string> files;
+  for (auto& path : paths) {
+    if (is_regular_file(path)) files.push_back(std::move(path));
+  }
+  active_path = regular_file_or_none(std::move(active_path));
+  auto folder = session_store_directory(app);
+  if (!folder) return make_error(folder.error());
+  auto written = save_session_patch(*folder, std::move(files), std::move(active_path), tabs,
+                                    tab_order, std::move(active_tab_id));
+  if (!written) return make_error(written.error());
+  return ok_status();
+}
+
+Status save_open_file_session_view_state(const AppHandle& app, std::vector<SavedTabViewState> tabs,
+                                         std::optional<std::string> active_path,
+                                         std::optional<std::string> active_tab_id) {
+  auto folder = session_store_directory(app);
+  if (!folder) return make_error(folder.error());
+  // Moves an older state file's tab list into the store first, if any.
+  if (!manifest_exists(*folder)) (void)read_saved_app_state(app);
+
+  auto loaded = load_manifest(*folder);
+  if (!loaded) return make_error(loaded.error());
+  if (loaded->set_aside) {
+    // Writing a manifest now would leave a store without the session's tabs
+    // while answering success.
+    return make_error("The session manifest was damaged and has been moved to manifest.json.bad.");
+  }
+  SavedSessionManifest manifest = loaded->manifest.value_or(SavedSessionManifest{});
+  manifest.activePath = regular_file_or_none(std::move(active_path));
+  for (const auto& view : tabs) {
+    SavedTabMetadata* entry = find_entry(manifest, view.id);
+    if (entry == nullptr) continue;
+    entry->scrollTop = view.scrollTop;
+    entry->scrollLeft = view.scrollLeft;
+    entry->selectionStart = view.selectionStart;
+    entry->selectionEnd = view.selectionEnd;
+  }
+  manifest.activeTabId =
+      active_tab_id && find_entry(manifest, *active_tab_id) ? active_tab_id : std::nullopt;
+  return write_json_atomic(*folder / kManifestName, manifest,
+                           AtomicWriteModes{kSessionFileMode, kSessionFolderMode});
+}
+
+}  // namespace nebri::documents

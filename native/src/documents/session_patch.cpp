@@ -1,0 +1,146 @@
+// The full save of the session store: content files first, then the
+// manifest, then the clean-up of files that no manifest names any more.
+#include <dirent.h>
+#include <unistd.h>
+
+#include <memory>
+#include <unordered_set>
+
+#include "documents/data_folders.h"
+#include "documents/json_files.h"
+#include "documents/paths.h"
+#include "documents/session_store.h"
+#include "documents/utf8.h"
+
+namespace nebri::documents {
+namespace {
+
+constexpr AtomicWriteModes kSessionModes{kSessionFileMode, kSessionFolderMode};
+
+SavedTabMetadata metadata_of(const SavedTabState& tab, std::string content_file) {
+  SavedTabMetadata entry;
+  entry.id = tab.id;
+  entry.path = tab.path;
+  entry.title = tab.title;
+  entry.contentFile = std::move(content_file);
+  entry.lineEnding = tab.lineEnding;
+  entry.savedLineEnding = tab.savedLineEnding;
+  entry.encoding = tab.encoding;
+  entry.savedEncoding = tab.savedEncoding;
+  entry.lightweightMode = tab.lightweightMode;
+  entry.scrollTop = tab.scrollTop;
+  entry.scrollLeft = tab.scrollLeft;
+  entry.selectionStart = tab.selectionStart;
+  entry.selectionEnd = tab.selectionEnd;
+  entry.diskFingerprint = tab.diskFingerprint;
+  return entry;
+}
+
+void put_entry(std::vector<SavedTabMetadata>& entries, SavedTabMetadata entry) {
+  for (auto& existing : entries) {
+    if (existing.id == entry.id) {
+      existing = std::move(entry);
+      return;
+    }
+  }
+  entries.push_back(std::move(entry));
+}
+
+const SavedTabMetadata* find_entry(const std::vector<SavedTabMetadata>& entries,
+                                   const std::string& id) {
+  for (const auto& entry : entries) {
+    if (entry.id == id) return &entry;
+  }
+  return nullptr;
+}
+
+// A tab order naming a tab that is neither stored nor sent would silently
+// drop that tab from the session, and the clean-up would delete its text.
+bool every_tab_known(const std::vector<SavedTabMetadata>& entries,
+                     const std::vector<SavedTabState>& tabs, const std::vector<std::string>& order) {
+  std::unordered_set<std::string> known;
+  for (const auto& entry : entries) known.insert(entry.id);
+  for (const auto& tab : tabs) known.insert(tab.id);
+  for (const auto& id : order) {
+    if (!known.count(id)) return false;
+  }
+  return true;
+}
+
+bool ends_with_json(const std::string& name) {
+  return name.size() >= 5 && name.compare(name.size() - 5, 5, ".json") == 0;
+}
+
+void remove_stale_content_files(const std::filesystem::path& session_folder,
+                                const std::vector<SavedTabMetadata>& kept_entries) {
+  std::filesystem::path tabs_folder = session_folder / "tabs";
+  std::unordered_set<std::string> kept;
+  for (const auto& entry : kept_entries) kept.insert(entry.contentFile);
+  // Names that a set-aside manifest mentions stay for whoever recovers it.
+  auto set_aside = read_whole_file((session_folder / kSetAsideManifestName).native());
+  std::string recovery_text = set_aside ? std::move(set_aside).value() : std::string();
+
+  struct CloseDir {
+    void operator()(DIR* dir) const { ::closedir(dir); }
+  };
+  std::unique_ptr<DIR, CloseDir> dir(::opendir(tabs_folder.c_str()));
+  if (!dir) return;
+  std::vector<std::string> stale;
+  while (const dirent* entry = ::readdir(dir.get())) {
+    std::string name = entry->d_name;
+    if (!is_valid_utf8(name) || !ends_with_json(name) || kept.count(name)) continue;
+    if (!recovery_text.empty() && recovery_text.find(name) != std::string::npos) continue;
+    stale.push_back(std::move(name));
+  }
+  for (const auto& name : stale) {
+    std::string path = (tabs_folder / name).native();
+    if (is_regular_file(path)) ::unlink(path.c_str());
+  }
+}
+
+}  // namespace
+
+Result<SavedSessionManifest> save_session_patch(const std::filesystem::path& session_folder,
+                                                std::vector<std::string> open_paths,
+                                                std::optional<std::string> active_path,
+                                                const std::vector<SavedTabState>& tabs,
+                                                const std::vector<std::string>& tab_order,
+                                                std::optional<std::string> active_tab_id) {
+  std::filesystem::path tabs_folder = session_folder / "tabs";
+  Status created = create_folder_chain(tabs_folder, kSessionFolderMode);
+  if (!created) return make_error(created.error());
+
+  auto loaded = load_manifest(session_folder);
+  if (!loaded) return make_error(loaded.error());
+  std::vector<SavedTabMetadata> entries;
+  if (loaded->manifest) entries = std::move(loaded->manifest->tabs);
+  if (!every_tab_known(entries, tabs, tab_order)) {
+    return make_error("A tab in tabOrder has no stored content.");
+  }
+
+  for (const auto& tab : tabs) {
+    std::string content = to_json_text(SavedTabContent{tab.text, tab.savedText});
+    std::string name = content_file_name(tab.id, content);
+    Status written = write_json_atomic(tabs_folder / name, std::string_view(content), kSessionModes);
+    if (!written) return make_error(written.error());
+    put_entry(entries, metadata_of(tab, std::move(name)));
+  }
+  // The content files' names must be on disk before a manifest names them.
+  if (!tabs.empty()) sync_folder(tabs_folder);
+
+  SavedSessionManifest manifest;
+  manifest.openPaths = std::move(open_paths);
+  manifest.activePath = std::move(active_path);
+  for (const auto& id : tab_order) manifest.tabs.push_back(*find_entry(entries, id));
+  if (active_tab_id && find_entry(manifest.tabs, *active_tab_id)) {
+    manifest.activeTabId = std::move(active_tab_id);
+  }
+  Status written = write_json_atomic(session_folder / kManifestName, manifest, kSessionModes);
+  if (!written) return make_error(written.error());
+  sync_folder(session_folder);
+
+  remove_stale_content_files(session_folder, manifest.tabs);
+  return manifest;
+}
+
+}  // namespace nebri::documents

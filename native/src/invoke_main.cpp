@@ -1,0 +1,56 @@
+// nebri-invoke COMMAND 'JSON': runs one command through the editor's own
+// registry as window "main" and prints its JSON result, or its error text
+// with exit status 1.
+#include <condition_variable>
+#include <cstdio>
+#include <iostream>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "lib/core/registry.h"
+
+int main(int argc, char** argv) {
+  if (argc < 2 || argc > 3) {
+    std::cerr << "usage: nebri-invoke COMMAND ['JSON ARGUMENTS']\n";
+    return 2;
+  }
+  nebri::json::Json args = nebri::json::Json::object();
+  if (argc == 3) {
+    try {
+      args = nebri::json::Json::parse(argv[2]);
+    } catch (const std::exception& error) {
+      std::cerr << "invalid JSON arguments: " << error.what() << "\n";
+      return 2;
+    }
+  }
+
+  nebri::DirectorySearchState search_state;
+  nebri::CommandContext context;
+  context.app = nebri::AppHandle::from_environment();
+  context.search_state = &search_state;
+  context.process_args = {"nebri"};
+  context.run_blocking = [](std::function<void()> work) { std::thread(std::move(work)).detach(); };
+
+  std::mutex mutex;
+  std::condition_variable answered;
+  std::optional<nebri::Result<nebri::json::Json>> outcome;
+  nebri::CommandCall call{argv[1], std::move(args), "main"};
+  bool handled = nebri::command_registry(context, std::move(call), [&](nebri::Result<nebri::json::Json> result) {
+    std::lock_guard lock(mutex);
+    if (!outcome) outcome.emplace(std::move(result));
+    answered.notify_all();
+  });
+  if (!handled) {
+    std::cout << nebri::command_not_found_text(argv[1]) << "\n";
+    return 1;
+  }
+  std::unique_lock lock(mutex);
+  answered.wait(lock, [&] { return outcome.has_value(); });
+  if (!outcome->ok()) {
+    std::cout << outcome->error() << "\n";
+    return 1;
+  }
+  std::cout << nebri::json::dump_compact(outcome->value()) << "\n";
+  return 0;
+}

@@ -1,0 +1,106 @@
+// Commands of the features that have no native handler in this build yet
+// (folders, settings, language servers, preview, online services). Each one
+// decodes its arguments like the finished command will and then answers one
+// plain error naming itself, so a caller never mistakes it for success.
+#include <filesystem>
+
+#include "lib/core/command_table.h"
+
+namespace nebri {
+namespace {
+
+void not_available(const CommandReply& reply, std::string_view name) {
+  reply(make_error("The command " + std::string(name) + " is not available in this build."));
+}
+
+CommandEntry pending(std::string_view name, CommandMode mode,
+                     std::function<Status(const CommandArgs&)> decode) {
+  return {name, mode,
+          [name, decode](const CommandContext&, const CommandArgs& args, const std::string&,
+                         const CommandReply& reply) {
+            if (auto decoded = decode(args); !decoded) {
+              reply(make_error(decoded.error()));
+              return;
+            }
+            not_available(reply, name);
+          }};
+}
+
+
+// Decodes keys in order and stops at the first failure.
+#define NEBRI_DECODE(...) [](const CommandArgs& a) -> Status { __VA_ARGS__ return ok_status(); }
+#define NEBRI_STEP(expr)                              \
+  if (auto step = (expr); !step) return make_error(step.error());
+
+}  // namespace
+
+void add_pending_commands(std::vector<CommandEntry>& table) {
+  using M = CommandMode;
+  table.push_back(pending("directory_children", M::Synchronous, NEBRI_DECODE(
+      NEBRI_STEP(a.string("path")) NEBRI_STEP(a.boolean("showIgnored")))));
+  table.push_back(pending("search_directory_entries", M::Asynchronous, NEBRI_DECODE(
+      NEBRI_STEP(a.string("path")) NEBRI_STEP(a.string("query"))
+      NEBRI_STEP(a.boolean("showIgnored")) NEBRI_STEP(a.u64("requestId")))));
+  table.push_back({"cancel_directory_search", M::Synchronous,
+                   [](const CommandContext& context, const CommandArgs& args,
+                      const std::string& window_label, const CommandReply& reply) {
+                     NEBRI_ARG(request_id, args.u64("requestId"));
+                     if (context.search_state != nullptr) {
+                       DirectorySearchState::raise_to(
+                           context.search_state->generation_for(window_label), request_id);
+                     }
+                     reply(json::Json(nullptr));
+                   }});
+  table.push_back(pending("read_shared_editor_settings", M::Synchronous, NEBRI_DECODE(
+      NEBRI_STEP(a.string("sourceChannel")))));
+  table.push_back(pending("write_shared_editor_settings", M::Synchronous, NEBRI_DECODE(
+      NEBRI_STEP(a.string("sourceChannel")) NEBRI_STEP(a.string_map("settings"))
+      NEBRI_STEP(a.optional_boolean("legacyCompatible")))));
+  table.push_back(pending("installed_font_families", M::Synchronous, NEBRI_DECODE()));
+  table.push_back(pending("distribution_status", M::Synchronous, NEBRI_DECODE()));
+  table.push_back({"launch_web_edition", M::Synchronous,
+                   [](const CommandContext&, const CommandArgs&, const std::string&,
+                      const CommandReply& reply) {
+                     reply(make_error("The website edition is not installed."));
+                   }});
+  table.push_back({"open_installed_apps_settings", M::Synchronous,
+                   [](const CommandContext&, const CommandArgs&, const std::string&,
+                      const CommandReply& reply) {
+                     reply(make_error("Installed Apps settings are only available on Windows."));
+                   }});
+  table.push_back(pending("lsp_tool_status", M::Synchronous, NEBRI_DECODE(
+      NEBRI_STEP(a.string("toolId")))));
+  table.push_back(pending("lsp_pack_status", M::Synchronous, NEBRI_DECODE(
+      NEBRI_STEP(a.string("toolId")))));
+  table.push_back(pending("install_lsp_pack", M::Synchronous, NEBRI_DECODE(
+      NEBRI_STEP(a.string("toolId")))));
+  table.push_back(pending("uninstall_lsp_pack", M::Synchronous, NEBRI_DECODE(
+      NEBRI_STEP(a.string("toolId")))));
+  table.push_back({"lsp_diagnostics", M::Asynchronous,
+                   [](const CommandContext&, const CommandArgs& args, const std::string&,
+                      const CommandReply& reply) {
+                     NEBRI_ARG(path, args.string("path"));
+                     NEBRI_ARG(text, args.string("text"));
+                     std::error_code error;
+                     if (path.find('\0') != std::string::npos ||
+                         !std::filesystem::is_regular_file(path, error)) {
+                       reply(make_error("Path is not a file."));
+                       return;
+                     }
+                     not_available(reply, "lsp_diagnostics");
+                   }});
+  table.push_back(pending("open_markdown_web_link", M::Synchronous, NEBRI_DECODE(
+      NEBRI_STEP(a.string("url")))));
+  table.push_back(pending("fetch_markdown_image", M::Asynchronous, NEBRI_DECODE(
+      NEBRI_STEP(a.string("url")))));
+  table.push_back(pending("check_app_update", M::Synchronous, NEBRI_DECODE()));
+  table.push_back(pending("open_app_update_page", M::Synchronous, NEBRI_DECODE(
+      NEBRI_STEP(a.string("language")))));
+  table.push_back(pending("open_latest_version_page", M::Synchronous, NEBRI_DECODE(
+      NEBRI_STEP(a.string("language")))));
+  table.push_back(pending("check_contact_access", M::Synchronous, NEBRI_DECODE()));
+  table.push_back(pending("send_contact_message", M::Synchronous, NEBRI_DECODE(
+      NEBRI_STEP(a.string("message")) NEBRI_STEP(a.string("replyEmail")))));
+}
+
+}  // namespace nebri

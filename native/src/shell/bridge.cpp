@@ -1,0 +1,132 @@
+// The bridge between a page and the native side. The handler lives in an
+// isolated script world, so only the relay injected into the top frame can
+// reach it; page and relay talk through DOM events carrying JSON text.
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include "shell/bridge_scripts.h"
+#include "shell/shell.h"
+
+namespace nebri::shell {
+namespace {
+
+constexpr const char* kRelayScript = R"JS((() => {
+  const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.invoke;
+  if (!handler) return;
+  const send = (body) => document.dispatchEvent(new CustomEvent("nebri:reply", { detail: JSON.stringify(body) }));
+  document.addEventListener("nebri:call", (event) => {
+    const text = event.detail;
+    if (typeof text !== "string") return;
+    let id = 0;
+    try { id = JSON.parse(text).id; } catch (error) { return; }
+    handler.postMessage(text).then(
+      (value) => send({ id, ok: value === undefined ? null : value }),
+      (error) => send({ id, error: error && error.message !== undefined ? String(error.message) : String(error) }));
+  });
+  window.__nebriDispatch = (name, payload) => {
+    let value = null;
+    try { value = JSON.parse(payload); } catch (error) { return; }
+    document.dispatchEvent(new CustomEvent("nebri:event", { detail: JSON.stringify({ event: name, payload: value }) }));
+  };
+})();)JS";
+
+std::string page_marker_script(const std::string& label) {
+  // The label is one of the program's own window labels, written as a JSON
+  // string literal.
+  return "window.__nebriShell = Object.freeze({ label: " + json::dump_compact(json::Json(label)) + " });";
+}
+
+class ScriptReply {
+ public:
+  ScriptReply(WebKitScriptMessageReply* reply, JSCContext* context)
+      : reply_(webkit_script_message_reply_ref(reply)), context_(JSC_CONTEXT(g_object_ref(context))) {}
+  ~ScriptReply() {
+    webkit_script_message_reply_unref(reply_);
+    g_object_unref(context_);
+  }
+  void answer(const Result<json::Json>& result) {
+    if (!result.ok()) {
+      webkit_script_message_reply_return_error_message(reply_, result.error().c_str());
+      return;
+    }
+    std::string text = json::dump_compact(result.value());
+    JSCValue* value = jsc_value_new_from_json(context_, text.c_str());
+    webkit_script_message_reply_return_value(reply_, value);
+    g_object_unref(value);
+  }
+
+ private:
+  WebKitScriptMessageReply* reply_;
+  JSCContext* context_;
+};
+
+gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
+  auto* window = static_cast<ShellWindow*>(data);
+  auto shared = std::make_shared<ScriptReply>(reply, jsc_value_get_context(value));
+  // Answers exactly once, always on the main loop.
+  auto answered = std::make_shared<std::atomic<bool>>(false);
+  CommandReply answer = [shared, answered](Result<json::Json> result) {
+    if (answered->exchange(true)) return;
+    run_on_main([shared, result = std::move(result)]() { shared->answer(result); });
+  };
+
+  Shell* shell = Shell::current();
+  const char* uri = window->view ? webkit_web_view_get_uri(window->view) : nullptr;
+  if (shell == nullptr || uri == nullptr || !g_str_has_prefix(uri, "app://localhost/")) {
+    answer(make_error("Calls are only accepted from the program's own pages."));
+    return TRUE;
+  }
+  if (!jsc_value_is_string(value)) {
+    answer(make_error("The call was not sent as text."));
+    return TRUE;
+  }
+  gchar* text = jsc_value_to_string(value);
+  json::Json message = json::Json::parse(text, nullptr, false);
+  g_free(text);
+  if (message.is_discarded() || !message.is_object() || !message.contains("command") ||
+      !message["command"].is_string()) {
+    answer(make_error("The call is not a valid command message."));
+    return TRUE;
+  }
+  std::string command = message["command"].get<std::string>();
+  json::Json args = message.contains("args") ? message["args"] : json::Json::object();
+
+  constexpr std::string_view kShellPrefix = "shell:";
+  if (command.rfind(kShellPrefix, 0) == 0) {
+    run_shell_operation(*shell, *window, command.substr(kShellPrefix.size()), args, answer);
+    return TRUE;
+  }
+  CommandCall call{command, std::move(args), window->label};
+  if (!command_registry(shell->commands(), std::move(call), answer)) {
+    answer(make_error(command_not_found_text(command)));
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+void install_bridge(WebKitUserContentManager* content, const std::string& label, const char* world,
+                    ShellWindow* window) {
+  std::string marker = page_marker_script(label);
+  WebKitUserScript* marker_script = webkit_user_script_new(
+      marker.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, marker_script);
+  webkit_user_script_unref(marker_script);
+
+  WebKitUserScript* relay = webkit_user_script_new_for_world(
+      kRelayScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, nullptr,
+      nullptr);
+  webkit_user_content_manager_add_script(content, relay);
+  webkit_user_script_unref(relay);
+
+  g_signal_connect(content, "script-message-with-reply-received::invoke", G_CALLBACK(on_message), window);
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, "invoke", world);
+}
+
+void uninstall_bridge(WebKitUserContentManager* content, const char* world) {
+  webkit_user_content_manager_unregister_script_message_handler_in_world(content, "invoke", world);
+  g_signal_handlers_disconnect_matched(content, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
+                                       reinterpret_cast<gpointer>(on_message), nullptr);
+}
+
+}  // namespace nebri::shell

@@ -1,0 +1,189 @@
+// The editor's entry: single instance, the application context built on a
+// start-up thread, the main window and its restore, then the event loop.
+#include <gtk/gtk.h>
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <optional>
+#include <thread>
+
+#include "lib/core/app_context.h"
+#include "lib/core/file_args.h"
+#include "lib/core/restore_window.h"
+#include "lib/core/single_instance.h"
+#include "shell/shell.h"
+
+namespace {
+
+using nebri::shell::Shell;
+using nebri::shell::ShellWindow;
+
+constexpr std::size_t kStartupStack = 8 * 1024 * 1024;
+
+class MainWindow final : public nebri::MainWindowOps {
+ public:
+  explicit MainWindow(Shell& shell) : shell_(shell) {}
+  bool exists() override { return window() != nullptr; }
+  void set_size(std::uint32_t width, std::uint32_t height) override {
+    if (auto* w = window()) nebri::shell::window_set_size(*w, static_cast<int>(width), static_cast<int>(height));
+  }
+  void set_position(std::int32_t x, std::int32_t y) override {
+    if (auto* w = window()) nebri::shell::window_set_position(*w, x, y);
+  }
+  void center() override {
+    if (auto* w = window()) nebri::shell::window_center(*w);
+  }
+  void unminimize() override {
+    if (auto* w = window()) nebri::shell::window_unminimize(*w);
+  }
+  void show() override {
+    if (auto* w = window()) nebri::shell::window_show(*w);
+  }
+  void focus() override {
+    if (auto* w = window()) nebri::shell::window_focus(*w);
+  }
+  void maximize() override {
+    if (auto* w = window()) nebri::shell::window_maximize(*w);
+  }
+
+ private:
+  ShellWindow* window() { return shell_.find("main"); }
+  Shell& shell_;
+};
+
+// A second launch handed over its files: open them in window "main".
+void single_instance_callback(const nebri::HandOver& hand_over) {
+  // The first argument is always the other launch's own program name; its
+  // relative paths belong to its own working directory.
+  std::vector<std::string> args;
+  if (hand_over.args.size() > 1) args.assign(hand_over.args.begin() + 1, hand_over.args.end());
+  std::optional<std::filesystem::path> cwd;
+  if (!hand_over.working_directory.empty()) cwd = std::filesystem::path(hand_over.working_directory);
+  auto paths = nebri::file_paths_from_args(args, cwd);
+  nebri::shell::run_on_main([paths = std::move(paths)]() {
+    Shell* shell = Shell::current();
+    if (shell == nullptr) return;
+    ShellWindow* main = shell->find("main");
+    if (!paths.empty()) {
+      shell->emit_all_held_for("main", "open-files", nebri::json::Json{{"paths", paths}});
+      if (main == nullptr) return;
+      if (nebri::shell::window_is_minimized(*main)) nebri::shell::window_unminimize(*main);
+    }
+    if (main == nullptr) return;
+    nebri::shell::window_show(*main);
+    nebri::shell::window_focus(*main);
+  });
+}
+
+struct StartupJob {
+  std::span<const nebri::EmbeddedAsset> assets;
+  std::optional<nebri::AppContext> context;
+  bool failed = false;
+};
+
+void* build_context_thread(void* data) {
+  auto* job = static_cast<StartupJob*>(data);
+  try {
+    job->context = nebri::build_app_context(job->assets);
+  } catch (...) {
+    job->failed = true;
+  }
+  return nullptr;
+}
+
+std::optional<nebri::AppContext> build_context_on_startup_thread() {
+  StartupJob job{nebri::embedded_assets(), std::nullopt, false};
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, kStartupStack);
+  pthread_t thread{};
+  int code = pthread_create(&thread, &attributes, build_context_thread, &job);
+  pthread_attr_destroy(&attributes);
+  if (code != 0) {
+    std::fprintf(stderr, "unable to create thread with 8MiB stack: %s (os error %d)\n", std::strerror(code), code);
+    std::exit(101);
+  }
+  pthread_setname_np(thread, "nebri-startup");
+  pthread_join(thread, nullptr);
+  if (job.failed || !job.context) {
+    std::fprintf(stderr, "error while building the generated application context\n");
+    return std::nullopt;
+  }
+  return std::move(job.context);
+}
+
+int run(int argc, char** argv) {
+  std::vector<std::string> args(argv, argv + argc);
+  bool automation = false;
+  for (const auto& arg : args) automation = automation || arg == "--automation";
+
+  // Lets a second launch hand its files to the running instance.
+  std::unique_ptr<nebri::SingleInstance> instance;
+  auto directory = nebri::single_instance_directory();
+  if (directory) {
+    std::error_code error;
+    auto cwd = std::filesystem::current_path(error);
+    auto role = nebri::SingleInstance::acquire(directory.value(), {args, error ? "" : cwd.string()}, &instance);
+    if (role && role.value() == nebri::SingleInstance::Role::HandedOver) return 0;
+    if (!role) {
+      std::fprintf(stderr, "nebri: another instance is running but did not answer: %s\n", role.error().c_str());
+      return 1;
+    }
+  }
+
+  nebri::DirectorySearchState search_state;
+  nebri::CommandContext commands;
+  commands.app = nebri::AppHandle::from_environment();
+  commands.search_state = &search_state;
+  commands.process_args = args;
+  commands.run_blocking = [](std::function<void()> work) {
+    std::thread([work = std::move(work)]() {
+      try {
+        work();
+      } catch (...) {
+        // Handlers turn their failures into replies; nothing leaves a worker.
+      }
+    }).detach();
+  };
+
+  auto context = build_context_on_startup_thread();
+  if (!context) return 101;
+
+  int gtk_argc = 1;
+  char** gtk_argv = argv;
+  if (!gtk_init_check(&gtk_argc, &gtk_argv)) {
+    std::fprintf(stderr, "running the application failed: cannot open the display\n");
+    return 101;
+  }
+  g_set_prgname("nebri");
+  g_set_application_name("Nebri");
+
+  Shell shell(std::move(*context), std::move(commands), nebri::shell::ShellOptions{automation});
+  std::string error;
+  if (!shell.create_configured_windows(&error)) {
+    std::fprintf(stderr, "running the application failed: %s\n", error.c_str());
+    return 101;
+  }
+  MainWindow main_window(shell);
+  nebri::restore_window_geometry(shell.commands().app, main_window);
+  if (instance) instance->serve(single_instance_callback);
+
+  gtk_main();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::signal(SIGPIPE, SIG_IGN);
+  try {
+    return run(argc, argv);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "nebri: %s\n", error.what());
+    return 101;
+  }
+}

@@ -1,0 +1,317 @@
+#include "shell/shell.h"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include "shell/bridge_scripts.h"
+#include "shell/scheme.h"
+
+namespace nebri::shell {
+namespace {
+
+Shell* g_current = nullptr;
+
+constexpr const char* kBridgeWorld = "bridge";
+constexpr const char* kAppOrigin = "app://localhost/";
+
+gboolean run_task(gpointer data) {
+  auto* task = static_cast<std::function<void()>*>(data);
+  (*task)();
+  delete task;
+  return G_SOURCE_REMOVE;
+}
+
+bool is_app_uri(const char* uri) {
+  return uri != nullptr && g_str_has_prefix(uri, kAppOrigin);
+}
+
+// Navigation away from the program's own pages, new windows opened by the
+// page itself and downloads are all refused.
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                          gpointer) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+    auto* action = webkit_navigation_policy_decision_get_navigation_action(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    if (!is_app_uri(uri)) {
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    }
+    return FALSE;
+  }
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+    if (!webkit_response_policy_decision_is_mime_type_supported(WEBKIT_RESPONSE_POLICY_DECISION(decision))) {
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  if (event == WEBKIT_LOAD_COMMITTED && g_current != nullptr) {
+    g_current->page_reloaded(*static_cast<ShellWindow*>(data));
+  }
+}
+
+// The page called window.close().
+void on_view_close(WebKitWebView*, gpointer data) {
+  auto* window = static_cast<ShellWindow*>(data);
+  if (g_current != nullptr) g_current->destroy_window(window->label);
+}
+
+gboolean on_focus_in(GtkWidget*, GdkEvent*, gpointer data) {
+  auto* window = static_cast<ShellWindow*>(data);
+  if (g_current) g_current->deliver(*window, "window:focus", {{"label", window->label}, {"data", true}});
+  return FALSE;
+}
+
+gboolean on_focus_out(GtkWidget*, GdkEvent*, gpointer data) {
+  auto* window = static_cast<ShellWindow*>(data);
+  if (g_current) g_current->deliver(*window, "window:focus", {{"label", window->label}, {"data", false}});
+  return FALSE;
+}
+
+gboolean on_configure(GtkWidget* widget, GdkEventConfigure* event, gpointer data) {
+  auto* window = static_cast<ShellWindow*>(data);
+  if (!g_current) return FALSE;
+  int scale = gtk_widget_get_scale_factor(widget);
+  int x = 0, y = 0;
+  gtk_window_get_position(GTK_WINDOW(widget), &x, &y);
+  int width = event->width * scale, height = event->height * scale;
+  x *= scale;
+  y *= scale;
+  if (width != window->last_width || height != window->last_height) {
+    window->last_width = width;
+    window->last_height = height;
+    g_current->deliver(*window, "window:resized",
+                       {{"label", window->label}, {"data", {{"width", width}, {"height", height}}}});
+  }
+  if (x != window->last_x || y != window->last_y) {
+    window->last_x = x;
+    window->last_y = y;
+    g_current->deliver(*window, "window:moved", {{"label", window->label}, {"data", {{"x", x}, {"y", y}}}});
+  }
+  return FALSE;
+}
+
+void on_toplevel_destroy(GtkWidget*, gpointer data) {
+  auto* window = static_cast<ShellWindow*>(data);
+  window->toplevel = nullptr;
+  if (g_current != nullptr) g_current->destroy_window(window->label);
+}
+
+GtkWidget* on_automation_create_view(WebKitAutomationSession*, gpointer) {
+  if (g_current == nullptr) return nullptr;
+  ShellWindow* main = g_current->find("main");
+  return main ? GTK_WIDGET(main->view) : nullptr;
+}
+
+void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer) {
+  WebKitApplicationInfo* info = webkit_application_info_new();
+  webkit_application_info_set_name(info, "nebri");
+  webkit_application_info_set_version(info, 1, 3, 1);
+  webkit_automation_session_set_application_info(session, info);
+  webkit_application_info_unref(info);
+  g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_create_view), nullptr);
+}
+
+std::string app_data_folder(const CommandContext& commands, const char* leaf) {
+  auto base = commands.app.app_data_dir();
+  if (base) return (base.value() / leaf).string();
+  return (std::filesystem::temp_directory_path() / "com.nebri.desktop" / leaf).string();
+}
+
+}  // namespace
+
+void run_on_main(std::function<void()> task) {
+  g_main_context_invoke(nullptr, run_task, new std::function<void()>(std::move(task)));
+}
+
+Shell* Shell::current() { return g_current; }
+
+Shell::Shell(AppContext context, CommandContext commands, ShellOptions options)
+    : context_(std::move(context)), commands_(std::move(commands)), options_(options) {
+  g_current = this;
+  setup_web_context();
+}
+
+Shell::~Shell() {
+  windows_.clear();
+  if (web_context_) g_object_unref(web_context_);
+  g_current = nullptr;
+}
+
+void Shell::setup_web_context() {
+  // One persistent data manager: local storage survives restarts and is
+  // shared by every window.
+  auto data_dir = app_data_folder(commands_, "webview");
+  auto* home = g_get_user_cache_dir();
+  auto cache_dir = std::string(home) + "/com.nebri.desktop/webview";
+  WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
+      "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr);
+  web_context_ = webkit_web_context_new_with_website_data_manager(data);
+  g_object_unref(data);
+  webkit_web_context_set_sandbox_enabled(web_context_, TRUE);
+  webkit_web_context_set_cache_model(web_context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  register_app_scheme(web_context_, context_.assets);
+  if (options_.automation) {
+    webkit_web_context_set_automation_allowed(web_context_, TRUE);
+    g_signal_connect(web_context_, "automation-started", G_CALLBACK(on_automation_started), nullptr);
+  }
+}
+
+bool Shell::create_configured_windows(std::string* error) {
+  for (const auto& definition : context_.windows) {
+    if (create_window(definition, error) == nullptr) return false;
+  }
+  return true;
+}
+
+ShellWindow* Shell::create_window(const WindowDefinition& definition, std::string* error) {
+  if (windows_.count(definition.label) != 0) {
+    if (error) *error = "a window with the label `" + definition.label + "` already exists";
+    return nullptr;
+  }
+  auto window = std::make_unique<ShellWindow>();
+  window->label = definition.label;
+
+  window->content = webkit_user_content_manager_new();
+  install_bridge(window->content, definition.label, kBridgeWorld, window.get());
+  window->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_,
+                                              "user-content-manager", window->content,
+                                              "is-controlled-by-automation", options_.automation ? TRUE : FALSE,
+                                              nullptr));
+  WebKitSettings* settings = webkit_web_view_get_settings(window->view);
+  webkit_settings_set_enable_developer_extras(settings, FALSE);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+  webkit_settings_set_enable_smooth_scrolling(settings, TRUE);
+  GdkRGBA background{0.11, 0.12, 0.14, 1.0};
+  webkit_web_view_set_background_color(window->view, &background);
+
+  GtkWidget* toplevel = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  window->toplevel = toplevel;
+  gtk_window_set_title(GTK_WINDOW(toplevel), definition.title.c_str());
+  gtk_window_set_default_size(GTK_WINDOW(toplevel), definition.width, definition.height);
+  GdkGeometry hints{};
+  int hint_mask = 0;
+  if (definition.min_width > 0 || definition.min_height > 0) {
+    hints.min_width = definition.min_width;
+    hints.min_height = definition.min_height;
+    hint_mask |= GDK_HINT_MIN_SIZE;
+  }
+  if (definition.max_width || definition.max_height) {
+    hints.max_width = definition.max_width.value_or(G_MAXSHORT);
+    hints.max_height = definition.max_height.value_or(G_MAXSHORT);
+    hint_mask |= GDK_HINT_MAX_SIZE;
+  }
+  if (hint_mask != 0) {
+    gtk_window_set_geometry_hints(GTK_WINDOW(toplevel), nullptr, &hints, static_cast<GdkWindowHints>(hint_mask));
+  }
+  gtk_window_set_resizable(GTK_WINDOW(toplevel), definition.resizable);
+  gtk_window_set_decorated(GTK_WINDOW(toplevel), definition.decorations);
+  gtk_window_set_keep_above(GTK_WINDOW(toplevel), definition.always_on_top);
+  gtk_window_set_skip_taskbar_hint(GTK_WINDOW(toplevel), definition.skip_taskbar);
+  gtk_window_set_accept_focus(GTK_WINDOW(toplevel), definition.focus);
+  gtk_window_set_focus_on_map(GTK_WINDOW(toplevel), definition.focus);
+  if (definition.x && definition.y) gtk_window_move(GTK_WINDOW(toplevel), *definition.x, *definition.y);
+  else if (definition.center) gtk_window_set_position(GTK_WINDOW(toplevel), GTK_WIN_POS_CENTER);
+  gtk_container_add(GTK_CONTAINER(toplevel), GTK_WIDGET(window->view));
+
+  ShellWindow* raw = window.get();
+  g_signal_connect(window->view, "decide-policy", G_CALLBACK(on_decide_policy), raw);
+  g_signal_connect(window->view, "load-changed", G_CALLBACK(on_load_changed), raw);
+  g_signal_connect(window->view, "close", G_CALLBACK(on_view_close), raw);
+  g_signal_connect(toplevel, "focus-in-event", G_CALLBACK(on_focus_in), raw);
+  g_signal_connect(toplevel, "focus-out-event", G_CALLBACK(on_focus_out), raw);
+  g_signal_connect(toplevel, "configure-event", G_CALLBACK(on_configure), raw);
+  g_signal_connect(toplevel, "destroy", G_CALLBACK(on_toplevel_destroy), raw);
+  windows_[definition.label] = std::move(window);
+
+  std::string uri = kAppOrigin + definition.url;
+  webkit_web_view_load_uri(raw->view, uri.c_str());
+  gtk_widget_show(GTK_WIDGET(raw->view));
+  if (definition.visible) gtk_widget_show(toplevel);
+  if (definition.maximized) gtk_window_maximize(GTK_WINDOW(toplevel));
+  if (definition.visible && definition.focus) gtk_widget_grab_focus(GTK_WIDGET(raw->view));
+  return raw;
+}
+
+ShellWindow* Shell::find(const std::string& label) {
+  auto it = windows_.find(label);
+  return it == windows_.end() ? nullptr : it->second.get();
+}
+
+std::vector<ShellWindow*> Shell::windows() {
+  std::vector<ShellWindow*> list;
+  for (auto& [label, window] : windows_) list.push_back(window.get());
+  return list;
+}
+
+void Shell::destroy_window(const std::string& label) {
+  auto it = windows_.find(label);
+  if (it == windows_.end()) return;
+  std::unique_ptr<ShellWindow> window = std::move(it->second);
+  windows_.erase(it);
+  if (window->toplevel != nullptr) {
+    g_signal_handlers_disconnect_by_data(window->toplevel, window.get());
+    gtk_widget_destroy(window->toplevel);
+  }
+  if (window->view) g_signal_handlers_disconnect_by_data(window->view, window.get());
+  if (window->content) {
+    uninstall_bridge(window->content, kBridgeWorld);
+    g_object_unref(window->content);
+  }
+  // The last window closing ends the program.
+  if (windows_.empty()) gtk_main_quit();
+}
+
+void Shell::deliver(ShellWindow& window, const std::string& event, const json::Json& payload) {
+  if (window.view == nullptr) return;
+  std::string payload_text = json::dump_compact(payload);
+  GVariantDict dict;
+  g_variant_dict_init(&dict, nullptr);
+  g_variant_dict_insert(&dict, "name", "s", event.c_str());
+  g_variant_dict_insert(&dict, "payload", "s", payload_text.c_str());
+  webkit_web_view_call_async_javascript_function(
+      window.view, "if (typeof __nebriDispatch === 'function') __nebriDispatch(name, payload);", -1,
+      g_variant_dict_end(&dict), kBridgeWorld, nullptr, nullptr, nullptr, nullptr);
+}
+
+void Shell::emit_all(const std::string& event, const json::Json& payload) {
+  for (ShellWindow* window : windows()) deliver(*window, event, payload);
+}
+
+void Shell::emit_to(const std::string& label, const std::string& event, const json::Json& payload) {
+  if (ShellWindow* window = find(label)) deliver(*window, event, payload);
+}
+
+void Shell::emit_all_held_for(const std::string& holder, const std::string& event, const json::Json& payload) {
+  for (ShellWindow* window : windows()) {
+    if (window->label == holder && window->listening.count(event) == 0) continue;
+    deliver(*window, event, payload);
+  }
+  ShellWindow* target = find(holder);
+  if (target == nullptr || target->listening.count(event) == 0) held_.push_back({holder, event, payload});
+}
+
+void Shell::page_listens(ShellWindow& window, const std::string& event) {
+  window.listening.insert(event);
+  for (auto it = held_.begin(); it != held_.end();) {
+    if (it->holder == window.label && it->event == event) {
+      deliver(window, it->event, it->payload);
+      it = held_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void Shell::page_reloaded(ShellWindow& window) { window.listening.clear(); }
+
+}  // namespace nebri::shell

@@ -1,0 +1,103 @@
+// The window shell: windows with a web view each, the app scheme that serves
+// the embedded page, the bridge that carries the page's calls, the event bus
+// between windows and the window events. The only place that talks to GTK
+// and WebKit.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "lib/core/app_context.h"
+#include "lib/core/registry.h"
+#include "lib/json_kinds.h"
+
+typedef struct _GtkWidget GtkWidget;
+typedef struct _WebKitWebView WebKitWebView;
+typedef struct _WebKitWebContext WebKitWebContext;
+typedef struct _WebKitUserContentManager WebKitUserContentManager;
+
+namespace nebri::shell {
+
+struct ShellWindow {
+  std::string label;
+  GtkWidget* toplevel = nullptr;
+  WebKitWebView* view = nullptr;
+  WebKitUserContentManager* content = nullptr;
+  std::set<std::string> listening;  // events this window's page listens to
+  int last_x = 0, last_y = 0, last_width = 0, last_height = 0;
+};
+
+struct ShellOptions {
+  bool automation = false;
+};
+
+class Shell {
+ public:
+  Shell(AppContext context, CommandContext commands, ShellOptions options);
+  ~Shell();
+  Shell(const Shell&) = delete;
+  Shell& operator=(const Shell&) = delete;
+
+  static Shell* current();
+
+  // Creates every window of the context. False when none could be made.
+  bool create_configured_windows(std::string* error);
+  ShellWindow* create_window(const WindowDefinition& definition, std::string* error);
+  ShellWindow* find(const std::string& label);
+  std::vector<ShellWindow*> windows();
+  void destroy_window(const std::string& label);
+
+  // Sends an event to every window (the page filters by name).
+  void emit_all(const std::string& event, const json::Json& payload);
+  void emit_to(const std::string& label, const std::string& event, const json::Json& payload);
+  // Like emit_all, but the named window receives it once its page listens,
+  // when it does not listen yet.
+  void emit_all_held_for(const std::string& holder, const std::string& event, const json::Json& payload);
+
+  const CommandContext& commands() const { return commands_; }
+  const AppContext& context() const { return context_; }
+  WebKitWebContext* web_context() const { return web_context_; }
+  bool automation() const { return options_.automation; }
+
+  // Called by the bridge.
+  void page_listens(ShellWindow& window, const std::string& event);
+  void page_reloaded(ShellWindow& window);
+  void deliver(ShellWindow& window, const std::string& event, const json::Json& payload);
+
+ private:
+  void setup_web_context();
+
+  AppContext context_;
+  CommandContext commands_;
+  ShellOptions options_;
+  WebKitWebContext* web_context_ = nullptr;
+  std::map<std::string, std::unique_ptr<ShellWindow>> windows_;
+  struct HeldEvent {
+    std::string holder, event;
+    json::Json payload;
+  };
+  std::vector<HeldEvent> held_;
+};
+
+// Answers one shell operation ("window|set_position", ...) for a window.
+void run_shell_operation(Shell& shell, ShellWindow& caller, const std::string& operation,
+                         const json::Json& args, CommandReply reply);
+
+// Window operations in physical pixels.
+void window_set_size(ShellWindow& window, int width, int height);
+void window_set_position(ShellWindow& window, int x, int y);
+void window_center(ShellWindow& window);
+bool window_is_minimized(ShellWindow& window);
+void window_unminimize(ShellWindow& window);
+void window_show(ShellWindow& window);
+void window_focus(ShellWindow& window);
+void window_maximize(ShellWindow& window);
+
+// Runs `task` on the main loop (from any thread).
+void run_on_main(std::function<void()> task);
+
+}  // namespace nebri::shell
