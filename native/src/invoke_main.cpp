@@ -1,9 +1,11 @@
 // nebri-invoke COMMAND 'JSON': runs one command through the editor's own
 // registry as window "main" and prints its JSON result, or its error text
-// with exit status 1.
+// with exit status 1. An argument of "-" reads the JSON from standard input
+// (one command-line argument is limited to 128 KiB).
 #include <condition_variable>
 #include <cstdio>
 #include <iostream>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -12,13 +14,18 @@
 
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 3) {
-    std::cerr << "usage: nebri-invoke COMMAND ['JSON ARGUMENTS']\n";
+    std::cerr << "usage: nebri-invoke COMMAND ['JSON ARGUMENTS' | -]\n";
     return 2;
   }
   nebri::json::Json args = nebri::json::Json::object();
   if (argc == 3) {
     try {
-      args = nebri::json::Json::parse(argv[2]);
+      if (std::string(argv[2]) == "-") {
+        std::string text((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+        args = nebri::json::Json::parse(text);
+      } else {
+        args = nebri::json::Json::parse(argv[2]);
+      }
     } catch (const std::exception& error) {
       std::cerr << "invalid JSON arguments: " << error.what() << "\n";
       return 2;

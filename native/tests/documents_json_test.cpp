@@ -6,6 +6,7 @@
 #include "documents/json_text.h"
 #include "documents/json_writer.h"
 #include "documents/records.h"
+#include "documents_test_support.h"
 
 namespace nebri::documents {
 namespace {

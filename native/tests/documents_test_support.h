@@ -2,12 +2,17 @@
 // small file utilities.
 #pragma once
 
+// Records in these tests are written with designated initializers that name
+// only the members a case is about; the rest keep their defaults on purpose.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -77,5 +82,51 @@ class TempHomeTest : public ::testing::Test {
   AppHandle app_;
   mode_t old_umask_ = 022;
 };
+
+}  // namespace nebri::documents::testing
+
+#include <signal.h>
+#include <sys/resource.h>
+
+namespace nebri::documents::testing {
+
+// Makes every write beyond `bytes` fail with EFBIG while it lives, as a full
+// disk would part-way through a write.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    old_handler_ = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    ::signal(SIGXFSZ, old_handler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit old_{};
+  sighandler_t old_handler_{};
+};
+
+}  // namespace nebri::documents::testing
+
+namespace nebri::documents::testing {
+
+// Every file under a folder with its bytes, and every folder, by relative
+// path: two equal snapshots mean nothing on disk changed.
+inline std::map<std::string, std::string> snapshot(const fs::path& folder) {
+  std::map<std::string, std::string> entries;
+  std::error_code error;
+  for (const auto& entry : fs::recursive_directory_iterator(folder, error)) {
+    std::string name = fs::relative(entry.path(), folder).string();
+    entries[name] = entry.is_directory() ? std::string("<folder>") : read_bytes(entry.path());
+  }
+  return entries;
+}
 
 }  // namespace nebri::documents::testing

@@ -19,21 +19,10 @@
 #include "documents/json_files.h"
 #include "documents/paths.h"
 #include "documents/unique_fd.h"
+#include "documents/write_all.h"
 
 namespace nebri::documents {
 namespace {
-
-int write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return 0;
-}
 
 // Where the bytes go: a link is written through to the file it names. None
 // for a link that leads nowhere, which only an in-place write follows.

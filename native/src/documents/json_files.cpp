@@ -10,15 +10,14 @@
 #include "documents/io_error.h"
 #include "documents/paths.h"
 #include "documents/unique_fd.h"
+#include "documents/write_all.h"
 #include "documents/utf8.h"
 
 namespace nebri::documents {
 namespace {
 
-// Nanoseconds since the epoch as decimal text; "0" before the epoch.
-std::string epoch_nanoseconds_text() {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
+// Nanoseconds since the epoch as decimal text (128 bits wide); "0" before it.
+std::string epoch_nanoseconds_text(const timespec& now) {
   if (now.tv_sec < 0) return "0";
   unsigned __int128 ns = static_cast<unsigned __int128>(now.tv_sec) * 1000000000u +
                          static_cast<unsigned __int128>(now.tv_nsec);
@@ -28,25 +27,6 @@ std::string epoch_nanoseconds_text() {
     ns /= 10;
   } while (ns != 0);
   return digits;
-}
-
-std::string temporary_name(const std::filesystem::path& target) {
-  auto name = file_name_component(target.native());
-  std::string shown = name && is_valid_utf8(*name) ? *name : "state.json";
-  return "." + shown + "." + std::to_string(::getpid()) + "." + epoch_nanoseconds_text() + ".tmp";
-}
-
-// Writes every byte, resuming after short writes and signals.
-int write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return 0;
 }
 
 int write_synced(const std::string& temporary, std::string_view json, mode_t mode) {
@@ -59,6 +39,13 @@ int write_synced(const std::string& temporary, std::string_view json, mode_t mod
 }
 
 }  // namespace
+
+std::string temporary_file_name(const std::filesystem::path& target, long process_id,
+                                const timespec& now) {
+  auto name = file_name_component(target.native());
+  std::string shown = name && is_valid_utf8(*name) ? *name : "state.json";
+  return "." + shown + "." + std::to_string(process_id) + "." + epoch_nanoseconds_text(now) + ".tmp";
+}
 
 Status create_folder_chain(const std::filesystem::path& folder, mode_t mode) {
   const std::string& text = folder.native();
@@ -90,7 +77,9 @@ Status write_json_atomic(const std::filesystem::path& target, std::string_view c
   Status folder = create_folder_chain(*parent, modes.folder);
   if (!folder) return folder;
 
-  std::string temporary = join_path(*parent, temporary_name(target));
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  std::string temporary = join_path(*parent, temporary_file_name(target, ::getpid(), now));
   int error = write_synced(temporary, compact_json, modes.file);
   if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
   if (error != 0) {

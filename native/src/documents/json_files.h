@@ -3,6 +3,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <time.h>
 
 #include <filesystem>
 #include <optional>
@@ -48,6 +49,12 @@ std::optional<Record> read_json_file(const std::filesystem::path& path,
   if (!record) return std::nullopt;
   return std::move(record).value();
 }
+
+// ".{name}.{process id}.{nanoseconds since the epoch}.tmp"; "state.json"
+// stands in for a name that is missing or not UTF-8, and the count is 0
+// before the epoch.
+std::string temporary_file_name(const std::filesystem::path& target, long process_id,
+                                const timespec& now);
 
 // Creates the folder and every missing folder above it.
 Status create_folder_chain(const std::filesystem::path& folder, mode_t mode = 0777);

@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "lib/core/capability.h"
 #include "shell/bridge_scripts.h"
 #include "shell/shell.h"
 
@@ -94,6 +95,12 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   constexpr std::string_view kShellPrefix = "shell:";
   if (command.rfind(kShellPrefix, 0) == 0) {
     run_shell_operation(*shell, *window, command.substr(kShellPrefix.size()), args, answer);
+    return TRUE;
+  }
+  // Preview windows only draw a dragged tab's title: they get none of the
+  // program's own commands.
+  if (label_matches("tab-preview-*", window->label)) {
+    answer(make_error(operation_refused_text(command)));
     return TRUE;
   }
   CommandCall call{command, std::move(args), window->label};

@@ -4,6 +4,7 @@
 #include <webkit2/webkit2.h>
 
 #include "shell/bridge_scripts.h"
+#include "shell/file_drop.h"
 #include "shell/scheme.h"
 
 namespace nebri::shell {
@@ -231,6 +232,7 @@ ShellWindow* Shell::create_window(const WindowDefinition& definition, std::strin
   g_signal_connect(toplevel, "focus-out-event", G_CALLBACK(on_focus_out), raw);
   g_signal_connect(toplevel, "configure-event", G_CALLBACK(on_configure), raw);
   g_signal_connect(toplevel, "destroy", G_CALLBACK(on_toplevel_destroy), raw);
+  attach_file_drop(*raw);
   windows_[definition.label] = std::move(window);
 
   std::string uri = kAppOrigin + definition.url;

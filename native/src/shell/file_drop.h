@@ -1,0 +1,10 @@
+#pragma once
+
+namespace nebri::shell {
+
+struct ShellWindow;
+
+// Turns files dropped on the window into the page's "drag-drop" events.
+void attach_file_drop(ShellWindow& window);
+
+}  // namespace nebri::shell
