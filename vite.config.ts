@@ -2,14 +2,15 @@
 import { defineConfig } from "vite";
 import { resolve } from "node:path";
 
-const root = resolve(__dirname, "page");
+const projectRoot = import.meta.dirname;
+const root = resolve(projectRoot, "page");
 
 export default defineConfig({
   root,
   base: "/",
   publicDir: resolve(root, "public"),
   build: {
-    outDir: resolve(__dirname, "dist"),
+    outDir: resolve(projectRoot, "dist"),
     emptyOutDir: true,
     target: "es2022",
     modulePreload: false,
@@ -27,7 +28,11 @@ export default defineConfig({
     },
   },
   test: {
+    // Test paths are given from the project folder, not the page root.
+    root: projectRoot,
     environment: "jsdom",
     include: ["page/**/*.test.ts"],
+    // The stylesheet test reads the editor layers as text.
+    css: { include: [/editor-layers\.css/] },
   },
 });

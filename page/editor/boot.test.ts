@@ -1,0 +1,30 @@
+import { describe, expect, it, vi } from "vitest";
+import { bootPage } from "./boot";
+import { el } from "./elements";
+import { editorState } from "./state";
+
+describe("bootPage", () => {
+  it("builds the whole page outside the native window and lets a tab be made", async () => {
+    vi.spyOn(console, "warn").mockImplementation(() => undefined);
+    document.body.innerHTML = '<div id="app"></div>';
+    const app = document.getElementById("app") as HTMLElement;
+    bootPage(app);
+    await new Promise((resolve) => setTimeout(resolve, 10));
+
+    expect(app.querySelector(".editor-shell")).not.toBeNull();
+    expect(app.querySelectorAll("i[data-lucide]")).toHaveLength(0);
+    expect(document.documentElement.dataset.lspFeature).toBe("true");
+    expect(el("lsp-panel").hidden).toBe(true);
+    expect(el("markdown-preview").style.getPropertyValue("--markdown-outline-width")).toBe("224px");
+    expect(el("language-label").textContent).toBe("EN");
+    expect(el("language-menu").children).toHaveLength(12);
+    expect(editorState.isDetachedWindow).toBe(false);
+    expect(editorState.openTabs).toHaveLength(0);
+
+    expect(console.warn).not.toHaveBeenCalled();
+
+    el("new-file").click();
+    expect(editorState.openTabs).toHaveLength(1);
+    expect(editorState.activeTabId).toBe(editorState.openTabs[0].id);
+  });
+});

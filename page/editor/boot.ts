@@ -1,0 +1,74 @@
+// What the page script does while it is evaluated, in order: grammars, module
+// state and stored values, the template, the element lookups, the icons, the
+// listeners, and last the asynchronous start.
+import { documentsState } from "../documents";
+import { explorerState } from "../explorer";
+import { loadLspSettings, lspFeatureEnabled, lspState } from "../lsp";
+import { createPreviewThemePanel, loadOutlineWidth, markdownState } from "../markdown";
+import { loadBehaviorSettings, settingsState } from "../settings";
+import { el, holdElement, registerPageElements } from "./elements";
+import { registerFrameListeners } from "./frame-wiring";
+import { replaceIconPlaceholders } from "./icons";
+import { buildHighlightRegistry, initSharedTabView, publishPersistentViewStats } from "./pending";
+import { startPage } from "./start-page";
+import { editorState } from "./state";
+import { isDetachedWindowAddress, readMinimapVisible, readShowIgnoredFolders } from "./stored-flags";
+import { readStoredText } from "./storage";
+import { mountPageTemplate } from "./template";
+
+function readStoredValues(): void {
+  settingsState.behaviorSettings = loadBehaviorSettings();
+  editorState.minimapVisible = readMinimapVisible(readStoredText("editor.minimapVisible"));
+  explorerState.showIgnoredFolders = readShowIgnoredFolders(readStoredText("editor.showIgnoredFolders"));
+  lspState.settings = loadLspSettings();
+}
+
+function createTabDropPlaceholder(): HTMLDivElement {
+  const placeholder = document.createElement("div");
+  placeholder.className = "tab-drop-placeholder";
+  return placeholder;
+}
+
+function createMeasureContext(): CanvasRenderingContext2D | null {
+  try {
+    return document.createElement("canvas").getContext("2d");
+  } catch {
+    return null;
+  }
+}
+
+function lookUpElements(app: HTMLElement): void {
+  registerPageElements(app);
+  markdownState.outlineWidth = loadOutlineWidth();
+  el("markdown-preview").style.setProperty("--markdown-outline-width", `${markdownState.outlineWidth}px`);
+  editorState.measureContext = createMeasureContext();
+  const themeButton = el("syntax-theme-button");
+  const previewPanel = createPreviewThemePanel({ preview: el("markdown-preview"), button: themeButton });
+  if (previewPanel) {
+    previewPanel.panel.hidden = true;
+    themeButton.parentElement?.append(previewPanel.panel);
+    holdElement(previewPanel.panel);
+  }
+  markdownState.previewThemePanel = previewPanel;
+  initSharedTabView({
+    highlightLayer: el("highlight-layer"),
+    lineNumbers: el("line-numbers"),
+    minimapContent: el("minimap-content"),
+  });
+}
+
+/** Builds the page inside `app` and starts it. */
+export function bootPage(app: HTMLElement): void {
+  buildHighlightRegistry();
+  readStoredValues();
+  documentsState.tabDropPlaceholder = createTabDropPlaceholder();
+  mountPageTemplate(app);
+  lookUpElements(app);
+  publishPersistentViewStats();
+  editorState.isDetachedWindow = isDetachedWindowAddress(window.location.search);
+  document.documentElement.dataset.lspFeature = String(lspFeatureEnabled);
+  el("lsp-panel").hidden = true;
+  replaceIconPlaceholders(app);
+  registerFrameListeners();
+  void startPage();
+}

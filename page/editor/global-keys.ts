@@ -1,0 +1,84 @@
+// The document's capture-phase key handler: Escape for modals first, then
+// the shortcuts that work wherever the focus is.
+import { saveTab, resolveLargeFilePrompt } from "../documents";
+import { openFindPanel, openReplacePanel, resolvePathEntry, toggleSymbolsPanel } from "../explorer";
+import { resolveLspInstallModal } from "../lsp";
+import { closeContactForm, closeUpdateModal } from "../online";
+import { cancelNonMonospaceFont, closeDistributionSuccessModal } from "../settings";
+import { el, isShown } from "./elements";
+import { isEditorFocused, isInputLineFocused, isPreviewFocused } from "./focus";
+import {
+  addNextMatchSelection,
+  alignSelectedOperators,
+  goToFileEnd,
+  goToLineEnd,
+  hideInputLineEditor,
+  redoLastEdit,
+  scheduleSelectionSync,
+  syncInputLineSelection,
+  toggleLineComments,
+  undoLastEdit,
+} from "./pending";
+import { matchGlobalShortcut, pickEscapeModal, type EscapeModal, type ShortcutAction } from "./shortcuts";
+import { getActiveTab } from "./tabs";
+
+const ESCAPE_ANSWERS: Readonly<Record<EscapeModal, () => void>> = {
+  "large-file-modal": () => resolveLargeFilePrompt(null),
+  "lsp-install-modal": () => resolveLspInstallModal(false),
+  "non-monospace-font-modal": () => cancelNonMonospaceFont(),
+  "app-update-modal": () => closeUpdateModal(),
+  "distribution-settings-success-modal": () => closeDistributionSuccessModal(),
+  "contact-modal": () => closeContactForm(),
+  "path-entry-modal": () => resolvePathEntry(null),
+};
+
+/** Selects the whole document from the input line, in #editor and the tab. */
+function selectWholeDocument(): void {
+  const tab = getActiveTab();
+  if (!tab) return;
+  const editor = el<HTMLTextAreaElement>("editor");
+  editor.focus({ preventScroll: true });
+  const length = editor.value.length;
+  editor.setSelectionRange(0, length);
+  tab.selectionStart = 0;
+  tab.selectionEnd = length;
+  hideInputLineEditor();
+  scheduleSelectionSync();
+}
+
+const SHORTCUT_ACTIONS: Readonly<Record<ShortcutAction, () => void>> = {
+  alignSelection: () => alignSelectedOperators(),
+  redo: () => void redoLastEdit(),
+  selectWholeDocument,
+  undo: () => void undoLastEdit(),
+  goToLineEnd: () => goToLineEnd(),
+  goToFileEnd: () => goToFileEnd(),
+  save: () => void saveTab(),
+  find: () => openFindPanel(),
+  replace: () => openReplacePanel(),
+  symbols: () => toggleSymbolsPanel(),
+  toggleLineComments: () => toggleLineComments(),
+  addNextMatch: () => addNextMatchSelection(),
+};
+
+export function handleGlobalKeydown(event: KeyboardEvent): void {
+  if (el<HTMLDialogElement>("markdown-image-dialog").open) return;
+
+  if (event.key === "Escape") {
+    const modal = pickEscapeModal(isShown);
+    if (modal) {
+      event.preventDefault();
+      ESCAPE_ANSWERS[modal]();
+      return;
+    }
+  }
+
+  const inputLineFocused = isInputLineFocused();
+  const focus = { editorFocused: isEditorFocused(), previewFocused: isPreviewFocused(), inputLineFocused };
+  if (inputLineFocused) syncInputLineSelection();
+
+  const action = matchGlobalShortcut(event, focus);
+  if (!action) return;
+  event.preventDefault();
+  SHORTCUT_ACTIONS[action]();
+}

@@ -1,0 +1,269 @@
+// Decorations of the drawn lines: the marks found in a line's own text
+// (colour swatches, trailing whitespace) and the collection of every
+// decoration of a document from the state the DOM side passes in.
+import { getLineRangeAt, type TextRange } from "./text";
+import { mixColors, normalizeHexColor, parseHexColor, pickReadableTextColor, type RgbColor } from "./colors";
+import type { SyntaxBoundary } from "./scan-cache";
+
+/** A class wrapped around a character range, or markup inserted at a point (`insertHtml` set). */
+export interface LineDecoration {
+  start: number;
+  end: number;
+  /** One or more class names separated by blanks; empty for a point. */
+  className: string;
+  style?: string;
+  /** Markup from our own code, never from the document. */
+  insertHtml?: string;
+}
+
+const defaultEditorBackground: RgbColor = { red: 43, green: 52, blue: 64 };
+const nonWhiteSpace = /\S/;
+
+export function isPointDecoration(decoration: LineDecoration): boolean {
+  return decoration.insertHtml !== undefined;
+}
+
+// Colour codes --------------------------------------------------------------
+
+const hexColorCode = /#(?:[0-9a-f]{6}|fff|000)(?![\p{L}\p{N}_])/giu;
+const cssNumber = String.raw`[+-]?(?:\d+(?:\.\d+)?|\.\d+)%?`;
+const functionalColorCode = new RegExp(
+  String.raw`\brgba?\((${cssNumber})(?:\s*,\s*|\s+)(${cssNumber})(?:\s*,\s*|\s+)(${cssNumber})(?:\s*[,/]\s*(${cssNumber}))?\s*\)`,
+  "gi",
+);
+
+function parseChannel(value: string): number | null {
+  const percent = value.endsWith("%");
+  const number = parseFloat(percent ? value.slice(0, -1) : value);
+  if (percent) return number >= 0 && number <= 100 ? Math.round((number / 100) * 255) : null;
+  return number >= 0 && number <= 255 ? Math.round(number) : null;
+}
+
+function parseAlpha(value: string | undefined): number | null {
+  if (value === undefined) return 1;
+  const percent = value.endsWith("%");
+  const number = parseFloat(percent ? value.slice(0, -1) : value);
+  if (percent) return number >= 0 && number <= 100 ? number / 100 : null;
+  return number >= 0 && number <= 1 ? number : null;
+}
+
+function swatch(start: number, end: number, colorText: string, color: RgbColor, alpha: number, background: RgbColor): LineDecoration {
+  const judged = alpha < 1 ? mixColors(color, background, alpha) : color;
+  return {
+    start,
+    end,
+    className: "color-code",
+    style: `background-color: ${colorText}; color: ${pickReadableTextColor(judged)}`,
+  };
+}
+
+/** Swatch decorations for "#rrggbb", "#fff", "#000" and rgb()/rgba() codes of a line, in line offsets. */
+export function findColorCodes(line: string, editorBackground?: string | null): LineDecoration[] {
+  const background = (editorBackground && parseHexColor(editorBackground)) || defaultEditorBackground;
+  const found: LineDecoration[] = [];
+  if (line.includes("#")) {
+    hexColorCode.lastIndex = 0;
+    for (let match = hexColorCode.exec(line); match; match = hexColorCode.exec(line)) {
+      // "&#000000;" is a character reference, not a colour.
+      if (line[match.index - 1] === "&") continue;
+      const colorText = normalizeHexColor(match[0]);
+      const color = parseHexColor(colorText)!;
+      found.push(swatch(match.index, match.index + match[0].length, colorText, color, 1, background));
+    }
+  }
+  if (/rgb/i.test(line)) {
+    functionalColorCode.lastIndex = 0;
+    for (let match = functionalColorCode.exec(line); match; match = functionalColorCode.exec(line)) {
+      const [red, green, blue] = [parseChannel(match[1]!), parseChannel(match[2]!), parseChannel(match[3]!)];
+      const alpha = parseAlpha(match[4]);
+      if (red === null || green === null || blue === null || alpha === null) continue;
+      const colorText = alpha < 1 ? `rgba(${red}, ${green}, ${blue}, ${alpha})` : `rgb(${red}, ${green}, ${blue})`;
+      found.push(swatch(match.index, match.index + match[0].length, colorText, { red, green, blue }, alpha, background));
+    }
+  }
+  return found.sort((a, b) => a.start - b.start || a.end - b.end);
+}
+
+// Trailing whitespace -------------------------------------------------------
+
+function isTrailingSpace(code: number): boolean {
+  return code === 0x20 || code === 0x09 || code === 0x3000;
+}
+
+/** The run of blanks, tabs and ideographic spaces at the end of each line; a line of only those is marked whole. */
+export function findTrailingWhitespace(text: string): TextRange[] {
+  const ranges: TextRange[] = [];
+  let lineStart = 0;
+  for (;;) {
+    const lineFeed = text.indexOf("\n", lineStart);
+    const lineEnd = lineFeed === -1 ? text.length : lineFeed;
+    let runStart = lineEnd;
+    while (runStart > lineStart && isTrailingSpace(text.charCodeAt(runStart - 1))) runStart -= 1;
+    if (runStart < lineEnd) ranges.push({ start: runStart, end: lineEnd });
+    if (lineFeed === -1) return ranges;
+    lineStart = lineFeed + 1;
+  }
+}
+
+// Clipping ------------------------------------------------------------------
+
+/** Decorations in document offsets clipped to one line and moved to line offsets. */
+export function clipDecorationsToLine(
+  decorations: readonly LineDecoration[],
+  lineStart: number,
+  lineEnd: number,
+): LineDecoration[] {
+  const clipped: LineDecoration[] = [];
+  for (const decoration of decorations) {
+    if (isPointDecoration(decoration)) {
+      if (lineStart <= decoration.start && decoration.start <= lineEnd) {
+        const at = decoration.start - lineStart;
+        clipped.push({ ...decoration, start: at, end: at });
+      }
+      continue;
+    }
+    const start = Math.max(decoration.start, lineStart);
+    const end = Math.min(decoration.end, lineEnd);
+    if (start < end) clipped.push({ ...decoration, start: start - lineStart, end: end - lineStart });
+  }
+  return clipped;
+}
+
+/** Decorations that touch the line [lineStart, lineEnd]. */
+export function decorationsTouchingLine(
+  decorations: readonly LineDecoration[],
+  lineStart: number,
+  lineEnd: number,
+): LineDecoration[] {
+  return decorations.filter((decoration) =>
+    isPointDecoration(decoration)
+      ? lineStart <= decoration.start && decoration.start <= lineEnd
+      : decoration.start < lineEnd && decoration.end > lineStart,
+  );
+}
+
+// Decoration sources --------------------------------------------------------
+
+/** The selected text whose occurrences are marked, or "" (whitespace only, a line break or over 200 characters). */
+export function getMarkableSelectionText(selected: string): string {
+  return nonWhiteSpace.test(selected) && !selected.includes("\n") && selected.length <= 200 ? selected : "";
+}
+
+/**
+ * Occurrences of the selected text near the visible rows, the selection
+ * itself among them; none unless the text occurs at least twice. Only the
+ * test for a second occurrence searches the whole text.
+ */
+export function findSelectedTextOccurrences(
+  text: string,
+  selectionStart: number,
+  selectionEnd: number,
+  visible: TextRange,
+): TextRange[] {
+  const query = getMarkableSelectionText(text.slice(Math.min(selectionStart, selectionEnd), Math.max(selectionStart, selectionEnd)));
+  if (query === "") return [];
+  const first = text.indexOf(query);
+  if (first === -1 || text.indexOf(query, first + query.length) === -1) return [];
+  const wideStart = Math.max(0, visible.start - query.length);
+  const wideEnd = Math.min(text.length, visible.end + query.length);
+  const hits: TextRange[] = [];
+  for (let at = text.indexOf(query, wideStart); at !== -1 && at < wideEnd; at = text.indexOf(query, at + query.length)) {
+    if (at + query.length >= visible.start && at <= visible.end) hits.push({ start: at, end: at + query.length });
+  }
+  return hits;
+}
+
+export const multiCaretHtml = '<span class="multi-caret" aria-hidden="true"></span>';
+
+/** Everything the document's decorations are collected from; the DOM side reads the state and passes it in. */
+export interface DecorationSources {
+  syntaxBoundaries: readonly SyntaxBoundary[];
+  unmatchedRanges: readonly TextRange[];
+  /** The text area or the input-line editor has focus. */
+  editorFocused: boolean;
+  selectionStart: number;
+  selectionEnd: number;
+  /** Diagnostics already in offsets, each with its class. */
+  diagnostics?: readonly LineDecoration[];
+  multiCursorRanges?: readonly TextRange[];
+  /** Class of multi-caret selections ("multi-selection" by default). */
+  selectionClass?: string;
+  searchMatches?: readonly TextRange[];
+  activeSearchMatch?: TextRange | null;
+  /** Occurrences are searched only here (the visible rows with their margin); the whole text by default. */
+  visibleRange?: TextRange;
+}
+
+function clampRange(range: TextRange, length: number): TextRange {
+  const start = Math.min(Math.max(0, range.start), length);
+  return { start, end: Math.min(Math.max(start, range.end), length) };
+}
+
+function byStartThenEnd(a: TextRange, b: TextRange): number {
+  return a.start - b.start || a.end - b.end;
+}
+
+function selectionDecorations(text: string, sources: DecorationSources): LineDecoration[] {
+  const length = text.length;
+  const carets = (sources.multiCursorRanges ?? []).map((range) => clampRange(range, length)).sort(byStartThenEnd);
+  if (carets.length > 0) {
+    const selectionClass = sources.selectionClass ?? "multi-selection";
+    return carets.map((range) =>
+      range.start === range.end
+        ? { start: range.start, end: range.start, className: "", insertHtml: multiCaretHtml }
+        : { ...range, className: selectionClass },
+    );
+  }
+  const matches = (sources.searchMatches ?? [])
+    .map((range) => clampRange(range, length))
+    .filter((range) => range.start < range.end)
+    .sort(byStartThenEnd);
+  if (matches.length > 0) {
+    const active = sources.activeSearchMatch;
+    return matches.map((range) => ({
+      ...range,
+      className:
+        active && active.start === range.start && active.end === range.end ? "replace-occurrence is-active" : "replace-occurrence",
+    }));
+  }
+  if (!sources.editorFocused || sources.selectionStart === sources.selectionEnd) return [];
+  const visible = sources.visibleRange ?? { start: 0, end: length };
+  return findSelectedTextOccurrences(text, sources.selectionStart, sources.selectionEnd, visible).map((range) => ({
+    ...range,
+    className: "match-occurrence",
+  }));
+}
+
+/**
+ * Every decoration of the text in document offsets, in this order: syntax
+ * boundaries, unmatched pairs (not on the caret's line while the editor has
+ * focus), diagnostics, then the first of multi-caret marks, find matches and
+ * occurrences of the selected text that yields anything.
+ */
+export function collectDocumentDecorations(text: string, sources: DecorationSources): LineDecoration[] {
+  const decorations: LineDecoration[] = sources.syntaxBoundaries.map((boundary) => ({
+    start: boundary.start,
+    end: boundary.end,
+    className: boundary.className,
+  }));
+  const caretLine = sources.editorFocused ? getLineRangeAt(text, sources.selectionEnd) : null;
+  for (const range of sources.unmatchedRanges) {
+    if (caretLine && range.start >= caretLine.start && range.start <= caretLine.end) continue;
+    decorations.push({ start: range.start, end: range.end, className: "unmatched-pair" });
+  }
+  for (const diagnostic of sources.diagnostics ?? []) {
+    decorations.push({ ...diagnostic, ...clampRange(diagnostic, text.length) });
+  }
+  decorations.push(...selectionDecorations(text, sources));
+  return decorations;
+}
+
+/** The decorations that touch one line (the same sources and rules). */
+export function collectLineDecorations(
+  text: string,
+  lineStart: number,
+  lineEnd: number,
+  sources: DecorationSources,
+): LineDecoration[] {
+  return decorationsTouchingLine(collectDocumentDecorations(text, sources), lineStart, lineEnd);
+}

@@ -1,0 +1,405 @@
+import { describe, expect, test } from "vitest";
+import {
+  collectDocumentDecorations,
+  escapeHtml,
+  findColorCodes,
+  findSelectedTextOccurrences,
+  findTrailingWhitespace,
+  groupDecorationsByLine,
+  indentGuideColumns,
+  indentGuideColumnsForLines,
+  indentGuideColumnsInText,
+  leadingIndentColumns,
+  minimapRowText,
+  renderDocumentHtml,
+  renderIndentGuides,
+  renderLineHtml,
+  renderPendingRowHtml,
+  renderWhitespaceMarkedText,
+  type DecorationSources,
+  type LineDecoration,
+  type LineRenderContext,
+} from "./line-render";
+import { ScanCache } from "./scan-cache";
+import { getHighlightLanguage, getScanLanguage } from "./languages";
+
+function parse(html: string): HTMLElement {
+  const holder = document.createElement("div");
+  holder.innerHTML = html;
+  return holder;
+}
+
+function context(language: string | null, text: string): LineRenderContext {
+  return { source: { language, text } };
+}
+
+/** The line's markup with the whitespace markers taken out, to read the decorations. */
+function withoutMarkers(html: string): string {
+  const root = parse(html);
+  for (const marker of [...root.querySelectorAll(".whitespace-marker")]) marker.replaceWith(...marker.childNodes);
+  root.normalize();
+  return root.innerHTML;
+}
+
+test("escapeHtml replaces the five markup characters", () => {
+  expect(escapeHtml(`&<>"'x`)).toBe("&amp;&lt;&gt;&quot;&#39;x");
+});
+
+describe("colour codes", () => {
+  test.each<[string, string[]]>([
+    ["#A1B2C3 and #a1b2c3", ["#A1B2C3", "#a1b2c3"]],
+    ["#fff #FFF #000", ["#fff", "#FFF", "#000"]],
+    ["rgb(255 0 0 / 50%)", ["rgb(255 0 0 / 50%)"]],
+    ["rgba(10%, 20%, 30%, .5)", ["rgba(10%, 20%, 30%, .5)"]],
+    ["#abc", []],
+    ["#11223344", []],
+    ["#1122334", []],
+    ["#fff_x", []],
+    ["&#000000;", []],
+    ["rgb(300, 0, 0)", []],
+    ["rgba(0, 0, 0, 2)", []],
+    ["rgb(0, 0, 101%)", []],
+    ["xrgb(1, 2, 3)", []],
+  ])("%s", (line, expected) => {
+    expect(findColorCodes(line).map((code) => line.slice(code.start, code.end))).toEqual(expected);
+  });
+
+  test.each<[string, string | null, string]>([
+    ["#fff", null, "background-color: #FFFFFF; color: #000000"],
+    ["#000", null, "background-color: #000000; color: #FFFFFF"],
+    // Judged after mixing over the dark default background.
+    ["rgba(0, 0, 0, 0.5)", null, "background-color: rgba(0, 0, 0, 0.5); color: #FFFFFF"],
+    ["rgba(0, 0, 0, 0.5)", "#ffffff", "background-color: rgba(0, 0, 0, 0.5); color: #000000"],
+    ["rgb(100%, 50%, 0%)", null, "background-color: rgb(255, 128, 0); color: #000000"],
+  ])("%s on %s is styled %j", (line, background, style) => {
+    expect(findColorCodes(line, background)[0]?.style).toBe(style);
+  });
+
+  test("a CSS id selector written like a colour gets no swatch; a value does", () => {
+    const line = "#fff { color: #fff; }";
+    const html = renderLineHtml(line, 0, line.length, [], context("css", line));
+    const swatches = [...parse(html).querySelectorAll(".color-code")];
+    expect(swatches.map((swatch) => swatch.textContent)).toEqual(["#fff"]);
+    expect(swatches[0]!.closest(".hljs-selector-id")).toBeNull();
+  });
+});
+
+describe("whitespace", () => {
+  test.each<[string, string[]]>([
+    ["a  ", ["  "]],
+    ["\u3000", ["\u3000"]],
+    ["a\t \nb\n  \n", ["\t ", "  "]],
+    ["", []],
+    ["a b", []],
+  ])("trailing whitespace of %j", (text, expected) => {
+    expect(findTrailingWhitespace(text).map((range) => text.slice(range.start, range.end))).toEqual(expected);
+  });
+
+  test("runs of blanks and single tabs get markers; other characters stay plain text", () => {
+    expect(renderWhitespaceMarkedText("a  b\t\t<c>")).toBe(
+      'a<span class="whitespace-marker whitespace-spaces">  </span>b' +
+        '<span class="whitespace-marker whitespace-tab">\t</span><span class="whitespace-marker whitespace-tab">\t</span>&lt;c&gt;',
+    );
+  });
+
+  test("a line ending in two blanks has them marked empty-whitespace", () => {
+    const html = renderLineHtml("x  ");
+    expect(parse(html).querySelector(".empty-whitespace")?.textContent).toBe("  ");
+  });
+});
+
+describe("renderLineHtml: decorations", () => {
+  test("an empty line is a single blank; a caret on it is still drawn", () => {
+    expect(renderLineHtml("")).toBe(" ");
+    expect(renderLineHtml("", 4, 4, [{ start: 4, end: 4, className: "", insertHtml: '<span class="multi-caret"></span>' }])).toBe(
+      '<span class="multi-caret"></span>',
+    );
+  });
+
+  test.each<[string, LineDecoration[], string]>([
+    [
+      "a range clipped to the line and moved to line offsets",
+      [{ start: 8, end: 20, className: "m" }],
+      'abc<span class="m">def</span>',
+    ],
+    ["a range outside the line is dropped", [{ start: 0, end: 5, className: "m" }], "abcdef"],
+    [
+      "a point at the line end stays",
+      [{ start: 11, end: 11, className: "", insertHtml: "<i></i>" }],
+      "abcdef<i></i>",
+    ],
+    ["a point beyond the line end is dropped", [{ start: 12, end: 12, className: "", insertHtml: "<i></i>" }], "abcdef"],
+    [
+      "overlapping ranges: the later start is applied first and split by the earlier one",
+      [
+        { start: 6, end: 9, className: "a" },
+        { start: 8, end: 11, className: "b" },
+      ],
+      'a<span class="a">bc<span class="b">d</span></span><span class="b">ef</span>',
+    ],
+    [
+      "a range inside another nests",
+      [
+        { start: 5, end: 11, className: "outer" },
+        { start: 7, end: 8, className: "inner" },
+      ],
+      '<span class="outer">ab<span class="inner">c</span>def</span>',
+    ],
+    [
+      "style text is escaped into its attribute",
+      [{ start: 5, end: 6, className: "s", style: 'x:"y"' }],
+      '<span class="s" style="x:&quot;y&quot;">a</span>bcdef',
+    ],
+  ])("%s", (_name, decorations, expected) => {
+    expect(renderLineHtml("abcdef", 5, 11, decorations)).toBe(expected);
+  });
+
+  test("a decoration that cuts a highlight.js token splits it, both parts keeping the class", () => {
+    const line = 'x = "hello";';
+    const html = renderLineHtml(line, 0, line.length, [{ start: 6, end: 12, className: "hit" }], context("javascript", line));
+    const root = parse(withoutMarkers(html));
+    const strings = [...root.querySelectorAll(".hljs-string")].map((span) => span.textContent);
+    expect(strings).toEqual(['"h', 'ello"']);
+    expect(root.querySelector(".hit")?.textContent).toBe('ello";');
+  });
+
+  test("comment and PHP-tag marks wrap the tokens they cover", () => {
+    const line = "<?php // note";
+    const decorations: LineDecoration[] = [
+      { start: 0, end: 5, className: "embedded-php-tag" },
+      { start: 6, end: 13, className: "multiline-comment" },
+    ];
+    const root = parse(renderLineHtml(line, 0, line.length, decorations, context("php", line)));
+    expect(root.querySelector(".embedded-php-tag")?.textContent).toBe("<?php");
+    expect(root.querySelector(".multiline-comment")?.textContent).toBe("// note");
+    expect(root.textContent).toBe(line);
+  });
+});
+
+// Deterministic pseudo-random numbers so a failure can be reproduced.
+function random(seed: number): () => number {
+  let state = seed >>> 0;
+  return () => {
+    state = (state * 1664525 + 1013904223) >>> 0;
+    return state / 2 ** 32;
+  };
+}
+
+const linePieces = [
+  "<", ">", "&", "'", '"', "`", " ", "\t", "a", "é", "😀", "<script>", "</script>", "<?php", "?>", "<!--", "-->", "//", "/*",
+  "*/", "#fff", "rgb(1 2 3)", "<img src=x onerror=alert(1)>", "&amp;", "&#39;", "${x}", "fn", "=", ";", "(", ")", "{", "}",
+];
+
+describe("every rendered line's text content is the line", () => {
+  test.each(["html", "php", "js", "dart", "css"])("random lines of a .%s file, with its scan marks and random decorations", (extension) => {
+    const tab = { path: `/w/file.${extension}`, title: `file.${extension}`, lightweightMode: false };
+    const language = getHighlightLanguage(tab);
+    const scanLanguage = getScanLanguage(tab);
+    const next = random(extension.charCodeAt(0) * 131 + extension.length);
+    for (let round = 0; round < 200; round += 1) {
+      let line = "";
+      const count = Math.floor(next() * 12);
+      for (let i = 0; i < count; i += 1) line += linePieces[Math.floor(next() * linePieces.length)];
+      const text = `<p>\n${line}\n</p>`;
+      const lineStart = 4;
+      const scan = new ScanCache().getScanResult(text, scanLanguage);
+      const marks: LineDecoration[] = [...scan.syntaxBoundaries, ...scan.unmatchedRanges.map((r) => ({ ...r, className: "unmatched-pair" }))];
+      const decorations: LineDecoration[] = marks.concat(Array.from({ length: Math.floor(next() * 4) }, () => {
+        const start = lineStart + Math.floor(next() * (line.length + 2)) - 1;
+        return next() < 0.2
+          ? { start, end: start, className: "", insertHtml: '<span class="multi-caret" aria-hidden="true"></span>' }
+          : { start, end: start + Math.floor(next() * 6), className: "d" };
+      }));
+      const html = renderLineHtml(line, lineStart, lineStart + line.length, decorations, context(language, text));
+      const root = parse(html);
+      // An empty line shows a blank, or only the caret marks placed on it.
+      const shown = line === "" && root.textContent === " " ? "" : root.textContent;
+      expect({ line, shown }).toEqual({ line, shown: line });
+      // Markup-looking text never becomes an element of its own.
+      expect([...root.querySelectorAll("*")].every((element) => element.tagName === "SPAN")).toBe(true);
+    }
+  });
+});
+
+describe("renderDocumentHtml", () => {
+  test("one syntax-line per line; an empty document is one blank row", () => {
+    expect(renderDocumentHtml("", [], 8)).toBe('<span class="syntax-line"> </span>');
+    const root = parse(renderDocumentHtml("a\n\nb", [], 8));
+    expect([...root.children].map((row) => [row.className, row.textContent])).toEqual([
+      ["syntax-line", "a"],
+      ["syntax-line", " "],
+      ["syntax-line", "b"],
+    ]);
+  });
+
+  test("a blank line between two lines indented by 8 blanks shows two guide levels", () => {
+    const text = "        a\n\n        b";
+    const rows = [...parse(renderDocumentHtml(text, [], 7.5)).children];
+    expect(rows[1]!.querySelector(".indent-guide-layer")?.getAttribute("style")).toBe("--indent-guide-step:30.000px;width:60.000px");
+  });
+
+  test("a multi-line comment decoration reaches every row it covers", () => {
+    const text = "a /* b\nc\nd */ e";
+    const rows = [...parse(renderDocumentHtml(text, [{ start: 2, end: 13, className: "multiline-comment" }], 8)).children];
+    expect(rows.map((row) => row.querySelector(".multiline-comment")?.textContent)).toEqual(["/* b", "c", "d */"]);
+  });
+
+  test("a markup-looking document creates no element besides spans", () => {
+    const text = "<img src=x onerror=alert(1)>\n<script>alert(1)</script>";
+    const root = parse(renderDocumentHtml(text, [], 8, context("xml", text)));
+    expect(root.querySelectorAll("img, script").length).toBe(0);
+    expect([...root.children].map((row) => row.textContent)).toEqual(text.split("\n"));
+  });
+});
+
+describe("indent guides", () => {
+  test.each([
+    ["", 0],
+    ["    x", 4],
+    ["\tx", 4],
+    ["  \tx", 4],
+    ["\t  x", 6],
+    ["x    ", 0],
+  ])("leadingIndentColumns(%j) = %i", (line, columns) => {
+    expect(leadingIndentColumns(line)).toBe(columns);
+  });
+
+  test("blank lines take the deepest of their neighbours; every entry point agrees", () => {
+    const lines = ["if x:", "        a", "", "   ", "    b", "", "c"];
+    const expected = [0, 8, 8, 8, 4, 4, 0];
+    expect(lines.map((_, index) => indentGuideColumns(lines, index))).toEqual(expected);
+    expect(indentGuideColumnsForLines(lines)).toEqual(expected);
+    const text = lines.join("\n");
+    let offset = 0;
+    const fromText = lines.map((line) => {
+      const columns = indentGuideColumnsInText(text, offset, offset + line.length);
+      offset += line.length + 1;
+      return columns;
+    });
+    expect(fromText).toEqual(expected);
+  });
+
+  test("no guide below one level", () => {
+    expect(renderIndentGuides(3, 8)).toBe("");
+    expect(renderIndentGuides(9, 8)).toBe(
+      '<span class="indent-guide-layer" aria-hidden="true" style="--indent-guide-step:32.000px;width:64.000px"></span>',
+    );
+  });
+});
+
+describe("plain rows", () => {
+  test("pending paste rows and minimap rows never carry markup from the text", () => {
+    expect(renderPendingRowHtml("<b>x</b>")).toBe('<span class="syntax-line is-pending-paste-render">&lt;b&gt;x&lt;/b&gt;</span>');
+    expect(renderPendingRowHtml("")).toBe('<span class="syntax-line is-pending-paste-render"> </span>');
+    expect(minimapRowText("x".repeat(300))).toHaveLength(240);
+    expect(minimapRowText("")).toBe(" ");
+  });
+});
+
+describe("occurrences of the selected text", () => {
+  const everywhere = (text: string) => ({ start: 0, end: text.length });
+
+  test("all occurrences, the selection among them", () => {
+    const text = "foo bar foo baz foo";
+    expect(findSelectedTextOccurrences(text, 8, 11, everywhere(text))).toEqual([
+      { start: 0, end: 3 },
+      { start: 8, end: 11 },
+      { start: 16, end: 19 },
+    ]);
+  });
+
+  test.each([
+    ["a text that occurs once", "foo bar", 0, 3],
+    ["whitespace only", "a  b  c", 1, 3],
+    ["a selection across lines", "a\nb a\nb", 0, 3],
+    ["more than 200 characters", `${"x".repeat(201)} ${"x".repeat(201)}`, 0, 201],
+  ])("none for %s", (_name, text, start, end) => {
+    expect(findSelectedTextOccurrences(text, start, end, everywhere(text))).toEqual([]);
+  });
+
+  test("only near the visible range, though the second occurrence is found anywhere", () => {
+    const text = `ab${"-".repeat(50)}ab${"-".repeat(50)}ab`;
+    expect(findSelectedTextOccurrences(text, 0, 2, { start: 40, end: 60 })).toEqual([{ start: 52, end: 54 }]);
+  });
+});
+
+describe("collectDocumentDecorations", () => {
+  const text = "f(x\ny = [1, 2]\n";
+  const scan = new ScanCache().getScanResult(text, "python");
+  const base: DecorationSources = {
+    syntaxBoundaries: scan.syntaxBoundaries,
+    unmatchedRanges: scan.unmatchedRanges,
+    editorFocused: false,
+    selectionStart: 0,
+    selectionEnd: 0,
+  };
+
+  test("unmatched marks on the caret line are held back only while the editor has focus", () => {
+    const classes = (sources: DecorationSources) => collectDocumentDecorations(text, sources).map((d) => d.className);
+    expect(classes(base)).toEqual(["unmatched-pair"]);
+    expect(classes({ ...base, editorFocused: true, selectionStart: 2, selectionEnd: 2 })).toEqual([]);
+    expect(classes({ ...base, editorFocused: true, selectionStart: 6, selectionEnd: 6 })).toEqual(["unmatched-pair"]);
+  });
+
+  test("diagnostics are clamped into the text", () => {
+    const decorations = collectDocumentDecorations(text, {
+      ...base,
+      diagnostics: [{ start: 10, end: 99, className: "lsp-diagnostic lsp-diagnostic-error" }],
+    });
+    expect(decorations.at(-1)).toEqual({ start: 10, end: text.length, className: "lsp-diagnostic lsp-diagnostic-error" });
+  });
+
+  test.each<[string, Partial<DecorationSources>, string[]]>([
+    [
+      "multi-caret ranges win over find matches and occurrences",
+      {
+        multiCursorRanges: [{ start: 9, end: 9 }, { start: 5, end: 6 }],
+        searchMatches: [{ start: 0, end: 1 }],
+        editorFocused: true,
+        selectionStart: 9,
+        selectionEnd: 10,
+      },
+      ["multi-selection", ""],
+    ],
+    [
+      "find matches win over occurrences; the active one is marked",
+      {
+        searchMatches: [{ start: 8, end: 9 }, { start: 2, end: 3 }, { start: 4, end: 4 }],
+        activeSearchMatch: { start: 8, end: 9 },
+        editorFocused: true,
+        selectionStart: 0,
+        selectionEnd: 1,
+      },
+      ["replace-occurrence", "replace-occurrence is-active"],
+    ],
+    [
+      "occurrences only while the editor has focus",
+      { editorFocused: true, selectionStart: 0, selectionEnd: 1 },
+      ["match-occurrence", "match-occurrence"],
+    ],
+    ["no occurrences without focus", { selectionStart: 0, selectionEnd: 1 }, []],
+  ])("%s", (_name, sources, expected) => {
+    const text2 = "y = 1\ny = 2";
+    const decorations = collectDocumentDecorations(text2, { ...base, syntaxBoundaries: [], unmatchedRanges: [], ...sources });
+    expect(decorations.map((decoration) => decoration.className)).toEqual(expected);
+  });
+
+  test("a caret becomes a point that inserts the caret mark", () => {
+    const [caret] = collectDocumentDecorations("ab", { ...base, syntaxBoundaries: [], unmatchedRanges: [], multiCursorRanges: [{ start: 1, end: 1 }] });
+    expect(caret).toEqual({ start: 1, end: 1, className: "", insertHtml: '<span class="multi-caret" aria-hidden="true"></span>' });
+  });
+});
+
+test("groupDecorationsByLine puts a range on every line it touches and a point on its own line", () => {
+  const text = "ab\ncd\nef";
+  const groups = groupDecorationsByLine(text, [
+    { start: 1, end: 4, className: "r" },
+    { start: 6, end: 6, className: "", insertHtml: "<i></i>" },
+    { start: 2, end: 3, className: "lf" }, // ends right after the first LF: still line 1 only
+  ]);
+  expect([...groups].map(([line, list]) => [line, list.map((d) => d.className)])).toEqual([
+    [1, ["r", "lf"]],
+    [2, ["r"]],
+    [3, [""]],
+  ]);
+});

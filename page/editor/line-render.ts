@@ -1,0 +1,292 @@
+// Markup of the drawn lines: highlighted tokens with decorations wrapped
+// around character ranges, whitespace markers and indent guides. Pure
+// string work; the DOM side puts the markup into the layers.
+import { highlightLineText, type HighlightSource } from "./highlight";
+import { createSpan, escapeHtml, insertAtText, isOffsetInsideClass, parseMarkup, serializeChildren, wrapTextRange } from "./line-markup";
+import {
+  clipDecorationsToLine,
+  findColorCodes,
+  findTrailingWhitespace,
+  isPointDecoration,
+  type LineDecoration,
+} from "./line-decorations";
+
+export { escapeHtml };
+export * from "./line-decorations";
+
+export interface LineRenderContext {
+  /** The document the line belongs to; without it the line is escaped plain text. */
+  source?: HighlightSource;
+  /** The theme's `editorBackground`, under which translucent swatches are judged. */
+  editorBackground?: string | null;
+}
+
+const plainSource: HighlightSource = { language: null, text: null };
+const nonWhiteSpace = /\S/;
+
+// Whitespace markers --------------------------------------------------------
+
+const blankRunOrTab = / +|\t/g;
+
+/** Text escaped for markup, each run of blanks and each tab wrapped in a whitespace marker. */
+export function renderWhitespaceMarkedText(text: string): string {
+  if (!text.includes(" ") && !text.includes("\t")) return escapeHtml(text);
+  let out = "";
+  let last = 0;
+  blankRunOrTab.lastIndex = 0;
+  for (let match = blankRunOrTab.exec(text); match; match = blankRunOrTab.exec(text)) {
+    out += escapeHtml(text.slice(last, match.index));
+    out +=
+      match[0] === "\t"
+        ? '<span class="whitespace-marker whitespace-tab">\t</span>'
+        : `<span class="whitespace-marker whitespace-spaces">${match[0]}</span>`;
+    last = match.index + match[0].length;
+  }
+  return out + escapeHtml(text.slice(last));
+}
+
+// One line ------------------------------------------------------------------
+
+/**
+ * Markup of one line's content: its highlighted tokens with colour swatches,
+ * trailing whitespace and the given decorations (document offsets), and
+ * whitespace markers; " " when that is empty. Every character of the line
+ * reaches the markup escaped.
+ */
+export function renderLineHtml(
+  line: string,
+  lineStart = 0,
+  lineEnd = line.length,
+  decorations: readonly LineDecoration[] = [],
+  context: LineRenderContext = {},
+): string {
+  const tokenHtml = highlightLineText(line, lineStart, context.source ?? plainSource);
+  const length = line.length;
+  const listed: LineDecoration[] = [
+    ...findColorCodes(line, context.editorBackground),
+    ...findTrailingWhitespace(line).map((range) => ({ ...range, className: "empty-whitespace" })),
+    ...clipDecorationsToLine(decorations, lineStart, lineEnd),
+  ];
+  const usable = listed
+    .map((decoration) => ({
+      ...decoration,
+      start: Math.min(Math.max(0, decoration.start), length),
+      end: Math.min(Math.max(0, decoration.end), length),
+    }))
+    .filter((decoration) => isPointDecoration(decoration) || decoration.start < decoration.end);
+  if (usable.length === 0 && !line.includes(" ") && !line.includes("\t")) return tokenHtml || " ";
+
+  const root = parseMarkup(tokenHtml);
+  const applied = usable.filter((decoration) => {
+    if (decoration.className !== "color-code") return true;
+    // A CSS id selector written like a colour is no colour.
+    const probe = decoration.end - decoration.start === 1 ? decoration.start : decoration.start + 1;
+    return !isOffsetInsideClass(root, probe, "hljs-selector-id");
+  });
+  // Last offsets first, so earlier offsets stay valid while wrapping.
+  applied.sort((a, b) => b.start - a.start || b.end - a.end);
+  for (const decoration of applied) {
+    if (isPointDecoration(decoration)) {
+      insertAtText(root, decoration.start, parseMarkup(decoration.insertHtml!).children);
+    } else {
+      wrapTextRange(root, decoration.start, decoration.end, createSpan(decoration.className, decoration.style));
+    }
+  }
+  return serializeChildren(root, renderWhitespaceMarkedText) || " ";
+}
+// Indent guides -------------------------------------------------------------
+
+const indentStep = 4;
+
+/** Columns of a line's leading blanks and tabs (a tab advances to the next multiple of 4). */
+export function leadingIndentColumns(line: string): number {
+  let columns = 0;
+  for (let i = 0; i < line.length; i += 1) {
+    const ch = line[i];
+    if (ch === " ") columns += 1;
+    else if (ch === "\t") columns += indentStep - (columns % indentStep);
+    else break;
+  }
+  return columns;
+}
+
+function isBlankLine(line: string): boolean {
+  return !nonWhiteSpace.test(line);
+}
+
+/** A blank line takes the deepest of its own indentation and that of the nearest non-blank lines around it. */
+export function indentGuideColumns(lines: readonly string[], index: number): number {
+  const own = leadingIndentColumns(lines[index] ?? "");
+  if (!isBlankLine(lines[index] ?? "")) return own;
+  let above = 0;
+  for (let i = index - 1; i >= 0; i -= 1) {
+    if (!isBlankLine(lines[i]!)) {
+      above = leadingIndentColumns(lines[i]!);
+      break;
+    }
+  }
+  let below = 0;
+  for (let i = index + 1; i < lines.length; i += 1) {
+    if (!isBlankLine(lines[i]!)) {
+      below = leadingIndentColumns(lines[i]!);
+      break;
+    }
+  }
+  return Math.max(own, above, below);
+}
+
+/** `indentGuideColumns` for every line at once, in two passes, so long blank stretches stay linear. */
+export function indentGuideColumnsForLines(lines: readonly string[]): number[] {
+  const own = lines.map(leadingIndentColumns);
+  const blank = lines.map(isBlankLine);
+  const above = new Array<number>(lines.length).fill(0);
+  let last = 0;
+  for (let i = 0; i < lines.length; i += 1) {
+    above[i] = last;
+    if (!blank[i]) last = own[i]!;
+  }
+  const result = own.slice();
+  let next = 0;
+  for (let i = lines.length - 1; i >= 0; i -= 1) {
+    if (blank[i]) result[i] = Math.max(own[i]!, above[i]!, next);
+    else next = own[i]!;
+  }
+  return result;
+}
+
+/** `indentGuideColumns` of the line [lineStart, lineEnd) of a whole text, finding its neighbours by searching the text. */
+export function indentGuideColumnsInText(text: string, lineStart: number, lineEnd: number): number {
+  const line = text.slice(lineStart, lineEnd);
+  const own = leadingIndentColumns(line);
+  if (!isBlankLine(line)) return own;
+  let above = 0;
+  for (let end = lineStart - 1; end >= 0; ) {
+    const start = text.lastIndexOf("\n", end - 1) + 1;
+    const candidate = text.slice(start, end);
+    if (!isBlankLine(candidate)) {
+      above = leadingIndentColumns(candidate);
+      break;
+    }
+    end = start - 1;
+  }
+  let below = 0;
+  for (let start = lineEnd + 1; start <= text.length && lineEnd < text.length; ) {
+    const lineFeed = text.indexOf("\n", start);
+    const end = lineFeed === -1 ? text.length : lineFeed;
+    const candidate = text.slice(start, end);
+    if (!isBlankLine(candidate)) {
+      below = leadingIndentColumns(candidate);
+      break;
+    }
+    if (lineFeed === -1) break;
+    start = lineFeed + 1;
+  }
+  return Math.max(own, above, below);
+}
+
+function px(value: number): string {
+  return value.toFixed(3);
+}
+
+/** The indent-guide element for a line of `columns` leading columns; "" below one level. */
+export function renderIndentGuides(columns: number, charWidth: number): string {
+  const levels = Math.floor(columns / indentStep);
+  if (levels < 1) return "";
+  const step = charWidth * indentStep;
+  return `<span class="indent-guide-layer" aria-hidden="true" style="--indent-guide-step:${px(step)}px;width:${px(levels * step)}px"></span>`;
+}
+// The whole document --------------------------------------------------------
+
+export interface LineSplit {
+  text: string;
+  lines: string[];
+  starts: number[];
+}
+
+let lineSplitCache: LineSplit | null = null;
+
+/** Lines and their start offsets; the last split is reused while the same text is asked for. */
+export function splitLines(text: string): LineSplit {
+  if (lineSplitCache && lineSplitCache.text === text) return lineSplitCache;
+  const lines = text.split("\n");
+  const starts = new Array<number>(lines.length);
+  let offset = 0;
+  for (let i = 0; i < lines.length; i += 1) {
+    starts[i] = offset;
+    offset += lines[i]!.length + 1;
+  }
+  lineSplitCache = { text, lines, starts };
+  return lineSplitCache;
+}
+
+/** 1-based line of an offset by bisection over the line starts (the offset clamped into the text). */
+export function lineNumberInSplit(split: LineSplit, offset: number): number {
+  const at = Math.min(Math.max(0, offset), split.text.length);
+  let low = 0;
+  let high = split.starts.length - 1;
+  while (low < high) {
+    const mid = (low + high + 1) >> 1;
+    if (split.starts[mid]! <= at) low = mid;
+    else high = mid - 1;
+  }
+  return low + 1;
+}
+
+/** 1-based line → decorations touching it: a range from its start's line to the line of max(start, end - 1). */
+export function groupDecorationsByLine(text: string, decorations: readonly LineDecoration[]): Map<number, LineDecoration[]> {
+  const split = splitLines(text);
+  const byLine = new Map<number, LineDecoration[]>();
+  for (const decoration of decorations) {
+    const first = lineNumberInSplit(split, decoration.start);
+    const last = isPointDecoration(decoration) ? first : lineNumberInSplit(split, Math.max(decoration.start, decoration.end - 1));
+    for (let line = first; line <= last; line += 1) {
+      const list = byLine.get(line);
+      if (list) list.push(decoration);
+      else byLine.set(line, [decoration]);
+    }
+  }
+  return byLine;
+}
+
+/** Content of a row: the line's markup followed by its indent guides. */
+export function renderLineContentHtml(
+  line: string,
+  lineStart: number,
+  decorations: readonly LineDecoration[],
+  guideColumns: number,
+  charWidth: number,
+  context: LineRenderContext = {},
+): string {
+  return (
+    renderLineHtml(line, lineStart, lineStart + line.length, decorations, context) +
+    renderIndentGuides(guideColumns, charWidth)
+  );
+}
+
+/** Markup of the whole highlight layer: one `span.syntax-line` per line, nothing between them. */
+export function renderDocumentHtml(
+  text: string,
+  decorations: readonly LineDecoration[],
+  charWidth: number,
+  context: LineRenderContext = {},
+): string {
+  const split = splitLines(text);
+  const byLine = groupDecorationsByLine(text, decorations);
+  const columns = indentGuideColumnsForLines(split.lines);
+  let html = "";
+  for (let i = 0; i < split.lines.length; i += 1) {
+    const content = renderLineContentHtml(split.lines[i]!, split.starts[i]!, byLine.get(i + 1) ?? [], columns[i]!, charWidth, context);
+    html += `<span class="syntax-line">${content}</span>`;
+  }
+  return html;
+}
+
+/** A row drawn before it is highlighted (deferred paste rows): the plain line, escaped. */
+export function renderPendingRowHtml(line: string): string {
+  return `<span class="syntax-line is-pending-paste-render">${escapeHtml(line) || " "}</span>`;
+}
+
+/** Plain text of a minimap row, to be set as text: the line's first 240 characters, " " when empty. */
+export function minimapRowText(line: string): string {
+  return line.slice(0, 240) || " ";
+}

@@ -1,0 +1,110 @@
+// Toolbar popovers: toggling, placing under their buttons, closing by an
+// outside click and closing all at once.
+import { hideTabContextMenu } from "../documents";
+import { closeReplacePanel, hideFolderContextMenu } from "../explorer";
+import { markdownState, placePreviewThemePanel } from "../markdown";
+import { closeThemePanel, hideLanguageMenu, hideTooltip } from "../settings";
+import { el, isShown } from "./elements";
+import { computePopoverPosition } from "./popover-placement";
+
+export function placePopoverBelow(button: HTMLElement, panel: HTMLElement): void {
+  const rect = button.getBoundingClientRect();
+  const { left, top } = computePopoverPosition(rect, panel.offsetWidth, window.innerWidth, window.innerHeight);
+  panel.style.left = `${left}px`;
+  panel.style.top = `${top}px`;
+}
+
+/**
+ * Flips the panel's hidden state; once shown it is placed under its button
+ * and the opening action runs. Other open popovers stay open.
+ */
+export function togglePopover(
+  event: Event,
+  button: HTMLElement,
+  panel: HTMLElement,
+  onOpen?: () => void,
+  beforePlace?: () => void,
+): void {
+  event.stopPropagation();
+  panel.hidden = !panel.hidden;
+  if (panel.hidden) return;
+  beforePlace?.();
+  placePopoverBelow(button, panel);
+  onOpen?.();
+}
+
+/** Panels placed by script, in the order they are placed again. */
+const PLACED_POPOVERS: ReadonlyArray<[panel: string, button: string]> = [
+  ["line-height-panel", "line-height-button"],
+  ["font-settings-panel", "font-settings-button"],
+  ["color-panel", "color-button"],
+  ["syntax-theme-panel", "syntax-theme-button"],
+  ["lsp-panel", "lsp-button"],
+  ["snippets-panel", "snippets-button"],
+  ["symbols-panel", "symbols-button"],
+  ["indent-convert-panel", "indent-convert-button"],
+  ["shortcuts-panel", "shortcuts-button"],
+  ["app-settings-menu", "app-settings-button"],
+];
+
+export function repositionOpenPopovers(): void {
+  for (const [panelId, buttonId] of PLACED_POPOVERS) {
+    if (isShown(panelId)) placePopoverBelow(el(buttonId), el(panelId));
+    if (panelId === "syntax-theme-panel") {
+      const previewPanel = markdownState.previewThemePanel?.panel;
+      if (previewPanel && !previewPanel.hidden) placePreviewThemePanel();
+    }
+  }
+}
+
+/** Panels that an outside click closes, in the order they are examined. */
+const OUTSIDE_CLICK_PANELS: ReadonlyArray<[panel: string, button: string, hide?: () => void]> = [
+  ["line-height-panel", "line-height-button"],
+  ["font-settings-panel", "font-settings-button"],
+  ["syntax-theme-panel", "syntax-theme-button", closeThemePanel],
+  ["lsp-panel", "lsp-button"],
+  ["snippets-panel", "snippets-button"],
+  ["symbols-panel", "symbols-button"],
+  ["indent-convert-panel", "indent-convert-button"],
+  ["shortcuts-panel", "shortcuts-button"],
+  ["app-settings-menu", "app-settings-button"],
+  ["format-panel", "format-status-button"],
+];
+
+function clickIsIn(target: Node | null, id: string): boolean {
+  return target !== null && el(id).contains(target);
+}
+
+export function closePopoversOnOutsideClick(event: MouseEvent): void {
+  const target = event.target instanceof Node ? event.target : null;
+  hideTooltip();
+  if (isShown("language-menu") && !clickIsIn(target, "language-menu") && !clickIsIn(target, "language-button")) {
+    hideLanguageMenu();
+  }
+  if (isShown("folder-context-menu") && !clickIsIn(target, "folder-context-menu")) hideFolderContextMenu();
+  if (isShown("tab-context-menu") && !clickIsIn(target, "tab-context-menu")) hideTabContextMenu();
+  for (const [panelId, buttonId, hide] of OUTSIDE_CLICK_PANELS) {
+    if (!isShown(panelId)) continue;
+    // A click in an open panel (or on its button) leaves the later ones alone.
+    if (clickIsIn(target, panelId) || clickIsIn(target, buttonId)) return;
+    if (hide) hide();
+    else el(panelId).hidden = true;
+  }
+  if (isShown("color-panel") && !clickIsIn(target, "color-panel") && !clickIsIn(target, "color-button")) {
+    el("color-panel").hidden = true;
+  }
+}
+
+/** Hides the toolbar popovers and transient panels (used by the compare view). */
+export function closePopovers(): void {
+  el("line-height-panel").hidden = true;
+  el("font-settings-panel").hidden = true;
+  el("color-panel").hidden = true;
+  closeThemePanel();
+  for (const id of ["snippets-panel", "symbols-panel", "indent-convert-panel", "shortcuts-panel", "format-panel"]) {
+    el(id).hidden = true;
+  }
+  closeReplacePanel();
+  hideFolderContextMenu();
+  hideTooltip();
+}

@@ -1,0 +1,108 @@
+import { describe, expect, test } from "vitest";
+import { diffTexts, type TextRange } from "./text";
+import { scanCommentRanges } from "./scan";
+import { findChangedLines, LineIndex, mergeRenderRequests, rowsOfRanges, type RenderRequest } from "./render-diff";
+
+/** A range source that scans every text it is asked about and counts the scans. */
+function scanningSource(language: string, oldRanges?: readonly TextRange[]) {
+  const scanned: string[] = [];
+  return {
+    scanned,
+    source: {
+      language,
+      oldRanges,
+      rangesOf: (text: string) => {
+        scanned.push(text);
+        return scanCommentRanges(text, language);
+      },
+    },
+  };
+}
+
+function changedRows(language: string, before: string, after: string): number[] {
+  return findChangedLines(before, after, diffTexts(before, after), scanningSource(language).source);
+}
+
+describe("findChangedLines", () => {
+  const code = "a = 1;\nb = 2;\nc = 3;\nd = 4;";
+
+  test.each<[string, string, string, string, number[]]>([
+    ["equal texts", "c", code, code, []],
+    ["a letter inside a line", "c", code, code.replace("b = 2", "b = 22"), []],
+    ["typing /* above code", "c", code, code.replace("b = 2;", "b = 2; /*"), [2, 3, 4]],
+    ["deleting that /* again", "c", code.replace("b = 2;", "b = 2; /*"), code, [2, 3, 4]],
+    ["closing an open comment", "c", "/* a\nb\nc\nd", "/* a */\nb\nc\nd", [1, 2, 3, 4]],
+    // A quote far from any comment token hides the comment of a later line.
+    ["a quote far from comment tokens", "c", "x = 1;\ny = 2;\nz = 3; /* c */", "x = '1;\ny = 2;\nz = 3; /* c */", [1, 3]],
+    ["a backslash that escapes a closing quote", "c", 'x = "a";\ny;\n/* c */', 'x = "a\\";\ny;\n/* c */', [1, 3]],
+    ["a letter inside a comment keeps its rows", "python", "a\n# note\nb", "a\n# notes\nb", []],
+  ])("%s", (_name, language, before, after, rows) => {
+    expect(changedRows(language, before, after)).toEqual(rows);
+  });
+
+  test("the old ranges handed in are used instead of scanning the old text again", () => {
+    const before = code;
+    const after = code.replace("b = 2;", "b = 2; /*");
+    const { scanned, source } = scanningSource("c", scanCommentRanges(before, "c"));
+    expect(findChangedLines(before, after, null, source)).toEqual([2, 3, 4]);
+    expect(scanned).toEqual([after]);
+  });
+
+  test("an edit far from tokens and strings does not look at the comment ranges at all", () => {
+    const { scanned, source } = scanningSource("c");
+    findChangedLines(code, code.replace("c = 3", "c = 35"), null, source);
+    expect(scanned).toEqual([]);
+  });
+});
+
+describe("rows of offsets", () => {
+  test.each([
+    [0, 1],
+    [2, 1], // on the LF
+    [3, 2],
+    [6, 3],
+    [99, 3],
+    [-5, 1],
+  ])("LineIndex row of offset %i is %i", (offset, row) => {
+    expect(new LineIndex("ab\ncd\n").rowAt(offset)).toBe(row);
+  });
+
+  test("a range reaches the row of its last character, not of its end", () => {
+    expect([...rowsOfRanges("ab\ncd\nef", [{ start: 1, end: 3 }, { start: 7, end: 7 }])]).toEqual([1, 3]);
+  });
+});
+
+describe("mergeRenderRequests", () => {
+  const request = (reason: RenderRequest["reason"], dueAt: number, rebuildMinimap: boolean): RenderRequest => ({
+    reason,
+    dueAt,
+    rebuildMinimap,
+  });
+
+  test.each<[string, RenderRequest, RenderRequest, RenderRequest]>([
+    [
+      "a theme change never swallows a pending document render",
+      request("document-change", 220, true),
+      request("theme-change", 100, false),
+      request("document-change", 100, true),
+    ],
+    [
+      "diagnostics over metrics; the earlier due time stays",
+      request("metrics-change", 160, false),
+      request("diagnostics-change", 200, false),
+      request("diagnostics-change", 160, false),
+    ],
+    [
+      "a document change replaces a pending theme change and keeps its minimap flag",
+      request("theme-change", 100, true),
+      request("document-change", 220, false),
+      request("document-change", 100, true),
+    ],
+  ])("%s", (_name, pending, next, merged) => {
+    expect(mergeRenderRequests(pending, next)).toEqual(merged);
+  });
+
+  test("without a pending request the new one stands", () => {
+    expect(mergeRenderRequests(null, request("metrics-change", 60, true))).toEqual(request("metrics-change", 60, true));
+  });
+});

@@ -1,0 +1,176 @@
+// Choosing what to redraw after an edit, and merging render requests.
+import { diffTexts, type TextChange, type TextRange } from "./text";
+import { isEscapedAt } from "./scan";
+import { touchesCommentToken } from "./scan-edits";
+
+/** Line starts of a text for repeated offset-to-row look-ups by bisection. */
+export class LineIndex {
+  private readonly starts: number[] = [0];
+
+  constructor(readonly text: string) {
+    for (let at = text.indexOf("\n"); at !== -1; at = text.indexOf("\n", at + 1)) this.starts.push(at + 1);
+  }
+
+  get lineCount(): number {
+    return this.starts.length;
+  }
+
+  /** 1-based row of an offset (clamped into the text); an offset on a "\n" belongs to the line it ends. */
+  rowAt(offset: number): number {
+    const at = Math.min(Math.max(0, offset), this.text.length);
+    let low = 0;
+    let high = this.starts.length - 1;
+    while (low < high) {
+      const mid = (low + high + 1) >> 1;
+      if (this.starts[mid]! <= at) low = mid;
+      else high = mid - 1;
+    }
+    return low + 1;
+  }
+
+  lineStart(row: number): number {
+    return this.starts[Math.min(Math.max(1, row), this.starts.length) - 1]!;
+  }
+}
+
+/** Rows from the row of a range's start to the row of max(start, end - 1). */
+export function addRowsOfRange(rows: Set<number>, index: LineIndex, range: TextRange): void {
+  const first = index.rowAt(range.start);
+  const last = index.rowAt(Math.max(range.start, range.end - 1));
+  for (let row = first; row <= last; row += 1) rows.add(row);
+}
+
+/** Rows touched by any of the ranges. */
+export function rowsOfRanges(text: string, ranges: readonly TextRange[]): Set<number> {
+  const rows = new Set<number>();
+  if (ranges.length === 0) return rows;
+  const index = new LineIndex(text);
+  for (const range of ranges) addRowsOfRange(rows, index, range);
+  return rows;
+}
+
+/** Where the comment ranges of both texts come from; the old ones should be taken before the cache moves on. */
+export interface CommentRangeSource {
+  /** The active tab's scan language, or null. */
+  language: string | null;
+  /** Comment ranges of the old text, when already known. */
+  oldRanges?: readonly TextRange[] | null;
+  /** Comment ranges of a text (from the scan cache, scanning on a miss). */
+  rangesOf(text: string): readonly TextRange[];
+}
+
+const stringStructure = /["'`\\/<>\n]/;
+
+/**
+ * Whether an edit can have moved a string or literal boundary: a quote,
+ * backslash, slash or angle bracket typed or removed anywhere, or a quote
+ * whose escaping flips next to the edit. Such an edit can change comment
+ * state far from any comment token.
+ */
+export function changesStringStructure(oldText: string, newText: string, change: TextChange): boolean {
+  if (stringStructure.test(change.removedText) || stringStructure.test(change.insertedText)) return true;
+  let oldAt = change.beforeEnd;
+  while (oldText[oldAt] === "\\") oldAt += 1;
+  let newAt = change.nextEnd;
+  while (newText[newAt] === "\\") newAt += 1;
+  const quote = oldText[oldAt];
+  return (
+    (quote === '"' || quote === "'" || quote === "`") &&
+    newText[newAt] === quote &&
+    isEscapedAt(oldText, oldAt) !== isEscapedAt(newText, newAt)
+  );
+}
+
+function sameRanges(a: readonly TextRange[], b: readonly TextRange[]): boolean {
+  return a.length === b.length && a.every((range, i) => range.start === b[i]!.start && range.end === b[i]!.end);
+}
+
+function touches(range: TextRange, a: number, b: number): boolean {
+  return a === b ? range.start <= a && a <= range.end : range.start <= b && range.end >= a;
+}
+
+/** Carries an old-text offset into the new text. */
+function carryOffset(offset: number, change: TextChange, newLength: number, isEnd: boolean): number {
+  if (offset <= change.beforeStart) return Math.min(offset, newLength);
+  if (offset >= change.beforeEnd) return Math.min(Math.max(0, offset + change.nextEnd - change.beforeEnd), newLength);
+  return isEnd ? change.nextEnd : change.nextStart;
+}
+
+function carryRange(range: TextRange, change: TextChange, newLength: number): TextRange {
+  return {
+    start: carryOffset(range.start, change, newLength, false),
+    end: carryOffset(range.end, change, newLength, true),
+  };
+}
+
+/**
+ * Rows of the new text whose comment state an edit can have changed, sorted
+ * ascending. The comment ranges are looked at only when the edit is near a
+ * comment token or moves a string boundary.
+ */
+export function findChangedLines(
+  oldText: string,
+  newText: string,
+  change: TextChange | null,
+  source: CommentRangeSource,
+): number[] {
+  if (oldText === newText) return [];
+  const edit = change ?? diffTexts(oldText, newText);
+  if (
+    !touchesCommentToken(oldText, newText, edit, source.language) &&
+    !changesStringStructure(oldText, newText, edit)
+  ) {
+    return [];
+  }
+  const oldRanges = source.oldRanges ?? source.rangesOf(oldText);
+  const newRanges = source.rangesOf(newText);
+  if (sameRanges(oldRanges, newRanges)) return [];
+
+  const index = new LineIndex(newText);
+  const rows = new Set<number>([index.rowAt(edit.nextStart), index.rowAt(Math.max(edit.nextStart, edit.nextEnd - 1))]);
+  const carried = oldRanges.map((range) => carryRange(range, edit, newText.length));
+  const newKeys = new Set(newRanges.map((range) => `${range.start}:${range.end}`));
+  const carriedKeys = new Set(carried.map((range) => `${range.start}:${range.end}`));
+  carried.forEach((range, i) => {
+    // Ranges that did not survive the edit unchanged lost (part of) their comment state.
+    if (touches(oldRanges[i]!, edit.beforeStart, edit.beforeEnd) || !newKeys.has(`${range.start}:${range.end}`)) {
+      addRowsOfRange(rows, index, range);
+    }
+  });
+  for (const range of newRanges) {
+    if (touches(range, edit.nextStart, edit.nextEnd) || !carriedKeys.has(`${range.start}:${range.end}`)) {
+      addRowsOfRange(rows, index, range);
+    }
+  }
+  return [...rows].filter((row) => row >= 1 && row <= index.lineCount).sort((a, b) => a - b);
+}
+
+export type RenderReason = "document-change" | "diagnostics-change" | "metrics-change" | "theme-change";
+
+export interface RenderRequest {
+  /** Time at which the render is due (same clock as the caller's timers). */
+  dueAt: number;
+  rebuildMinimap: boolean;
+  reason: RenderReason;
+}
+
+const reasonStrength: Readonly<Record<RenderReason, number>> = {
+  "document-change": 3,
+  "diagnostics-change": 2,
+  "metrics-change": 1,
+  "theme-change": 0,
+};
+
+/**
+ * Merges a new render request into the pending one: the stronger reason
+ * wins, the minimap flags are OR-ed and the earlier due time is kept, so a
+ * cheap request can never swallow a pending document render.
+ */
+export function mergeRenderRequests(pending: RenderRequest | null, next: RenderRequest): RenderRequest {
+  if (!pending) return { ...next };
+  return {
+    dueAt: Math.min(pending.dueAt, next.dueAt),
+    rebuildMinimap: pending.rebuildMinimap || next.rebuildMinimap,
+    reason: reasonStrength[next.reason] > reasonStrength[pending.reason] ? next.reason : pending.reason,
+  };
+}

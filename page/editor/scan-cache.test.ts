@@ -1,0 +1,224 @@
+import { describe, expect, test } from "vitest";
+import { diffTexts, type TextChange } from "./text";
+import { scanCommentRanges } from "./scan";
+import {
+  ScanCache,
+  findUnmatchedPairs,
+  getSyntaxBoundaries,
+  needsFullRescan,
+  shiftCommentRanges,
+  shiftRanges,
+} from "./scan-cache";
+
+function unmatched(text: string, language: string | null): string {
+  const ranges = findUnmatchedPairs(text, scanCommentRanges(text, language), language);
+  return ranges.map((range) => `${range.start}${text[range.start]}`).join(" ");
+}
+
+describe("findUnmatchedPairs", () => {
+  test.each<[string, string | null, string, string]>([
+    ["a lone ) in plain text", "plaintext", "a)b", "1)"],
+    ["(] marks both", "c", "(]", "0( 1]"],
+    ["(() marks the first (", "c", "(()", "0("],
+    ["brackets without a scan language", null, "{ x", "0{"],
+    ["brackets in comments, strings and literals are ignored", "javascript", "f(/\\(/, ')', '(') // (\n/* ] */", ""],
+    ["an unclosed quote is marked and hides later brackets", "python", "x = (1)\ns = 'abc\n)", "12'"],
+    ["quotes are not tracked in markdown", "markdown", "don't (", "6("],
+    ["quotes are not tracked without a scan language", null, "'", ""],
+    ["a full-width ( closed by ASCII )", "c", "（a)", ""],
+    ["an ASCII [ closed by full-width ］", "c", "[a］", ""],
+    ["an escaped quote does not open", "c", 'a = \\"(', "6("],
+  ])("%s", (_name, language, text, expected) => {
+    expect(unmatched(text, language)).toBe(expected);
+  });
+});
+
+test("syntax boundaries: PHP tags in any language, then comments", () => {
+  const text = "<?PHP a ?> <?= b ?><?phpx /* c */";
+  expect(getSyntaxBoundaries(text, [{ start: 26, end: 33 }])).toEqual([
+    { start: 0, end: 5, className: "embedded-php-tag" },
+    { start: 8, end: 10, className: "embedded-php-tag" },
+    { start: 11, end: 14, className: "embedded-php-tag" },
+    { start: 17, end: 19, className: "embedded-php-tag" },
+    { start: 26, end: 33, className: "multiline-comment" },
+  ]);
+});
+
+function change(before: string, after: string): TextChange {
+  return diffTexts(before, after);
+}
+
+describe("needsFullRescan", () => {
+  test.each<[string, string | null, string, string, boolean]>([
+    ["letters far from tokens", "python", "alpha beta # c", "alphax beta # c", false],
+    ["a bracket", "python", "alpha beta", "alpha( beta", true],
+    ["a quote", "python", "alpha beta", "alpha' beta", true],
+    ["a line break", "python", "alpha beta", "alpha\n beta", true],
+    ["a full-width bracket", "c", "alpha beta", "alpha（ beta", true],
+    ["a letter between a backslash and a quote", "c", 'x = "a\\" b"', 'x = "a\\q" b"', true],
+    ["any edit on a JavaScript line holding a /", "javascript", "a = b / c\nd", "a = bx / c\nd", true],
+    ["a JavaScript line without a /", "javascript", "a = b + c\n// d", "a = bx + c\n// d", false],
+    ["next to a comment token", "python", "x# c", "xy# c", true],
+    ["a case-changed batch REM still counts as a token", "dos", "Re x", "Rem x", true],
+    ["no tokens without a scan language", null, "abc // d", "abxc // d", false],
+    ["renaming a script element", "xml", "<script>\nx", "<scrxipt>\nx", true],
+    ["the letter right after <", "php", "$a = 1 < b;", "$a = 1 <xb;", true],
+    ["the first word of a Ruby line", "ruby", "a\n=begin\nb", "a\nx=begin\nb", true],
+    ["a Perl POD head", "perl", "=head1 A\nb", "=heaxd1 A\nb", true],
+    ["a word before a / on the next line", "javascript", "return\n/x'/", "returnx\n/x'/", true],
+    ["a condition keyword before (", "javascript", "if (a)\n/x/", "iff (a)\n/x/", true],
+  ])("%s → %j", (_name, language, before, after, expected) => {
+    expect(needsFullRescan(before, after, change(before, after), language)).toBe(expected);
+  });
+});
+
+describe("shiftRanges and shiftCommentRanges", () => {
+  const ranges = [
+    { start: 0, end: 2 },
+    { start: 4, end: 8 },
+    { start: 10, end: 12 },
+  ];
+
+  test.each<[string, TextChange, { start: number; end: number }[]]>([
+    [
+      "an insertion inside a range grows it; one at a range's start moves it",
+      { beforeStart: 4, beforeEnd: 4, nextStart: 4, nextEnd: 6, removedText: "", insertedText: "xx" },
+      [{ start: 0, end: 2 }, { start: 6, end: 10 }, { start: 12, end: 14 }],
+    ],
+    [
+      "an insertion at a range's end leaves it",
+      { beforeStart: 8, beforeEnd: 8, nextStart: 8, nextEnd: 9, removedText: "", insertedText: "x" },
+      [{ start: 0, end: 2 }, { start: 4, end: 8 }, { start: 11, end: 13 }],
+    ],
+    [
+      "a replacement overlapping two ranges",
+      { beforeStart: 6, beforeEnd: 11, nextStart: 6, nextEnd: 7, removedText: "xxxxx", insertedText: "y" },
+      [{ start: 0, end: 2 }, { start: 4, end: 7 }, { start: 6, end: 8 }],
+    ],
+  ])("%s", (_name, edit, expected) => {
+    expect(shiftRanges(ranges, edit)).toEqual(expected);
+  });
+
+  test("text typed at the end of a line comment joins it; after a block comment it does not", () => {
+    const old = "x # c\ny /* d */\n";
+    const comments = scanCommentRanges(old, "python");
+    const typed = { beforeStart: 5, beforeEnd: 5, nextStart: 5, nextEnd: 7, removedText: "", insertedText: "ab" };
+    expect(shiftCommentRanges(comments, typed, old, ["#"])).toEqual([{ start: 2, end: 7 }]);
+    const block = [{ start: 8, end: 15 }];
+    const afterBlock = { beforeStart: 15, beforeEnd: 15, nextStart: 15, nextEnd: 16, removedText: "", insertedText: "z" };
+    expect(shiftCommentRanges(block, afterBlock, old, ["//"])).toEqual(block);
+  });
+});
+
+describe("ScanCache", () => {
+  test("typing letters at the end of a Python comment keeps them in the comment without a rescan", () => {
+    const cache = new ScanCache();
+    const before = "x = 1  # note\ny = 2";
+    cache.getScanResult(before, "python");
+    const after = "x = 1  # notes\ny = 2";
+    cache.update(before, after, change(before, after), "python");
+    expect(cache.peekCommentRanges(after, "python")).toEqual([{ start: 7, end: 14 }]);
+    expect(cache.getScanResult(after, "python").text).toBe(after);
+  });
+
+  test("a structural edit drops the scan result and the next request scans afresh", () => {
+    const cache = new ScanCache();
+    const before = "a = 1\nb = 2";
+    const first = cache.getScanResult(before, "python");
+    const after = "a = '1\nb = 2";
+    cache.update(before, after, change(before, after), "python");
+    const next = cache.getScanResult(after, "python");
+    expect(next).not.toBe(first);
+    expect(next.unmatchedRanges).toEqual([{ start: 4, end: 5 }]);
+  });
+
+  test("a change that is not given drops the scan result", () => {
+    const cache = new ScanCache();
+    const result = cache.getScanResult("abc", "c");
+    cache.update("abc", "abcd", null, "c");
+    expect(cache.getScanResult("abc", "c")).not.toBe(result);
+  });
+
+  test("a line opening with a comment token that the cache misses is rescanned", () => {
+    const cache = new ScanCache();
+    const text = "a\n// b";
+    cache.replaceCommentRanges(text, "c", []);
+    cache.refreshLineComment(text, 2, 6, "c");
+    expect(cache.getScanResult(text, "c").commentRanges).toEqual([{ start: 2, end: 6 }]);
+  });
+
+  test("no scan language: no comments, brackets still examined", () => {
+    const result = new ScanCache().getScanResult("(// x", null);
+    expect(result).toMatchObject({ language: "", commentRanges: [], unmatchedRanges: [{ start: 0, end: 1 }] });
+  });
+});
+
+// Deterministic pseudo-random numbers so a failure can be reproduced.
+function random(seed: number): () => number {
+  let state = seed >>> 0;
+  return () => {
+    state = (state * 1664525 + 1013904223) >>> 0;
+    return state / 2 ** 32;
+  };
+}
+
+const common = [" ", "a", "x", "\n", "'", '"', "`", "\\", "(", ")", "[", "]", "{", "}", "/", "*", "#", "-", "=", "<", ">", "!", ";", "%", ":", "@", "?"];
+const fragments: Readonly<Record<string, readonly string[]>> = {
+  javascript: [...common, "//", "/*", "*/", "return", "if", "(a)", "/x/", "++", "typeof"],
+  typescript: [...common, "//", "/*", "*/", "return", "case", "/[/]/g"],
+  c: [...common, "//", "/*", "*/"],
+  rust: [...common, "//", "/*", "*/", "/* /*"],
+  python: [...common, "#", "def"],
+  lua: [...common, "--", "[[", "]]", "[=[", "]=]", "--[==[", "]==]"],
+  haskell: [...common, "{-", "-}", "--"],
+  delphi: [...common, "(*", "*)", "{", "}", "//"],
+  nim: [...common, "#[", "]#"],
+  powershell: [...common, "<#", "#>"],
+  sql: [...common, "--", "/*", "*/"],
+  ocaml: [...common, "(*", "*)"],
+  perl: [...common, "=pod", "=head1", "=cut", "=end", "=begin", "=heax"],
+  ruby: [...common, "=begin", "=end"],
+  dos: [...common, "rem", "REM", "@rem", "::", "remark"],
+  vbnet: [...common, "rem", "REM", "Rem"],
+  markdown: [...common, "<!--", "-->"],
+  properties: [...common],
+  css: [...common, "/*", "*/"],
+  xml: [...common, "<p>", "</p>", "<script>", "</script>", "<style>", "</style>", '<style lang="scss">', "<!--", "-->", "//", "/*", "*/", "<?php", "?>", "<?="],
+  php: [...common, "<?php", "?>", "<p>", "</p>", "<script>", "</script>", "<!--", "-->", "$a", "//", "/*", "*/", "echo", "<!doctype"],
+  astro: [...common, "---", "---\n", "const", "//", "/*", "*/", "<p>", "</p>", "<!--", "-->", "<script>", "</script>"],
+};
+const typed = ["a", "x", "Z", "0", " ", "_", "é", "-", "*", "#", ";", "%", "!", "m", "e", "r", "\t", "p", "h", "s", "c", "i", "t", "@", ":", "+", "&", "b", "g", "n", "d", "R", "E", "M", "[", "（", "$", "|", "~", ",", "."];
+
+function randomText(pieces: readonly string[], next: () => number, count: number): string {
+  let text = "";
+  for (let i = 0; i < count; i += 1) text += pieces[Math.floor(next() * pieces.length)];
+  return text;
+}
+
+function randomEdit(text: string, next: () => number): string {
+  const start = Math.floor(next() * (text.length + 1));
+  const end = next() < 0.6 ? start : Math.min(text.length, start + 1 + Math.floor(next() * 3));
+  const insert = next() < 0.8 ? randomText(typed, next, 1 + Math.floor(next() * 2)) : "";
+  return text.slice(0, start) + insert + text.slice(end);
+}
+
+describe("moving the cache along with an edit", () => {
+  test.each(Object.keys(fragments))("equals a fresh scan for random single edits in %s", (language) => {
+    const next = random(language.length * 7919 + 17);
+    let checked = 0;
+    for (let round = 0; round < 2000; round += 1) {
+      const before = randomText(fragments[language]!, next, 10 + Math.floor(next() * 40));
+      const after = randomEdit(before, next);
+      const edit = diffTexts(before, after);
+      if (needsFullRescan(before, after, edit, language)) continue;
+      const cache = new ScanCache();
+      cache.getScanResult(before, language);
+      cache.update(before, after, edit, language);
+      const moved = cache.getScanResult(after, language);
+      const fresh = new ScanCache().getScanResult(after, language);
+      expect({ before, after, ...moved }).toEqual({ before, after, ...fresh });
+      checked += 1;
+    }
+    expect(checked).toBeGreaterThan(10);
+  });
+});

@@ -1,0 +1,206 @@
+// The generic comment scanner: one forward walk that skips strings (and, in
+// script code, regular-expression literals) so comment tokens inside them do
+// not count.
+import type { TextRange } from "./text";
+import type { BlockCommentPair, CommentSyntax } from "./scan-syntax";
+
+/** True when the run of backslashes right before `index` has odd length. */
+export function isEscapedAt(text: string, index: number): boolean {
+  let backslashes = 0;
+  for (let i = index - 1; i >= 0 && text.charCodeAt(i) === 92; i -= 1) backslashes += 1;
+  return backslashes % 2 === 1;
+}
+
+/** Sorted copy with empty ranges dropped and overlapping or touching ranges joined. */
+export function mergeRanges(ranges: readonly TextRange[]): TextRange[] {
+  const sorted = ranges
+    .filter((range) => range.start < range.end)
+    .map((range) => ({ start: range.start, end: range.end }))
+    .sort((a, b) => a.start - b.start || a.end - b.end);
+  const merged: TextRange[] = [];
+  for (const range of sorted) {
+    const last = merged[merged.length - 1];
+    if (last && range.start <= last.end) last.end = Math.max(last.end, range.end);
+    else merged.push(range);
+  }
+  return merged;
+}
+
+/** End of a block comment that opens at `openAt`; the limit when it is never closed. */
+export function findBlockCommentEnd(text: string, openAt: number, pair: BlockCommentPair, limit: number): number {
+  let depth = 1;
+  let searchFrom = openAt + pair.open.length;
+  for (;;) {
+    const close = text.indexOf(pair.close, searchFrom);
+    if (close === -1 || close + pair.close.length > limit) return limit;
+    if (!pair.nested) return close + pair.close.length;
+    const open = text.indexOf(pair.open, searchFrom);
+    if (open !== -1 && open < close) {
+      depth += 1;
+      searchFrom = open + pair.open.length;
+      continue;
+    }
+    depth -= 1;
+    searchFrom = close + pair.close.length;
+    if (depth === 0) return searchFrom;
+  }
+}
+
+function isAsciiLetter(code: number): boolean {
+  return (code >= 65 && code <= 90) || (code >= 97 && code <= 122);
+}
+
+/** End (after the flags) of a regular-expression literal whose "/" is at `slashAt`, or -1. */
+export function findRegexLiteralEnd(text: string, slashAt: number, limit: number): number {
+  let inClass = false;
+  for (let i = slashAt + 1; i < limit; i += 1) {
+    const ch = text[i];
+    if (ch === "\n" || ch === "\r") return -1;
+    if (ch === "\\") {
+      const next = text[i + 1];
+      if (i + 1 >= limit || next === "\n" || next === "\r") return -1;
+      i += 1;
+    } else if (ch === "[") {
+      inClass = true;
+    } else if (ch === "]") {
+      inClass = false;
+    } else if (ch === "/" && !inClass) {
+      let end = i + 1;
+      while (end < limit && isAsciiLetter(text.charCodeAt(end))) end += 1;
+      return end;
+    }
+  }
+  return -1;
+}
+
+const regexAfterWords = new Set([
+  "return", "throw", "case", "delete", "void", "typeof", "new", "in", "of", "yield", "await", "else", "do", "instanceof",
+]);
+const conditionWords = new Set(["if", "while", "for", "with", "switch", "catch"]);
+const wordCharacter = /[\p{L}\p{N}_$]/u;
+const whiteSpace = /\s/;
+
+function isQuote(ch: string): boolean {
+  return ch === '"' || ch === "'" || ch === "`";
+}
+
+function isAsciiWordCode(code: number): boolean {
+  return isAsciiLetter(code) || (code >= 48 && code <= 57) || code === 95 || code === 36;
+}
+
+/** End of the word-character run starting at `from`; walks code points so astral letters count. */
+function wordRunEnd(text: string, from: number, limit: number): number {
+  let end = from;
+  while (end < limit) {
+    const code = text.charCodeAt(end);
+    if (code < 128) {
+      if (!isAsciiWordCode(code)) break;
+      end += 1;
+      continue;
+    }
+    const ch = String.fromCodePoint(text.codePointAt(end)!);
+    if (!wordCharacter.test(ch)) break;
+    end += ch.length;
+  }
+  return Math.min(end, limit);
+}
+
+const tokenStarts = new WeakMap<CommentSyntax, string>();
+
+/** The characters a comment token of the syntax can begin with, so most positions skip the token tests. */
+function tokenStartCharacters(syntax: CommentSyntax): string {
+  let starts = tokenStarts.get(syntax);
+  if (starts === undefined) {
+    starts = [...new Set([...syntax.line, ...syntax.block.map((p) => p.open)].map((t) => t[0]))].join("");
+    tokenStarts.set(syntax, starts);
+  }
+  return starts;
+}
+
+/**
+ * Comment ranges (not merged) between `from` and `to`. Regular-expression
+ * literals that the walk skips are appended to `regexLiterals` when the
+ * syntax recognises them.
+ */
+export function scanComments(
+  text: string,
+  from: number,
+  to: number,
+  syntax: CommentSyntax,
+  regexLiterals: TextRange[],
+): TextRange[] {
+  const comments: TextRange[] = [];
+  if (syntax.line.length === 0 && syntax.block.length === 0) return comments;
+  const limit = Math.min(text.length, to);
+  let quote: string | null = null;
+  let regexAllowed = true;
+  let lastWord = "";
+  const parens: boolean[] = [];
+  const starts = tokenStartCharacters(syntax);
+  let p = Math.max(0, from);
+  while (p < limit) {
+    const ch = text[p]!;
+    if (quote !== null) {
+      // Quotes run across line breaks until the same quote, unescaped.
+      if (ch === quote && !isEscapedAt(text, p)) quote = null;
+      p += 1;
+      continue;
+    }
+    if (starts.includes(ch)) {
+      const block = syntax.block.find((candidate) => text.startsWith(candidate.open, p));
+      if (block) {
+        const end = findBlockCommentEnd(text, p, block, limit);
+        comments.push({ start: p, end });
+        p = end;
+        continue;
+      }
+      const lineToken = syntax.line.find((token) => text.startsWith(token, p));
+      if (lineToken !== undefined) {
+        const lineFeed = text.indexOf("\n", p + lineToken.length);
+        const end = lineFeed === -1 || lineFeed > limit ? limit : lineFeed;
+        comments.push({ start: p, end });
+        p = end;
+        continue;
+      }
+    }
+    if (isQuote(ch) && !isEscapedAt(text, p)) {
+      quote = ch;
+      regexAllowed = false;
+      p += 1;
+      continue;
+    }
+    if (syntax.javascript && !whiteSpace.test(ch)) {
+      if (ch === "/" && regexAllowed) {
+        const end = findRegexLiteralEnd(text, p, limit);
+        if (end !== -1) {
+          regexLiterals.push({ start: p, end });
+          p = end;
+          regexAllowed = false;
+          lastWord = "";
+          continue;
+        }
+      }
+      const wordEnd = wordRunEnd(text, p, limit);
+      if (wordEnd > p) {
+        lastWord = text.slice(p, wordEnd);
+        regexAllowed = regexAfterWords.has(lastWord);
+        p = wordEnd;
+        continue;
+      }
+      if (ch === "(") {
+        parens.push(conditionWords.has(lastWord));
+        regexAllowed = true;
+      } else if (ch === ")") {
+        // After an if/while condition a "/" starts a literal; after a call it divides.
+        regexAllowed = parens.pop() ?? false;
+      } else if ((ch === "+" || ch === "-") && text[p + 1] === ch) {
+        p += 1;
+      } else {
+        regexAllowed = ch !== "]" && ch !== ".";
+      }
+      lastWord = "";
+    }
+    p += 1;
+  }
+  return comments;
+}

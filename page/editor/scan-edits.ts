@@ -1,0 +1,187 @@
+// Whether an edit may have changed the comment, string or pair structure of
+// a text, and moving cached ranges along with edits that cannot have.
+import { getLineRangeAt, type TextChange, type TextRange } from "./text";
+import { getCommentTokens, isEscapedAt } from "./scan";
+
+function isQuote(ch: string): boolean {
+  return ch === '"' || ch === "'" || ch === "`";
+}
+
+// Full-width brackets pair like their ASCII forms, so they change pairing too.
+const structuralCharacters = /[\n()[\]{}"'`\\<>?/=（）［］｛｝]/;
+const regexLanguages = new Set(["javascript", "typescript", "xml", "php", "astro"]);
+const markupLanguages = new Set(["xml", "php", "astro"]);
+const elementWords = ["script", "style", "lang", "doctype"];
+// Comments recognised only at the start of a line (after blanks, and "@" in batch files).
+const lineAnchoredLanguages = new Set(["ruby", "perl", "dos", "vbnet"]);
+const lineFirstWordPrefix = /^[^\S\n]*@?=?[\p{L}\p{N}_]*$/u;
+
+function nearEdit(text: string, start: number, end: number, reach: number): string {
+  return text.slice(Math.max(0, start - reach), Math.min(text.length, end + reach)).toLowerCase();
+}
+
+/**
+ * Whether an edit in markup may have changed which elements hold script or
+ * style (their names, a style's lang attribute) or whether "<" starts a tag
+ * (the letter right after it), none of which involves a structural character.
+ */
+function touchesMarkupStructure(oldText: string, newText: string, change: TextChange): boolean {
+  const before = nearEdit(oldText, change.beforeStart, change.beforeEnd, 16);
+  const after = nearEdit(newText, change.nextStart, change.nextEnd, 16);
+  if (elementWords.some((word) => before.includes(word) || after.includes(word))) return true;
+  const justBefore = (text: string, at: number) => text.slice(Math.max(0, at - 2), at).includes("<");
+  return justBefore(oldText, change.beforeStart) || justBefore(newText, change.nextStart);
+}
+
+const scriptWordCharacter = /[\p{L}\p{N}_$]/u;
+const conditionWords = new Set(["if", "while", "for", "with", "switch", "catch"]);
+
+function isScriptWordAt(text: string, index: number): boolean {
+  const ch = text[index];
+  return ch !== undefined && scriptWordCharacter.test(ch);
+}
+
+function wordAround(text: string, start: number, end: number): string {
+  let from = start;
+  while (from > 0 && isScriptWordAt(text, from - 1)) from -= 1;
+  let to = end;
+  while (isScriptWordAt(text, to)) to += 1;
+  return text.slice(from, to);
+}
+
+/** The next character that decides how script code reads on, past the word at `from`, blanks, line breaks and "++"/"--". */
+function nextSignificantCharacter(text: string, from: number): string | undefined {
+  let at = from;
+  while (isScriptWordAt(text, at)) at += 1;
+  for (;;) {
+    while (at < text.length && /\s/.test(text[at]!)) at += 1;
+    const ch = text[at];
+    if ((ch === "+" || ch === "-") && text[at + 1] === ch) at += 2;
+    else return ch;
+  }
+}
+
+/**
+ * Whether the word at the edit decides, across a line break, whether a "/"
+ * starts a regular expression: the next significant character is a "/", or
+ * a "(" after a word that is or was a condition keyword.
+ */
+function changesRegexContext(oldText: string, newText: string, change: TextChange): boolean {
+  const next = nextSignificantCharacter(oldText, change.beforeEnd);
+  if (next === "/") return true;
+  if (next !== "(") return false;
+  const before = wordAround(oldText, change.beforeStart, change.beforeEnd);
+  const after = wordAround(newText, change.nextStart, change.nextEnd);
+  return conditionWords.has(before) || conditionWords.has(after);
+}
+
+function quoteAfterBackslashes(text: string, from: number): number {
+  let at = from;
+  while (text[at] === "\\") at += 1;
+  return at;
+}
+
+/** Whether a comment token of the language lies at or near the edit in either text. */
+export function touchesCommentToken(oldText: string, newText: string, change: TextChange, language: string | null): boolean {
+  const tokens = getCommentTokens(language);
+  if (tokens.length === 0) return false;
+  const reach = Math.max(...tokens.map((token) => token.length));
+  // Case-blind: "Rem" starts a batch comment as much as "rem" does.
+  const before = nearEdit(oldText, change.beforeStart, change.beforeEnd, reach);
+  const after = nearEdit(newText, change.nextStart, change.nextEnd, reach);
+  return tokens.some((token) => {
+    const lower = token.toLowerCase();
+    return before.includes(lower) || after.includes(lower);
+  });
+}
+
+/** Whether an edit may have changed comments, strings or pairs, so the cached scan cannot be moved along. */
+export function needsFullRescan(oldText: string, newText: string, change: TextChange, language: string | null): boolean {
+  if (structuralCharacters.test(change.removedText) || structuralCharacters.test(change.insertedText)) return true;
+  const oldQuoteAt = quoteAfterBackslashes(oldText, change.beforeEnd);
+  const newQuoteAt = quoteAfterBackslashes(newText, change.nextEnd);
+  const oldQuote = oldText[oldQuoteAt];
+  if (oldQuote !== undefined && isQuote(oldQuote) && newText[newQuoteAt] === oldQuote) {
+    if (isEscapedAt(oldText, oldQuoteAt) !== isEscapedAt(newText, newQuoteAt)) return true;
+  }
+  if (language !== null && regexLanguages.has(language)) {
+    const start = getLineRangeAt(oldText, change.beforeStart).start;
+    const end = getLineRangeAt(oldText, change.beforeEnd).end;
+    if (oldText.slice(start, end).includes("/")) return true;
+    if (changesRegexContext(oldText, newText, change)) return true;
+  }
+  if (language !== null && markupLanguages.has(language) && touchesMarkupStructure(oldText, newText, change)) return true;
+  if (language !== null && lineAnchoredLanguages.has(language)) {
+    const lineStart = getLineRangeAt(oldText, change.beforeStart).start;
+    // An edit within the first word of a line may make or break "=begin", "=head2", "@rem" and the like.
+    if (lineFirstWordPrefix.test(oldText.slice(lineStart, change.beforeStart))) return true;
+  }
+  return touchesCommentToken(oldText, newText, change, language);
+}
+
+export function isPureInsertion(change: TextChange): boolean {
+  return change.beforeStart === change.beforeEnd;
+}
+
+export function shiftRanges<T extends TextRange>(ranges: readonly T[], change: TextChange): T[] {
+  const delta = change.nextEnd - change.nextStart - (change.beforeEnd - change.beforeStart);
+  const { beforeStart, beforeEnd, nextStart, nextEnd } = change;
+  return ranges.map((range) => {
+    if (isPureInsertion(change)) {
+      if (range.end <= beforeStart) return { ...range };
+      if (range.start >= beforeStart) return { ...range, start: range.start + delta, end: range.end + delta };
+      return { ...range, end: range.end + delta };
+    }
+    if (range.end <= beforeStart) return { ...range };
+    if (range.start >= beforeEnd) return { ...range, start: range.start + delta, end: range.end + delta };
+    const start = range.start < beforeStart ? range.start : nextStart;
+    const end = range.end > beforeEnd ? range.end + delta : nextEnd;
+    return { ...range, start, end: Math.max(start, end) };
+  });
+}
+
+/** `shiftRanges`, and text typed at the end of a line comment joins the comment at once. */
+export function shiftCommentRanges(
+  ranges: readonly TextRange[],
+  change: TextChange,
+  oldText: string,
+  lineTokens: readonly string[],
+): TextRange[] {
+  const shifted = shiftRanges(ranges, change);
+  const inserted = change.insertedText;
+  if (!isPureInsertion(change) || inserted.length === 0 || inserted.includes("\n")) return shifted;
+  const point = change.beforeStart;
+  ranges.forEach((range, index) => {
+    if (range.end !== point) return;
+    const lineFeed = oldText.indexOf("\n", range.start);
+    if (point !== (lineFeed === -1 ? oldText.length : lineFeed)) return;
+    const body = oldText.slice(range.start, range.end).trimStart();
+    if (lineTokens.some((token) => body.startsWith(token))) shifted[index]!.end = change.nextEnd;
+  });
+  return shifted;
+}
+
+/**
+ * Text typed where a comment stops at a line end (a line block, a REM line,
+ * a block comment left open at the text end) belongs to that comment too. A
+ * comment that ends in a token of its own is left alone: an edit next to a
+ * token always rescans.
+ */
+export function extendCommentsAtLineEnd(
+  original: readonly TextRange[],
+  shifted: TextRange[],
+  change: TextChange,
+  oldText: string,
+  tokens: readonly string[],
+): TextRange[] {
+  const point = change.beforeStart;
+  const inserted = change.insertedText;
+  if (!isPureInsertion(change) || inserted.length === 0 || inserted.includes("\n")) return shifted;
+  if (point !== oldText.length && oldText[point] !== "\n") return shifted;
+  original.forEach((range, index) => {
+    if (range.end !== point) return;
+    const body = oldText.slice(range.start, range.end);
+    if (!tokens.some((token) => body.endsWith(token))) shifted[index]!.end = change.nextEnd;
+  });
+  return shifted;
+}

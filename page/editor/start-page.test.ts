@@ -1,0 +1,134 @@
+import { beforeEach, describe, expect, it, vi } from "vitest";
+
+const { calls, record, recordAsync } = vi.hoisted(() => {
+  const calls: string[] = [];
+  return {
+    calls,
+    record: (name: string) => vi.fn(() => void calls.push(name)),
+    recordAsync: (name: string) => vi.fn(async () => void calls.push(name)),
+  };
+});
+
+vi.mock("../settings", async (importOriginal) => {
+  const original = await importOriginal<typeof import("../settings")>();
+  return {
+    ...original,
+    importSharedSettings: vi.fn(async () => "unchanged"),
+    loadUiLanguage: vi.fn(() => (calls.push("loadUiLanguage"), "ja")),
+    applyBehaviorSettingsToMenu: record("applyBehaviorSettingsToMenu"),
+    loadThemeColors: vi.fn(() => (calls.push("loadThemeColors"), null)),
+    applyThemeColors: vi.fn(() => {
+      calls.push("applyThemeColors");
+      throw new Error("broken theme");
+    }),
+    renderThemePanel: record("renderThemePanel"),
+    installTooltips: record("installTooltips"),
+    startSharedSettingsSync: record("startSharedSettingsSync"),
+    checkDistribution: vi.fn(async () => {
+      calls.push("checkDistribution");
+      throw new Error("no answer");
+    }),
+  };
+});
+vi.mock("../documents", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../documents")>()),
+  renderTabBar: record("renderTabBar"),
+  listenTabTransfer: recordAsync("listenTabTransfer"),
+  listenFileOwnership: recordAsync("listenFileOwnership"),
+  watchExternalChanges: recordAsync("watchExternalChanges"),
+  restoreDetachedTab: record("restoreDetachedTab"),
+  watchWindowGeometry: recordAsync("watchWindowGeometry"),
+  loadInitialFiles: recordAsync("loadInitialFiles"),
+  listenOpenFiles: recordAsync("listenOpenFiles"),
+  listenFileDrop: recordAsync("listenFileDrop"),
+}));
+vi.mock("../explorer", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../explorer")>()),
+  restoreWorkspace: recordAsync("restoreWorkspace"),
+}));
+vi.mock("../online", () => ({ startUpdateChecks: recordAsync("startUpdateChecks"), closeUpdateModal: vi.fn(), closeContactForm: vi.fn() }));
+vi.mock("./apply-ui-texts", () => ({ applyUiTexts: record("applyUiTexts") }));
+
+import { importSharedSettings, settingsState } from "../settings";
+import { startPage } from "./start-page";
+import { runStartSteps } from "./start-steps";
+import { editorState } from "./state";
+
+const flush = () => new Promise((resolve) => setTimeout(resolve, 0));
+
+beforeEach(() => {
+  calls.length = 0;
+  vi.clearAllMocks();
+  editorState.isDetachedWindow = false;
+  vi.spyOn(console, "warn").mockImplementation(() => undefined);
+});
+
+describe("runStartSteps", () => {
+  it("runs every later step after one that throws or rejects, and warns", async () => {
+    const ran: string[] = [];
+    runStartSteps([
+      ["one", () => ran.push("one")],
+      ["throws", () => { throw new Error("x"); }],
+      ["rejects", () => Promise.reject(new Error("y"))],
+      ["last", () => ran.push("last")],
+    ]);
+    expect(ran).toEqual(["one", "last"]);
+    await flush();
+    expect(vi.mocked(console.warn).mock.calls.map((call) => call[0])).toEqual([
+      'Start step "throws" failed.',
+      'Start step "rejects" failed.',
+    ]);
+  });
+});
+
+describe("startPage", () => {
+  it("runs the steps in order in the main window, past failing ones", async () => {
+    await startPage();
+    await flush();
+    expect(settingsState.uiLanguage).toBe("ja");
+    expect(calls).toEqual([
+      "loadUiLanguage",
+      "applyUiTexts",
+      "applyBehaviorSettingsToMenu",
+      "loadThemeColors",
+      "applyThemeColors",
+      "renderThemePanel",
+      "renderTabBar",
+      "installTooltips",
+      "startUpdateChecks",
+      "startSharedSettingsSync",
+      "checkDistribution",
+      "listenTabTransfer",
+      "listenFileOwnership",
+      "watchExternalChanges",
+      "watchWindowGeometry",
+      "restoreWorkspace",
+      "loadInitialFiles",
+      "listenOpenFiles",
+      "listenFileDrop",
+    ]);
+    expect(console.warn).toHaveBeenCalledTimes(2);
+  });
+
+  it("takes the detached branch in a detached window", async () => {
+    editorState.isDetachedWindow = true;
+    await startPage();
+    expect(calls.slice(-5)).toEqual(["listenTabTransfer", "listenFileOwnership", "watchExternalChanges", "restoreDetachedTab", "listenFileDrop"]);
+    expect(calls).not.toContain("loadInitialFiles");
+  });
+
+  it("goes on when the shared-settings import fails", async () => {
+    vi.mocked(importSharedSettings).mockRejectedValueOnce("Command read_shared_editor_settings not found");
+    await startPage();
+    expect(calls).toContain("listenFileDrop");
+  });
+
+  it("reloads and runs nothing else when newer shared settings changed a value", async () => {
+    const reload = vi.fn();
+    vi.spyOn(window, "location", "get").mockReturnValue({ ...window.location, reload } as Location);
+    vi.mocked(importSharedSettings).mockResolvedValueOnce("changed");
+    await startPage();
+    expect(reload).toHaveBeenCalledTimes(1);
+    expect(calls).toEqual([]);
+  });
+});

@@ -1,0 +1,107 @@
+// The asynchronous start of a window's page: settings, theme, view, tabs and
+// the window listeners, in a fixed order. Only the shared-settings import is
+// awaited; the rest runs as one uninterrupted sequence.
+import {
+  listenFileDrop,
+  listenFileOwnership,
+  listenOpenFiles,
+  listenTabTransfer,
+  loadInitialFiles,
+  renderTabBar,
+  restoreDetachedTab,
+  watchExternalChanges,
+  watchWindowGeometry,
+} from "../documents";
+import { applySidebarLayout, explorerState, loadSnippets, restoreWorkspace } from "../explorer";
+import { startUpdateChecks } from "../online";
+import {
+  applyBehaviorSettingsToMenu,
+  applyFontScale,
+  applyFontSettings,
+  applyLineHeight,
+  applyThemeColors,
+  checkDistribution,
+  hideTooltip,
+  importSharedSettings,
+  installTooltips,
+  loadThemeColors,
+  loadUiLanguage,
+  loadViewSettings,
+  renderColorPicker,
+  renderThemePanel,
+  settingsState,
+  startSharedSettingsSync,
+  type SharedSettingsImport,
+} from "../settings";
+import { applyUiTexts } from "./apply-ui-texts";
+import { applyLineWrapMode, applyMinimapVisibility } from "./pending";
+import { runStartSteps, type StartStep } from "./start-steps";
+import { editorState } from "./state";
+
+async function importSharedSettingsOrGoOn(): Promise<SharedSettingsImport> {
+  try {
+    return await importSharedSettings();
+  } catch (error) {
+    console.warn("Failed to import shared settings.", error);
+    return "unavailable";
+  }
+}
+
+function loadViewState(): void {
+  const view = loadViewSettings();
+  settingsState.fontScale = view.fontScale;
+  settingsState.lineHeight = view.lineHeight;
+  settingsState.fontFamily = view.fontFamily;
+  settingsState.fontWeight = view.fontWeight;
+  settingsState.letterSpacing = view.letterSpacing;
+}
+
+function windowSteps(): StartStep[] {
+  if (editorState.isDetachedWindow) return [["restoreDetachedTab", restoreDetachedTab]];
+  return [
+    ["watchWindowGeometry", watchWindowGeometry],
+    ["restoreWorkspace", restoreWorkspace],
+    ["loadInitialFiles", loadInitialFiles],
+    ["listenOpenFiles", listenOpenFiles],
+  ];
+}
+
+/** The start steps after the shared-settings import, in their order. */
+export function startSequence(): StartStep[] {
+  return [
+    ["loadUiLanguage", () => (settingsState.uiLanguage = loadUiLanguage())],
+    ["loadSnippets", () => (explorerState.snippets = loadSnippets())],
+    ["applyUiTexts", applyUiTexts],
+    ["applyBehaviorSettingsToMenu", applyBehaviorSettingsToMenu],
+    ["applyLineWrapMode", applyLineWrapMode],
+    ["loadThemeColors", () => (settingsState.themeColors = loadThemeColors())],
+    ["applyThemeColors", applyThemeColors],
+    ["renderThemePanel", renderThemePanel],
+    ["loadViewSettings", loadViewState],
+    ["applyFontScale", applyFontScale],
+    ["applyLineHeight", applyLineHeight],
+    ["applyFontSettings", applyFontSettings],
+    ["applySidebarLayout", applySidebarLayout],
+    ["applyMinimapVisibility", () => applyMinimapVisibility()],
+    ["renderColorPicker", renderColorPicker],
+    ["renderTabBar", () => renderTabBar()],
+    ["installTooltips", installTooltips],
+    ["startUpdateChecks", startUpdateChecks],
+    ["startSharedSettingsSync", startSharedSettingsSync],
+    ["checkDistribution", checkDistribution],
+    ["hideTooltipOnResize", () => window.addEventListener("resize", () => hideTooltip())],
+    ["listenTabTransfer", listenTabTransfer],
+    ["listenFileOwnership", listenFileOwnership],
+    ["watchExternalChanges", watchExternalChanges],
+    ...windowSteps(),
+    ["listenFileDrop", listenFileDrop],
+  ];
+}
+
+export async function startPage(): Promise<void> {
+  if ((await importSharedSettingsOrGoOn()) === "changed") {
+    window.location.reload();
+    return;
+  }
+  runStartSteps(startSequence());
+}

@@ -1,0 +1,36 @@
+// The window's open tabs: accessors and the creation of untitled tabs.
+import { renderTabBar } from "../documents";
+import { parkActiveTabView, showTabInEditor } from "./pending";
+import { editorState } from "./state";
+import { guideInsertIndex, makeUntitledTab, type EditorTab } from "./tab-record";
+
+export { isTabDirty, type EditorTab } from "./tab-record";
+
+export function getActiveTab(): EditorTab | null {
+  const { activeTabId } = editorState;
+  return editorState.openTabs.find((tab) => tab.id === activeTabId) ?? null;
+}
+
+export function isActiveTabLightweight(): boolean {
+  return getActiveTab()?.lightweightMode === true;
+}
+
+/**
+ * Creates, inserts, activates and shows a new empty tab. With the guide flag
+ * the tab becomes the built-in Markdown guide, placed after the active tab.
+ */
+export function createUntitledTab(guide = false): EditorTab {
+  const tab = makeUntitledTab(crypto.randomUUID());
+  parkActiveTabView();
+  if (guide) {
+    tab.markdownGuide = { scrollTop: 0, sourceTabId: editorState.activeTabId };
+    const index = guideInsertIndex(editorState.openTabs, editorState.activeTabId);
+    editorState.openTabs.splice(index, 0, tab);
+  } else {
+    editorState.openTabs.push(tab);
+  }
+  editorState.activeTabId = tab.id;
+  showTabInEditor(tab);
+  renderTabBar();
+  return tab;
+}

@@ -1,0 +1,16 @@
+// Test helper: the page template mounted in the test document, its elements
+// held, and the frame state reset.
+import { registerPageElements } from "./elements";
+import { editorState } from "./state";
+import { mountPageTemplate } from "./template";
+
+export function mountTestPage(): HTMLElement {
+  document.body.innerHTML = '<div id="app"></div>';
+  const app = document.getElementById("app") as HTMLElement;
+  mountPageTemplate(app);
+  registerPageElements(app);
+  editorState.openTabs = [];
+  editorState.activeTabId = null;
+  editorState.renderLoaderToken = 0;
+  return app;
+}

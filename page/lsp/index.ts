@@ -1,0 +1,24 @@
+// Language servers: the page surface. Everything marked "not built yet" is a
+// placeholder that does nothing until the language-server work replaces it.
+
+export type LspToolState = "notInstalled" | "installed" | "enabled";
+export type LspSettings = Record<string, LspToolState>;
+
+/** The language-server feature is always on in this edition. */
+export const lspFeatureEnabled = true;
+
+export const lspState = {
+  settings: {} as LspSettings,
+};
+
+/** Not built yet: every tool counts as not installed; storage is not read. */
+export function loadLspSettings(): LspSettings {
+  return {};
+}
+
+/** Not built yet. */
+export function resolveLspInstallModal(_answer: boolean): void {}
+/** Not built yet. */
+export function openLspPanel(_toolId?: string | null): void {}
+/** Not built yet. */
+export function renderLspPanel(): void {}

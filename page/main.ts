@@ -1,0 +1,7 @@
+// Entry of the editor page: the only module with effects at load.
+import "./styles/index.css";
+import { bootPage } from "./editor/boot";
+
+const app = document.getElementById("app");
+if (app) bootPage(app);
+else console.warn("The page has no #app element.");

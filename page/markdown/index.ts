@@ -1,0 +1,46 @@
+// Markdown preview: the page surface.
+//
+// Built here: reading the stored outline width. Everything marked "not built
+// yet" is a placeholder that does nothing until the preview work replaces it.
+import { readStoredText } from "../editor/storage";
+
+export type MarkdownView = { preview: boolean };
+export type MarkdownGuide = { scrollTop: number; sourceTabId: string | null };
+
+export type PreviewThemePanel = {
+  panel: HTMLElement;
+  toggle(): void;
+  close(): void;
+  refreshLabels(): void;
+};
+
+export const markdownState = {
+  /** Width of the contents tree in pixels. */
+  outlineWidth: 224,
+  previewThemePanel: null as PreviewThemePanel | null,
+  /** True while the theme button serves the preview theme. */
+  previewThemeMode: false,
+};
+
+/** A finite stored width of at least 140 is clamped to 140..520; else 224. */
+export function readOutlineWidth(stored: string | null): number {
+  const width = stored === null || stored.trim() === "" ? Number.NaN : Number(stored);
+  if (!Number.isFinite(width) || width < 140) return 224;
+  return Math.min(520, width);
+}
+
+export function loadOutlineWidth(): number {
+  return readOutlineWidth(readStoredText("editor.markdownOutlineWidth"));
+}
+
+/** Not built yet: there is no preview theme panel. */
+export function createPreviewThemePanel(_options: { preview: HTMLElement; button: HTMLElement }): PreviewThemePanel | null {
+  return null;
+}
+
+/** Not built yet. */
+export function placePreviewThemePanel(): void {}
+/** Not built yet. */
+export function applyMarkdownTexts(): void {}
+/** Not built yet. */
+export function setThemeButtonMode(_previewShown: boolean): void {}

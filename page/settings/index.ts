@@ -1,0 +1,234 @@
+// Settings, themes and fonts: the page surface.
+//
+// Built here: the interface-language list, its detection and the language
+// menu, which the page needs to start in the user's language. Everything
+// marked "not built yet" is a placeholder that does nothing (loaders give
+// their documented defaults without reading storage) until the settings work
+// replaces it.
+import { applyUiTexts } from "../editor/apply-ui-texts";
+import { el } from "../editor/elements";
+import { readStoredText, writeStoredText } from "../editor/storage";
+
+export type UiLanguageCode =
+  | "en"
+  | "ja"
+  | "de"
+  | "fr"
+  | "es"
+  | "ptBr"
+  | "zhHans"
+  | "zhHant"
+  | "it"
+  | "nl"
+  | "ko"
+  | "hi";
+
+export type UiLanguage = { code: UiLanguageCode; label: string; shortLabel: string };
+
+export const uiLanguages: readonly UiLanguage[] = [
+  { code: "en", label: "English", shortLabel: "EN" },
+  { code: "ja", label: "日本語", shortLabel: "JA" },
+  { code: "de", label: "Deutsch", shortLabel: "DE" },
+  { code: "fr", label: "Français", shortLabel: "FR" },
+  { code: "es", label: "Español", shortLabel: "ES" },
+  { code: "ptBr", label: "Português do Brasil", shortLabel: "PT-BR" },
+  { code: "zhHans", label: "简体中文", shortLabel: "ZH" },
+  { code: "zhHant", label: "繁體中文", shortLabel: "ZH-TW" },
+  { code: "it", label: "Italiano", shortLabel: "IT" },
+  { code: "nl", label: "Nederlands", shortLabel: "NL" },
+  { code: "ko", label: "한국어", shortLabel: "KO" },
+  { code: "hi", label: "हिन्दी", shortLabel: "HI" },
+];
+
+export type BehaviorSettings = {
+  autoIndent: boolean;
+  indentStyle: "spaces" | "tabs";
+  lineWrap: "wrap" | "scroll";
+  bracePairMode: "block" | "same-line" | "none";
+  quotePairMode: "same-line" | "block" | "none";
+  suggestMode: "suggest" | "auto-close-tag" | "none";
+};
+
+export type ViewSettings = {
+  fontScale: number;
+  lineHeight: number;
+  fontFamily: string;
+  fontWeight: number;
+  letterSpacing: number;
+};
+
+/** The twenty theme colours; their fields come with the theme work. */
+export type ThemeColors = Record<string, string>;
+
+export type SharedSettingsImport = "changed" | "unchanged" | "unavailable";
+
+export const DEFAULT_FONT_FAMILY = 'ui-monospace, "Cascadia Mono", Consolas, "MS Gothic", "Liberation Mono", monospace';
+
+export const settingsState = {
+  uiLanguage: "en" as UiLanguageCode,
+  behaviorSettings: defaultBehaviorSettings(),
+  themeColors: null as ThemeColors | null,
+  fontScale: 100,
+  lineHeight: 1.65,
+  fontFamily: DEFAULT_FONT_FAMILY,
+  fontWeight: 400,
+  letterSpacing: 0,
+  tooltipTarget: null as HTMLElement | null,
+};
+
+const LANGUAGE_KEY = "editor.language";
+
+const LANGUAGE_TAG_RULES: ReadonlyArray<[readonly string[], UiLanguageCode]> = [
+  [["ja"], "ja"],
+  [["de"], "de"],
+  [["fr"], "fr"],
+  [["es"], "es"],
+  [["pt-br"], "ptBr"],
+  [["it"], "it"],
+  [["nl"], "nl"],
+  [["zh-hant", "zh-tw", "zh-hk", "zh-mo"], "zhHant"],
+  [["zh-hans", "zh-cn", "zh-sg"], "zhHans"],
+  [["ko"], "ko"],
+  [["hi"], "hi"],
+  [["en"], "en"],
+];
+
+export function isSupportedUiLanguage(value: unknown): value is UiLanguageCode {
+  return uiLanguages.some((language) => language.code === value);
+}
+
+/** The first tag that matches a rule decides; "en" when none does. */
+export function detectUiLanguage(tags: readonly string[]): UiLanguageCode {
+  for (const raw of tags) {
+    const tag = raw.trim().replaceAll("_", "-").toLowerCase();
+    if (!tag) continue;
+    for (const [prefixes, code] of LANGUAGE_TAG_RULES) {
+      if (prefixes.some((prefix) => tag === prefix || tag.startsWith(`${prefix}-`))) return code;
+    }
+  }
+  return "en";
+}
+
+/** The stored language when supported; otherwise detected once and stored. */
+export function loadUiLanguage(): UiLanguageCode {
+  const stored = readStoredText(LANGUAGE_KEY);
+  if (isSupportedUiLanguage(stored)) return stored;
+  const tags = [...(navigator.languages ?? []), navigator.language ?? ""];
+  const detected = detectUiLanguage(tags);
+  writeStoredText(LANGUAGE_KEY, detected);
+  return detected;
+}
+
+export function saveUiLanguage(): void {
+  writeStoredText(LANGUAGE_KEY, settingsState.uiLanguage);
+}
+
+export function getUiLanguageInfo(code: string = settingsState.uiLanguage): UiLanguage {
+  return uiLanguages.find((language) => language.code === code) ?? uiLanguages[0];
+}
+
+export function renderLanguageMenu(): void {
+  const menu = el("language-menu");
+  menu.replaceChildren();
+  for (const language of uiLanguages) {
+    const button = document.createElement("button");
+    button.type = "button";
+    button.className = "language-menu-item";
+    button.setAttribute("role", "menuitem");
+    button.dataset.language = language.code;
+    button.dataset.active = String(language.code === settingsState.uiLanguage);
+    const code = document.createElement("span");
+    code.className = "language-menu-code";
+    code.textContent = language.shortLabel;
+    const label = document.createElement("span");
+    label.className = "language-menu-label";
+    label.textContent = language.label;
+    button.append(code, label);
+    button.addEventListener("click", () => {
+      settingsState.uiLanguage = language.code;
+      applyUiTexts();
+      saveUiLanguage();
+      hideLanguageMenu();
+    });
+    menu.append(button);
+  }
+}
+
+export function hideLanguageMenu(): void {
+  el("language-menu").hidden = true;
+  el("language-button").dataset.active = "false";
+}
+
+/** Hides the tooltip and forgets its element. */
+export function hideTooltip(): void {
+  el("app-tooltip").hidden = true;
+  settingsState.tooltipTarget = null;
+}
+
+export function defaultBehaviorSettings(): BehaviorSettings {
+  return {
+    autoIndent: true,
+    indentStyle: "spaces",
+    lineWrap: "scroll",
+    bracePairMode: "block",
+    quotePairMode: "same-line",
+    suggestMode: "suggest",
+  };
+}
+
+/** Not built yet: reports the import as unavailable, so the page goes on. */
+export async function importSharedSettings(): Promise<SharedSettingsImport> {
+  return "unavailable";
+}
+
+/** Not built yet: gives the defaults without reading `editor.behaviorSettings`. */
+export function loadBehaviorSettings(): BehaviorSettings {
+  return defaultBehaviorSettings();
+}
+
+/** Not built yet: no stored theme is read; the stylesheet's colours apply. */
+export function loadThemeColors(): ThemeColors | null {
+  return null;
+}
+
+/** Not built yet: gives the defaults without reading `editor.viewSettings`. */
+export function loadViewSettings(): ViewSettings {
+  return { fontScale: 100, lineHeight: 1.65, fontFamily: DEFAULT_FONT_FAMILY, fontWeight: 400, letterSpacing: 0 };
+}
+
+/** Not built yet. */
+export function applyBehaviorSettingsToMenu(): void {}
+/** Not built yet. */
+export function applyThemeColors(): void {}
+/** Not built yet. */
+export function renderThemePanel(): void {}
+/** Not built yet. */
+export function renderThemePresetSelect(): void {}
+/** Not built yet: only hides the syntax theme panel. */
+export function closeThemePanel(): void {
+  el("syntax-theme-panel").hidden = true;
+}
+/** Not built yet. */
+export function applyFontScale(): void {}
+/** Not built yet. */
+export function applyLineHeight(): void {}
+/** Not built yet. */
+export function applyFontSettings(): void {}
+/** Not built yet. */
+export async function loadFontChoices(): Promise<void> {}
+/** Not built yet. */
+export function renderColorPicker(): void {}
+/** Not built yet. */
+export function installTooltips(): void {}
+/** Not built yet. */
+export function showTooltip(_element: HTMLElement): void {}
+/** Not built yet. */
+export function startSharedSettingsSync(): void {}
+/** Not built yet. */
+export async function checkDistribution(): Promise<void> {}
+/** Not built yet. */
+export function applySettingsMenuTexts(): void {}
+/** Not built yet. */
+export function cancelNonMonospaceFont(): void {}
+/** Not built yet. */
+export function closeDistributionSuccessModal(): void {}
