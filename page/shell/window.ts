@@ -104,6 +104,18 @@ export class AppWindow {
   onDragDropEvent(handler: (payload: DragDropPayload) => void): Promise<UnlistenFn> {
     return this.on("drag-drop", handler);
   }
+  /**
+   * Runs `handler` when the user or the system asks the window to close,
+   * then closes it. The shell closes the window anyway after two seconds.
+   */
+  onCloseRequested(handler: () => void | Promise<void>): Promise<UnlistenFn> {
+    return this.on<null>("close-requested", () => {
+      void Promise.resolve()
+        .then(handler)
+        .catch((error) => console.warn("Close handler failed.", error))
+        .finally(() => void this.close());
+    });
+  }
 }
 
 function readCurrentLabel(): string {

@@ -1,5 +1,6 @@
 // The editor's entry: single instance, the application context built on a
 // start-up thread, the main window and its restore, then the event loop.
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <pthread.h>
 #include <signal.h>
@@ -171,6 +172,13 @@ int run(int argc, char** argv) {
   MainWindow main_window(shell);
   nebri::restore_window_geometry(shell.commands().app, main_window);
   if (instance) instance->serve(single_instance_callback);
+  // Ending the session or Ctrl+C: let each page save what is pending.
+  for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+    g_unix_signal_add(signal_number, [](gpointer) -> gboolean {
+      if (Shell* current = Shell::current()) current->request_close_all();
+      return G_SOURCE_CONTINUE;
+    }, nullptr);
+  }
 
   gtk_main();
   return 0;

@@ -100,6 +100,17 @@ gboolean on_configure(GtkWidget* widget, GdkEventConfigure* event, gpointer data
   return FALSE;
 }
 
+// A close asked for by the user or the system: a page that listens gets the
+// chance to save first and closes itself; the window goes after at most
+// kCloseGraceMs either way.
+constexpr guint kCloseGraceMs = 2000;
+
+gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
+  auto* window = static_cast<ShellWindow*>(data);
+  if (g_current == nullptr) return FALSE;
+  return g_current->request_close(*window) ? TRUE : FALSE;
+}
+
 void on_toplevel_destroy(GtkWidget*, gpointer data) {
   auto* window = static_cast<ShellWindow*>(data);
   window->toplevel = nullptr;
@@ -231,6 +242,7 @@ ShellWindow* Shell::create_window(const WindowDefinition& definition, std::strin
   g_signal_connect(toplevel, "focus-in-event", G_CALLBACK(on_focus_in), raw);
   g_signal_connect(toplevel, "focus-out-event", G_CALLBACK(on_focus_out), raw);
   g_signal_connect(toplevel, "configure-event", G_CALLBACK(on_configure), raw);
+  g_signal_connect(toplevel, "delete-event", G_CALLBACK(on_delete), raw);
   g_signal_connect(toplevel, "destroy", G_CALLBACK(on_toplevel_destroy), raw);
   attach_file_drop(*raw);
   windows_[definition.label] = std::move(window);
@@ -315,5 +327,28 @@ void Shell::page_listens(ShellWindow& window, const std::string& event) {
 }
 
 void Shell::page_reloaded(ShellWindow& window) { window.listening.clear(); }
+
+bool Shell::request_close(ShellWindow& window) {
+  constexpr const char* kEvent = "window:close-requested";
+  if (window.listening.count(kEvent) == 0) return false;
+  if (window.close_requested) return true;
+  window.close_requested = true;
+  deliver(window, kEvent, {{"label", window.label}, {"data", nullptr}});
+  auto* label = new std::string(window.label);
+  g_timeout_add_full(
+      G_PRIORITY_DEFAULT, kCloseGraceMs,
+      [](gpointer data) -> gboolean {
+        if (g_current != nullptr) g_current->destroy_window(*static_cast<std::string*>(data));
+        return G_SOURCE_REMOVE;
+      },
+      label, [](gpointer data) { delete static_cast<std::string*>(data); });
+  return true;
+}
+
+void Shell::request_close_all() {
+  for (ShellWindow* window : windows()) {
+    if (!request_close(*window)) destroy_window(window->label);
+  }
+}
 
 }  // namespace nebri::shell

@@ -29,6 +29,7 @@ struct ShellWindow {
   WebKitUserContentManager* content = nullptr;
   std::set<std::string> listening;  // events this window's page listens to
   int last_x = 0, last_y = 0, last_width = 0, last_height = 0;
+  bool close_requested = false;
 };
 
 struct ShellOptions {
@@ -66,6 +67,11 @@ class Shell {
   // Called by the bridge.
   void page_listens(ShellWindow& window, const std::string& event);
   void page_reloaded(ShellWindow& window);
+  // Offers the page the chance to save before its window closes; false when
+  // the page does not listen and the window may close at once.
+  bool request_close(ShellWindow& window);
+  // Closes every window that way (on SIGTERM, SIGINT, SIGHUP).
+  void request_close_all();
   void deliver(ShellWindow& window, const std::string& event, const json::Json& payload);
 
  private:

@@ -1,0 +1,91 @@
+// Windows that pages open: detached editor windows and tab previews, each
+// limited by the capability of its label.
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { makeProfile, startEditor, invokeInPage, waitFor } from "./harness.mjs";
+
+async function switchToLabel(driver, label) {
+  for (const handle of await driver.getAllWindowHandles()) {
+    await driver.switchTo().window(handle);
+    const current = await driver.executeScript("return window.__nebriShell && window.__nebriShell.label");
+    if (current === label) return handle;
+  }
+  throw new Error(`no window ${label}`);
+}
+
+test("created windows are listed and checked by their label", async () => {
+  const profile = makeProfile();
+  const { driver, stop } = await startEditor(profile);
+  try {
+    assert.deepEqual(
+      await invokeInPage(driver, "shell:webview|create_webview_window", {
+        label: "detached-abc",
+        options: { url: "/?detachedTab=abc", width: 640, height: 420, x: 40, y: 30 },
+      }),
+      { ok: null },
+    );
+    assert.deepEqual(
+      await invokeInPage(driver, "shell:webview|create_webview_window", {
+        label: "tab-preview-abc",
+        options: { url: "tab-preview.html?title=notes.txt", width: 240, height: 44, decorations: false },
+      }),
+      { ok: null },
+    );
+    const duplicate = await invokeInPage(driver, "shell:webview|create_webview_window", {
+      label: "detached-abc",
+      options: { url: "/" },
+    });
+    assert.ok(duplicate.error, "a second window with one label is refused");
+    const away = await invokeInPage(driver, "shell:webview|create_webview_window", {
+      label: "detached-x",
+      options: { url: "https://example.com/" },
+    });
+    assert.ok(away.error, "windows only show the program's own pages");
+
+    const listed = await invokeInPage(driver, "shell:window|get_all_windows");
+    assert.deepEqual(listed.ok.map((w) => w.label).sort(), ["detached-abc", "main", "tab-preview-abc"]);
+
+    await switchToLabel(driver, "tab-preview-abc");
+    await waitFor(driver, "return document.readyState === 'complete'");
+    assert.equal(await driver.executeScript("return document.querySelector('.title').textContent"), "notes.txt");
+    assert.deepEqual(await invokeInPage(driver, "read_file_text", { path: "/etc/hostname" }), {
+      error: "Command read_file_text not allowed by ACL",
+    });
+    // Shell operations stay open to previews: they follow the pointer.
+    assert.deepEqual(await invokeInPage(driver, "shell:window|set_position", { x: 100, y: 100 }), { ok: null });
+
+    await switchToLabel(driver, "detached-abc");
+    assert.deepEqual(await invokeInPage(driver, "path_kind", { path: "/" }), { ok: "directory" });
+    assert.deepEqual(await invokeInPage(driver, "shell:window|close", {}), { ok: null });
+
+    await switchToLabel(driver, "main");
+    const deadline = Date.now() + 5000;
+    let labels = [];
+    while (Date.now() < deadline) {
+      labels = (await invokeInPage(driver, "shell:window|get_all_windows")).ok.map((w) => w.label).sort();
+      if (!labels.includes("detached-abc")) break;
+      await new Promise((r) => setTimeout(r, 100));
+    }
+    assert.deepEqual(labels, ["main", "tab-preview-abc"]);
+  } finally {
+    await stop();
+    profile.remove();
+  }
+});
+
+test("file access from pages stays inside the home folder", async () => {
+  const profile = makeProfile();
+  const { driver, stop } = await startEditor(profile);
+  try {
+    const inside = `${profile.home}/note.txt`;
+    assert.deepEqual(await invokeInPage(driver, "shell:fs|write_text_file", { path: inside, contents: "hi" }), { ok: null });
+    assert.deepEqual(await invokeInPage(driver, "shell:fs|read_text_file", { path: inside }), { ok: "hi" });
+    for (const path of ["/etc/hostname", `${profile.home}/../escape.txt`]) {
+      const answer = await invokeInPage(driver, "shell:fs|read_text_file", { path });
+      assert.match(answer.error ?? "", /forbidden path/, path);
+    }
+  } finally {
+    await stop();
+    profile.remove();
+  }
+});
