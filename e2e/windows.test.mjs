@@ -5,10 +5,19 @@ import assert from "node:assert/strict";
 import { makeProfile, startEditor, invokeInPage, waitFor } from "./harness.mjs";
 
 async function switchToLabel(driver, label) {
-  for (const handle of await driver.getAllWindowHandles()) {
-    await driver.switchTo().window(handle);
-    const current = await driver.executeScript("return window.__nebriShell && window.__nebriShell.label");
-    if (current === label) return handle;
+  // A window may still be loading its page: look again for a while.
+  const deadline = Date.now() + 10000;
+  while (Date.now() < deadline) {
+    for (const handle of await driver.getAllWindowHandles()) {
+      try {
+        await driver.switchTo().window(handle);
+        const current = await driver.executeScript("return window.__nebriShell && window.__nebriShell.label");
+        if (current === label) return handle;
+      } catch {
+        // closing or not ready yet
+      }
+    }
+    await new Promise((r) => setTimeout(r, 100));
   }
   throw new Error(`no window ${label}`);
 }
@@ -46,8 +55,7 @@ test("created windows are listed and checked by their label", async () => {
     assert.deepEqual(listed.ok.map((w) => w.label).sort(), ["detached-abc", "main", "tab-preview-abc"]);
 
     await switchToLabel(driver, "tab-preview-abc");
-    await waitFor(driver, "return document.readyState === 'complete'");
-    assert.equal(await driver.executeScript("return document.querySelector('.title').textContent"), "notes.txt");
+    assert.equal(await waitFor(driver, "const t = document.querySelector('.title'); return t && t.textContent === 'notes.txt' ? t.textContent : null"), "notes.txt");
     assert.deepEqual(await invokeInPage(driver, "read_file_text", { path: "/etc/hostname" }), {
       error: "Command read_file_text not allowed by ACL",
     });

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 PACKAGES="build-essential cmake ninja-build pkg-config git ca-certificates \
   libgtk-3-dev libwebkit2gtk-4.1-dev nlohmann-json3-dev libbrotli-dev libcurl4-openssl-dev \
   libzip-dev libfontconfig-dev libicu-dev libgtest-dev \
-  nodejs npm webkit2gtk-driver xvfb xauth xdotool imagemagick dbus dbus-x11"
+  nodejs npm webkit2gtk-driver xvfb xauth xdotool imagemagick dbus dbus-x11 xdg-utils"
 
 missing=""
 for package in $PACKAGES; do
@@ -24,9 +24,16 @@ if [ -n "$(echo "$missing" | tr -d ' ')" ]; then
   $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing
 fi
 
-node_major=$(node -p 'process.versions.node.split(".")[0]')
-if [ "$node_major" -lt 20 ]; then
-  echo "Nebri's page build needs Node.js 20 or newer (found $(node --version))." >&2
+# The page's build tools need Node.js 20.19 or newer and npm 11.
+if ! node -e 'const [a, b] = process.versions.node.split(".").map(Number); process.exit(a > 20 || (a === 20 && b >= 19) ? 0 : 1)'; then
+  echo "Building Nebri's page needs Node.js 20.19 or newer (found $(node --version))." >&2
   exit 1
+fi
+npm_major=$(npm --version | cut -d. -f1)
+if [ "$npm_major" -lt 11 ]; then
+  npm install -g npm@11 --no-audit --no-fund --loglevel=error || {
+    echo "Building Nebri's page needs npm 11 (found $(npm --version))." >&2
+    exit 1
+  }
 fi
 npm ci --no-audit --no-fund --loglevel=error

@@ -63,7 +63,12 @@ class ScriptReply {
 
 gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
   auto* window = static_cast<ShellWindow*>(data);
-  auto shared = std::make_shared<ScriptReply>(reply, jsc_value_get_context(value));
+  // The reply holds WebKit objects: whichever thread drops the last
+  // reference, they are released on the main loop.
+  std::shared_ptr<ScriptReply> shared(new ScriptReply(reply, jsc_value_get_context(value)), [](ScriptReply* held) {
+    if (g_main_context_is_owner(g_main_context_default())) delete held;
+    else run_on_main([held]() { delete held; });
+  });
   // Answers exactly once, always on the main loop.
   auto answered = std::make_shared<std::atomic<bool>>(false);
   CommandReply answer = [shared, answered](Result<json::Json> result) {

@@ -118,6 +118,14 @@ void on_data_received(GtkWidget* widget, GdkDragContext* context, int x, int y, 
 
 }  // namespace
 
+void detach_file_drop(ShellWindow& window) {
+  auto* state = static_cast<DropState*>(g_object_get_data(G_OBJECT(window.view), "nebri-drop"));
+  if (state != nullptr && state->leave_timer != 0) {
+    g_source_remove(state->leave_timer);
+    state->leave_timer = 0;
+  }
+}
+
 void attach_file_drop(ShellWindow& window) {
   GtkWidget* view = GTK_WIDGET(window.view);
   g_signal_connect(view, "drag-motion", G_CALLBACK(on_motion), &window);

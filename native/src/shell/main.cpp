@@ -141,14 +141,20 @@ int run(int argc, char** argv) {
   commands.app = nebri::AppHandle::from_environment();
   commands.search_state = &search_state;
   commands.process_args = args;
-  commands.run_blocking = [](std::function<void()> work) {
-    std::thread([work = std::move(work)]() {
-      try {
-        work();
-      } catch (...) {
-        // Handlers turn their failures into replies; nothing leaves a worker.
-      }
-    }).detach();
+  // The blocking pool of the asynchronous commands; drained before the
+  // shell and the search state go away.
+  GThreadPool* pool = g_thread_pool_new(
+      [](gpointer data, gpointer) {
+        std::unique_ptr<std::function<void()>> work(static_cast<std::function<void()>*>(data));
+        try {
+          (*work)();
+        } catch (...) {
+          // Handlers turn their failures into replies; nothing leaves a worker.
+        }
+      },
+      nullptr, 8, FALSE, nullptr);
+  commands.run_blocking = [pool](std::function<void()> work) {
+    g_thread_pool_push(pool, new std::function<void()>(std::move(work)), nullptr);
   };
 
   auto context = build_context_on_startup_thread();
@@ -181,6 +187,8 @@ int run(int argc, char** argv) {
   }
 
   gtk_main();
+  instance.reset();
+  g_thread_pool_free(pool, FALSE, TRUE);
   return 0;
 }
 

@@ -5,6 +5,7 @@
 
 #include "shell/bridge_scripts.h"
 #include "shell/file_drop.h"
+#include "shell/window_icon.h"
 #include "shell/scheme.h"
 
 namespace nebri::shell {
@@ -111,8 +112,9 @@ gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
   return g_current->request_close(*window) ? TRUE : FALSE;
 }
 
-void on_toplevel_destroy(GtkWidget*, gpointer data) {
+void on_toplevel_destroy(GtkWidget* widget, gpointer data) {
   auto* window = static_cast<ShellWindow*>(data);
+  g_signal_handlers_disconnect_by_data(widget, window);
   window->toplevel = nullptr;
   if (g_current != nullptr) g_current->destroy_window(window->label);
 }
@@ -135,13 +137,15 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
 std::string app_data_folder(const CommandContext& commands, const char* leaf) {
   auto base = commands.app.app_data_dir();
   if (base) return (base.value() / leaf).string();
-  return (std::filesystem::temp_directory_path() / "com.nebri.desktop" / leaf).string();
+  return (std::filesystem::path(g_get_user_cache_dir()) / "com.nebri.desktop" / leaf).string();
 }
 
 }  // namespace
 
 void run_on_main(std::function<void()> task) {
-  g_main_context_invoke(nullptr, run_task, new std::function<void()>(std::move(task)));
+  // Always queued, also on the main thread: callers rely on the task running
+  // after they return.
+  g_idle_add_full(G_PRIORITY_DEFAULT, run_task, new std::function<void()>(std::move(task)), nullptr);
 }
 
 Shell* Shell::current() { return g_current; }
@@ -164,6 +168,7 @@ void Shell::setup_web_context() {
   auto data_dir = app_data_folder(commands_, "webview");
   auto* home = g_get_user_cache_dir();
   auto cache_dir = std::string(home) + "/com.nebri.desktop/webview";
+  gtk_window_set_default_icon(default_window_icon());
   WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
       "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr);
   web_context_ = webkit_web_context_new_with_website_data_manager(data);
@@ -189,8 +194,10 @@ ShellWindow* Shell::create_window(const WindowDefinition& definition, std::strin
     if (error) *error = "a window with the label `" + definition.label + "` already exists";
     return nullptr;
   }
+  static std::uint64_t next_generation = 1;
   auto window = std::make_unique<ShellWindow>();
   window->label = definition.label;
+  window->generation = next_generation++;
 
   window->content = webkit_user_content_manager_new();
   install_bridge(window->content, definition.label, kBridgeWorld, window.get());
@@ -272,14 +279,26 @@ void Shell::destroy_window(const std::string& label) {
   if (it == windows_.end()) return;
   std::unique_ptr<ShellWindow> window = std::move(it->second);
   windows_.erase(it);
-  if (window->toplevel != nullptr) {
-    g_signal_handlers_disconnect_by_data(window->toplevel, window.get());
-    gtk_widget_destroy(window->toplevel);
+  // Everything that points back at the window record goes first: destroying
+  // the toplevel frees the view at once.
+  if (window->view) {
+    detach_file_drop(*window);
+    g_signal_handlers_disconnect_by_data(window->view, window.get());
   }
-  if (window->view) g_signal_handlers_disconnect_by_data(window->view, window.get());
   if (window->content) {
     uninstall_bridge(window->content, kBridgeWorld);
+    g_signal_handlers_disconnect_by_data(window->content, window.get());
+  }
+  if (window->toplevel != nullptr) {
+    g_signal_handlers_disconnect_by_data(window->toplevel, window.get());
+    GtkWidget* toplevel = window->toplevel;
+    window->toplevel = nullptr;
+    gtk_widget_destroy(toplevel);
+  }
+  window->view = nullptr;
+  if (window->content) {
     g_object_unref(window->content);
+    window->content = nullptr;
   }
   // The last window closing ends the program.
   if (windows_.empty()) gtk_main_quit();
@@ -334,14 +353,23 @@ bool Shell::request_close(ShellWindow& window) {
   if (window.close_requested) return true;
   window.close_requested = true;
   deliver(window, kEvent, {{"label", window.label}, {"data", nullptr}});
-  auto* label = new std::string(window.label);
+  struct Pending {
+    std::string label;
+    std::uint64_t generation;
+  };
+  auto* pending = new Pending{window.label, window.generation};
   g_timeout_add_full(
       G_PRIORITY_DEFAULT, kCloseGraceMs,
       [](gpointer data) -> gboolean {
-        if (g_current != nullptr) g_current->destroy_window(*static_cast<std::string*>(data));
+        auto* closing = static_cast<Pending*>(data);
+        // Only the window that was asked, not a newer one with its label.
+        if (g_current != nullptr) {
+          ShellWindow* window = g_current->find(closing->label);
+          if (window != nullptr && window->generation == closing->generation) g_current->destroy_window(closing->label);
+        }
         return G_SOURCE_REMOVE;
       },
-      label, [](gpointer data) { delete static_cast<std::string*>(data); });
+      pending, [](gpointer data) { delete static_cast<Pending*>(data); });
   return true;
 }
 

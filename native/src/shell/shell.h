@@ -4,6 +4,7 @@
 // and WebKit.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -30,6 +31,7 @@ struct ShellWindow {
   std::set<std::string> listening;  // events this window's page listens to
   int last_x = 0, last_y = 0, last_width = 0, last_height = 0;
   bool close_requested = false;
+  std::uint64_t generation = 0;  // tells windows of one label apart over time
 };
 
 struct ShellOptions {

@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -23,7 +24,12 @@ std::string arg_string(const json::Json& args, const char* key, const std::strin
 
 std::optional<int> arg_int(const json::Json& args, const char* key) {
   if (args.is_object() && args.contains(key) && args[key].is_number()) {
-    return static_cast<int>(args[key].get<double>());
+    double value = args[key].get<double>();
+    if (!(value == value)) return std::nullopt;
+    // Page numbers are clamped before the conversion, which is undefined
+    // outside the int range.
+    constexpr double kLimit = 1 << 24;
+    return static_cast<int>(std::clamp(value, -kLimit, kLimit));
   }
   return std::nullopt;
 }
@@ -121,8 +127,8 @@ void op_set_position(Shell& shell, ShellWindow& caller, const json::Json& args, 
 void op_set_focus(Shell& shell, ShellWindow& caller, const json::Json& args, const CommandReply& reply) {
   ShellWindow* window = target_of(shell, caller, args, reply);
   if (window == nullptr) return;
-  window_show(*window);
-  window_focus(*window);
+  // Focus only: showing a hidden window is not granted to pages.
+  if (gtk_widget_get_visible(window->toplevel)) window_focus(*window);
   reply(json::Json(nullptr));
 }
 

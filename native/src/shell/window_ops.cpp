@@ -54,7 +54,9 @@ void window_show(ShellWindow& window) {
 
 void window_focus(ShellWindow& window) {
   if (!window.toplevel) return;
-  gtk_window_present_with_time(GTK_WINDOW(window.toplevel), GDK_CURRENT_TIME);
+  // Asks the window manager for the focus without un-minimising.
+  GdkWindow* gdk = gtk_widget_get_window(window.toplevel);
+  if (gdk != nullptr) gdk_window_focus(gdk, gtk_get_current_event_time());
   if (window.view) gtk_widget_grab_focus(GTK_WIDGET(window.view));
 }
 

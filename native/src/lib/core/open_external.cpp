@@ -1,6 +1,7 @@
 #include "lib/core/open_external.h"
 
 #include <glib.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -29,8 +30,17 @@ Status open_external_url(const std::string& target) {
   if (target.find('\0') != std::string::npos) return make_error("Invalid argument (os error 22)");
   std::string program = "xdg-open";
   char* argv[] = {program.data(), const_cast<char*>(target.c_str()), nullptr};
+  // The handler gets the default SIGPIPE back: only this process ignores it.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   pid_t pid = 0;
-  int code = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
+  int code = posix_spawnp(&pid, program.c_str(), nullptr, &attributes, argv, environ);
+  posix_spawnattr_destroy(&attributes);
   if (code != 0) return make_error(os_error_text(code));
   g_timeout_add_seconds(2, reap_child, GINT_TO_POINTER(pid));
   return ok_status();

@@ -193,7 +193,11 @@ void SingleInstance::serve(std::function<void(HandOver)> on_hand_over) {
         auto hand_over = decode_hand_over(read_line(client));
         if (hand_over) {
           write_all(client, "ok\n");
-          on_hand_over(std::move(hand_over).value());
+          try {
+            on_hand_over(std::move(hand_over).value());
+          } catch (...) {
+            // A hand-over that cannot be handled is dropped; the instance runs on.
+          }
         }
       }
       ::close(client);
