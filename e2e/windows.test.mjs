@@ -64,7 +64,10 @@ test("created windows are listed and checked by their label", async () => {
 
     await switchToLabel(driver, "detached-abc");
     assert.deepEqual(await invokeInPage(driver, "path_kind", { path: "/" }), { ok: "directory" });
-    assert.deepEqual(await invokeInPage(driver, "shell:window|close", {}), { ok: null });
+    // Asked without waiting: the window and its script context go away.
+    await driver.executeScript(
+      `document.dispatchEvent(new CustomEvent("nebri:call", { detail: JSON.stringify({ id: 7, command: "shell:window|close", args: {} }) }));`,
+    );
 
     await switchToLabel(driver, "main");
     const deadline = Date.now() + 5000;
