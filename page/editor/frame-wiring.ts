@@ -2,7 +2,7 @@
 // toolbar popovers, the language menu, the format panel, the outside click
 // and the global keys. Registered once and never removed. Feature buttons
 // inside the panels are wired by their own features.
-import { updateTabBarOverflow } from "../documents";
+import { registerDocumentListeners, updateTabBarOverflow } from "../documents";
 import { showSnippetList, toggleSymbolsPanel } from "../explorer";
 import { openLspPanel } from "../lsp";
 import { markdownState, placePreviewThemePanel } from "../markdown";
@@ -13,6 +13,7 @@ import { registerEditingCoreListeners } from "./pending";
 import { closePopoversOnOutsideClick, placePopoverBelow, repositionOpenPopovers, togglePopover } from "./popovers";
 import { createUntitledTab, getActiveTab } from "./tabs";
 import { scrollHorizontallyByWheel, scrollToolbarBy, updateToolbarScrollButtons } from "./toolbar-scroll";
+import { registerViewportListeners } from "./view/listeners";
 
 function refreshBarLayout(): void {
   updateToolbarScrollButtons();
@@ -120,6 +121,8 @@ export function registerFrameListeners(): void {
   wireBarLayoutObservers();
   document.addEventListener("keydown", handleGlobalKeydown, { capture: true });
   registerEditingCoreListeners();
+  registerViewportListeners();
+  registerDocumentListeners();
   wireToolbarPopovers();
   wireLanguageMenu();
   document.addEventListener("click", closePopoversOnOutsideClick);

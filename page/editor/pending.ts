@@ -1,7 +1,9 @@
 // Editor functions that the frame calls but that are not built yet. Each one
 // does nothing (or answers "nothing done") until its real module replaces it
 // here, so callers keep one import site.
+import type { RenderReason } from "./render-diff";
 import type { EditorTab } from "./tab-record";
+import type { TextChange } from "./text";
 
 export type TabViewTargets = {
   highlightLayer: HTMLElement;
@@ -14,56 +16,36 @@ export type SelectionRange = { start: number; end: number };
 /** Registers the highlighting grammars. Built with the viewport/editing work. */
 export function buildHighlightRegistry(): void {}
 
-/** Makes the shared tab view from the template's layers. Built with the viewport/editing work. */
-export function initSharedTabView(_targets: TabViewTargets): void {}
+export { initSharedTabView } from "./view/setup";
 
-/** Publishes the persistent view limits and counts. Built with the viewport/editing work. */
-export function publishPersistentViewStats(): void {}
+export { publishPersistentViewStats } from "./view/tab-views";
 
-/** Loads a tab into the editor. Built with the viewport/editing work. */
-export function showTabInEditor(_tab: EditorTab): void {}
+export { showTabInEditor } from "./view/show-tab";
 
-/** Keeps the active tab's view before another tab becomes active. Built with the viewport/editing work. */
-export function parkActiveTabView(): void {}
+export { parkActiveTabView } from "./view/show-tab";
 
-/** Applies the long-line setting to the page. Built with the viewport/editing work. */
-export function applyLineWrapMode(): void {}
+export { applyLineWrapMode } from "./view/wrap";
 
-/** Shows or hides the minimap. Built with the viewport/editing work. */
-export function applyMinimapVisibility(_layout = true): void {}
+export { applyMinimapVisibility } from "./view/minimap";
 
-/** Registers the text areas', gutter's and minimap's listeners. Built with the viewport/editing work. */
-export function registerEditingCoreListeners(): void {}
+export { registerEditingCoreListeners } from "./editing/listeners";
 
-/** Copies the input line's selection into the document. Built with the viewport/editing work. */
-export function syncInputLineSelection(): SelectionRange | null {
-  return null;
-}
+export { syncInputLineSelection } from "./editing/selection";
 
-/** Hides the input-line editor and its overlays. Built with the viewport/editing work. */
-export function hideInputLineEditor(): void {}
+export { hideInputLineEditor } from "./editing/input-line";
 
-/** Synchronises the selection in the next frame. Built with the viewport/editing work. */
-export function scheduleSelectionSync(): void {}
+export { scheduleSelectionSync } from "./editing/selection-sync";
 
 /** Aligns operators of the selected lines. Built with the viewport/editing work. */
 export function alignSelectedOperators(): void {}
 
-/** Undoes the last edit of the active tab; false when nothing was done. Built with the viewport/editing work. */
-export function undoLastEdit(): boolean {
-  return false;
-}
+export { undoLastEdit } from "./editing/undo";
 
-/** Redoes the last undone edit; false when nothing was done. Built with the viewport/editing work. */
-export function redoLastEdit(): boolean {
-  return false;
-}
+export { redoLastEdit } from "./editing/undo";
 
-/** Moves the caret to the end of its line. Built with the viewport/editing work. */
-export function goToLineEnd(): void {}
+export { goToLineEnd } from "./editing/caret";
 
-/** Moves the caret to the end of the document. Built with the viewport/editing work. */
-export function goToFileEnd(): void {}
+export { goToFileEnd } from "./editing/caret";
 
 /** Comments or uncomments the selected lines. Built with the viewport/editing work. */
 export function toggleLineComments(): void {}
@@ -73,3 +55,234 @@ export function addNextMatchSelection(): void {}
 
 /** Writes the indentation-conversion panel's texts. Built with the viewport/editing work. */
 export function applyIndentConvertTexts(): void {}
+
+// Editing core surface used by other subsystems.
+export { setDocumentText } from "./editing/document";
+export { applyTextEdit } from "./editing/document";
+export { insertTextAtSelection } from "./editing/document";
+export { applyTextEditInPlace } from "./editing/document";
+export { renderWholeDocument } from "./editing/document";
+export { captureEditSnapshot } from "./editing/undo";
+export { recordUndoFromSnapshot } from "./editing/undo";
+export { releaseInputLine } from "./editing/input-line";
+export { showInputLineText } from "./editing/input-line";
+export { renderInputLineSelection } from "./editing/input-line";
+export { scrollCaretIntoView } from "./editing/caret";
+export { moveCaretTo } from "./editing/caret";
+export { selectLine } from "./editing/caret";
+export { isEditorComposing } from "./editing/dom";
+export { pushUndoEntry } from "./editing/undo";
+export { documentText } from "./editing/mirror";
+export { flushEditorMirror } from "./editing/mirror";
+export { getSelectedLineBlock } from "./editing/text-rules";
+export { previousCodePointOffset } from "./editing/text-rules";
+export { nextCodePointOffset } from "./editing/text-rules";
+export { isMultiLineSelection } from "./editing/indentation";
+export { indentSelectedLines } from "./editing/indentation";
+export { getIndentUnit } from "./editing/settings-access";
+export { isNavigationKey } from "./editing/selection-sync";
+export { clearSearchHighlightFlag } from "./editing/selection-sync";
+export { bracketPairs } from "./editing/pairing";
+export { moveInputLineCaret } from "./editing/keys";
+
+// ---- Needed by the editing core (page/editor/editing/), built by others ----
+
+// Rendering and viewport, built in page/editor/view/.
+
+export { scheduleRender } from "./view/render-schedule";
+export { cancelScheduledRender } from "./view/render-schedule";
+export { scheduleCaretLineRender } from "./view/render-schedule";
+export { cancelDeferredLineRender } from "./view/render-schedule";
+export { renderCaretLine } from "./view/editing-line";
+export { renderEditingLine } from "./view/editing-line";
+export { hideEditingLine } from "./view/editing-line";
+export { renderLine } from "./view/row-render";
+export { renderLinesAtOffsets } from "./view/row-render";
+export { snapshotUnmatchedRows } from "./view/row-render";
+export { renderChangedLines } from "./view/row-render";
+export { renderLineCountChange } from "./view/row-splice";
+export { renderPasteRows } from "./view/row-splice";
+export { cancelDeferredRowRender } from "./view/deferred-render";
+export { isDeferredRenderActive } from "./view/deferred-render";
+export { renderWrappedEditLine } from "./view/row-splice";
+export { getRenderedRowCount } from "./view/view-state";
+export { getRowGeometry } from "./view/line-numbers";
+export { getHorizontalScroll } from "./view/scroll-sync";
+export { setHorizontalScroll } from "./view/scroll-sync";
+export { sizeHorizontalScrollbar } from "./view/scroll-sync";
+export { syncLineNumberScroll } from "./view/scroll-sync";
+export { syncEditorScroll } from "./view/scroll-sync";
+export { syncHorizontalOverlays } from "./view/scroll-sync";
+export { updateLineNumberMarks } from "./view/line-numbers";
+export { renderLineNumbers } from "./view/line-numbers";
+export { renderDocument } from "./view/document-render";
+export { revealRange } from "./view/scroll-sync";
+export { scheduleTransientDecorationRefresh } from "./view/transient";
+export { isTabSwitchInProgress } from "./view/view-state";
+// More of the viewport for other subsystems (find, multi-caret, theme, editing core).
+export { refreshTransientDecorations, getMarkedSelectionText, findTransientDecorationRows } from "./view/transient";
+export { renderLines } from "./view/row-render";
+export { forgetWrappedEditText } from "./view/row-splice";
+export {
+  applyMinimapTextContrast,
+  buildMinimapRows,
+  isMinimapShown,
+  layoutMinimap,
+  markMinimapSearchRows,
+  refreshMinimap,
+  setMinimapWanted,
+} from "./view/minimap";
+export { measureCharWidth, findTextPosition } from "./view/measure";
+export { measureRowBox, renderCurrentLineHighlight, syncLineNumberHeights } from "./view/line-numbers";
+export { applyHighlightLayerWidth } from "./view/layer-width";
+export { clampEditorScrollLeft, forgetHorizontalMeasure } from "./view/scroll-sync";
+
+// Multi-caret editing, built later. With no extra carets every edit takes the single-caret path.
+
+export const multiCursorRanges: SelectionRange[] = [];
+/** Leaves multi-caret mode. */
+export function clearMultiCursor(_refresh = true): void {}
+/** The ranges clamped to the text and sorted. */
+export function getSortedMultiCursorRanges(_textLength: number): SelectionRange[] {
+  return [];
+}
+/** One edit at every caret. */
+export function applyMultiCaretEdit(_textOrTexts: string | readonly string[], _inputType: string): void {}
+/** `applyMultiCaretEdit` started by the input line. */
+export function applyMultiCaretEditFromInputLine(_textOrTexts: string | readonly string[], _inputType: string): void {}
+/** One text, or one text per caret when the lines match the carets. */
+export function distributePasteText(text: string, _caretCount: number): string | string[] {
+  return text;
+}
+export function moveMultiCaretsHorizontally(_direction: "left" | "right"): void {}
+export function moveMultiCaretsVertically(_step: -1 | 1): void {}
+/** Shows a composition at every caret. */
+export function showMultiCompositionPreview(_state: unknown, _text: string): void {}
+/** True until the next task turn after a multi-caret edit from the input line (`suppressInputLineInput`). */
+export function isInputLineInputSuppressed(): boolean {
+  return false;
+}
+
+// Mouse selection and focus memory, built later.
+
+/** Puts the remembered editor focus back (queued after a composition). */
+export function restoreEditorFocus(): void {}
+/** True while a mouse selection drag exists. */
+export function isMouseSelectionActive(): boolean {
+  return false;
+}
+
+// Other subsystems' surfaces that are not built yet.
+
+export { updateDirtyDot } from "../documents";
+/** Status bar of the active tab (explorer). */
+export function updateStatusBar(_tab: EditorTab, _lineCount?: number): void {}
+/** Forgets the find matches (explorer). */
+export function clearSearchMatches(_refresh = true): void {}
+/** Hides the suggestion list (explorer). */
+export function hideSuggestions(): void {}
+/** Computes and shows suggestions after 0 ms (explorer). */
+export function scheduleSuggestions(): void {}
+/** Whether an input event should open suggestions (explorer). */
+export function isSuggestTrigger(_event: InputEvent): boolean {
+  return false;
+}
+/** Keys taken by an open suggestion list; true when it took this one (explorer). */
+export function handleSuggestionKey(_event: KeyboardEvent): boolean {
+  return false;
+}
+/** Completes a closing tag after "/"; true when it did (explorer). */
+export function autoCloseTag(): boolean {
+  return false;
+}
+/** Page-clock time of the last suggestion request or list move (`suggestNavigatedAt`, explorer). */
+export function getSuggestNavigatedAt(): number {
+  return 0;
+}
+/** Places the suggestion list at the caret (explorer). */
+export function positionSuggestPanel(_selection: SelectionRange): void {}
+/** Forgets the language-server findings of a tab (language servers). */
+export function dropDiagnostics(_tab: EditorTab): void {}
+/** Renders the active tab's Markdown preview when it shows one (Markdown). */
+export function updateMarkdownPreview(): void {}
+
+// ---- Needed by the viewport (page/editor/view/), built by others ----
+
+// Editing core (page/editor/editing/).
+
+export { getEditorSelection } from "./editing/selection";
+export { syncInputLineEditor } from "./editing/input-line";
+export { renderCaretLineNow } from "./editing/input-line";
+export { placeInputLineHorizontally } from "./editing/input-line";
+export { refreshInputLineSelection } from "./editing/input-line";
+export { scheduleInputLineSelectionRefresh } from "./editing/input-line";
+export { getCompositionBaseText } from "./editing/state";
+export { forgetUndoHistory } from "./editing/undo";
+export { resetEditingSnapshots } from "./editing/state";
+
+// Mouse selection and focus memory, built later.
+
+export { syncSelectionFromEditor } from "./editing/selection-sync";
+export { cancelScheduledSelectionSync } from "./editing/selection-sync";
+/** Remembers that the editor had the focus (window resize). */
+export function rememberEditorFocus(): void {}
+/** Forgets the remembered editor focus and cancels its pending restore. */
+export function forgetEditorFocus(): void {}
+
+// Bracket and tag matching, built later.
+
+/** 1-based rows of the bracket or tag matching the one at the offset. */
+export function findMatchLines(_text: string, _offset: number): number[] {
+  return [];
+}
+
+// Other subsystems' surfaces that are not built yet.
+
+/** One finding of a language server in a tab's text (language servers). */
+export type EditorDiagnostic = {
+  start: number;
+  end: number;
+  className: string;
+  severity: number | null;
+  message: string;
+  source: string | null;
+};
+/** The tab's entry of `diagnosticsByTab`, compared by identity (language servers). */
+export function getTabDiagnostics(_tabId: string): readonly EditorDiagnostic[] | undefined {
+  return undefined;
+}
+/** Rows of the start offsets of the tab's diagnostics (language servers). */
+export function getDiagnosticLineNumbers(_tab: EditorTab, _text: string): ReadonlySet<number> {
+  return new Set();
+}
+/** Drops the `diagnosticsByTab` entries of closed tabs (language servers). */
+export function forgetTabDiagnostics(_tabIds: ReadonlySet<string>): void {}
+/** The find panel's matches, sorted by start (explorer). */
+export function getSearchMatches(): readonly SelectionRange[] {
+  return [];
+}
+/** The find panel's current match, or null (explorer). */
+export function getActiveSearchMatch(): SelectionRange | null {
+  return null;
+}
+/** Marks a button busy or releases it (explorer). */
+export function setButtonBusy(button: HTMLButtonElement, busy: boolean): void {
+  button.disabled = busy;
+  button.dataset.loading = String(busy);
+  button.setAttribute("aria-busy", String(busy));
+}
+/** True while the compare view is shown (`compareViewOpen`, documents). */
+export function isCompareViewOpen(): boolean {
+  return false;
+}
+/** Gives a `.md` tab its Markdown view state (Markdown). */
+export function ensureMarkdownView(_tab: EditorTab): void {}
+/** Stores `behaviorSettings` (settings). */
+export function saveBehaviorSettings(): void {}
+
+// ---- Needed by the documents work (page/documents/), built by others ----
+
+export { commitEditorToTab } from "./editing/document";
+export { hasReusableTabView } from "./view/tab-views";
+export { discardTabEditorState } from "./view/show-tab";
+export { scheduleWrapMetricsRender } from "./view/wrap";

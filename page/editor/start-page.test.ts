@@ -48,6 +48,15 @@ vi.mock("../explorer", async (importOriginal) => ({
 }));
 vi.mock("../online", () => ({ startUpdateChecks: recordAsync("startUpdateChecks"), closeUpdateModal: vi.fn(), closeContactForm: vi.fn() }));
 vi.mock("./apply-ui-texts", () => ({ applyUiTexts: record("applyUiTexts") }));
+// The view steps need the mounted page; this test only follows the order.
+vi.mock("./view/wrap", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("./view/wrap")>()),
+  applyLineWrapMode: vi.fn(),
+}));
+vi.mock("./view/minimap", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("./view/minimap")>()),
+  applyMinimapVisibility: vi.fn(),
+}));
 
 import { importSharedSettings, settingsState } from "../settings";
 import { startPage } from "./start-page";

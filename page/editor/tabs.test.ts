@@ -1,12 +1,12 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 
-vi.mock("./pending", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("./pending")>()),
+// Showing a tab needs the whole page; only the calls matter here.
+vi.mock("./view/show-tab", () => ({
   parkActiveTabView: vi.fn(),
   showTabInEditor: vi.fn(),
 }));
-vi.mock("../documents", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../documents")>()),
+vi.mock("../documents/tab-bar", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../documents/tab-bar")>()),
   renderTabBar: vi.fn(),
 }));
 

@@ -1,0 +1,230 @@
+// The viewport in the real window: the three row lists (drawn rows, line
+// numbers, minimap rows) follow every edit, the minimap squeezes long
+// documents, tab switches reuse cached views, wrapped line numbers take the
+// height of their rows, and a large paste shows at once and is highlighted
+// in slices. WebDriver screenshots hang once the text area has scrolled in
+// this web view, so nothing here takes one.
+import { after, before, describe, test } from "node:test";
+import assert from "node:assert/strict";
+import { mkdirSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { By, Key } from "selenium-webdriver";
+import { makeProfile, startEditor, waitFor } from "./harness.mjs";
+
+let profile;
+let session;
+const driver = () => session.driver;
+
+/** What the three lists show against the document text. */
+async function rowLists() {
+  return driver().executeScript(`
+    const text = document.getElementById("editor").value;
+    const lines = text.split("\\n");
+    const texts = (id) => [...document.getElementById(id).children].map((row) => row.textContent);
+    const drawn = texts("highlight-layer");
+    const minimap = texts("minimap-content");
+    const wrong = (rows) => rows.findIndex((row, index) => row !== (lines[index] || " ").slice(0, rows === minimap ? 240 : undefined));
+    return {
+      lines: lines.length,
+      drawn: drawn.length,
+      numbers: document.getElementById("line-numbers").childElementCount,
+      minimap: minimap.length,
+      firstWrongRow: wrong(drawn),
+      firstWrongMinimapRow: wrong(minimap),
+      pending: document.querySelectorAll("#highlight-layer .is-pending-paste-render").length,
+    };`);
+}
+
+const listsMatch = (lists) =>
+  lists.drawn === lists.lines &&
+  lists.numbers === lists.lines &&
+  lists.minimap === lists.lines &&
+  lists.firstWrongRow === -1 &&
+  lists.firstWrongMinimapRow === -1 &&
+  lists.pending === 0;
+
+/** Waits for the lists to follow the text: splices run on the input event, the caret line's row 160 ms later. */
+async function expectListsMatchText(context) {
+  const deadline = Date.now() + 30000;
+  let lists = await rowLists();
+  while (!listsMatch(lists) && Date.now() < deadline) {
+    await driver().sleep(100);
+    lists = await rowLists();
+  }
+  assert.ok(listsMatch(lists), `${context}: ${JSON.stringify(lists)}`);
+}
+
+async function newTab() {
+  await driver().findElement(By.css("#new-file")).click();
+  await waitFor(driver(), "return document.activeElement && /^(editor|input-line-editor)$/.test(document.activeElement.id)", 5000);
+}
+
+async function type(...keys) {
+  await driver().actions().sendKeys(...keys).perform();
+}
+
+async function chord(modifier, key) {
+  await driver().actions().keyDown(modifier).sendKeys(key).keyUp(modifier).perform();
+}
+
+/** Puts `text` on the clipboard through a scratch text area and pastes it with Ctrl+V where the caret is. */
+async function paste(text) {
+  await driver().executeScript(
+    `const scratch = document.createElement("textarea");
+     scratch.id = "clipboard-scratch";
+     scratch.style.cssText = "position:fixed;left:0;bottom:0;width:40px;height:20px;z-index:9999";
+     scratch.value = arguments[0];
+     document.body.append(scratch);
+     scratch.focus();
+     scratch.select();`,
+    text,
+  );
+  await chord(Key.CONTROL, "c");
+  await driver().executeScript(
+    `document.getElementById("clipboard-scratch").remove();
+     const input = document.getElementById("input-line-editor");
+     (input.hidden ? document.getElementById("editor") : input).focus();`,
+  );
+  await chord(Key.CONTROL, "v");
+}
+
+const area = (key) => driver().executeScript("return document.querySelector('.editor-area').dataset[arguments[0]]", key);
+
+async function clickTab(index) {
+  const tabs = await driver().findElements(By.css("#tab-list .tab"));
+  await tabs[index].click();
+}
+
+function lines(count, make) {
+  return Array.from({ length: count }, (_, index) => make(index)).join("\n");
+}
+
+describe("the viewport in the real window", () => {
+  let work;
+
+  before(async () => {
+    profile = makeProfile();
+    work = join(profile.root, "work");
+    mkdirSync(work);
+    writeFileSync(join(work, "paste.js"), "// pasted below\n");
+    session = await startEditor(profile, { args: [join(work, "paste.js")] });
+    await waitFor(driver(), "return document.querySelectorAll('#tab-list .tab').length === 1 && document.getElementById('highlight-layer').childElementCount === 2", 15000);
+  });
+
+  after(async () => {
+    await session?.stop();
+    profile?.remove();
+  });
+
+  test("tab switches reuse cached views and evict the least recently used at the ninth", async () => {
+    for (let count = 2; count <= 8; count += 1) await newTab();
+    assert.equal(await area("persistentViewEntries"), "8");
+    const evictions = Number(await area("persistentViewEvictions"));
+    await newTab();
+    assert.equal(await area("persistentViewEntries"), "8");
+    assert.equal(Number(await area("persistentViewEvictions")), evictions + 1);
+    assert.equal(await area("persistentView"), "miss");
+
+    // The eighth tab was left with nothing selected: its view comes back as it was.
+    await clickTab(7);
+    await waitFor(driver(), "return document.querySelector('.editor-area').dataset.tabRenderCache === 'persistent-hit'", 5000);
+    assert.equal(await area("persistentView"), "hit");
+
+    // A tab left with a selection keeps no view and is drawn anew.
+    await type("some words");
+    await chord(Key.SHIFT, Key.HOME);
+    await clickTab(8);
+    await waitFor(driver(), "return document.querySelector('.editor-area').dataset.tabRenderCache === 'persistent-hit'", 5000);
+    await clickTab(7);
+    await waitFor(driver(), "return document.querySelector('.editor-area').dataset.tabRenderCache === 'miss'", 5000);
+    assert.equal(await area("persistentView"), "miss");
+  });
+
+  test("Enter, Backspace across lines, a multi-line paste and undo keep the three lists equal to the lines", async () => {
+    await newTab();
+    await type("first line", Key.ENTER, "second line", Key.ENTER, "third");
+    await expectListsMatchText("after typing three lines");
+    await type(Key.ARROW_UP, Key.HOME, Key.BACK_SPACE);
+    await expectListsMatchText("after joining two lines with Backspace");
+    await type(Key.END, Key.ENTER, Key.ENTER, "after an empty line");
+    await expectListsMatchText("after Enter twice");
+    await paste("pasted one\npasted two\n\npasted four");
+    await expectListsMatchText("after a multi-line paste");
+    await type(Key.ARROW_UP, Key.ARROW_UP, Key.END, Key.ENTER, "inserted");
+    await expectListsMatchText("after Enter inside the pasted block");
+    await chord(Key.CONTROL, "z");
+    await chord(Key.CONTROL, "z");
+    await expectListsMatchText("after two undos");
+    await chord(Key.CONTROL, "a");
+    await type(Key.BACK_SPACE);
+    await expectListsMatchText("after deleting everything");
+    assert.equal((await rowLists()).lines, 1);
+  });
+
+  test("the minimap squeezes 50, 500 and 5,000 lines into its track", async () => {
+    for (const count of [50, 500, 5000]) {
+      await newTab();
+      await paste(lines(count, (index) => `row ${index}`));
+      await waitFor(driver(), `return document.getElementById("minimap-content").childElementCount === ${count}`, 20000);
+      await expectListsMatchText(`${count} pasted lines`);
+      const track = await driver().executeScript(`
+        const track = document.getElementById("minimap-track");
+        return { height: track.clientHeight, ...track.dataset };`);
+      const scale = Math.min(1, Math.max(track.height / 4000, track.height / (count * 4)));
+      const height = count * 4 * scale;
+      assert.ok(Math.abs(Number(track.contentScale) - scale) < 1e-9, `${count}: ${JSON.stringify(track)}`);
+      assert.ok(Math.abs(Number(track.contentHeight) - height) < 1e-6, `${count}: ${JSON.stringify(track)}`);
+      assert.ok(Math.abs(Number(track.maxScrollTop) - Math.max(0, height - track.height)) < 1e-6, `${count}: ${JSON.stringify(track)}`);
+      assert.equal(track.maximumCompressedRows, "1000");
+    }
+  });
+
+  test("in wrap mode every line number is as high as its wrapped row", async () => {
+    await newTab();
+    const long = "wrapping words ".repeat(30);
+    await paste(lines(12, (index) => (index % 3 === 0 ? `${index} ${long}` : `short ${index}`)));
+    await expectListsMatchText("before wrapping");
+    const chooseWrap = (value) =>
+      driver().executeScript(
+        `const select = document.getElementById("line-wrap-select");
+         select.value = arguments[0];
+         select.dispatchEvent(new Event("change", { bubbles: true }));`,
+        value,
+      );
+    await chooseWrap("wrap");
+    const heights = await waitFor(
+      driver(),
+      `const rows = [...document.getElementById("highlight-layer").children].map((row) => row.getBoundingClientRect().height);
+       const numbers = [...document.getElementById("line-numbers").children].map((row) => row.getBoundingClientRect().height);
+       return rows.length === 12 && numbers.length === 12 && rows[0] > rows[1] * 1.5 ? { rows, numbers } : null;`,
+      5000,
+    );
+    heights.rows.forEach((height, index) => assert.ok(Math.abs(height - heights.numbers[index]) < 0.5, `row ${index + 1}: ${JSON.stringify(heights)}`));
+    assert.equal(await area("lineWrap"), "true");
+    await chooseWrap("scroll");
+    const unwrapped = await driver().executeScript(
+      `return [...document.getElementById("line-numbers").children].map((row) => row.style.height).filter(Boolean).length`,
+    );
+    assert.equal(unwrapped, 0);
+  });
+
+  test("a 10,000-line paste shows plain rows at once and finishes highlighting", async () => {
+    await clickTab(0);
+    await waitFor(driver(), "return document.getElementById('editor').value.startsWith('// pasted below')", 5000);
+    await waitFor(driver(), "return document.activeElement && /^(editor|input-line-editor)$/.test(document.activeElement.id)", 5000);
+    await chord(Key.CONTROL, Key.END);
+    await paste(lines(10000, (index) => `const value${index} = "text ${index}"; // row ${index}`));
+    const shown = await waitFor(
+      driver(),
+      `const layer = document.getElementById("highlight-layer");
+       return layer.childElementCount > 10000 ? { rows: layer.childElementCount, pending: layer.querySelectorAll(".is-pending-paste-render").length } : null;`,
+      20000,
+    );
+    assert.ok(shown.pending > 0, `pasted rows are drawn plain first: ${JSON.stringify(shown)}`);
+    await expectListsMatchText("after the deferred render ended");
+    const keywords = await driver().executeScript(
+      "return [...document.getElementById('highlight-layer').children].filter((row) => row.querySelector('.hljs-keyword')).length",
+    );
+    assert.equal(keywords, 10000);
+  });
+});

@@ -1,0 +1,80 @@
+// Closing tabs: one at the person's request (asking first when it has
+// unsaved changes), the tabs under a deleted folder, and an emptied window.
+import { clearSearchMatches, discardTabEditorState, showTabInEditor } from "../editor/pending";
+import { editorState } from "../editor/state";
+import { isTabDirty, type EditorTab } from "../editor/tab-record";
+import { getAllWindows, getCurrentWindow } from "../shell";
+import { forgetPathFingerprint } from "./fingerprints";
+import { isPathInside } from "./paths";
+import { forgetSessionTabs } from "./session-save";
+import { refreshStatus } from "./status";
+import { getTabTitle, renderTabBar } from "./tab-bar";
+
+export function isEditorWindowLabel(label: string): boolean {
+  return label === "main" || label.startsWith("detached-");
+}
+
+/** Everything this window keeps for tabs that have left `openTabs`. */
+export function releaseRemovedTabs(tabs: readonly EditorTab[]): void {
+  discardTabEditorState(tabs);
+  forgetSessionTabs(tabs);
+  for (const tab of tabs) if (tab.path !== null) forgetPathFingerprint(tab.path);
+}
+
+/**
+ * Closes this window when it has no tab and another editor window exists.
+ * The main window always stays: it receives "open-files" and keeps the
+ * session.
+ */
+export async function closeEmptyWindow(): Promise<void> {
+  if (editorState.openTabs.length > 0) return;
+  const current = getCurrentWindow();
+  if (current.label === "main") return;
+  try {
+    const windows = await getAllWindows();
+    if (windows.filter((info) => isEditorWindowLabel(info.label)).length <= 1) return;
+    if (editorState.openTabs.length === 0) await current.close();
+  } catch (error) {
+    console.warn("Failed to close empty window.", error);
+  }
+}
+
+export async function closeTab(tabId: string): Promise<void> {
+  const tab = editorState.openTabs.find((candidate) => candidate.id === tabId);
+  if (!tab) return;
+  if (isTabDirty(tab) && !window.confirm(`${getTabTitle(tab)} has unsaved changes. Close it?`)) return;
+  const index = editorState.openTabs.indexOf(tab);
+  if (index < 0) return;
+  const wasActive = tab.id === editorState.activeTabId;
+  if (wasActive) clearSearchMatches(false);
+  editorState.openTabs.splice(index, 1);
+  releaseRemovedTabs([tab]);
+  if (editorState.openTabs.length === 0) {
+    editorState.activeTabId = null;
+    renderTabBar();
+    await closeEmptyWindow();
+    return;
+  }
+  if (wasActive) {
+    const next = editorState.openTabs[Math.max(0, index - 1)];
+    editorState.activeTabId = next.id;
+    showTabInEditor(next);
+  }
+  renderTabBar();
+}
+
+/** Removes, without asking, every tab of a file at or below the deleted path. */
+export function closeTabsUnderPath(path: string): void {
+  const removed = editorState.openTabs.filter((tab) => tab.path !== null && isPathInside(tab.path, path));
+  if (removed.length === 0) return;
+  const activeRemoved = removed.some((tab) => tab.id === editorState.activeTabId);
+  editorState.openTabs = editorState.openTabs.filter((tab) => !removed.includes(tab));
+  releaseRemovedTabs(removed);
+  if (activeRemoved) {
+    const next = editorState.openTabs[0] ?? null;
+    editorState.activeTabId = next?.id ?? null;
+    if (next) showTabInEditor(next);
+  }
+  renderTabBar();
+  refreshStatus();
+}

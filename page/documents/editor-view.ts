@@ -1,0 +1,105 @@
+// The editor's scroll, selection and focus kept across a save, and put back
+// afterwards unless the person has moved on since the save began.
+import { el } from "../editor/elements";
+import {
+  getEditorSelection,
+  getHorizontalScroll,
+  setHorizontalScroll,
+  syncEditorScroll,
+  syncInputLineEditor,
+  syncLineNumberScroll,
+} from "../editor/pending";
+import { editorState } from "../editor/state";
+import type { EditorTab } from "../editor/tab-record";
+import { settingsState } from "../settings";
+import type { MarkdownEditorView } from "./types";
+
+let userActivity = 0;
+
+/** Counts keys, presses and wheel turns; a kept view is stale once it moved. */
+export function watchUserActivity(target: Window = window): void {
+  const bump = (): void => {
+    userActivity += 1;
+  };
+  target.addEventListener(
+    "keydown",
+    (event) => {
+      if (!["Control", "Shift", "Alt", "Meta"].includes(event.key)) bump();
+    },
+    { capture: true },
+  );
+  for (const type of ["pointerdown", "wheel", "compositionstart"]) {
+    target.addEventListener(type, bump, { capture: true, passive: true });
+  }
+}
+
+export type KeptEditorView = { view: MarkdownEditorView; text: string; activity: number };
+
+function focusTargetOf(focused: Element | null): MarkdownEditorView["focusTarget"] {
+  if (focused === el("input-line-editor")) return "input-line";
+  if (focused === el("editor")) return "editor";
+  return "other";
+}
+
+export function captureEditorView(): MarkdownEditorView {
+  const editor = el<HTMLTextAreaElement>("editor");
+  const focusTarget = focusTargetOf(document.activeElement);
+  const directionSource = focusTarget === "input-line" ? el<HTMLTextAreaElement>("input-line-editor") : editor;
+  const selection = getEditorSelection();
+  return {
+    scrollTop: editor.scrollTop,
+    scrollLeft: getHorizontalScroll(),
+    selectionStart: selection.start,
+    selectionEnd: selection.end,
+    selectionDirection: directionSource.selectionDirection ?? "none",
+    focusTarget,
+  };
+}
+
+/** The view with what is needed to tell later whether it is still current. */
+export function keepEditorView(tab: EditorTab): KeptEditorView {
+  return { view: captureEditorView(), text: tab.text, activity: userActivity };
+}
+
+function applyEditorView(tab: EditorTab, view: MarkdownEditorView): void {
+  if (editorState.activeTabId !== tab.id || tab.markdownView?.preview === true) return;
+  tab.scrollTop = view.scrollTop;
+  tab.scrollLeft = view.scrollLeft;
+  tab.selectionStart = view.selectionStart;
+  tab.selectionEnd = view.selectionEnd;
+  const editor = el<HTMLTextAreaElement>("editor");
+  editor.setSelectionRange(view.selectionStart, view.selectionEnd, view.selectionDirection);
+  editor.scrollTop = view.scrollTop;
+  setHorizontalScroll(view.scrollLeft);
+  if (view.focusTarget === "input-line" && settingsState.behaviorSettings.lineWrap !== "wrap") {
+    syncInputLineEditor(tab.text, view.selectionStart, view.selectionEnd);
+    const inputLine = el<HTMLTextAreaElement>("input-line-editor");
+    (inputLine.hidden ? editor : inputLine).focus({ preventScroll: true });
+  } else if (view.focusTarget !== "other") {
+    editor.focus({ preventScroll: true });
+  }
+  syncLineNumberScroll();
+  syncEditorScroll();
+}
+
+/**
+ * Puts the view back now, after 0 ms, on the two frames after that and after
+ * 180 ms, each time only while nobody has typed, pressed or scrolled and the
+ * text is the one the view belongs to.
+ */
+export function restoreEditorView(tab: EditorTab, kept: KeptEditorView): void {
+  const apply = (): boolean => {
+    if (userActivity !== kept.activity || tab.text !== kept.text) return false;
+    applyEditorView(tab, kept.view);
+    return true;
+  };
+  if (!apply()) return;
+  setTimeout(() => {
+    if (!apply()) return;
+    requestAnimationFrame(() => {
+      if (!apply()) return;
+      requestAnimationFrame(() => void apply());
+    });
+  }, 0);
+  setTimeout(() => void apply(), 180);
+}

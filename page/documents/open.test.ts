@@ -1,0 +1,158 @@
+import { beforeEach, describe, expect, it, vi } from "vitest";
+
+vi.mock("../shell", async () => (await import("./test-native")).shellMock());
+vi.mock("../editor/pending", async () => (await import("./test-native")).pendingMock());
+vi.mock("./neighbours", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("./neighbours")>()),
+  openWorkspaceFolder: vi.fn(async () => undefined),
+}));
+
+import { el } from "../editor/elements";
+import { editorState } from "../editor/state";
+import { handleDragDrop, openDocumentPath, openDocumentPaths } from "./open";
+import { openWorkspaceFolder } from "./neighbours";
+import { resolveLargeFilePrompt, wireLargeFilePrompt } from "./large-file-prompt";
+import { documentsState } from "./state";
+import { answer, callsOf, resetDocumentsTest } from "./test-native";
+
+const files = new Map<string, string>();
+
+beforeEach(() => {
+  resetDocumentsTest();
+  vi.clearAllMocks();
+  files.clear();
+  answer("file_byte_length", ({ path }: Record<string, unknown>) => {
+    const text = files.get(String(path));
+    if (text === undefined) throw "No such file or directory (os error 2)";
+    return new TextEncoder().encode(text).length;
+  });
+  answer("read_file_text", ({ path }: Record<string, unknown>) => {
+    const text = files.get(String(path));
+    if (text === undefined) throw "Path is not a file.";
+    if (text.includes("\0")) throw "Binary files cannot be opened.";
+    return text;
+  });
+  answer("file_fingerprint", ({ path }: Record<string, unknown>) => ({ length: files.get(String(path))?.length ?? 0, modifiedMs: 7 }));
+  answer("path_kind", ({ path }: Record<string, unknown>) => (String(path).endsWith("/") ? "directory" : files.has(String(path)) ? "file" : "other"));
+  vi.spyOn(window, "alert").mockImplementation(() => undefined);
+  vi.spyOn(console, "error").mockImplementation(() => undefined);
+});
+
+const titles = () => [...el("tab-list").querySelectorAll(".tab-title")].map((title) => title.textContent);
+
+describe("openDocumentPath", () => {
+  it("opens a BOM and CRLF file as clean LF text and remembers its fingerprint", async () => {
+    files.set("/w/w.txt", "\uFEFFa\r\nb\nc");
+    await openDocumentPath("/w/w.txt");
+    const [tab] = editorState.openTabs;
+    expect(tab).toMatchObject({
+      path: "/w/w.txt",
+      title: "Untitled",
+      text: "a\nb\nc",
+      savedText: "a\nb\nc",
+      encoding: "utf-8-bom",
+      savedEncoding: "utf-8-bom",
+      lineEnding: "\r\n",
+      savedLineEnding: "\r\n",
+      lightweightMode: false,
+      diskFingerprint: { length: 7, modifiedMs: 7 },
+    });
+    expect(editorState.activeTabId).toBe(tab.id);
+    expect(titles()).toEqual(["w.txt"]);
+    expect(documentsState.rememberedFingerprints.get("/w/w.txt")).toEqual({ length: 7, modifiedMs: 7 });
+  });
+
+  it("activates the open tab of the same path without reading it again", async () => {
+    files.set("/w/a.txt", "a");
+    files.set("/w/b.txt", "b");
+    await openDocumentPaths(["/w/a.txt", "/w/b.txt", "/w/a.txt"]);
+    expect(editorState.openTabs).toHaveLength(2);
+    expect(editorState.activeTabId).toBe(editorState.openTabs[0].id);
+    expect(callsOf("read_file_text")).toHaveLength(2);
+  });
+
+  it("opens a path that differs only in letter case as another file", async () => {
+    files.set("/w/A.txt", "upper");
+    files.set("/w/a.txt", "lower");
+    await openDocumentPaths(["/w/A.txt", "/w/a.txt"]);
+    expect(editorState.openTabs.map((tab) => tab.text)).toEqual(["upper", "lower"]);
+  });
+
+  it("opens one tab when the same file is opened twice at once", async () => {
+    files.set("/w/a.txt", "a");
+    await Promise.all([openDocumentPath("/w/a.txt"), openDocumentPath("/w/a.txt")]);
+    expect(editorState.openTabs).toHaveLength(1);
+  });
+
+  it.each([
+    ["binary", "/w/bin.dat", "x\0y"],
+    ["missing", "/w/gone.txt", undefined],
+  ])("alerts for a %s file and opens nothing", async (_case, path, text) => {
+    if (text !== undefined) files.set(path, text);
+    await openDocumentPath(path);
+    expect(editorState.openTabs).toHaveLength(0);
+    expect(window.alert).toHaveBeenCalledWith(
+      `This file appears to be binary or is not supported as text.\n\n${path.slice(3)}`,
+    );
+    expect(el("editor-render-loader").dataset.visible).toBe("false");
+  });
+});
+
+describe("the large-file prompt", () => {
+  beforeEach(() => wireLargeFilePrompt());
+
+  it("opens a file one byte below 3 MiB without asking", async () => {
+    files.set("/w/big.txt", "a".repeat(3 * 1024 * 1024 - 1));
+    await openDocumentPath("/w/big.txt");
+    expect(el("large-file-modal").hidden).toBe(true);
+    expect(editorState.openTabs).toHaveLength(1);
+  });
+
+  it.each([
+    ["the quick button", "large-file-light", true],
+    ["the full button", "large-file-full", false],
+  ])("asks at exactly 3 MiB and opens with %s", async (_case, buttonId, lightweight) => {
+    files.set("/w/big.txt", "a".repeat(3 * 1024 * 1024));
+    const opening = openDocumentPath("/w/big.txt");
+    await vi.waitFor(() => expect(el("large-file-modal").hidden).toBe(false));
+    expect(el("large-file-title").textContent).toBe("Large file");
+    expect(el("large-file-details").textContent).toBe("big.txt / 3.00 MB");
+    el(buttonId).click();
+    await opening;
+    expect(editorState.openTabs[0].lightweightMode).toBe(lightweight);
+  });
+
+  it.each([
+    ["Cancel", () => el("large-file-cancel").click()],
+    ["the backdrop", () => el("large-file-modal").click()],
+    ["Escape", () => resolveLargeFilePrompt(null)],
+  ])("leaves no tab and no loader after %s", async (_case, cancel) => {
+    files.set("/w/big.txt", "a".repeat(3 * 1024 * 1024));
+    const opening = openDocumentPath("/w/big.txt");
+    await vi.waitFor(() => expect(el("large-file-modal").hidden).toBe(false));
+    cancel();
+    await opening;
+    expect(el("large-file-modal").hidden).toBe(true);
+    expect(editorState.openTabs).toHaveLength(0);
+    expect(callsOf("read_file_text")).toHaveLength(0);
+    expect(el("editor-render-loader").dataset.visible).toBe("false");
+  });
+});
+
+describe("dropped files", () => {
+  it("shows the overlay while dragging, then opens the last folder and the files", async () => {
+    files.set("/w/a.txt", "a");
+    handleDragDrop({ type: "enter", paths: [], position: { x: 1, y: 1 } });
+    expect(el("drop-overlay").dataset.visible).toBe("true");
+    handleDragDrop({ type: "drop", paths: ["/one/", "/w/a.txt", "/two/", "/w/none"], position: { x: 1, y: 1 } });
+    expect(el("drop-overlay").dataset.visible).toBe("false");
+    await vi.waitFor(() => expect(editorState.openTabs).toHaveLength(1));
+    expect(openWorkspaceFolder).toHaveBeenCalledExactlyOnceWith("/two/");
+  });
+
+  it("hides the overlay when the drag leaves", () => {
+    handleDragDrop({ type: "over", paths: [], position: { x: 1, y: 1 } });
+    handleDragDrop({ type: "leave" });
+    expect(el("drop-overlay").dataset.visible).toBe("false");
+  });
+});

@@ -1,0 +1,154 @@
+// The one road from a file path to an open tab, and the entry points onto it:
+// the open dialog, dropped files, a second launch's files.
+import { el } from "../editor/elements";
+import { parkActiveTabView, showTabInEditor } from "../editor/pending";
+import { cancelRenderLoading, showRenderLoading } from "../editor/render-loader";
+import { editorState } from "../editor/state";
+import type { EditorTab } from "../editor/tab-record";
+import { uiText } from "../editor/ui-texts";
+import { dialog, getCurrentWindow, hasNativeBridge, listen, type DragDropPayload } from "../shell";
+import { readFileByteLength, readFileText, readPathKind } from "./file-commands";
+import { rememberFingerprint } from "./fingerprints";
+import { askLargeFileMode } from "./large-file-prompt";
+import { openWorkspaceFolder, queryFileOwner, requestFocusFileTab } from "./neighbours";
+import { getBaseName, isSamePath, toDisplayPath } from "./paths";
+import { renderTabBar } from "./tab-bar";
+import { activateTab } from "./tab-switch";
+import { decodeFileText, LARGE_FILE_BYTES, SUPPORTED_FILE_EXTENSIONS } from "./text-format";
+
+function findOpenTab(path: string): EditorTab | null {
+  return editorState.openTabs.find((tab) => isSamePath(tab.path, path)) ?? null;
+}
+
+function buildFileTab(path: string, raw: string, lightweightMode: boolean): EditorTab {
+  const { text, encoding, lineEnding } = decodeFileText(raw);
+  return {
+    id: crypto.randomUUID(),
+    path,
+    title: "Untitled",
+    text,
+    savedText: text,
+    lineEnding,
+    savedLineEnding: lineEnding,
+    encoding,
+    savedEncoding: encoding,
+    lightweightMode,
+    scrollTop: 0,
+    scrollLeft: 0,
+    selectionStart: 0,
+    selectionEnd: 0,
+    diskFingerprint: null,
+  };
+}
+
+/** Opens one file, or brings its tab to the front. Never rejects. */
+export async function openDocumentPath(rawPath: string): Promise<void> {
+  const path = toDisplayPath(rawPath);
+  const open = findOpenTab(path);
+  if (open) {
+    activateTab(open.id);
+    return;
+  }
+  const owner = await queryFileOwner(path);
+  if (owner !== null) {
+    await requestFocusFileTab(owner, path);
+    return;
+  }
+  try {
+    const size = await readFileByteLength(path);
+    let lightweight = false;
+    if (size !== null && size >= LARGE_FILE_BYTES) {
+      const choice = await askLargeFileMode(path, size);
+      if (choice === null) return;
+      lightweight = choice === "lightweight";
+    }
+    showRenderLoading();
+    const raw = await readFileText(path);
+    // Another open of the same path may have finished while this one waited.
+    const opened = findOpenTab(path);
+    if (opened) {
+      cancelRenderLoading();
+      activateTab(opened.id);
+      return;
+    }
+    const tab = buildFileTab(path, raw, lightweight);
+    parkActiveTabView();
+    editorState.openTabs.push(tab);
+    editorState.activeTabId = tab.id;
+    showTabInEditor(tab);
+    renderTabBar();
+  } catch (error) {
+    cancelRenderLoading();
+    console.error(`Failed to open ${path}`, error);
+    window.alert(`${uiText("binaryFileBlocked")}\n\n${getBaseName(path)}`);
+    return;
+  }
+  await rememberFingerprint(path);
+}
+
+/** One after the other, in list order. */
+export async function openDocumentPaths(paths: readonly string[]): Promise<void> {
+  for (const path of paths) await openDocumentPath(path);
+}
+
+/** A dropped folder becomes the workspace (the last one wins), then the files open. */
+export async function openDroppedPaths(paths: readonly string[]): Promise<void> {
+  let folder: string | null = null;
+  const files: string[] = [];
+  for (const path of paths) {
+    const kind = await readPathKind(path);
+    if (kind === "directory") folder = path;
+    else if (kind === "file") files.push(path);
+  }
+  if (folder !== null) await openWorkspaceFolder(folder);
+  await openDocumentPaths(files);
+}
+
+export async function showOpenDialog(): Promise<void> {
+  const chosen = await dialog.open({
+    multiple: true,
+    filters: [{ name: "Supported files", extensions: [...SUPPORTED_FILE_EXTENSIONS] }],
+  });
+  if (typeof chosen === "string") await openDocumentPaths([chosen]);
+  else if (Array.isArray(chosen)) await openDocumentPaths(chosen.filter((path) => typeof path === "string"));
+}
+
+function setDropOverlay(visible: boolean): void {
+  el("drop-overlay").dataset.visible = String(visible);
+}
+
+export function handleDragDrop(payload: DragDropPayload): void {
+  if (payload.type === "enter" || payload.type === "over") {
+    setDropOverlay(true);
+    return;
+  }
+  setDropOverlay(false);
+  if (payload.type === "drop" && Array.isArray(payload.paths)) void openDroppedPaths(payload.paths);
+}
+
+export async function listenFileDrop(): Promise<void> {
+  if (!hasNativeBridge()) {
+    console.warn("Opening dropped files needs the window shell.");
+    return;
+  }
+  try {
+    await getCurrentWindow().onDragDropEvent(handleDragDrop);
+  } catch (error) {
+    console.warn("Opening dropped files needs the window shell.", error);
+  }
+}
+
+export async function listenOpenFiles(): Promise<void> {
+  if (!hasNativeBridge()) {
+    console.warn("Opening files of a second launch needs the window shell.");
+    return;
+  }
+  try {
+    await listen<{ paths?: unknown }>("open-files", (event) => {
+      const paths = event.payload?.paths;
+      if (Array.isArray(paths)) void openDocumentPaths(paths.filter((path): path is string => typeof path === "string"));
+    });
+  } catch (error) {
+    console.warn("Opening files of a second launch needs the window shell.", error);
+  }
+}

@@ -1,0 +1,159 @@
+// A tab's persistent record and back, and the comparisons that decide what a
+// session save has to send. Pure.
+import type { EditorTab } from "../editor/tab-record";
+import { toDisplayPath } from "./paths";
+import { toWellFormedText } from "./text-format";
+import type { FileFingerprint, SavedTabState, SavedTabViewState } from "./types";
+
+function offset(value: number): number {
+  return Number.isFinite(value) ? Math.max(0, Math.trunc(value)) : 0;
+}
+
+function scroll(value: number): number {
+  return Number.isFinite(value) ? Math.max(0, value) : 0;
+}
+
+/** The tab's first fifteen fields, texts as the tab holds them. */
+export function snapshotSavedTab(tab: SavedTabState | EditorTab): SavedTabState {
+  return {
+    id: tab.id,
+    path: tab.path,
+    title: tab.title,
+    text: tab.text,
+    savedText: tab.savedText,
+    lineEnding: tab.lineEnding,
+    savedLineEnding: tab.savedLineEnding,
+    encoding: tab.encoding,
+    savedEncoding: tab.savedEncoding,
+    lightweightMode: tab.lightweightMode,
+    scrollTop: scroll(tab.scrollTop),
+    scrollLeft: scroll(tab.scrollLeft),
+    selectionStart: offset(tab.selectionStart),
+    selectionEnd: offset(tab.selectionEnd),
+    diskFingerprint: tab.diskFingerprint ? { ...tab.diskFingerprint } : null,
+  };
+}
+
+/**
+ * The tab's first fifteen fields with well-formed texts, so the native side,
+ * which reads strict UTF-8, never refuses them.
+ */
+export function toSavedTabState(tab: SavedTabState | EditorTab): SavedTabState {
+  const state = snapshotSavedTab(tab);
+  return {
+    ...state,
+    path: state.path === null ? null : toWellFormedText(state.path),
+    title: toWellFormedText(state.title),
+    text: toWellFormedText(state.text),
+    savedText: toWellFormedText(state.savedText),
+  };
+}
+
+export function toSavedTabViewState(tab: SavedTabState | EditorTab): SavedTabViewState {
+  return {
+    id: tab.id,
+    scrollTop: scroll(tab.scrollTop),
+    scrollLeft: scroll(tab.scrollLeft),
+    selectionStart: offset(tab.selectionStart),
+    selectionEnd: offset(tab.selectionEnd),
+  };
+}
+
+type Loose = Record<string, unknown>;
+
+function numberOr0(value: unknown): number {
+  return typeof value === "number" && Number.isFinite(value) ? value : 0;
+}
+
+function readFingerprint(value: unknown): FileFingerprint | null {
+  if (typeof value !== "object" || value === null) return null;
+  const { length, modifiedMs } = value as Loose;
+  if (typeof length !== "number" || !Number.isFinite(length)) return null;
+  return { length, modifiedMs: typeof modifiedMs === "number" && Number.isFinite(modifiedMs) ? modifiedMs : null };
+}
+
+/** A tab from a stored or transferred record; null for a non-object. */
+export function normalizeSavedTab(value: unknown): EditorTab | null {
+  if (typeof value !== "object" || value === null || Array.isArray(value)) return null;
+  const record = value as Loose;
+  const text = typeof record.text === "string" ? record.text : "";
+  const savedText = typeof record.savedText === "string" ? record.savedText : text;
+  const lineEnding = record.lineEnding === "\r\n" ? "\r\n" : "\n";
+  // A stored saved value of either kind is kept, so a format change that was
+  // not saved yet comes back unsaved.
+  const savedLineEnding = record.savedLineEnding === "\r\n" || record.savedLineEnding === "\n" ? record.savedLineEnding : lineEnding;
+  const encoding = record.encoding === "utf-8-bom" ? "utf-8-bom" : "utf-8";
+  const savedEncoding =
+    record.savedEncoding === "utf-8-bom" || record.savedEncoding === "utf-8" ? record.savedEncoding : encoding;
+  const clampOffset = (raw: unknown): number => Math.min(text.length, offset(numberOr0(raw)));
+  return {
+    id: typeof record.id === "string" && record.id !== "" ? record.id : crypto.randomUUID(),
+    path: typeof record.path === "string" && record.path !== "" ? toDisplayPath(record.path) : null,
+    title: typeof record.title === "string" && record.title !== "" ? record.title : "Untitled",
+    text,
+    savedText,
+    lineEnding,
+    savedLineEnding,
+    encoding,
+    savedEncoding,
+    lightweightMode: record.lightweightMode === true,
+    scrollTop: Math.max(0, numberOr0(record.scrollTop)),
+    scrollLeft: Math.max(0, numberOr0(record.scrollLeft)),
+    selectionStart: clampOffset(record.selectionStart),
+    selectionEnd: clampOffset(record.selectionEnd),
+    diskFingerprint: readFingerprint(record.diskFingerprint),
+  };
+}
+
+export function isSameOptionalFingerprint(
+  a: FileFingerprint | null | undefined,
+  b: FileFingerprint | null | undefined,
+): boolean {
+  if (!a || !b) return !a && !b;
+  return a.length === b.length && (a.modifiedMs ?? null) === (b.modifiedMs ?? null);
+}
+
+function sameText(value: string, stored: string): boolean {
+  return value === stored || toWellFormedText(value) === stored;
+}
+
+/** Equal in everything the store keeps except scroll and selection. */
+export function isSameSavedTab(tab: SavedTabState | EditorTab, saved: Partial<SavedTabState>): boolean {
+  const savedEncoding = saved.encoding ?? "utf-8";
+  return (
+    tab.id === saved.id &&
+    (tab.path ?? null) === (saved.path ?? null) &&
+    sameText(tab.title, saved.title ?? "") &&
+    sameText(tab.text, saved.text ?? "") &&
+    sameText(tab.savedText, saved.savedText ?? "") &&
+    tab.lineEnding === saved.lineEnding &&
+    tab.savedLineEnding === (saved.savedLineEnding ?? saved.lineEnding) &&
+    tab.encoding === savedEncoding &&
+    tab.savedEncoding === (saved.savedEncoding ?? saved.encoding ?? "utf-8") &&
+    tab.lightweightMode === Boolean(saved.lightweightMode) &&
+    isSameOptionalFingerprint(tab.diskFingerprint, saved.diskFingerprint)
+  );
+}
+
+/** Only scroll or selection differ from what the store holds. */
+export function isViewStateOnlyChange(
+  tabs: readonly EditorTab[],
+  baseline: readonly SavedTabState[] | null,
+  needsFullSave: boolean,
+): boolean {
+  if (needsFullSave || !baseline || baseline.length !== tabs.length) return false;
+  return tabs.every((tab, index) => isSameSavedTab(tab, baseline[index]));
+}
+
+/** The states that are new or differ from the baseline entry of their id. */
+export function filterChangedTabs(
+  states: readonly SavedTabState[],
+  baseline: readonly SavedTabState[],
+  comparison: (state: SavedTabState, saved: SavedTabState) => boolean,
+): SavedTabState[] {
+  const byId = new Map(baseline.map((saved) => [saved.id, saved]));
+  return states.filter((state) => {
+    const saved = byId.get(state.id);
+    return !saved || !comparison(state, saved);
+  });
+}

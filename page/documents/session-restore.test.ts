@@ -1,0 +1,115 @@
+import { beforeEach, describe, expect, it, vi } from "vitest";
+
+vi.mock("../shell", async () => (await import("./test-native")).shellMock());
+vi.mock("../editor/pending", async () => (await import("./test-native")).pendingMock());
+
+import { el } from "../editor/elements";
+import { showTabInEditor } from "../editor/pending";
+import { editorState } from "../editor/state";
+import { loadInitialFiles } from "./session-restore";
+import { runSessionSave } from "./session-save";
+import { documentsState } from "./state";
+import { answer, callsOf, resetDocumentsTest } from "./test-native";
+
+const savedTab = (id: string, path: string | null, text = "text") => ({
+  id,
+  path,
+  title: "Untitled",
+  text,
+  savedText: path ? "text" : "",
+  lineEnding: "\n",
+  savedLineEnding: "\n",
+  encoding: "utf-8",
+  savedEncoding: "utf-8",
+  lightweightMode: false,
+  scrollTop: 12,
+  scrollLeft: 0,
+  selectionStart: 2,
+  selectionEnd: 2,
+  diskFingerprint: null,
+});
+
+function storedSession(state: Record<string, unknown>, initial: string[] = []): void {
+  answer("saved_app_state", { openPaths: [], activePath: null, sessionTabs: [], activeTabId: null, ...state });
+  answer("initial_file_paths", initial);
+}
+
+beforeEach(() => {
+  resetDocumentsTest();
+  vi.clearAllMocks();
+  answer("save_open_file_session", null);
+  answer("save_open_file_session_view_state", null);
+  answer("file_byte_length", 4);
+  answer("read_file_text", "disk");
+  answer("file_fingerprint", { length: 4, modifiedMs: 1 });
+});
+
+describe("loadInitialFiles", () => {
+  it("brings back every tab with its text, view and active tab", async () => {
+    storedSession({
+      openPaths: ["/w/a.txt"],
+      activePath: "/w/a.txt",
+      sessionTabs: [savedTab("a", "/w/a.txt", "edited"), savedTab("u", null, "hello")],
+      activeTabId: "u",
+    });
+    await loadInitialFiles();
+    expect(editorState.openTabs.map((tab) => [tab.id, tab.text, tab.selectionStart])).toEqual([
+      ["a", "edited", 2],
+      ["u", "hello", 2],
+    ]);
+    expect(editorState.activeTabId).toBe("u");
+    expect(showTabInEditor).toHaveBeenCalledWith(expect.objectContaining({ id: "u" }));
+    expect([...el("tab-list").querySelectorAll<HTMLElement>(".dirty-dot")].map((dot) => dot.dataset.visible)).toEqual(["true", "true"]);
+    expect(documentsState.sessionReady).toBe(true);
+    expect(el("editor-render-loader").dataset.visible).toBe("false");
+  });
+
+  it("activates by path when the stored active id is gone", async () => {
+    storedSession({ activePath: "/w/b.txt", sessionTabs: [savedTab("a", "/w/a.txt"), savedTab("b", "/w/b.txt")], activeTabId: "x" });
+    await loadInitialFiles();
+    expect(editorState.activeTabId).toBe("b");
+  });
+
+  it("makes a command-line file that is in the session active without a second tab", async () => {
+    storedSession({ sessionTabs: [savedTab("a", "/w/a.txt"), savedTab("b", "/w/b.txt")], activeTabId: "a" }, ["/w/b.txt"]);
+    await loadInitialFiles();
+    expect(editorState.openTabs).toHaveLength(2);
+    expect(editorState.activeTabId).toBe("b");
+    expect(callsOf("read_file_text")).toHaveLength(0);
+  });
+
+  it("opens the command-line files after the restored tabs", async () => {
+    storedSession({ sessionTabs: [savedTab("a", "/w/a.txt")], activeTabId: "a" }, ["/w/new.txt"]);
+    await loadInitialFiles();
+    expect(editorState.openTabs.map((tab) => tab.path)).toEqual(["/w/a.txt", "/w/new.txt"]);
+    expect(editorState.activeTabId).toBe(editorState.openTabs[1].id);
+  });
+
+  it("opens the paths of an old state without tab records", async () => {
+    storedSession({ openPaths: ["/w/a.txt", "/w/b.txt"], activePath: "/w/a.txt" });
+    await loadInitialFiles();
+    expect(editorState.openTabs.map((tab) => [tab.path, tab.text])).toEqual([
+      ["/w/a.txt", "disk"],
+      ["/w/b.txt", "disk"],
+    ]);
+    expect(editorState.activeTabId).toBe(editorState.openTabs[0].id);
+  });
+
+  it("knows what the store holds, so a caret move sends only the view", async () => {
+    storedSession({ sessionTabs: [savedTab("a", "/w/a.txt")], activeTabId: "a" });
+    await loadInitialFiles();
+    editorState.openTabs[0].selectionStart = 3;
+    await runSessionSave();
+    expect(callsOf("save_open_file_session")).toHaveLength(0);
+    expect(callsOf("save_open_file_session_view_state")).toHaveLength(1);
+  });
+
+  it("restores alone, then becomes ready, outside the window shell", async () => {
+    vi.spyOn(console, "warn").mockImplementation(() => undefined);
+    answer("saved_app_state", { openPaths: [], sessionTabs: [savedTab("a", "/w/a.txt")] });
+    await loadInitialFiles();
+    expect(console.warn).toHaveBeenCalledWith("Initial file loading needs the window shell.", expect.anything());
+    expect(editorState.openTabs).toHaveLength(1);
+    expect(documentsState.sessionReady).toBe(true);
+  });
+});

@@ -1,0 +1,108 @@
+// The start of the main window: the stored session comes back first, then
+// the files named on the command line open after it.
+import { parkActiveTabView, showTabInEditor } from "../editor/pending";
+import { cancelRenderLoading, hideRenderLoading, showRenderLoading } from "../editor/render-loader";
+import { editorState } from "../editor/state";
+import type { EditorTab } from "../editor/tab-record";
+import { invoke } from "../shell";
+import { checkTabsForExternalChanges } from "./neighbours";
+import { openDocumentPaths } from "./open";
+import { isSamePath, toDisplayPath } from "./paths";
+import { normalizeSavedTab, snapshotSavedTab } from "./saved-tabs";
+import { scheduleSessionSave } from "./session-save";
+import { documentsState } from "./state";
+import { renderTabBar } from "./tab-bar";
+import { activateTab } from "./tab-switch";
+import type { SavedSession } from "./types";
+
+/** The stored session from `saved_app_state` reply, or null when it has none. */
+export function readSessionReply(reply: unknown): SavedSession | null {
+  if (typeof reply !== "object" || reply === null) return null;
+  const state = reply as Record<string, unknown>;
+  if (!Array.isArray(state.openPaths)) return null;
+  return {
+    paths: state.openPaths.filter((path): path is string => typeof path === "string" && path !== "").map(toDisplayPath),
+    activePath: typeof state.activePath === "string" ? toDisplayPath(state.activePath) : null,
+    tabs: Array.isArray(state.sessionTabs) ? state.sessionTabs : [],
+    activeTabId: typeof state.activeTabId === "string" ? state.activeTabId : null,
+  };
+}
+
+export async function readSavedSession(): Promise<SavedSession | null> {
+  try {
+    return readSessionReply(await invoke<unknown>("saved_app_state"));
+  } catch (error) {
+    console.warn("Failed to read saved app state.", error);
+    return null;
+  }
+}
+
+function pickActiveTab(tabs: readonly EditorTab[], session: SavedSession): EditorTab {
+  return (
+    tabs.find((tab) => tab.id === session.activeTabId) ??
+    tabs.find((tab) => isSamePath(tab.path, session.activePath)) ??
+    tabs[0]
+  );
+}
+
+/**
+ * Restored tabs go first; a tab that this window opened while the store was
+ * being read (a drop, a hand-over) stays after them.
+ */
+function mergeRestoredTabs(restored: EditorTab[]): EditorTab[] {
+  const ids = new Set(restored.map((tab) => tab.id));
+  const kept = editorState.openTabs.filter(
+    (tab) => !ids.has(tab.id) && !restored.some((other) => tab.path !== null && isSamePath(other.path, tab.path)),
+  );
+  return [...restored, ...kept];
+}
+
+export async function restoreSession(): Promise<void> {
+  const token = showRenderLoading();
+  const session = await readSavedSession();
+  if (!session) {
+    hideRenderLoading(token);
+    return;
+  }
+  const tabs = session.tabs.map(normalizeSavedTab).filter((tab): tab is EditorTab => tab !== null);
+  if (tabs.length > 0) {
+    parkActiveTabView();
+    editorState.openTabs = mergeRestoredTabs(tabs);
+    documentsState.sessionBaseline = tabs.map(snapshotSavedTab);
+    const active = pickActiveTab(tabs, session);
+    editorState.activeTabId = active.id;
+    showTabInEditor(active);
+    renderTabBar();
+    hideRenderLoading(token);
+    checkTabsForExternalChanges(tabs);
+    return;
+  }
+  hideRenderLoading(token);
+  if (session.paths.length === 0) return;
+  await openDocumentPaths(session.paths);
+  const active = editorState.openTabs.find((tab) => isSamePath(tab.path, session.activePath));
+  if (active) activateTab(active.id);
+}
+
+async function readInitialFilePaths(): Promise<string[]> {
+  const paths = await invoke<unknown>("initial_file_paths");
+  if (!Array.isArray(paths)) throw new Error("initial_file_paths gave no list.");
+  return paths.filter((path): path is string => typeof path === "string" && path !== "");
+}
+
+export async function loadInitialFiles(): Promise<void> {
+  try {
+    let initialPaths: string[] | null = null;
+    try {
+      initialPaths = await readInitialFilePaths();
+    } catch (error) {
+      console.warn("Initial file loading needs the window shell.", error);
+      cancelRenderLoading();
+    }
+    await restoreSession();
+    if (initialPaths && initialPaths.length > 0) await openDocumentPaths(initialPaths);
+  } finally {
+    documentsState.sessionReady = true;
+    scheduleSessionSave();
+  }
+}

@@ -1,0 +1,146 @@
+// The main window's session on disk: 250 ms after the last change either the
+// scroll and selection alone, or the changed tabs with the tab order.
+import { el, part } from "../editor/elements";
+import { getEditorSelection, getHorizontalScroll } from "../editor/pending";
+import { editorState } from "../editor/state";
+import type { EditorTab } from "../editor/tab-record";
+import { invoke } from "../shell";
+import {
+  filterChangedTabs,
+  isSameSavedTab,
+  isViewStateOnlyChange,
+  snapshotSavedTab,
+  toSavedTabState,
+  toSavedTabViewState,
+} from "./saved-tabs";
+import { activeTab, documentsState, sessionTabs } from "./state";
+import { toWellFormedText } from "./text-format";
+
+export const SESSION_SAVE_DELAY_MS = 250;
+
+/** Copies the editor's scroll and selection into the active tab's record. */
+export function captureTabViewState(): void {
+  const tab = activeTab();
+  if (!tab || tab.markdownGuide) return;
+  tab.scrollTop = el<HTMLTextAreaElement>("editor").scrollTop;
+  tab.scrollLeft = getHorizontalScroll();
+  const selection = getEditorSelection();
+  tab.selectionStart = selection.start;
+  tab.selectionEnd = selection.end;
+}
+
+function canSave(): boolean {
+  return documentsState.sessionReady && !editorState.isDetachedWindow;
+}
+
+function clearSessionSaveTimer(): void {
+  if (documentsState.sessionSaveTimer !== null) clearTimeout(documentsState.sessionSaveTimer);
+  documentsState.sessionSaveTimer = null;
+}
+
+export function scheduleSessionSave(): void {
+  if (!canSave()) return;
+  clearSessionSaveTimer();
+  documentsState.sessionSaveTimer = setTimeout(() => void runSessionSave(), SESSION_SAVE_DELAY_MS);
+}
+
+/** Starts a save after the one in flight has settled, and waits for it. */
+export function runSessionSave(): Promise<void> {
+  if (!canSave()) return Promise.resolve();
+  clearSessionSaveTimer();
+  const run = documentsState.sessionSaveChain.then(saveSession, saveSession);
+  documentsState.sessionSaveChain = run;
+  return run;
+}
+
+/** True while a change waits for its debounced save. */
+export function hasPendingSessionSave(): boolean {
+  return documentsState.sessionSaveTimer !== null;
+}
+
+/** Closed or removed tabs: the store no longer holds them after the next (full) save. */
+export function forgetSessionTabs(tabs: readonly EditorTab[]): void {
+  const ids = new Set(tabs.map((tab) => tab.id));
+  if (documentsState.sessionBaseline) {
+    documentsState.sessionBaseline = documentsState.sessionBaseline.filter((saved) => !ids.has(saved.id));
+  }
+  documentsState.sessionNeedsFullSave = true;
+}
+
+/** The session's active tab; with the guide active, the tab it was opened from. */
+export function sessionActiveTab(tabs: readonly EditorTab[]): EditorTab | null {
+  const active = activeTab();
+  if (!active) return null;
+  if (!active.markdownGuide) return active;
+  const source = tabs.find((tab) => tab.id === active.markdownGuide?.sourceTabId);
+  return source ?? tabs[tabs.length - 1] ?? null;
+}
+
+function distinctPaths(tabs: readonly EditorTab[]): string[] {
+  const paths: string[] = [];
+  for (const tab of tabs) {
+    if (tab.path === null) continue;
+    const path = toWellFormedText(tab.path);
+    if (!paths.includes(path)) paths.push(path);
+  }
+  return paths;
+}
+
+function sameOrder(tabs: readonly EditorTab[], ids: readonly string[]): boolean {
+  return tabs.length === ids.length && tabs.every((tab, index) => tab.id === ids[index]);
+}
+
+export async function saveSession(): Promise<void> {
+  const tabs = sessionTabs(editorState.openTabs);
+  const active = sessionActiveTab(tabs);
+  const activePath = active?.path == null ? null : toWellFormedText(active.path);
+  const activeTabId = active?.id ?? null;
+  captureTabViewState();
+  const area = part("editor-area");
+
+  if (isViewStateOnlyChange(tabs, documentsState.sessionBaseline, documentsState.sessionNeedsFullSave)) {
+    area.dataset.sessionSaveMode = "view";
+    try {
+      await invoke("save_open_file_session_view_state", {
+        activePath,
+        tabs: tabs.map(toSavedTabViewState),
+        activeTabId,
+      });
+    } catch (error) {
+      console.warn("Failed to save open file session view state.", error);
+      // The store may lack the manifest this update assumed: rewrite it whole.
+      documentsState.sessionNeedsFullSave = true;
+    }
+    return;
+  }
+
+  // The baseline keeps the tabs' own texts (cheap to compare next time); only
+  // what is sent is made well formed.
+  const states = tabs.map(snapshotSavedTab);
+  const changed = filterChangedTabs(states, documentsState.sessionBaseline ?? [], isSameSavedTab).map(toSavedTabState);
+  const tabOrder = states.map((state) => state.id);
+  area.dataset.sessionSaveMode = "full";
+  try {
+    await invoke("save_open_file_session", { paths: distinctPaths(tabs), activePath, tabs: changed, tabOrder, activeTabId });
+    if (sameOrder(sessionTabs(editorState.openTabs), tabOrder)) {
+      documentsState.sessionBaseline = states;
+      documentsState.sessionNeedsFullSave = false;
+    }
+  } catch (error) {
+    console.warn("Failed to save open file session.", error);
+    // What the store holds is unknown now: the next save sends every tab.
+    documentsState.sessionBaseline = null;
+  }
+}
+
+/**
+ * Saves now what waits for the debounce (and the current scroll and
+ * selection), giving up waiting after `limitMs`: the window is about to go.
+ */
+export async function flushSessionSave(limitMs = 1500): Promise<void> {
+  if (!canSave()) return;
+  let timer: ReturnType<typeof setTimeout> | null = null;
+  const limit = new Promise<void>((resolve) => (timer = setTimeout(resolve, limitMs)));
+  await Promise.race([runSessionSave(), limit]);
+  if (timer !== null) clearTimeout(timer);
+}

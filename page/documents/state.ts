@@ -1,0 +1,55 @@
+// State of the documents subsystem that several of its modules read. Written
+// only by the documents modules.
+import { editorState } from "../editor/state";
+import type { EditorTab } from "../editor/tab-record";
+import type { CompareSummary, FileFingerprint, LargeFileChoice, SavedTabState } from "./types";
+
+export type TabDragState = {
+  id: string;
+  pointerId: number;
+  startX: number;
+  startY: number;
+  offsetX: number;
+  offsetY: number;
+  targetId: string | null;
+  after: boolean;
+  moved: boolean;
+};
+
+export const documentsState = {
+  /** The compare view's counts while it shows them. */
+  compareSummary: null as CompareSummary | null,
+  /** The drop marker of the tab bar, made once at load. */
+  tabDropPlaceholder: null as HTMLDivElement | null,
+
+  /** Last fingerprint seen on disk per `fingerprintKey`, for paths shown here. */
+  rememberedFingerprints: new Map<string, FileFingerprint>(),
+  /** Resolver of the open large-file prompt. */
+  largeFilePromptResolve: null as ((choice: LargeFileChoice) => void) | null,
+
+  /** Tab shown as active in the bar while a deferred switch prepares it. */
+  pendingActiveTabId: null as string | null,
+  pendingTabSwitchFrame: null as number | null,
+  tabContextMenuTabId: null as string | null,
+  tabDrag: null as TabDragState | null,
+  suppressTabClick: false,
+
+  /** False until the initial load is done; stays false in a detached window. */
+  sessionReady: false,
+  sessionSaveTimer: null as ReturnType<typeof setTimeout> | null,
+  sessionSaveChain: Promise.resolve() as Promise<void>,
+  /** What the session store is known to hold, in tab order; null = unknown. */
+  sessionBaseline: null as SavedTabState[] | null,
+  sessionNeedsFullSave: false,
+};
+
+/** The tabs of the session: the window's tabs without the built-in guide. */
+export function sessionTabs(tabs: readonly EditorTab[]): EditorTab[] {
+  return tabs.filter((tab) => !tab.markdownGuide);
+}
+
+/** The active tab. Kept here so this folder does not load the editor's tab module. */
+export function activeTab(): EditorTab | null {
+  const { activeTabId, openTabs } = editorState;
+  return openTabs.find((tab) => tab.id === activeTabId) ?? null;
+}

@@ -1,0 +1,47 @@
+// Records of the documents subsystem shared by its modules and the page.
+import type { DocumentEncoding, LineEnding } from "../editor/tab-record";
+
+/** A file's state on disk: its byte length and modification time. */
+export type FileFingerprint = { length: number; modifiedMs: number | null };
+export type CompareSummary = { added: number; removed: number; changed: number };
+export type LargeFileChoice = "normal" | "lightweight" | null;
+export type PathKind = "file" | "directory" | "other";
+
+/** One tab as the session store and the tab transfers carry it. */
+export type SavedTabState = {
+  id: string;
+  path: string | null;
+  title: string;
+  text: string;
+  savedText: string;
+  lineEnding: LineEnding;
+  savedLineEnding: LineEnding;
+  encoding: DocumentEncoding;
+  savedEncoding: DocumentEncoding;
+  lightweightMode: boolean;
+  scrollTop: number;
+  scrollLeft: number;
+  selectionStart: number;
+  selectionEnd: number;
+  diskFingerprint: FileFingerprint | null;
+};
+
+export type SavedTabViewState = Pick<SavedTabState, "id" | "scrollTop" | "scrollLeft" | "selectionStart" | "selectionEnd">;
+
+/** The editor's view, kept across a save (and by the Markdown view). */
+export type MarkdownEditorView = {
+  scrollTop: number;
+  scrollLeft: number;
+  selectionStart: number;
+  selectionEnd: number;
+  selectionDirection: "none" | "forward" | "backward";
+  focusTarget: "input-line" | "editor" | "other";
+};
+
+/** What `saved_app_state` answers, as far as the page reads it. */
+export type SavedSession = {
+  paths: string[];
+  activePath: string | null;
+  tabs: unknown[];
+  activeTabId: string | null;
+};

@@ -1,0 +1,55 @@
+// Listeners of the documents features, registered once at load: the toolbar's
+// open and save buttons, the large-file prompt, the tab menu, the format
+// selects, and the last session save before the window goes.
+import { el } from "../editor/elements";
+import { editorState } from "../editor/state";
+import { getCurrentWindow, hasNativeBridge } from "../shell";
+import { watchUserActivity } from "./editor-view";
+import { wireLargeFilePrompt } from "./large-file-prompt";
+import { showOpenDialog } from "./open";
+import { saveTab, setDocumentFormat } from "./save";
+import { flushSessionSave, hasPendingSessionSave, runSessionSave } from "./session-save";
+import { wireTabContextMenu } from "./tab-menu";
+import { parseLineEndingName } from "./text-format";
+
+function runLogged(action: () => Promise<void>, what: string): void {
+  action().catch((error: unknown) => console.error(what, error));
+}
+
+function wireToolbarButtons(): void {
+  el("open-file").addEventListener("click", () => runLogged(showOpenDialog, "Failed to open the file dialog."));
+  el("save-file").addEventListener("click", () => runLogged(() => saveTab(false), "Failed to save file."));
+  el("save-file-as").addEventListener("click", () => runLogged(() => saveTab(true), "Failed to save file."));
+}
+
+function wireFormatSelects(): void {
+  const encoding = el<HTMLSelectElement>("encoding-select");
+  encoding.addEventListener("change", () =>
+    setDocumentFormat({ encoding: encoding.value === "utf-8-bom" ? "utf-8-bom" : "utf-8" }),
+  );
+  const lineEnding = el<HTMLSelectElement>("line-ending-select");
+  lineEnding.addEventListener("change", () => setDocumentFormat({ lineEnding: parseLineEndingName(lineEnding.value) }));
+}
+
+/** The last edits reach the store before the window closes or the page goes. */
+function flushSessionOnExit(): void {
+  if (editorState.isDetachedWindow) return;
+  const flushPending = (): void => {
+    if (hasPendingSessionSave()) void runSessionSave();
+  };
+  window.addEventListener("pagehide", flushPending);
+  window.addEventListener("beforeunload", flushPending);
+  if (!hasNativeBridge()) return;
+  getCurrentWindow()
+    .onCloseRequested(() => flushSessionSave())
+    .catch((error: unknown) => console.warn("Saving the session at close needs the window shell.", error));
+}
+
+export function registerDocumentListeners(): void {
+  watchUserActivity();
+  wireToolbarButtons();
+  wireLargeFilePrompt();
+  wireTabContextMenu();
+  wireFormatSelects();
+  flushSessionOnExit();
+}

@@ -1,0 +1,124 @@
+// Keeping the caret in view and the caret jumps by command.
+import { scheduleSessionSave } from "../../documents";
+import {
+  clearMultiCursor,
+  clearSearchMatches,
+  getHorizontalScroll,
+  getRowGeometry,
+  renderCaretLine,
+  revealRange,
+  scheduleTransientDecorationRefresh,
+  setHorizontalScroll,
+  sizeHorizontalScrollbar,
+  syncEditorScroll,
+  syncLineNumberScroll,
+  updateLineNumberMarks,
+} from "../pending";
+import { getActiveTab } from "../tabs";
+import { clamp, countLines, getLineNumberAt, getLineRangeAt, getLineStartOffset } from "../text";
+import { editorTextArea, focusQuietly } from "./dom";
+import { syncInputLineEditor } from "./input-line";
+import { flushEditorMirror } from "./mirror";
+import { getTextRightPadding, measureLineX, readEditorMetrics } from "./metrics";
+import { setDocumentSelection } from "./selection";
+import { scheduleSelectionSync } from "./selection-sync";
+import { isWrapMode } from "./settings-access";
+
+/** Margin kept between the caret and the right edge of the view. */
+const caretRightMargin = 12;
+
+function rowGeometry(text: string, row: number, paddingTop: number, lineHeight: number): { top: number; height: number } {
+  if (isWrapMode()) return getRowGeometry(text, row);
+  return { top: paddingTop + (row - 1) * lineHeight, height: lineHeight };
+}
+
+/**
+ * Scrolls `#editor` the least needed so that the row of `offset` (or `row`)
+ * is inside the view and, without wrapping, the caret is inside it
+ * horizontally. The caret's x is measured on the line's own characters.
+ */
+export function scrollCaretIntoView(text: string, offset: number, row?: number | null): void {
+  sizeHorizontalScrollbar();
+  const editor = editorTextArea();
+  const style = getComputedStyle(editor);
+  const metrics = readEditorMetrics(style);
+  const rightPadding = getTextRightPadding(style);
+  const caretRow = row ?? getLineNumberAt(text, offset);
+  const geometry = rowGeometry(text, caretRow, metrics.paddingTop, metrics.lineHeight);
+  const viewHeight = editor.clientHeight;
+  let scrolled = false;
+  if (geometry.top < editor.scrollTop) {
+    editor.scrollTop = Math.max(0, geometry.top - metrics.paddingTop);
+    scrolled = true;
+  } else if (geometry.top + geometry.height > editor.scrollTop + viewHeight) {
+    editor.scrollTop = Math.max(0, geometry.top + geometry.height - viewHeight + metrics.paddingTop);
+    scrolled = true;
+  }
+  if (!isWrapMode()) {
+    const at = clamp(offset, 0, text.length);
+    const line = getLineRangeAt(text, at);
+    const x = metrics.paddingLeft + measureLineX(text.slice(line.start, line.end), at - line.start, style);
+    const scroll = getHorizontalScroll();
+    const viewWidth = editor.clientWidth;
+    if (x > scroll + viewWidth - rightPadding - caretRightMargin) {
+      // The scroll range is measured on #editor, which must hold the longer line first.
+      flushEditorMirror();
+      sizeHorizontalScrollbar();
+      setHorizontalScroll(Math.max(0, x - viewWidth + rightPadding + caretRightMargin));
+      scrolled = true;
+    } else if (x < scroll + metrics.paddingLeft) {
+      setHorizontalScroll(Math.max(0, x - metrics.paddingLeft));
+      scrolled = true;
+    }
+  }
+  if (scrolled) {
+    syncLineNumberScroll();
+    syncEditorScroll();
+  }
+}
+
+/** Collapses the selection at `offset` and reveals it. */
+export function moveCaretTo(offset: number): void {
+  const editor = editorTextArea();
+  flushEditorMirror();
+  const at = clamp(offset, 0, editor.value.length);
+  focusQuietly(editor);
+  setDocumentSelection(at, at);
+  const text = getActiveTab()?.text ?? editor.value;
+  revealRange(text, { start: at, end: at });
+  updateLineNumberMarks(text);
+  renderCaretLine(text);
+  scheduleTransientDecorationRefresh();
+  scheduleSessionSave();
+  // The selection synchronisation lays the input line over the caret line.
+  scheduleSelectionSync();
+}
+
+export function goToLineEnd(): void {
+  flushEditorMirror();
+  const editor = editorTextArea();
+  moveCaretTo(getLineRangeAt(editor.value, editor.selectionEnd).end);
+}
+
+export function goToFileEnd(): void {
+  moveCaretTo(editorTextArea().value.length);
+}
+
+/** Selects one whole line with its line break. */
+export function selectLine(line: number): void {
+  const tab = getActiveTab();
+  if (!tab || tab.lightweightMode) return;
+  const text = tab.text;
+  const row = clamp(line, 1, countLines(text));
+  const range = getLineRangeAt(text, getLineStartOffset(text, row));
+  const end = range.end < text.length ? range.end + 1 : range.end;
+  clearSearchMatches(false);
+  clearMultiCursor(false);
+  flushEditorMirror();
+  focusQuietly(editorTextArea());
+  setDocumentSelection(range.start, end);
+  scrollCaretIntoView(text, range.start);
+  syncInputLineEditor(text, range.start, end);
+  updateLineNumberMarks(text);
+  scheduleSessionSave();
+}

@@ -1,0 +1,35 @@
+// The editing core's elements, held by the page's element registry.
+import { el, part } from "../elements";
+
+export function editorTextArea(): HTMLTextAreaElement {
+  return el<HTMLTextAreaElement>("editor");
+}
+
+export function inputLineEditor(): HTMLTextAreaElement {
+  return el<HTMLTextAreaElement>("input-line-editor");
+}
+
+export function editorPane(): HTMLElement {
+  return part("editor-pane");
+}
+
+export function isInputLineFocused(): boolean {
+  return document.activeElement === inputLineEditor();
+}
+
+/** `#editor` or `#input-line-editor` carries `data-composing` "true". */
+export function isEditorComposing(): boolean {
+  return editorTextArea().dataset.composing === "true" || inputLineEditor().dataset.composing === "true";
+}
+
+/** Writes the composition state of a text area (and, for `#editor`, of the pane). */
+export function setComposing(target: HTMLTextAreaElement, composing: boolean): void {
+  const value = String(composing);
+  target.dataset.composing = value;
+  if (target === editorTextArea()) editorPane().dataset.composing = value;
+}
+
+/** Focuses without letting the web view scroll anything. */
+export function focusQuietly(element: HTMLElement): void {
+  element.focus({ preventScroll: true });
+}

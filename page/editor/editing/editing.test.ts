@@ -1,0 +1,497 @@
+// The editing core on the real template in jsdom: input pipelines, undo,
+// composition, keys, pairing and indentation. Rendering is stubbed; only the
+// document text, the selection and the undo history are checked.
+import { beforeEach, describe, expect, it, vi } from "vitest";
+
+vi.mock("../../documents", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../../documents")>()),
+  scheduleSessionSave: vi.fn(),
+  updateDirtyDot: vi.fn(),
+  renderTabBar: vi.fn(),
+}));
+// A full stand-in: the real module re-exports the editing core itself.
+vi.mock("../pending", async () => {
+  const { countLines } = await import("../text");
+  const { editorState } = await import("../state");
+  const activeText = (): string => editorState.openTabs.find((tab) => tab.id === editorState.activeTabId)?.text ?? "";
+  const stubs = Object.fromEntries(
+    [
+      "applyMultiCaretEdit",
+      "applyMultiCaretEditFromInputLine",
+      "cancelDeferredLineRender",
+      "cancelDeferredRowRender",
+      "cancelScheduledRender",
+      "clearMultiCursor",
+      "clearSearchMatches",
+      "dropDiagnostics",
+      "hideEditingLine",
+      "hideSuggestions",
+      "moveMultiCaretsHorizontally",
+      "moveMultiCaretsVertically",
+      "parkActiveTabView",
+      "renderCaretLine",
+      "renderChangedLines",
+      "renderDocument",
+      "renderEditingLine",
+      "renderLine",
+      "renderLineNumbers",
+      "renderLinesAtOffsets",
+      "renderWrappedEditLine",
+      "restoreEditorFocus",
+      "saveBehaviorSettings",
+      "revealRange",
+      "scheduleCaretLineRender",
+      "scheduleRender",
+      "scheduleSuggestions",
+      "scheduleTransientDecorationRefresh",
+      "setHorizontalScroll",
+      "showMultiCompositionPreview",
+      "showTabInEditor",
+      "sizeHorizontalScrollbar",
+      "syncEditorScroll",
+      "syncHorizontalOverlays",
+      "syncLineNumberScroll",
+      "updateDirtyDot",
+      "updateLineNumberMarks",
+      "updateMarkdownPreview",
+      "updateStatusBar",
+    ].map((name) => [name, vi.fn()]),
+  );
+  return {
+    ...stubs,
+    multiCursorRanges: [],
+    autoCloseTag: vi.fn(() => false),
+    distributePasteText: vi.fn((text: string) => text),
+    getHorizontalScroll: vi.fn(() => 0),
+    getRenderedRowCount: vi.fn(() => countLines(activeText())),
+    getRowGeometry: vi.fn(() => ({ top: 0, height: 24 })),
+    getSortedMultiCursorRanges: vi.fn(() => []),
+    getSuggestNavigatedAt: vi.fn(() => 0),
+    handleSuggestionKey: vi.fn(() => false),
+    isDeferredRenderActive: vi.fn(() => false),
+    isInputLineInputSuppressed: vi.fn(() => false),
+    isMouseSelectionActive: vi.fn(() => false),
+    isSuggestTrigger: vi.fn(() => false),
+    isTabSwitchInProgress: vi.fn(() => false),
+    renderLineCountChange: vi.fn(() => true),
+    renderPasteRows: vi.fn(() => true),
+    snapshotUnmatchedRows: vi.fn(() => null),
+  };
+});
+
+import { scheduleSessionSave } from "../../documents";
+import { settingsState } from "../../settings";
+import { el } from "../elements";
+import { editorState } from "../state";
+import { makeUntitledTab, type EditorTab } from "../tab-record";
+import { mountTestPage } from "../test-page";
+import { handleInputLineCompositionEnd, handleInputLineCompositionStart } from "./composition";
+import { applyTextEdit, commitEditorToTab, setDocumentText } from "./document";
+import { pasteIntoInputLine } from "./input-pipeline";
+import { syncInputLineEditor } from "./input-line";
+import { registerEditingCoreListeners } from "./listeners";
+import { measureLineX } from "./metrics";
+import { defaultBehaviorSettings } from "../../settings";
+import { editingState, resetEditingSnapshots } from "./state";
+import { redoLastEdit, undoHistory, undoLastEdit } from "./undo";
+
+let tab: EditorTab;
+
+const editor = (): HTMLTextAreaElement => el<HTMLTextAreaElement>("editor");
+const inputLine = (): HTMLTextAreaElement => el<HTMLTextAreaElement>("input-line-editor");
+
+function openDocument(text: string, caret = text.length, caretEnd = caret, path: string | null = null): void {
+  tab = { ...makeUntitledTab(`tab-${Math.random()}`), path, text, savedText: text, selectionStart: caret, selectionEnd: caretEnd };
+  editorState.openTabs = [tab];
+  editorState.activeTabId = tab.id;
+  // jsdom lays nothing out; give the text area a view.
+  Object.defineProperty(editor(), "clientWidth", { value: 800, configurable: true });
+  Object.defineProperty(editor(), "clientHeight", { value: 480, configurable: true });
+  editor().value = text;
+  editor().focus();
+  editor().setSelectionRange(caret, caretEnd);
+  syncInputLineEditor(text, caret, caretEnd);
+}
+
+/** What the web view does for one input: beforeinput, then (unless prevented) the change and input. */
+function performInput(area: HTMLTextAreaElement, inputType: string, data: string | null, isComposing = false): void {
+  const before = new InputEvent("beforeinput", { inputType, data, isComposing, cancelable: true, bubbles: true });
+  area.dispatchEvent(before);
+  if (before.defaultPrevented) return;
+  const { selectionStart: start, selectionEnd: end } = area;
+  if (inputType === "deleteContentBackward") area.setRangeText("", start === end ? Math.max(0, start - 1) : start, end, "end");
+  else if (inputType === "deleteContentForward") area.setRangeText("", start, start === end ? end + 1 : end, "end");
+  else area.setRangeText(inputType === "insertLineBreak" ? "\n" : (data ?? ""), start, end, "end");
+  area.dispatchEvent(new InputEvent("input", { inputType, data, isComposing, bubbles: true }));
+}
+
+function typeText(text: string): void {
+  for (const character of text) {
+    const area = document.activeElement as HTMLTextAreaElement;
+    performInput(area, character === "\n" ? "insertLineBreak" : "insertText", character === "\n" ? null : character);
+  }
+}
+
+function press(key: string, init: KeyboardEventInit = {}): KeyboardEvent {
+  const event = new KeyboardEvent("keydown", { key, cancelable: true, bubbles: true, ...init });
+  document.activeElement?.dispatchEvent(event);
+  return event;
+}
+
+function documentState(): { text: string; start: number; end: number } {
+  return { text: tab.text, start: tab.selectionStart, end: tab.selectionEnd };
+}
+
+beforeEach(() => {
+  mountTestPage();
+  registerEditingCoreListeners();
+  settingsState.behaviorSettings = defaultBehaviorSettings();
+  resetEditingSnapshots();
+  editingState.inputLineStart = null;
+  editingState.inputLineRow = null;
+  vi.mocked(scheduleSessionSave).mockClear();
+});
+
+describe("the input line", () => {
+  it("lies over the caret's line and takes the focus", () => {
+    openDocument("one\ntwo", 5);
+    expect(inputLine().hidden).toBe(false);
+    expect(inputLine().value).toBe("two");
+    expect(document.activeElement).toBe(inputLine());
+    expect(inputLine().selectionStart).toBe(1);
+    expect(editingState.inputLineStart).toBe(4);
+  });
+
+  it("is hidden for a selection over two lines and in wrap mode", () => {
+    openDocument("one\ntwo", 1, 5);
+    expect(inputLine().hidden).toBe(true);
+    settingsState.behaviorSettings.lineWrap = "wrap";
+    openDocument("one", 1);
+    expect(inputLine().hidden).toBe(true);
+  });
+
+  it("is as wide as the text area's text and never narrower than 9 px", () => {
+    openDocument("x");
+    // 800 px less the text padding of 20 px on the right, plus the 2 x 4 px inset.
+    expect(inputLine().style.width).toBe("788px");
+    Object.defineProperty(editor(), "clientWidth", { value: 0, configurable: true });
+    syncInputLineEditor("x", 1, 1);
+    expect(inputLine().style.width).toBe("9px");
+  });
+});
+
+describe("typing and undo", () => {
+  it("records one entry per typed character and replays them", () => {
+    openDocument("");
+    typeText("abc");
+    expect(documentState()).toEqual({ text: "abc", start: 3, end: 3 });
+    expect(undoHistory.undoStacks.get(tab.id)).toHaveLength(3);
+    expect(undoLastEdit()).toBe(true);
+    expect(documentState()).toEqual({ text: "ab", start: 2, end: 2 });
+    expect(undoLastEdit() && undoLastEdit()).toBe(true);
+    expect(tab.text).toBe("");
+    expect(undoLastEdit()).toBe(false);
+    expect(redoLastEdit()).toBe(true);
+    expect(documentState()).toEqual({ text: "a", start: 1, end: 1 });
+  });
+
+  it("replays the web view's history inputs from its own stacks", () => {
+    openDocument("");
+    typeText("xy");
+    performInput(inputLine(), "historyUndo", null);
+    expect(tab.text).toBe("x");
+    performInput(inputLine(), "historyRedo", null);
+    expect(tab.text).toBe("xy");
+  });
+
+  it("schedules the session save for every change", () => {
+    openDocument("");
+    typeText("a");
+    expect(scheduleSessionSave).toHaveBeenCalled();
+    vi.mocked(scheduleSessionSave).mockClear();
+    setDocumentText("b", 1, 1);
+    expect(scheduleSessionSave).toHaveBeenCalled();
+  });
+
+  it("leaves the guide tab alone", () => {
+    openDocument("guide");
+    tab.markdownGuide = { scrollTop: 0, sourceTabId: null };
+    applyTextEdit(0, 5, "x", 1, 1);
+    expect(tab.text).toBe("guide");
+    expect(undoHistory.undoStacks.get(tab.id)).toBeUndefined();
+  });
+
+  it("commits the input line's selection shifted by its line start", () => {
+    openDocument("ab\ncdef", 4);
+    inputLine().setSelectionRange(1, 3);
+    commitEditorToTab(0, 0);
+    expect(documentState()).toEqual({ text: "ab\ncdef", start: 4, end: 6 });
+  });
+});
+
+describe("typing into #editor", () => {
+  it.each([
+    ["a typed character in wrap mode", "insertText", "c", "abc"],
+    ["a pasted text", "insertFromPaste", "x\ny", "abx\ny"],
+  ])("%s is one undo step", (_name, inputType, data, expected) => {
+    settingsState.behaviorSettings.lineWrap = "wrap";
+    openDocument("ab");
+    expect(inputLine().hidden).toBe(true);
+    editor().focus();
+    performInput(editor(), inputType, data);
+    expect(tab.text).toBe(expected);
+    expect(undoLastEdit()).toBe(true);
+    expect(documentState()).toEqual({ text: "ab", start: 2, end: 2 });
+  });
+});
+
+describe("#editor lagging behind the input line", () => {
+  it("is brought up to date when the input line loses the focus or a shortcut is pressed", () => {
+    openDocument("one\ntwo", 3);
+    typeText("!");
+    expect(tab.text).toBe("one!\ntwo");
+    expect(editor().value).toBe("one\ntwo");
+    window.dispatchEvent(new KeyboardEvent("keydown", { key: "Control", ctrlKey: true }));
+    expect(editor().value).toBe("one!\ntwo");
+    expect([editor().selectionStart, editor().selectionEnd]).toEqual([4, 4]);
+    typeText("?");
+    el("new-file").focus();
+    expect(editor().value).toBe("one!?\ntwo");
+  });
+
+  it("catches up after a pause in typing", () => {
+    vi.useFakeTimers();
+    try {
+      openDocument("ab", 2);
+      typeText("c");
+      expect(editor().value).toBe("ab");
+      vi.advanceTimersByTime(1000);
+      expect(editor().value).toBe("abc");
+      expect(document.activeElement).toBe(inputLine());
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
+  it("takes a new line count, a save and a lightweight tab at once", () => {
+    openDocument("ab", 2);
+    typeText("\n");
+    expect(editor().value).toBe("ab\n");
+    typeText("c");
+    commitEditorToTab();
+    expect([editor().value, tab.text]).toEqual(["ab\nc", "ab\nc"]);
+    openDocument("x", 1);
+    tab.lightweightMode = true;
+    typeText("y");
+    expect(editor().value).toBe("xy");
+  });
+
+  it("is current before #editor takes a selection over several lines", () => {
+    openDocument("ab\ncd", 2);
+    typeText("X");
+    press("ArrowDown", { shiftKey: true });
+    expect(editor().value).toBe("abX\ncd");
+    expect([editor().selectionStart, editor().selectionEnd]).toEqual([3, 6]);
+  });
+});
+
+describe("composition", () => {
+  function compose(area: HTMLTextAreaElement, steps: readonly string[], committed: string): void {
+    area.dispatchEvent(new CompositionEvent("compositionstart", { data: "" }));
+    let start = area.selectionStart;
+    let composed = "";
+    for (const [index, step] of steps.entries()) {
+      // The first step replaces the selection, later ones the composed text.
+      if (index > 0) area.setSelectionRange(start, start + composed.length);
+      performInput(area, "insertCompositionText", step, true);
+      composed = step;
+    }
+    // WebKitGTK commits by deleting the composed text and inserting the result.
+    area.setSelectionRange(start, start + composed.length);
+    performInput(area, "deleteCompositionText", null, false);
+    performInput(area, "insertFromComposition", committed, false);
+    start += committed.length;
+    area.dispatchEvent(new CompositionEvent("compositionend", { data: committed }));
+  }
+
+  it("makes one undo entry of a composition in the input line", () => {
+    openDocument("ab", 2);
+    compose(inputLine(), ["k", "か", "漢"], "漢字");
+    expect(tab.text).toBe("ab漢字");
+    expect(undoHistory.undoStacks.get(tab.id)).toHaveLength(1);
+    expect(undoLastEdit()).toBe(true);
+    expect(documentState()).toEqual({ text: "ab", start: 2, end: 2 });
+    expect(inputLine().dataset.composing).toBe("false");
+  });
+
+  it("makes one undo entry of a composition in #editor", () => {
+    openDocument("one\ntwo", 1, 5);
+    editor().focus();
+    editor().setSelectionRange(1, 5);
+    compose(editor(), ["ん"], "日");
+    expect(tab.text).toBe("o日wo");
+    expect(undoHistory.undoStacks.get(tab.id)).toHaveLength(1);
+    expect(undoLastEdit()).toBe(true);
+    expect(documentState()).toEqual({ text: "one\ntwo", start: 1, end: 5 });
+  });
+
+  it("treats the commit inputs after a finished composition as ordinary edits", () => {
+    openDocument("", 0);
+    handleInputLineCompositionStart();
+    handleInputLineCompositionEnd();
+    performInput(inputLine(), "insertFromComposition", "x", false);
+    expect(tab.text).toBe("x");
+    expect(undoHistory.undoStacks.get(tab.id)).toHaveLength(1);
+  });
+});
+
+describe("line breaks and indentation", () => {
+  it.each([
+    ["copies spaces", "    foo", "    foo\n    "],
+    ["copies a tab whatever the style", "\tfoo", "\tfoo\n\t"],
+    ["copies no U+3000", "\u3000foo", "\u3000foo\n"],
+  ])("Enter %s", (_name, line, expected) => {
+    openDocument(line);
+    press("Enter");
+    typeText("\n");
+    expect(documentState()).toEqual({ text: expected, start: expected.length, end: expected.length });
+    expect(editingState.inputLineStart).toBe(line.length + 1);
+    expect(undoHistory.undoStacks.get(tab.id)).toHaveLength(1);
+  });
+
+  it("empties the old whitespace-only line except in text tabs", () => {
+    openDocument("    ");
+    press("Enter");
+    typeText("\n");
+    expect(tab.text).toBe("\n    ");
+    openDocument("    ", 4, 4, "/notes/a.txt");
+    press("Enter");
+    typeText("\n");
+    expect(tab.text).toBe("    \n    ");
+  });
+
+  it("copies nothing with auto-indent off", () => {
+    settingsState.behaviorSettings.autoIndent = false;
+    openDocument("  x");
+    press("Enter");
+    typeText("\n");
+    expect(tab.text).toBe("  x\n");
+  });
+
+  it("indents the selected lines with Tab and Space and keeps them selected", () => {
+    openDocument("a\nb x\nc\nd y\ne", 4, 10);
+    editor().focus();
+    expect(press("Tab").defaultPrevented).toBe(true);
+    expect(documentState()).toEqual({ text: "a\n    b x\n    c\n    d y\ne", start: 2, end: 23 });
+    expect(press(" ").defaultPrevented).toBe(true);
+    expect(tab.text).toBe("a\n        b x\n        c\n        d y\ne");
+  });
+
+  it("replaces a selection within one line with the indent unit, Shift+Tab too", () => {
+    settingsState.behaviorSettings.indentStyle = "tabs";
+    openDocument("abc", 1, 2);
+    editor().focus();
+    editor().setSelectionRange(1, 2);
+    // Shift+Tab as WebKitGTK reports it.
+    expect(press("Unidentified", { code: "Tab", shiftKey: true }).defaultPrevented).toBe(true);
+    expect(documentState()).toEqual({ text: "a\tc", start: 2, end: 2 });
+  });
+});
+
+describe("keys of the input line", () => {
+  it.each([
+    ["Backspace at column 0 joins the previous line", "ab\ncd", 3, "Backspace", {}, "abcd", 2],
+    ["Delete at the line end joins the next line", "ab\ncd", 2, "Delete", {}, "abcd", 2],
+    ["Delete at the end of the last line does nothing", "ab", 2, "Delete", {}, "ab", 2],
+    ["ArrowRight at the line end goes to the next line", "ab\ncd", 2, "ArrowRight", {}, "ab\ncd", 3],
+    ["ArrowLeft at column 0 goes to the previous line end", "ab\ncd", 3, "ArrowLeft", {}, "ab\ncd", 2],
+    ["ArrowDown keeps the column", "abcd\nxy\nlong", 3, "ArrowDown", {}, "abcd\nxy\nlong", 7],
+    ["ArrowUp never splits a surrogate pair", "a😀b\nxyz", 7, "ArrowUp", {}, "a😀b\nxyz", 1],
+    ["End goes to the line end", "ab\ncd", 3, "End", {}, "ab\ncd", 5],
+    ["Ctrl+End goes to the document end", "ab\ncd", 0, "End", { ctrlKey: true }, "ab\ncd", 5],
+    ["Ctrl+ArrowRight goes to the next word", "foo  bar", 0, "ArrowRight", { ctrlKey: true }, "foo  bar", 5],
+  ])("%s", (_name, text, caret, key, init, expectedText, expectedCaret) => {
+    openDocument(text, caret);
+    press(key, init);
+    expect(documentState()).toEqual({ text: expectedText, start: expectedCaret, end: expectedCaret });
+  });
+
+  it("takes the caret end by the selection direction when moving vertically", () => {
+    openDocument("abcdef\nxyzuvw", 10);
+    inputLine().setSelectionRange(1, 4, "backward");
+    press("ArrowUp", { shiftKey: true });
+    // The anchor is the selection end (4 in the line), the caret goes up from column 1.
+    expect(documentState()).toEqual({ text: "abcdef\nxyzuvw", start: 1, end: 11 });
+    expect(inputLine().hidden).toBe(true);
+    expect(document.activeElement).toBe(editor());
+  });
+});
+
+describe("pairing", () => {
+  it.each([
+    ["( pairs", "(", {}, "()", 1],
+    ["[ pairs", "[", {}, "[]", 1],
+    ["{ opens a block", "{", {}, "{\n    \n}", 6],
+    ["{ on one line", "{", { bracePairMode: "same-line" }, "{}", 1],
+    ["{ alone", "{", { bracePairMode: "none" }, "{", 1],
+    ["a quote pairs", '"', {}, '""', 1],
+    ["a quote opens a block", "'", { quotePairMode: "block" }, "'\n    \n'", 6],
+    ["a quote alone", '"', { quotePairMode: "none" }, '"', 1],
+    ["a backtick never pairs", "`", {}, "`", 1],
+    ["a full-width bracket never pairs", "（", {}, "（", 1],
+  ] as const)("%s", (_name, character, settings, expectedText, expectedCaret) => {
+    Object.assign(settingsState.behaviorSettings, settings);
+    openDocument("");
+    typeText(character);
+    expect(documentState()).toEqual({ text: expectedText, start: expectedCaret, end: expectedCaret });
+  });
+
+  it("steps over a closer and keeps an indented block", () => {
+    openDocument("    x", 4);
+    typeText("{");
+    expect(documentState()).toEqual({ text: "    {\n        \n    }x", start: 14, end: 14 });
+    openDocument("");
+    typeText("()");
+    expect(documentState()).toEqual({ text: "()", start: 2, end: 2 });
+    expect(undoHistory.undoStacks.get(tab.id)).toHaveLength(1);
+  });
+
+  it("follows the settings menu's pair controls at the next keystroke", () => {
+    const select = el<HTMLSelectElement>("brace-pair-select");
+    select.value = "same-line";
+    select.dispatchEvent(new Event("change"));
+    openDocument("");
+    typeText("{");
+    expect(tab.text).toBe("{}");
+  });
+
+  it("does not step over an equal quote with quote pairing off", () => {
+    settingsState.behaviorSettings.quotePairMode = "none";
+    openDocument('""', 1);
+    expect(press('"').defaultPrevented).toBe(false);
+  });
+
+  it("replaces a selected word with the pair", () => {
+    openDocument("word", 0, 4);
+    typeText("(");
+    expect(documentState()).toEqual({ text: "()", start: 1, end: 1 });
+  });
+});
+
+describe("paste into the input line", () => {
+  it("inserts LF line breaks as one undo step with the caret after the text", () => {
+    openDocument("ab", 1);
+    expect(pasteIntoInputLine("x\r\ny\rz")).toBe(true);
+    expect(documentState()).toEqual({ text: "ax\ny\nzb", start: 6, end: 6 });
+    expect(undoLastEdit()).toBe(true);
+    expect(documentState()).toEqual({ text: "ab", start: 1, end: 1 });
+  });
+});
+
+describe("measureLineX", () => {
+  it("advances a tab to the next multiple of four columns and counts wide characters twice", () => {
+    const style = { fontSize: "10px", letterSpacing: "normal" } as CSSStyleDeclaration;
+    expect(measureLineX("\tab", 3, style)).toBeCloseTo(36);
+    expect(measureLineX("漢字x", 2, style)).toBeCloseTo(24);
+  });
+});

@@ -1,0 +1,90 @@
+// Indentation rules: Tab and Space over a block of lines, the copied
+// indentation after a line break, and the clean-up of whitespace-only lines
+// next to the caret.
+import { getFileExtension } from "../languages";
+import { clearMultiCursor, clearSearchMatches } from "../pending";
+import { getActiveTab } from "../tabs";
+import { applyTextEditInPlace } from "./document";
+import { documentText } from "./mirror";
+import { isCompositionInput } from "./input-events";
+import { getEditorSelection } from "./selection";
+import { behavior, getIndentUnit } from "./settings-access";
+import { editingState } from "./state";
+import {
+  cleanWhitespaceNeighbours,
+  getSelectedLineBlock,
+  indentBlockText,
+  leadingIndentation,
+  type CleanupResult,
+} from "./text-rules";
+
+/** A .md or .txt tab (by path, else by title); untitled tabs are neither. */
+export function isMarkdownOrTextTab(): boolean {
+  const tab = getActiveTab();
+  if (!tab) return false;
+  const extension = getFileExtension(tab.path ?? tab.title);
+  return extension === "md" || extension === "txt";
+}
+
+export function isMultiLineSelection(): boolean {
+  const { start, end } = getEditorSelection();
+  return start !== end && documentText().slice(Math.min(start, end), Math.max(start, end)).includes("\n");
+}
+
+/** Prefixes the indent unit to every line of the selection's block; the block stays selected. */
+export function indentSelectedLines(): void {
+  if (!getActiveTab()) return;
+  clearSearchMatches(false);
+  clearMultiCursor(false);
+  const text = documentText();
+  const { start, end } = getEditorSelection();
+  const block = getSelectedLineBlock(text, start, end);
+  const indented = indentBlockText(text.slice(block.start, block.end), getIndentUnit(), isMarkdownOrTextTab());
+  applyTextEditInPlace(block.start, block.end, indented, block.start, block.start + indented.length);
+}
+
+/** Remembers the text area of an Enter keydown until its input or the next task turn. */
+export function markLineBreakKey(textArea: HTMLTextAreaElement): void {
+  if (!behavior().autoIndent) return;
+  editingState.lineBreakKeyTarget = textArea;
+  window.setTimeout(() => {
+    if (editingState.lineBreakKeyTarget === textArea) editingState.lineBreakKeyTarget = null;
+  }, 0);
+}
+
+/** After a line break, copies the previous line's indentation into the text area at the caret. */
+export function autoIndentAfterLineBreak(textArea: HTMLTextAreaElement, event: InputEvent): void {
+  const marked = editingState.lineBreakKeyTarget === textArea;
+  if (marked) editingState.lineBreakKeyTarget = null;
+  const lineBreak = marked || event.inputType === "insertLineBreak" || event.inputType === "insertParagraph";
+  if (!behavior().autoIndent || isCompositionInput(event) || !lineBreak) return;
+  const caret = textArea.selectionStart;
+  if (caret !== textArea.selectionEnd || caret === 0) return;
+  const value = textArea.value;
+  if (value[caret - 1] !== "\n") return;
+  const previousStart = value.lastIndexOf("\n", caret - 2) + 1;
+  const indentation = leadingIndentation(value.slice(previousStart, caret - 1));
+  if (!indentation) return;
+  textArea.setRangeText(indentation, caret, caret, "end");
+}
+
+const cleanupInputTypes = new Set([
+  "insertText",
+  "insertLineBreak",
+  "insertParagraph",
+  "deleteContentBackward",
+  "deleteContentForward",
+]);
+
+/** Empties whitespace-only neighbour lines after typing, outside Markdown and text tabs. */
+export function applyTypingCleanup(
+  text: string,
+  selectionStart: number,
+  selectionEnd: number,
+  event: InputEvent,
+): CleanupResult {
+  if (isCompositionInput(event) || isMarkdownOrTextTab() || !cleanupInputTypes.has(event.inputType)) {
+    return { text, selectionStart, selectionEnd, changed: false, rows: [] };
+  }
+  return cleanWhitespaceNeighbours(text, selectionStart, selectionEnd);
+}

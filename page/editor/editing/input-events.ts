@@ -1,0 +1,34 @@
+// What an input event is, as the pipelines need to know it.
+import { editingState } from "./state";
+
+/** WebKitGTK commits a composition with these two, sometimes without `isComposing`. */
+const compositionCommitTypes = new Set(["insertFromComposition", "deleteCompositionText"]);
+
+/**
+ * True for input that belongs to a composition: composing events, the
+ * composition text itself, and WebKitGTK's commit inputs while a
+ * composition snapshot exists (after the composition they are ordinary edits).
+ */
+export function isCompositionInput(event: InputEvent): boolean {
+  if (event.isComposing || event.inputType === "insertCompositionText") return true;
+  return compositionCommitTypes.has(event.inputType) && editingState.compositionSnapshot !== null;
+}
+
+/** The plain text an input event carries (paste, drop), or the empty text. */
+export function inputEventPlainText(event: InputEvent): string {
+  return event.dataTransfer?.getData("text/plain") ?? event.data ?? "";
+}
+
+export function isPlainKey(event: KeyboardEvent): boolean {
+  return !event.ctrlKey && !event.metaKey && !event.altKey;
+}
+
+/** WebKitGTK reports keys that an input method takes with key code 229. */
+export function isComposingKey(event: KeyboardEvent): boolean {
+  return event.isComposing || event.keyCode === 229;
+}
+
+/** Tab, also as WebKitGTK reports Shift+Tab (key "Unidentified" for ISO_Left_Tab, code "Tab"). */
+export function isTabKey(event: KeyboardEvent): boolean {
+  return event.key === "Tab" || (event.key === "Unidentified" && event.code === "Tab");
+}

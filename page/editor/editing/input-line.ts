@@ -1,0 +1,267 @@
+// The input line: a one-line text area laid exactly over the line that holds
+// the selection. It shows the caret and takes the keystrokes; its text and
+// native selection are transparent, so the editing-line layer beneath draws
+// the line and the selection surface paints its selection.
+import { el } from "../elements";
+import { isEditorFocused } from "../focus";
+import { renderWhitespaceMarkedText } from "../line-render";
+import {
+  getHorizontalScroll,
+  getRowGeometry,
+  hideEditingLine,
+  isDeferredRenderActive,
+  multiCursorRanges,
+  renderEditingLine,
+  renderLine,
+  updateLineNumberMarks,
+} from "../pending";
+import { getActiveTab } from "../tabs";
+import { clamp, getLineNumberAt, getLineRangeAt } from "../text";
+import { editorPane, editorTextArea, focusQuietly, inputLineEditor, isEditorComposing } from "./dom";
+import { getTextRightPadding, measureLineX, readEditorMetrics } from "./metrics";
+import { flushEditorMirror } from "./mirror";
+import { setAreaSelection, type SelectionDirection } from "./selection";
+import { isWrapMode } from "./settings-access";
+import { editingState, inputLineInset } from "./state";
+
+function whitespaceLayer(): HTMLElement {
+  return el("input-line-whitespace-layer");
+}
+
+function selectionSurface(): HTMLElement {
+  return el("input-line-selection-surface");
+}
+
+function editorStyle(): CSSStyleDeclaration {
+  return getComputedStyle(editorTextArea());
+}
+
+export function getInputLineRightPadding(style: CSSStyleDeclaration): number {
+  return getTextRightPadding(style);
+}
+
+export function placeInputLineHorizontally(style: CSSStyleDeclaration = editorStyle()): void {
+  const input = inputLineEditor();
+  if (input.hidden) return;
+  const { paddingLeft } = readEditorMetrics(style);
+  const x = isWrapMode()
+    ? paddingLeft - inputLineInset
+    : paddingLeft - inputLineInset - getHorizontalScroll() + input.scrollLeft;
+  input.style.left = `${x}px`;
+  const layer = whitespaceLayer();
+  layer.style.left = `${x + inputLineInset}px`;
+  layer.scrollLeft = input.scrollLeft;
+}
+
+export function renderInputLineWhitespace(lineText: string, style: CSSStyleDeclaration = editorStyle()): void {
+  const input = inputLineEditor();
+  const layer = whitespaceLayer();
+  layer.hidden = false;
+  // Escaped: the line is document text.
+  layer.innerHTML = renderWhitespaceMarkedText(lineText);
+  layer.style.top = input.style.top;
+  layer.style.left = input.style.left;
+  layer.style.height = input.style.height;
+  layer.style.minHeight = input.style.minHeight;
+  layer.style.width = `${Math.max(1, input.offsetWidth - 2 * inputLineInset)}px`;
+  layer.style.lineHeight = style.lineHeight;
+  layer.scrollLeft = input.scrollLeft;
+  placeInputLineHorizontally(style);
+}
+
+/** Paints the input line's selection [start, end) (line offsets) on the surface, or hides it. */
+export function renderInputLineSelection(start?: number, end?: number): void {
+  const input = inputLineEditor();
+  const surface = selectionSurface();
+  const layer = el("editing-line-layer");
+  const from = start ?? input.selectionStart;
+  const to = end ?? input.selectionEnd;
+  if (
+    input.hidden ||
+    layer.hidden ||
+    editingState.inputLineStart === null ||
+    document.activeElement !== input ||
+    input.dataset.composing === "true" ||
+    from === to
+  ) {
+    surface.hidden = true;
+    return;
+  }
+  const style = editorStyle();
+  const { paddingLeft } = readEditorMetrics(style);
+  const scroll = getHorizontalScroll();
+  const paneWidth = editorPane().clientWidth;
+  const xOf = (offset: number): number =>
+    clamp(paddingLeft - scroll + measureLineX(input.value, offset, style), 0, paneWidth);
+  const left = xOf(Math.min(from, to));
+  const right = xOf(Math.max(from, to));
+  if (right <= left) {
+    surface.hidden = true;
+    return;
+  }
+  surface.style.left = `${left}px`;
+  surface.style.top = `${layer.offsetTop}px`;
+  surface.style.width = `${right - left}px`;
+  surface.style.height = `${layer.offsetHeight}px`;
+  surface.hidden = false;
+}
+
+export function refreshInputLineSelection(): void {
+  const input = inputLineEditor();
+  if (editingState.inputLineStart !== null && document.activeElement === input) {
+    renderInputLineSelection(input.selectionStart, input.selectionEnd);
+  } else {
+    renderInputLineSelection();
+  }
+}
+
+let selectionRefreshFrame = 0;
+
+export function scheduleInputLineSelectionRefresh(): void {
+  cancelAnimationFrame(selectionRefreshFrame);
+  selectionRefreshFrame = requestAnimationFrame(() => {
+    selectionRefreshFrame = 0;
+    refreshInputLineSelection();
+  });
+}
+
+/** Draws the line the input line left in the highlight layer again. */
+function redrawLeftLine(text: string, lineStart: number): void {
+  const previous = editingState.inputLineStart;
+  if (previous !== null && previous !== lineStart) {
+    renderLine(text, Math.min(previous, text.length), editingState.inputLineRow);
+    editingState.inputLineRow = null;
+  }
+}
+
+/** Places the input line on `row` holding `lineText` (steps shared by every placement). */
+function layInputLine(text: string, lineText: string, lineStart: number, row: number, style: CSSStyleDeclaration): void {
+  const editor = editorTextArea();
+  const input = inputLineEditor();
+  const metrics = readEditorMetrics(style);
+  editingState.inputLineStart = lineStart;
+  editingState.inputLineRow = row;
+  input.hidden = false;
+  if (input.value !== lineText) input.value = lineText;
+  let top = metrics.paddingTop + (row - 1) * metrics.lineHeight - editor.scrollTop;
+  let height = metrics.lineHeight;
+  const width = Math.max(
+    editor.clientWidth - metrics.paddingLeft - getInputLineRightPadding(style) + 2 * inputLineInset,
+    9,
+  );
+  input.style.left = `${metrics.paddingLeft - inputLineInset}px`;
+  input.style.width = `${width}px`;
+  input.style.lineHeight = style.lineHeight;
+  if (isWrapMode()) {
+    // Only during a composition: the line may wrap into several rows.
+    input.style.height = `${height}px`;
+    height = Math.max(metrics.lineHeight, input.scrollHeight);
+    top = getRowGeometry(text, row).top - editor.scrollTop;
+  }
+  input.style.top = `${top}px`;
+  input.style.height = `${height}px`;
+  input.style.minHeight = `${height}px`;
+  input.scrollLeft = getHorizontalScroll();
+  placeInputLineHorizontally(style);
+  renderEditingLine(text, lineText, lineStart, lineStart + lineText.length, row, style);
+  renderInputLineWhitespace(lineText, style);
+}
+
+function directionFor(lo: number, hi: number): SelectionDirection {
+  const editor = editorTextArea();
+  if (editor.selectionStart === lo && editor.selectionEnd === hi) {
+    return (editor.selectionDirection as SelectionDirection | null) ?? "none";
+  }
+  return "none";
+}
+
+/**
+ * Lays the input line over the line of the selection (default: the active
+ * tab's), or hides it when the selection spans lines, wrap mode is on
+ * outside a composition, several carets exist or a deferred render runs.
+ */
+export function syncInputLineEditor(text: string, selectionStart?: number, selectionEnd?: number): void {
+  const tab = getActiveTab();
+  if (
+    !tab ||
+    isDeferredRenderActive(tab.id) ||
+    multiCursorRanges.length >= 2 ||
+    (isWrapMode() && !isEditorComposing())
+  ) {
+    hideInputLineEditor();
+    return;
+  }
+  const start = clamp(selectionStart ?? tab.selectionStart, 0, text.length);
+  const end = clamp(selectionEnd ?? tab.selectionEnd, 0, text.length);
+  const lo = Math.min(start, end);
+  const hi = Math.max(start, end);
+  const line = getLineRangeAt(text, hi);
+  if (lo < line.start) {
+    hideInputLineEditor();
+    return;
+  }
+  redrawLeftLine(text, line.start);
+  const style = editorStyle();
+  const row =
+    editingState.inputLineStart === line.start && editingState.inputLineRow !== null
+      ? editingState.inputLineRow
+      : getLineNumberAt(text, line.start);
+  const direction = directionFor(lo, hi);
+  const input = inputLineEditor();
+  layInputLine(text, text.slice(line.start, line.end), line.start, row, style);
+  setAreaSelection(input, lo - line.start, hi - line.start, direction);
+  editingState.inputLineSelection = { start: lo, end: hi };
+  // Moving the focus would end a composition that runs in #editor.
+  if (isEditorFocused() && document.activeElement !== input && editorTextArea().dataset.composing !== "true") {
+    focusQuietly(input);
+  }
+  placeInputLineHorizontally(style);
+  renderInputLineSelection(lo - line.start, hi - line.start);
+}
+
+/** Shows a line text at a row without touching the input line's selection or the focus. */
+export function showInputLineText(lineText: string, lineStart: number, row: number): void {
+  const tab = getActiveTab();
+  if (!tab) {
+    hideInputLineEditor();
+    return;
+  }
+  redrawLeftLine(tab.text, lineStart);
+  layInputLine(tab.text, lineText, lineStart, row, editorStyle());
+  renderInputLineSelection();
+}
+
+export function hideInputLineEditor(): void {
+  flushEditorMirror();
+  const input = inputLineEditor();
+  if (document.activeElement === input) focusQuietly(editorTextArea());
+  input.hidden = true;
+  selectionSurface().hidden = true;
+  input.value = "";
+  hideEditingLine();
+  const layer = whitespaceLayer();
+  layer.hidden = true;
+  layer.textContent = "";
+  editingState.inputLineStart = null;
+  editingState.inputLineRow = null;
+  editingState.inputLineSelection = null;
+}
+
+/** Draws the input line's line in the highlight layer again and detaches the input line from it. */
+export function releaseInputLine(text: string): void {
+  const start = editingState.inputLineStart;
+  if (start === null) return;
+  const lineStart = getLineRangeAt(text, clamp(start, 0, text.length)).start;
+  renderLine(text, lineStart, lineStart === start ? editingState.inputLineRow : null);
+  editingState.inputLineStart = null;
+  editingState.inputLineRow = null;
+}
+
+/** Redraws the caret line in the highlight layer and moves the line-number marks. */
+export function renderCaretLineNow(text: string): void {
+  const tab = getActiveTab();
+  if (!tab) return;
+  const start = editingState.inputLineStart ?? getLineRangeAt(text, tab.selectionEnd).start;
+  renderLine(text, Math.min(start, text.length), editingState.inputLineRow);
+  updateLineNumberMarks(text);
+}

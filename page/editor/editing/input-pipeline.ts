@@ -1,0 +1,439 @@
+// The beforeinput, input and paste pipelines of the two text areas. The
+// `beforeinput` snapshot holds the document before the web view performs an
+// input; the `input` handler turns the result into one undo entry and
+// redraws only what the edit can have changed.
+import { scheduleSessionSave } from "../../documents";
+import {
+  applyMultiCaretEdit,
+  applyMultiCaretEditFromInputLine,
+  autoCloseTag,
+  cancelDeferredLineRender,
+  cancelDeferredRowRender,
+  cancelScheduledRender,
+  clearMultiCursor,
+  clearSearchMatches,
+  distributePasteText,
+  dropDiagnostics,
+  getRenderedRowCount,
+  hideSuggestions,
+  isInputLineInputSuppressed,
+  isSuggestTrigger,
+  multiCursorRanges,
+  renderChangedLines,
+  renderLine,
+  renderLineCountChange,
+  renderPasteRows,
+  renderWrappedEditLine,
+  scheduleCaretLineRender,
+  scheduleRender,
+  scheduleSuggestions,
+  showMultiCompositionPreview,
+  snapshotUnmatchedRows,
+  updateDirtyDot,
+  updateLineNumberMarks,
+  updateStatusBar,
+} from "../pending";
+import { getActiveTab } from "../tabs";
+import {
+  clamp,
+  computeEditDelta,
+  countLines,
+  getLineRangeAt,
+  getRowSplice,
+  lineCountChange,
+  type TextChange,
+} from "../text";
+import { scrollCaretIntoView } from "./caret";
+import { renderWholeDocument } from "./document";
+import { editorTextArea, focusQuietly, inputLineEditor } from "./dom";
+import { applyTypingCleanup, autoIndentAfterLineBreak } from "./indentation";
+import { inputEventPlainText, isCompositionInput } from "./input-events";
+import { hideInputLineEditor, releaseInputLine, syncInputLineEditor } from "./input-line";
+import { deferEditorValue, documentText, writeEditorValue } from "./mirror";
+import { handlePairingInput } from "./pairing";
+import { getEditorSelection, syncInputLineSelection, writeTabSelection } from "./selection";
+import { changedCommentRows, updateCommentScanCache } from "./scan-update";
+import { isWrapMode } from "./settings-access";
+import { editingState } from "./state";
+import { captureEditSnapshot, pushUndoEntry, recordUndoFromSnapshot, redoLastEdit, undoLastEdit } from "./undo";
+import { toEditDelta, type EditDelta, type EditSnapshot } from "./undo-history";
+
+const multiCaretInputTypes = new Set([
+  "insertText",
+  "insertLineBreak",
+  "insertFromPaste",
+  "deleteContentBackward",
+  "deleteContentForward",
+  "deleteByCut",
+]);
+
+function hasMultipleCarets(): boolean {
+  return multiCursorRanges.length >= 2;
+}
+
+/** The text a multi-caret edit types for an input, or null for input types it leaves alone. */
+function multiCaretText(event: InputEvent): string | string[] | null {
+  switch (event.inputType) {
+    case "insertText":
+      return event.data ?? "";
+    case "insertLineBreak":
+      return "\n";
+    case "insertFromPaste":
+      return distributePasteText(inputEventPlainText(event), multiCursorRanges.length);
+    case "deleteContentBackward":
+    case "deleteContentForward":
+    case "deleteByCut":
+      return "";
+    default:
+      return null;
+  }
+}
+
+/** Undo and redo inputs replay the page's own history; true when the event was one. */
+function handleHistoryInput(event: InputEvent): boolean {
+  if (event.inputType === "historyUndo") {
+    event.preventDefault();
+    undoLastEdit();
+    return true;
+  }
+  if (event.inputType === "historyRedo") {
+    event.preventDefault();
+    redoLastEdit();
+    return true;
+  }
+  return false;
+}
+
+/** "/" closing a tag, then the pairing rules; true when the default was prevented. */
+function handleTypedCharacter(event: InputEvent, pairing: boolean): boolean {
+  if (event.inputType !== "insertText" || event.data === null) return false;
+  if (event.data === "/" && autoCloseTag()) {
+    event.preventDefault();
+    return true;
+  }
+  if (pairing && [...event.data].length === 1 && handlePairingInput(event.data)) {
+    event.preventDefault();
+    return true;
+  }
+  return false;
+}
+
+function editDeltaOf(change: TextChange | null, cleanupChanged: boolean, before: string, after: string): EditDelta | null {
+  return change && !cleanupChanged ? toEditDelta(change, before.length, after.length) : null;
+}
+
+// The input line --------------------------------------------------------------
+
+export function handleInputLineBeforeInput(event: InputEvent): void {
+  cancelDeferredLineRender();
+  cancelScheduledRender();
+  syncInputLineSelection();
+  if (handleHistoryInput(event)) return;
+  if (isCompositionInput(event)) {
+    editingState.pendingEditSnapshot = null;
+    return;
+  }
+  if (hasMultipleCarets()) {
+    const text = multiCaretText(event);
+    if (text !== null) {
+      event.preventDefault();
+      applyMultiCaretEditFromInputLine(text, event.inputType);
+      return;
+    }
+  }
+  if (event.inputType === "insertFromPaste") {
+    const text = inputEventPlainText(event);
+    if (text && pasteIntoInputLine(text)) {
+      event.preventDefault();
+      return;
+    }
+  }
+  if (handleTypedCharacter(event, !hasMultipleCarets())) return;
+  editingState.pendingEditSnapshot = captureEditSnapshot();
+}
+
+export function handleInputLineInput(event: InputEvent): void {
+  if (isInputLineInputSuppressed()) return;
+  autoIndentAfterLineBreak(inputLineEditor(), event);
+  spliceInputLineEdit(event);
+  if (isSuggestTrigger(event)) scheduleSuggestions();
+  else hideSuggestions();
+}
+
+/** A snapshot rebuilt from the lengths for an input that came without one. */
+function rebuildSnapshot(oldText: string, newText: string, lineStart: number, selectionStart: number, inputType: string): EditSnapshot {
+  const known = editingState.inputLineSelection;
+  if (known) return { beforeText: oldText, beforeStart: known.start, beforeEnd: known.end };
+  const grown = Math.max(0, newText.length - oldText.length);
+  const shrunk = Math.max(0, oldText.length - newText.length);
+  let caret = selectionStart;
+  if (inputType.startsWith("insert")) caret = Math.max(lineStart, caret - grown);
+  else if (inputType === "deleteContentBackward") caret += shrunk;
+  return { beforeText: oldText, beforeStart: caret, beforeEnd: caret };
+}
+
+/** Writes the input line's value back into its line of the document. */
+export function spliceInputLineEdit(event: InputEvent): void {
+  const tab = getActiveTab();
+  const lineStartOffset = editingState.inputLineStart;
+  if (!tab || lineStartOffset === null) return;
+  const input = inputLineEditor();
+  const editor = editorTextArea();
+  const composing = isCompositionInput(event);
+  const oldText = tab.text;
+  const line = getLineRangeAt(oldText, clamp(lineStartOffset, 0, oldText.length));
+  let newText = oldText.slice(0, line.start) + input.value + oldText.slice(line.end);
+  let selectionStart = line.start + input.selectionStart;
+  let selectionEnd = line.start + input.selectionEnd;
+  let snapshot = editingState.pendingEditSnapshot;
+  if (!snapshot && !composing && newText !== oldText) {
+    snapshot = rebuildSnapshot(oldText, newText, line.start, selectionStart, event.inputType);
+  }
+  const change =
+    snapshot && snapshot.beforeText === oldText
+      ? computeEditDelta(oldText, newText, snapshot.beforeStart, snapshot.beforeEnd, event.inputType)
+      : null;
+  const cleanup = applyTypingCleanup(newText, selectionStart, selectionEnd, event);
+  ({ text: newText, selectionStart, selectionEnd } = cleanup);
+
+  const renderedRows = getRenderedRowCount();
+  const lines = change ? renderedRows + lineCountChange(change) : composing ? renderedRows : countLines(newText);
+  const countChanged = lines !== renderedRows;
+  const unmatched = countChanged ? null : snapshotUnmatchedRows(oldText, newText, change);
+
+  if (countChanged) releaseInputLine(oldText);
+  // Within one line #editor may lag behind; a new line count must reach it at once.
+  if (countChanged || cleanup.changed || !deferEditorValue()) {
+    writeEditorValue(newText);
+    editor.setSelectionRange(selectionStart, selectionEnd);
+  }
+  tab.text = newText;
+  writeTabSelection(tab, selectionStart, selectionEnd);
+  dropDiagnostics(tab);
+  updateDirtyDot(tab);
+  updateStatusBar(tab, lines >= 1 ? lines : undefined);
+  scheduleSessionSave();
+
+  if (composing || input.dataset.composing === "true") {
+    // The document follows the composition; it is recorded and drawn when it ends.
+    editingState.pendingEditSnapshot = null;
+    return;
+  }
+  clearSearchMatches(false);
+  clearMultiCursor(false);
+  if (snapshot) {
+    recordUndoFromSnapshot(snapshot, newText, selectionStart, selectionEnd, editDeltaOf(change, cleanup.changed, oldText, newText));
+  }
+  editingState.pendingEditSnapshot = null;
+
+  const spliced = countChanged && renderLineCountChange(oldText, newText);
+  scrollCaretIntoView(newText, selectionEnd, countChanged ? null : editingState.inputLineRow);
+  const paste = event.inputType === "insertFromPaste";
+  if (countChanged && !spliced && paste) renderWholeDocument(true);
+  if (!countChanged) {
+    const exactChange = cleanup.changed ? null : change;
+    const rows = changedCommentRows(oldText, newText, exactChange);
+    updateCommentScanCache(oldText, newText, exactChange);
+    renderChangedLines(newText, [...rows, ...cleanup.rows], unmatched);
+  }
+  syncInputLineEditor(newText, selectionStart, selectionEnd);
+  if (countChanged && !spliced && !paste) {
+    cancelDeferredLineRender();
+    scheduleRender(40, true, "document-change");
+  }
+  if (!countChanged) scheduleCaretLineRender(tab);
+}
+
+/** Pastes into the document at the input line's selection as one undo step; true when it did. */
+export function pasteIntoInputLine(pasted: string): boolean {
+  const tab = getActiveTab();
+  const lineStartOffset = editingState.inputLineStart;
+  if (!tab || lineStartOffset === null) return false;
+  const text = pasted.replace(/\r\n?/g, "\n");
+  const input = inputLineEditor();
+  const editor = editorTextArea();
+  const before = documentText();
+  const line = getLineRangeAt(before, clamp(lineStartOffset, 0, before.length));
+  const a = lineStartOffset + input.selectionStart;
+  const b = lineStartOffset + input.selectionEnd;
+  const inLine = (offset: number): boolean => offset >= line.start && offset <= line.end;
+  if (!inLine(a) || !inLine(b)) return false;
+  const lo = Math.min(a, b);
+  const hi = Math.max(a, b);
+  const caret = lo + text.length;
+  const selection = getEditorSelection();
+  const after = before.slice(0, lo) + text + before.slice(hi);
+
+  cancelDeferredLineRender();
+  cancelScheduledRender();
+  cancelDeferredRowRender();
+  releaseInputLine(before);
+  clearSearchMatches(false);
+  clearMultiCursor(false);
+  hideSuggestions();
+  pushUndoEntry(before, selection.start, selection.end, after, caret, caret, {
+    start: lo,
+    removedText: before.slice(lo, hi),
+    insertedText: text,
+    beforeLength: before.length,
+    afterLength: after.length,
+  });
+  writeEditorValue(after);
+  editor.setSelectionRange(caret, caret);
+  tab.text = after;
+  writeTabSelection(tab, caret, caret);
+  dropDiagnostics(tab);
+  updateDirtyDot(tab);
+  updateStatusBar(tab);
+  updateCommentScanCache(before, after, {
+    beforeStart: lo,
+    beforeEnd: hi,
+    nextStart: lo,
+    nextEnd: caret,
+    removedText: before.slice(lo, hi),
+    insertedText: text,
+  });
+  const drawn = renderPasteRows(before, after);
+  scrollCaretIntoView(after, caret);
+  hideInputLineEditor();
+  focusQuietly(editor);
+  if (!drawn) renderWholeDocument(true);
+  scheduleSessionSave();
+  return true;
+}
+
+export function handleInputLinePaste(event: ClipboardEvent): void {
+  const text = event.clipboardData?.getData("text/plain") ?? "";
+  if (hasMultipleCarets()) {
+    event.preventDefault();
+    applyMultiCaretEditFromInputLine(distributePasteText(text, multiCursorRanges.length), "insertFromPaste");
+    return;
+  }
+  if (text && pasteIntoInputLine(text)) event.preventDefault();
+}
+
+// #editor -----------------------------------------------------------------------
+
+export function handleEditorBeforeInput(event: InputEvent): void {
+  cancelDeferredLineRender();
+  cancelScheduledRender();
+  if (handleHistoryInput(event)) return;
+  if (isCompositionInput(event)) {
+    editingState.pendingEditSnapshot = null;
+    return;
+  }
+  if (handleTypedCharacter(event, !hasMultipleCarets())) return;
+  if (!hasMultipleCarets()) {
+    editingState.pendingEditSnapshot = captureEditSnapshot();
+    return;
+  }
+  const text = multiCaretText(event);
+  if (text !== null) {
+    event.preventDefault();
+    applyMultiCaretEdit(text, event.inputType);
+  }
+}
+
+/** Input while a composition runs in `#editor`: the tab follows, the line is previewed. */
+function followEditorComposition(event: InputEvent): void {
+  const tab = getActiveTab();
+  if (!tab) return;
+  const editor = editorTextArea();
+  writeTabSelection(tab, editor.selectionStart, editor.selectionEnd);
+  editingState.pendingEditSnapshot = null;
+  const multi = editingState.multiCompositionState;
+  if (multi) {
+    const change = computeEditDelta(multi.beforeText, editor.value, multi.beforeStart, multi.beforeEnd, "insertCompositionText");
+    editingState.multiCompositionText = change?.insertedText ?? event.data ?? editingState.multiCompositionText;
+    showMultiCompositionPreview(multi, editingState.multiCompositionText);
+    return;
+  }
+  if (isWrapMode()) {
+    renderWrappedEditLine(editor.value);
+    return;
+  }
+  const snapshot = editingState.editorCompositionSnapshot;
+  if (!snapshot || editor.value !== snapshot.beforeText) {
+    syncInputLineEditor(editor.value, editor.selectionStart, editor.selectionEnd);
+  }
+}
+
+export function handleEditorInput(event: InputEvent): void {
+  const tab = getActiveTab();
+  if (!tab) return;
+  const editor = editorTextArea();
+  const snapshot = editingState.pendingEditSnapshot;
+  autoIndentAfterLineBreak(editor, event);
+  if (editor.dataset.composing === "true") {
+    followEditorComposition(event);
+    return;
+  }
+  clearSearchMatches(false);
+  clearMultiCursor(false);
+  const oldText = tab.text;
+  releaseInputLine(oldText);
+  const change =
+    snapshot && snapshot.beforeText === oldText
+      ? computeEditDelta(oldText, editor.value, snapshot.beforeStart, snapshot.beforeEnd, event.inputType)
+      : null;
+  const cleanup = applyTypingCleanup(editor.value, editor.selectionStart, editor.selectionEnd, event);
+  if (cleanup.changed) {
+    editor.value = cleanup.text;
+    editor.setSelectionRange(cleanup.selectionStart, cleanup.selectionEnd);
+  }
+  const newText = editor.value;
+  const { selectionStart, selectionEnd } = editor;
+  const countChanged = change ? lineCountChange(change) !== 0 : countLines(newText) !== getRenderedRowCount();
+  const unmatched = countChanged ? null : snapshotUnmatchedRows(oldText, newText, change);
+
+  tab.text = newText;
+  writeTabSelection(tab, selectionStart, selectionEnd);
+  dropDiagnostics(tab);
+  updateDirtyDot(tab);
+  if (snapshot) {
+    recordUndoFromSnapshot(snapshot, newText, selectionStart, selectionEnd, editDeltaOf(change, cleanup.changed, oldText, newText));
+  }
+  editingState.pendingEditSnapshot = null;
+  scheduleSessionSave();
+  const exactChange = cleanup.changed ? null : change;
+
+  if (event.inputType === "insertFromPaste") {
+    updateCommentScanCache(oldText, newText, exactChange);
+    hideSuggestions();
+    cancelDeferredLineRender();
+    const drawn = renderPasteRows(oldText, newText);
+    scrollCaretIntoView(newText, selectionEnd);
+    hideInputLineEditor();
+    focusQuietly(editor);
+    if (!drawn) renderWholeDocument(true);
+    return;
+  }
+
+  const splice = isWrapMode() && !countChanged ? getRowSplice(oldText, newText) : null;
+  const big = countChanged || (splice !== null && (splice.insertRowCount > 1 || splice.removeRowCount > 1));
+  const rows = big ? [] : changedCommentRows(oldText, newText, exactChange);
+  updateCommentScanCache(oldText, newText, exactChange);
+  if (big) {
+    cancelDeferredLineRender();
+    if (!renderLineCountChange(oldText, newText)) scheduleRender(80, true, "document-change");
+  } else {
+    renderChangedLines(newText, [...rows, ...cleanup.rows], unmatched);
+  }
+  syncInputLineEditor(newText);
+  if (isSuggestTrigger(event)) scheduleSuggestions();
+  else hideSuggestions();
+  if (big) return;
+  if (isWrapMode()) {
+    renderLine(newText, getLineRangeAt(newText, tab.selectionEnd).start);
+    updateLineNumberMarks(newText);
+  } else {
+    scheduleCaretLineRender(tab);
+  }
+}
+
+export function handleEditorPaste(event: ClipboardEvent): void {
+  if (!hasMultipleCarets()) return;
+  event.preventDefault();
+  const text = event.clipboardData?.getData("text/plain") ?? "";
+  applyMultiCaretEdit(distributePasteText(text, multiCursorRanges.length), "insertFromPaste");
+}

@@ -1,0 +1,152 @@
+// The editing core's listeners on the two text areas and the document's
+// selection changes. Registered once by the frame and never removed.
+import { el } from "../elements";
+import { isEditorFocused } from "../focus";
+import {
+  clearMultiCursor,
+  getHorizontalScroll,
+  saveBehaviorSettings,
+  setHorizontalScroll,
+  syncEditorScroll,
+  syncHorizontalOverlays,
+  syncLineNumberScroll,
+} from "../pending";
+import { settingsState } from "../../settings";
+import { getActiveTab } from "../tabs";
+import { scrollCaretIntoView } from "./caret";
+import {
+  handleEditorCompositionEnd,
+  handleEditorCompositionStart,
+  handleEditorCompositionUpdate,
+  handleInputLineCompositionEnd,
+  handleInputLineCompositionStart,
+} from "./composition";
+import { editorTextArea, inputLineEditor } from "./dom";
+import {
+  handleEditorBeforeInput,
+  handleEditorInput,
+  handleEditorPaste,
+  handleInputLineBeforeInput,
+  handleInputLineInput,
+  handleInputLinePaste,
+} from "./input-pipeline";
+import {
+  placeInputLineHorizontally,
+  refreshInputLineSelection,
+  renderInputLineSelection,
+  scheduleInputLineSelectionRefresh,
+  syncInputLineEditor,
+} from "./input-line";
+import { handleEditorKeydown, handleInputLineKeydown } from "./keys";
+import { flushEditorMirror } from "./mirror";
+import { isNavigationKey, scheduleSelectionSync } from "./selection-sync";
+
+function wireInputLine(input: HTMLTextAreaElement): void {
+  input.addEventListener("beforeinput", handleInputLineBeforeInput);
+  input.addEventListener("input", (event) => handleInputLineInput(event as InputEvent));
+  input.addEventListener("paste", handleInputLinePaste);
+  input.addEventListener("compositionstart", handleInputLineCompositionStart);
+  input.addEventListener("compositionend", handleInputLineCompositionEnd);
+  input.addEventListener("keydown", handleInputLineKeydown);
+  input.addEventListener("focus", () => renderInputLineSelection());
+  input.addEventListener("blur", () => {
+    el("input-line-selection-surface").hidden = true;
+    flushEditorMirror();
+  });
+  input.addEventListener("scroll", () => {
+    placeInputLineHorizontally();
+    refreshInputLineSelection();
+    scheduleInputLineSelectionRefresh();
+  });
+  input.addEventListener(
+    "wheel",
+    (event) => {
+      // The wheel over the input line scrolls the editor.
+      const editor = editorTextArea();
+      editor.scrollTop += event.deltaY;
+      setHorizontalScroll(getHorizontalScroll() + event.deltaX);
+      syncLineNumberScroll();
+      syncEditorScroll();
+      const tab = getActiveTab();
+      if (tab) syncInputLineEditor(tab.text);
+      event.preventDefault();
+    },
+    { passive: false },
+  );
+  const refreshAndSync = (): void => {
+    refreshInputLineSelection();
+    scheduleInputLineSelectionRefresh();
+    scheduleSelectionSync();
+  };
+  input.addEventListener("select", refreshAndSync);
+  input.addEventListener("click", refreshAndSync);
+  input.addEventListener("keyup", (event) => {
+    if (!isNavigationKey(event)) return;
+    const tab = getActiveTab();
+    if (tab) {
+      scrollCaretIntoView(tab.text, tab.selectionEnd);
+      syncHorizontalOverlays();
+    }
+    scheduleSelectionSync();
+  });
+}
+
+function wireEditor(editor: HTMLTextAreaElement): void {
+  editor.addEventListener("beforeinput", handleEditorBeforeInput);
+  editor.addEventListener("input", (event) => handleEditorInput(event as InputEvent));
+  editor.addEventListener("paste", handleEditorPaste);
+  editor.addEventListener("compositionstart", handleEditorCompositionStart);
+  editor.addEventListener("compositionupdate", handleEditorCompositionUpdate);
+  editor.addEventListener("compositionend", handleEditorCompositionEnd);
+  editor.addEventListener("keydown", handleEditorKeydown);
+  for (const type of ["select", "click", "mouseup", "pointerup", "focus"]) {
+    editor.addEventListener(type, scheduleSelectionSync);
+  }
+  editor.addEventListener("keyup", (event) => {
+    if (isNavigationKey(event)) scheduleSelectionSync();
+  });
+  editor.addEventListener("pointerdown", () => clearMultiCursor());
+}
+
+type BehaviorSettings = typeof settingsState.behaviorSettings;
+
+/** Control id and how its value becomes the setting; unknown values fall back to the default. */
+const behaviorControls: ReadonlyArray<[string, (settings: BehaviorSettings, control: HTMLInputElement & HTMLSelectElement) => void]> = [
+  ["auto-indent-toggle", (settings, control) => (settings.autoIndent = control.checked)],
+  ["indent-style-select", (settings, control) => (settings.indentStyle = control.value === "tabs" ? "tabs" : "spaces")],
+  [
+    "brace-pair-select",
+    (settings, { value }) => (settings.bracePairMode = value === "same-line" || value === "none" ? value : "block"),
+  ],
+  [
+    "quote-pair-select",
+    (settings, { value }) => (settings.quotePairMode = value === "block" || value === "none" ? value : "same-line"),
+  ],
+];
+
+/** The editing behaviour controls of the settings menu; the rules read them at the next keystroke. */
+function wireBehaviorControls(): void {
+  for (const [id, apply] of behaviorControls) {
+    el(id).addEventListener("change", (event) => {
+      apply(settingsState.behaviorSettings, event.target as HTMLInputElement & HTMLSelectElement);
+      saveBehaviorSettings();
+    });
+  }
+}
+
+export function registerEditingCoreListeners(): void {
+  // Before the page's shortcuts (document, capture): they may use #editor's text and selection.
+  window.addEventListener(
+    "keydown",
+    (event) => {
+      if (event.ctrlKey || event.metaKey) flushEditorMirror();
+    },
+    { capture: true },
+  );
+  wireInputLine(inputLineEditor());
+  wireEditor(editorTextArea());
+  document.addEventListener("selectionchange", () => {
+    if (isEditorFocused()) scheduleSelectionSync();
+  });
+  wireBehaviorControls();
+}

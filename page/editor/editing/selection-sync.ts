@@ -1,0 +1,72 @@
+// The selection synchronisation: after every selection change the active
+// tab takes the document selection and the input line is laid over its
+// line, at most once per animation frame.
+import { scheduleSessionSave } from "../../documents";
+import { el } from "../elements";
+import {
+  getSuggestNavigatedAt,
+  hideSuggestions,
+  isMouseSelectionActive,
+  isTabSwitchInProgress,
+  multiCursorRanges,
+  scheduleTransientDecorationRefresh,
+  updateLineNumberMarks,
+} from "../pending";
+import { getActiveTab } from "../tabs";
+import { editorTextArea, isEditorComposing, isInputLineFocused } from "./dom";
+import { hideInputLineEditor, syncInputLineEditor } from "./input-line";
+import { flushEditorMirror } from "./mirror";
+import { getEditorSelection, syncInputLineSelection, writeTabSelection } from "./selection";
+
+const navigationKeys = new Set(["ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown", "Home", "End", "PageUp", "PageDown"]);
+
+export function isNavigationKey(event: KeyboardEvent): boolean {
+  if (navigationKeys.has(event.key)) return true;
+  return event.key.toLowerCase() === "a" && (event.ctrlKey || event.metaKey) && !event.altKey;
+}
+
+function searchHighlightShown(): boolean {
+  return !el("replace-panel").hidden && editorTextArea().dataset.searchHighlightActive === "true";
+}
+
+/** Lets the synchronisation place the input line again after find highlighted a match. */
+export function clearSearchHighlightFlag(): void {
+  if (searchHighlightShown()) delete editorTextArea().dataset.searchHighlightActive;
+}
+
+export function syncSelectionFromEditor(): void {
+  const tab = getActiveTab();
+  if (tab?.markdownView?.preview || isTabSwitchInProgress() || isMouseSelectionActive()) return;
+  if (searchHighlightShown()) {
+    hideInputLineEditor();
+    hideSuggestions();
+    return;
+  }
+  if (!tab) return;
+  const selection = (isInputLineFocused() ? syncInputLineSelection() : null) ?? getEditorSelection();
+  writeTabSelection(tab, selection.start, selection.end);
+  // The selected text's occurrences are found in #editor.
+  if (selection.start !== selection.end) flushEditorMirror();
+  if (isEditorComposing()) return;
+  syncInputLineEditor(tab.text, selection.start, selection.end);
+  if (performance.now() - getSuggestNavigatedAt() > 120) hideSuggestions();
+  updateLineNumberMarks(tab.text);
+  if (multiCursorRanges.length === 0) scheduleTransientDecorationRefresh();
+  scheduleSessionSave();
+}
+
+let selectionSyncFrame: number | null = null;
+
+export function scheduleSelectionSync(): void {
+  cancelScheduledSelectionSync();
+  selectionSyncFrame = requestAnimationFrame(() => {
+    selectionSyncFrame = null;
+    syncSelectionFromEditor();
+  });
+}
+
+/** Drops a pending synchronisation (a tab switch or a press owns the selection). */
+export function cancelScheduledSelectionSync(): void {
+  if (selectionSyncFrame !== null) cancelAnimationFrame(selectionSyncFrame);
+  selectionSyncFrame = null;
+}

@@ -1,0 +1,68 @@
+// The document selection across the two text areas: `#editor` holds it,
+// except while the input line has the focus, whose own selection shifted by
+// its line start is the document selection then.
+import type { SelectionRange } from "../pending";
+import type { EditorTab } from "../tab-record";
+import { getActiveTab } from "../tabs";
+import { editorTextArea, inputLineEditor, isInputLineFocused } from "./dom";
+import { editingState } from "./state";
+
+export type SelectionDirection = "forward" | "backward" | "none";
+
+export { isEditorFocused } from "../focus";
+
+export function getEditorSelection(): SelectionRange {
+  const start = editingState.inputLineStart;
+  if (start !== null && isInputLineFocused()) {
+    const input = inputLineEditor();
+    return { start: start + input.selectionStart, end: start + input.selectionEnd };
+  }
+  const editor = editorTextArea();
+  return { start: editor.selectionStart, end: editor.selectionEnd };
+}
+
+/** The direction of the focused text area's selection. */
+export function getEditorSelectionDirection(): SelectionDirection {
+  const area = editingState.inputLineStart !== null && isInputLineFocused() ? inputLineEditor() : editorTextArea();
+  return (area.selectionDirection as SelectionDirection | null) ?? "none";
+}
+
+/**
+ * Sets a text area's selection only when it differs: every set raises a
+ * selection change, which schedules the synchronisation that sets it again.
+ */
+export function setAreaSelection(
+  area: HTMLTextAreaElement,
+  start: number,
+  end: number,
+  direction: SelectionDirection = "none",
+): void {
+  const current = (area.selectionDirection as SelectionDirection | null) ?? "none";
+  const sameDirection = current === direction || (start === end && direction === "none");
+  if (area.selectionStart === start && area.selectionEnd === end && sameDirection) return;
+  area.setSelectionRange(start, end, direction);
+}
+
+export function writeTabSelection(tab: EditorTab, start: number, end: number): void {
+  tab.selectionStart = start;
+  tab.selectionEnd = end;
+}
+
+/** Sets `#editor`'s selection and the active tab's. */
+export function setDocumentSelection(start: number, end: number, direction: SelectionDirection = "none"): void {
+  setAreaSelection(editorTextArea(), start, end, direction);
+  const tab = getActiveTab();
+  if (tab) writeTabSelection(tab, start, end);
+}
+
+/** Copies the input line's selection into `#editor` and the tab; null when the input line is not placed. */
+export function syncInputLineSelection(): SelectionRange | null {
+  const tab = getActiveTab();
+  if (!tab || editingState.inputLineStart === null) return null;
+  const selection = getEditorSelection();
+  const direction = getEditorSelectionDirection();
+  setAreaSelection(editorTextArea(), selection.start, selection.end, direction);
+  writeTabSelection(tab, selection.start, selection.end);
+  editingState.inputLineSelection = { ...selection };
+  return selection;
+}

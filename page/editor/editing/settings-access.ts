@@ -1,0 +1,15 @@
+// The behaviour settings as the editing rules read them, at every keystroke.
+import { settingsState, type BehaviorSettings } from "../../settings";
+
+export function behavior(): BehaviorSettings {
+  return settingsState.behaviorSettings;
+}
+
+/** One tab with the "tabs" indent style, else four spaces. */
+export function getIndentUnit(): string {
+  return behavior().indentStyle === "tabs" ? "\t" : "    ";
+}
+
+export function isWrapMode(): boolean {
+  return behavior().lineWrap === "wrap";
+}

@@ -1,0 +1,179 @@
+import { describe, expect, test } from "vitest";
+import { findBracketMatchLines, findMatchingBracket } from "./bracket-match";
+import { findMatchLines, findMatchingTag, findTagAtCaret, parseTagAt, walkTags, type TagToken } from "./tag-match";
+
+/** The caret is where "|" stands; the marker is removed from the text. */
+function at(source: string): [string, number] {
+  const caret = source.indexOf("|");
+  return [source.slice(0, caret) + source.slice(caret + 1), caret];
+}
+
+describe("findMatchingBracket", () => {
+  test.each([
+    // text, index, partner
+    ["(a(b)c)", 0, 6],
+    ["(a(b)c)", 6, 0],
+    ["(a(b)c)", 2, 4],
+    ["{[(])}", 1, 3], // other kinds of bracket are ignored
+    ["{[(])}", 0, 5],
+    ["((x)", 0, null],
+    ["(x))", 3, null],
+    ["x", 0, null], // not a bracket
+    ["（x)", 0, null], // full-width forms do not count
+    ['f("(") )', 1, 7], // strings count like any text: "(" in quotes opens
+    ["a /* ) */ (b)", 10, 12],
+  ])("%j at %i", (text, index, partner) => {
+    expect(findMatchingBracket(text, index)).toBe(partner);
+  });
+});
+
+describe("findBracketMatchLines", () => {
+  test.each([
+    // source with caret, lines
+    ["f(|)", [1]], // both on one line
+    ["if (a) {|\n  b\n}", [1, 3]], // "{" just before the caret
+    ["if (a) |{\n  b\n}", [1, 3]], // distance 0 beats the ")" at distance 1
+    ["a)|(\nb)", [1, 2]], // distance 0 is the "(" after the caret
+    ["(x) |y (\n)", [1]], // ")" and the last "(" both at distance 2: the earlier ")" wins
+    ["(|)x(\n)", [1]], // ")" at distance 0 before "(" at distance 1
+    ["{x|}", [1]],
+    ["{\n a)| \n}", []], // ")" has no partner and the "{" lies on another line
+    ["x |) y", []], // the only bracket has no partner
+    ["no brackets|", []],
+    ["|", []],
+    ["(\n\n|\n)", []], // the caret line holds no bracket
+    ["a = [|\n// ]\n]", [1, 2]], // a "]" in a comment closes it
+  ])("%j", (source, lines) => {
+    const [text, caret] = at(source);
+    expect(findBracketMatchLines(text, caret)).toEqual(lines);
+  });
+
+  test("equal distances on both sides try the earlier bracket first", () => {
+    // "(" at 0 pairs on line 2, "]" at 2 pairs on line 1: both at distance 1 from the caret at 1.
+    const text = "(x]\n)[";
+    expect(findBracketMatchLines(text, 1)).toEqual([1, 2]);
+    const reversed = "[(x)\n]";
+    // "(" at 1 and ")" at 3 around the caret at 2: "(" first, pairs with ")" on line 1.
+    expect(findBracketMatchLines(reversed, 2)).toEqual([1]);
+  });
+});
+
+describe("parseTagAt", () => {
+  test.each([
+    ["<div>", { name: "div", start: 0, end: 5, closing: false, selfClosing: false }],
+    ["</Div >", { name: "Div", start: 0, end: 7, closing: true, selfClosing: false }],
+    ["<br>", { name: "br", start: 0, end: 4, closing: false, selfClosing: true }],
+    ["<IMG src=x>", { name: "IMG", start: 0, end: 11, closing: false, selfClosing: true }],
+    ["<x-foo/>", { name: "x-foo", start: 0, end: 8, closing: false, selfClosing: true }],
+    ["<a href='/' / >", { name: "a", start: 0, end: 15, closing: false, selfClosing: true }],
+    ['<a title="a>b">', { name: "a", start: 0, end: 15, closing: false, selfClosing: false }],
+    ["<a title='it\\'s >'>", { name: "a", start: 0, end: 19, closing: false, selfClosing: false }],
+    ["<Btn onClick={() => go(a > b)}>", { name: "Btn", start: 0, end: 31, closing: false, selfClosing: false }],
+    ["<svg:rect.x_y/>", { name: "svg:rect.x_y", start: 0, end: 15, closing: false, selfClosing: true }],
+  ])("%j", (text, tag) => {
+    expect(parseTagAt(text, 0)).toEqual(tag);
+  });
+
+  test.each([["< div>"], ["<1a>"], ["a < b"], ["<a <b>"], ["<div"], ['<a title="x>'], ["</>"], ["<"]])(
+    "%j is no tag",
+    (text) => {
+      expect(parseTagAt(text, text.indexOf("<"))).toBeNull();
+    },
+  );
+});
+
+describe("walkTags", () => {
+  const names = (text: string, from = 0, to = text.length): string[] => {
+    const seen: string[] = [];
+    walkTags(text, from, to, (tag) => {
+      seen.push((tag.closing ? "/" : "") + tag.name);
+    });
+    return seen;
+  };
+
+  test.each([
+    ["<a><!-- <b> --></a>", ["a", "/a"]],
+    ["<a><![CDATA[ <b> ]]></a>", ["a", "/a"]],
+    ["<?xml <b> ?><a/>", ["a"]],
+    ["<!DOCTYPE html><p>", ["p"]],
+    ["<script>if (a<b) x = '<i>'</script><p>", ["script", "/script", "p"]],
+    ["<STYLE>a>b{}</style ><p>", ["STYLE", "/style", "p"]],
+    ["<textarea><b></textarea><i>", ["textarea", "/textarea", "i"]],
+    ["<title>a</titles></title>", ["title", "/title"]], // "</titles" is not its end
+    ["<script><p></p>", ["script"]], // never closed: hides the rest
+    ["<!-- open <a>", []],
+    ["x < y && y > z <b>", ["b"]],
+  ])("%j", (text, seen) => {
+    expect(names(text)).toEqual(seen);
+  });
+
+  test("false stops the walk; from and to limit where tags start", () => {
+    const seen: string[] = [];
+    walkTags("<a><b><c>", 0, 99, (tag) => {
+      seen.push(tag.name);
+      return tag.name !== "b";
+    });
+    expect(seen).toEqual(["a", "b"]);
+    expect(names("<a><b><c>", 3, 6)).toEqual(["b"]);
+  });
+});
+
+describe("findTagAtCaret and findMatchingTag", () => {
+  const partnerOf = (source: string): string | null => {
+    const [text, caret] = at(source);
+    const tag = findTagAtCaret(text, caret);
+    const partner = tag && findMatchingTag(text, tag);
+    return partner ? text.slice(partner.start, partner.end) : null;
+  };
+
+  test.each([
+    ["<div>|\n</div>", "</div>"],
+    ["|<div><div></div>\n</div>", "</div>"], // depth: the outer pair
+    ["<div><div>|</div>\n</div>", "</div>"], // two tags at distance 0: the earlier, the inner <div>
+    ["<div>\n<div></div>\n</div>|", "<div>"],
+    ["<Div>|</div>", null], // names compare with their case
+    ["<br>|", null],
+    ["<img src=x>|", null],
+    ["<p/>|", null],
+    ["<p>|", null], // no closing tag at all
+    ["</p>|", null], // a closing tag without an opener
+    ["<a>x</a> <b>|y</b>", "</b>"],
+    ["<a>|x</a>", "</a>"], // caret at the end of <a> counts as inside it
+    ["<Script>x|</script>", null], // raw-text closing of another case is found, not paired
+    ["<script>|\nvar a = '<b>';\n</script>", "</script>"],
+    ['<Btn onClick={() => a > b}>|\n</Btn>', "</Btn>"],
+    ["<ul>\n  <li>one</li>\n  <li>|two</li>\n</ul>", "</li>"],
+  ])("%j", (source, partner) => {
+    expect(partnerOf(source)).toBe(partner);
+  });
+
+  test("a caret line without '<' has no tag", () => {
+    expect(findTagAtCaret("<a>\nplain\n</a>", 6)).toBeNull();
+  });
+
+  test("equal distances keep text order", () => {
+    const text = "<a></a>";
+    const tag = findTagAtCaret(text, 3) as TagToken; // end of <a> and start of </a>
+    expect(tag.closing).toBe(false);
+  });
+
+  test("a tag that begins on an earlier line and ends on the caret line touches it", () => {
+    const [text, caret] = at("<div\n  class='x'>|<i>");
+    expect(findTagAtCaret(text, caret)).toMatchObject({ name: "div", start: 0 });
+  });
+});
+
+describe("findMatchLines", () => {
+  test.each([
+    ["<div>|\n  <p>x</p>\n</div>", [1, 3]],
+    ["<div>\n  <p>|x</p>\n</div>", [2]],
+    ["<div>\n  (a|\n  )\n</div>", [2, 3]], // brackets only; no tag on the caret line
+    ["<div>{|\n}</div>", [1, 2]], // bracket lines and the tag pair on line 1 and 2
+    ["<br>|\n<br>", []],
+    ["a < b|\nc > d", []],
+    ["", []],
+  ])("%j", (source, lines) => {
+    const [text, caret] = at(source);
+    expect(findMatchLines(text, caret)).toEqual(lines);
+  });
+});

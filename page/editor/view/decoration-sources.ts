@@ -1,0 +1,103 @@
+// Reads the page state that the drawn lines depend on (scan result, focus,
+// selection, diagnostics, carets, find matches, visible rows) and hands it to
+// the pure decoration and line-markup functions.
+import { settingsState } from "../../settings";
+import { el } from "../elements";
+import { isEditorFocused } from "../focus";
+import { getHighlightLanguage, getScanLanguage } from "../languages";
+import { collectDocumentDecorations, decorationsTouchingLine, type DecorationSources, type LineDecoration, type LineRenderContext } from "../line-render";
+import {
+  getActiveSearchMatch,
+  getEditorSelection,
+  getSearchMatches,
+  getTabDiagnostics,
+  multiCursorRanges,
+  type SelectionRange,
+} from "../pending";
+import { scanCache } from "../scan-cache";
+import { getVisibleTextRange, type TextRange, type WrappedRowGeometry } from "../text";
+import { isWrapMode } from "./wrap-mode";
+import { getActiveTab, highlightLayer } from "./view-state";
+
+function cssNumber(value: string, fallback: number): number {
+  const number = parseFloat(value);
+  return Number.isFinite(number) ? number : fallback;
+}
+
+/** Geometry of the drawn rows in wrap mode, measured lazily (bisection reads only a few rows). */
+function wrappedRowGeometry(): WrappedRowGeometry | null {
+  const layer = highlightLayer();
+  const rows = layer.children;
+  if (rows.length === 0) return null;
+  const layerTop = layer.getBoundingClientRect().top;
+  const box = (row: number) => rows[Math.min(Math.max(1, row), rows.length) - 1]!.getBoundingClientRect();
+  return {
+    count: rows.length,
+    top: (row) => box(row).top - layerTop,
+    bottom: (row) => box(row).bottom - layerTop,
+  };
+}
+
+/** The rows on screen with 80 rows of margin, as a text range. */
+export function getVisibleTextRangeNow(text: string): TextRange {
+  const editor = el<HTMLTextAreaElement>("editor");
+  const style = getComputedStyle(editor);
+  return getVisibleTextRange(text, {
+    scrollTop: editor.scrollTop,
+    viewHeight: editor.clientHeight,
+    lineHeight: cssNumber(style.lineHeight, 24),
+    paddingTop: cssNumber(style.paddingTop, 0),
+    wrappedRows: isWrapMode() ? wrappedRowGeometry() : null,
+  });
+}
+
+/** The multi-caret ranges now held (none outside multi-caret mode). */
+export function currentMultiCursorRanges(): readonly SelectionRange[] {
+  return multiCursorRanges;
+}
+
+export function currentDecorationSources(text: string): DecorationSources {
+  const tab = getActiveTab();
+  const scan = scanCache.getScanResult(text, getScanLanguage(tab));
+  const selection = getEditorSelection();
+  const focused = isEditorFocused();
+  const diagnostics = tab ? getTabDiagnostics(tab.id) : undefined;
+  const carets = currentMultiCursorRanges();
+  const searchMatches = getSearchMatches();
+  // Occurrences are looked for only when nothing stronger is drawn.
+  const wantsOccurrences = carets.length === 0 && searchMatches.length === 0 && focused && selection.start !== selection.end;
+  return {
+    syntaxBoundaries: scan.syntaxBoundaries,
+    unmatchedRanges: scan.unmatchedRanges,
+    editorFocused: focused,
+    selectionStart: selection.start,
+    selectionEnd: selection.end,
+    diagnostics: diagnostics ?? [],
+    multiCursorRanges: carets,
+    searchMatches,
+    activeSearchMatch: getActiveSearchMatch(),
+    visibleRange: wantsOccurrences ? getVisibleTextRangeNow(text) : undefined,
+  };
+}
+
+/** Every decoration of the active document now. */
+export function collectDocumentDecorationsNow(text: string): LineDecoration[] {
+  return collectDocumentDecorations(text, currentDecorationSources(text));
+}
+
+/**
+ * The decorations touching one line. A line that starts with a comment
+ * token the cached comments do not cover gets a fresh comment scan first.
+ */
+export function collectLineDecorationsNow(text: string, lineStart: number, lineEnd: number): LineDecoration[] {
+  scanCache.refreshLineComment(text, lineStart, lineEnd, getScanLanguage(getActiveTab()));
+  return decorationsTouchingLine(collectDocumentDecorationsNow(text), lineStart, lineEnd);
+}
+
+/** What the line markup needs of the active document. */
+export function lineRenderContext(text: string): LineRenderContext {
+  return {
+    source: { language: getHighlightLanguage(getActiveTab()), text },
+    editorBackground: settingsState.themeColors?.editorBackground ?? null,
+  };
+}

@@ -1,0 +1,160 @@
+// Drawing pasted rows a slice at a time: about 7 ms of rows per animation
+// frame, at least one. A generation counter stops stale frames; each frame
+// checks that its tab is still active and its text the one it planned for.
+import { scheduleSessionSave } from "../../documents";
+import { el, part } from "../elements";
+import {
+  groupDecorationsByLine,
+  indentGuideColumns,
+  renderIndentGuides,
+  renderLineHtml,
+  splitLines,
+  type LineDecoration,
+} from "../line-render";
+import { syncInputLineEditor } from "../pending";
+import { editorState } from "../state";
+import { countLines, getLineNumberAt } from "../text";
+import { collectDocumentDecorationsNow, getVisibleTextRangeNow, lineRenderContext } from "./decoration-sources";
+import { syncLineNumberHeights, updateLineNumberMarks } from "./line-numbers";
+import { measureCharWidth } from "./measure";
+import { markMinimapSearchRows } from "./minimap";
+import { currentRowsOf, findChangedLines, unmatchedDecorationRows } from "./row-render";
+import { syncEditorScroll } from "./scroll-sync";
+import { takeTransientState } from "./transient";
+import { highlightLayer } from "./view-state";
+
+export const deferredFrameBudgetMs = 7;
+
+const deferred = {
+  generation: 0,
+  frame: 0,
+  tabId: null as string | null,
+};
+
+function setMark(on: boolean): void {
+  const area = part("editor-area");
+  if (on) area.dataset.deferredPasteRender = "true";
+  else delete area.dataset.deferredPasteRender;
+}
+
+export function cancelDeferredRowRender(): void {
+  deferred.generation += 1;
+  if (deferred.frame !== 0) cancelAnimationFrame(deferred.frame);
+  deferred.frame = 0;
+  deferred.tabId = null;
+  setMark(false);
+}
+
+export function isDeferredRenderActive(tabId: string): boolean {
+  return deferred.tabId !== null && deferred.tabId === tabId;
+}
+
+function activeTabText(tabId: string): string | null {
+  if (editorState.activeTabId !== tabId) return null;
+  return editorState.openTabs.find((tab) => tab.id === tabId)?.text ?? null;
+}
+
+function allRows(text: string): number[] {
+  return Array.from({ length: countLines(text) }, (_, index) => index + 1);
+}
+
+/** Draws one row fully in place (the element stays, so its style is kept) and clears its pending mark. */
+function drawRow(text: string, row: number, byLine: ReadonlyMap<number, readonly LineDecoration[]>, charWidth: number): boolean {
+  const element = highlightLayer().children[row - 1];
+  if (!element) return false;
+  const split = splitLines(text);
+  const line = split.lines[row - 1]!;
+  const start = split.starts[row - 1]!;
+  element.innerHTML =
+    renderLineHtml(line, start, start + line.length, byLine.get(row) ?? [], lineRenderContext(text)) +
+    renderIndentGuides(indentGuideColumns(split.lines, row - 1), charWidth);
+  element.classList.remove("is-pending-paste-render");
+  return true;
+}
+
+function finish(tabId: string, text: string): void {
+  deferred.tabId = null;
+  deferred.frame = 0;
+  setMark(false);
+  takeTransientState(text);
+  updateLineNumberMarks(text);
+  markMinimapSearchRows(text);
+  syncEditorScroll();
+  scheduleSessionSave();
+  const editor = el<HTMLTextAreaElement>("editor");
+  const tab = editorState.openTabs.find((candidate) => candidate.id === tabId);
+  if (tab && document.activeElement === editor) syncInputLineEditor(text, tab.selectionStart, tab.selectionEnd);
+}
+
+/**
+ * Draws `rows` of the new text (plus rows whose comment state changed and
+ * the remembered decorated rows) over animation frames.
+ */
+export function renderRowsInFrames(
+  tabId: string,
+  oldText: string,
+  newText: string,
+  rows: readonly number[],
+  remembered: readonly Element[],
+): void {
+  cancelDeferredRowRender();
+  const generation = deferred.generation;
+  deferred.tabId = tabId;
+  setMark(true);
+  let queue: number[] | null = null;
+  let byLine: Map<number, LineDecoration[]> | null = null;
+  let next = 0;
+
+  const restart = (current: string) => renderRowsInFrames(tabId, newText, current, allRows(current), []);
+
+  const plan = (): boolean => {
+    const decorations = collectDocumentDecorationsNow(newText);
+    byLine = groupDecorationsByLine(newText, decorations);
+    const count = countLines(newText);
+    const wanted = new Set<number>([
+      ...rows,
+      ...findChangedLines(oldText, newText),
+      ...currentRowsOf(remembered),
+      ...unmatchedDecorationRows(newText, decorations),
+    ]);
+    const sorted = [...wanted].filter((row) => row >= 1 && row <= count).sort((a, b) => a - b);
+    // The rows on screen first, so what the person looks at is highlighted in the first frames.
+    const visible = getVisibleTextRangeNow(newText);
+    const firstVisible = getLineNumberAt(newText, visible.start);
+    const lastVisible = getLineNumberAt(newText, visible.end);
+    const onScreen = (row: number) => row >= firstVisible && row <= lastVisible;
+    queue = [...sorted.filter(onScreen), ...sorted.filter((row) => !onScreen(row))];
+    return queue.length > 0;
+  };
+
+  const step = (): void => {
+    deferred.frame = 0;
+    if (generation !== deferred.generation) return;
+    const current = activeTabText(tabId);
+    if (current === null) return;
+    if (current !== newText) {
+      restart(current);
+      return;
+    }
+    if (!queue && !plan()) {
+      deferred.tabId = null;
+      setMark(false);
+      return;
+    }
+    const sliceStart = performance.now();
+    const charWidth = measureCharWidth();
+    const drawn: number[] = [];
+    let attempted = 0;
+    while (next < queue!.length && (attempted === 0 || performance.now() - sliceStart < deferredFrameBudgetMs)) {
+      const row = queue![next]!;
+      next += 1;
+      attempted += 1;
+      if (drawRow(newText, row, byLine!, charWidth)) drawn.push(row);
+    }
+    syncLineNumberHeights(drawn);
+    if (next < queue!.length) deferred.frame = requestAnimationFrame(step);
+    else finish(tabId, newText);
+  };
+
+  deferred.frame = requestAnimationFrame(step);
+}

@@ -1,0 +1,39 @@
+// The full render of the active document into the highlight layer.
+import { hideInputLineEditor } from "../pending";
+import { renderDocumentHtml } from "../line-render";
+import { countLines } from "../text";
+import { collectDocumentDecorationsNow, lineRenderContext } from "./decoration-sources";
+import { cancelDeferredRowRender } from "./deferred-render";
+import { hideEditingLine } from "./editing-line";
+import { applyHighlightLayerWidth } from "./layer-width";
+import { syncLineNumberHeights } from "./line-numbers";
+import { measureCharWidth } from "./measure";
+import { buildMinimapRows, markMinimapSearchRows } from "./minimap";
+import { syncEditorScroll } from "./scroll-sync";
+import { takeTransientState } from "./transient";
+import { isWrapMode } from "./wrap-mode";
+import { getActiveTab, highlightLayer, viewState } from "./view-state";
+
+export function renderDocument(text: string, rebuildMinimap = true): void {
+  cancelDeferredRowRender();
+  hideEditingLine();
+  hideInputLineEditor();
+  const layer = highlightLayer();
+  if (getActiveTab()?.lightweightMode) {
+    // Plain text, as one text node: never parsed as markup.
+    layer.textContent = text || " ";
+    viewState.renderedRowCount = countLines(text);
+    viewState.transientDecorationRows = new Set();
+    if (rebuildMinimap) buildMinimapRows(text);
+    syncEditorScroll();
+    return;
+  }
+  layer.innerHTML = renderDocumentHtml(text, collectDocumentDecorationsNow(text), measureCharWidth(), lineRenderContext(text));
+  applyHighlightLayerWidth();
+  viewState.renderedRowCount = countLines(text);
+  takeTransientState(text);
+  if (rebuildMinimap) buildMinimapRows(text);
+  else markMinimapSearchRows(text);
+  if (isWrapMode()) syncLineNumberHeights();
+  syncEditorScroll();
+}

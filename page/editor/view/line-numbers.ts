@@ -1,0 +1,156 @@
+// The gutter: one empty `span.line-number` per line (the stylesheet draws
+// the number), its marks, the current-line band, and the geometry of rows.
+import { el } from "../elements";
+import { findMatchLines, getDiagnosticLineNumbers } from "../pending";
+import { clamp, countLines, getLineNumberAt } from "../text";
+import { isWrapMode } from "./wrap-mode";
+import { getActiveTab, highlightLayer, lineNumbersList, viewState } from "./view-state";
+import { applyHighlightLayerWidth } from "./layer-width";
+import { syncEditorScroll, syncLineNumberScroll } from "./scroll-sync";
+
+export interface RowGeometry {
+  top: number;
+  height: number;
+}
+
+function cssNumber(value: string, fallback: number): number {
+  const number = parseFloat(value);
+  return Number.isFinite(number) ? number : fallback;
+}
+
+/** The element's top relative to the highlight layer, and its height. */
+export function measureRowBox(element: Element): RowGeometry {
+  const box = element.getBoundingClientRect();
+  return { top: box.top - highlightLayer().getBoundingClientRect().top, height: box.height };
+}
+
+/** Top and height of a 1-based row in the highlight layer's content coordinates. */
+export function getRowGeometry(text: string, row: number): RowGeometry {
+  const style = getComputedStyle(el("editor"));
+  const lineHeight = cssNumber(style.lineHeight, 24);
+  const paddingTop = cssNumber(style.paddingTop, 0);
+  if (isWrapMode()) {
+    const rows = highlightLayer().children;
+    const element = rows[clamp(row, 1, countLines(text)) - 1];
+    if (element) {
+      const box = measureRowBox(element);
+      return { top: box.top, height: Math.max(lineHeight, box.height) };
+    }
+  }
+  return { top: paddingTop + (row - 1) * lineHeight, height: lineHeight };
+}
+
+/** Redraws the current-line band at the row of the selection start; empty without a tab or for a lightweight tab. */
+export function renderCurrentLineHighlight(text: string): void {
+  const layer = el("line-highlight-layer");
+  const tab = getActiveTab();
+  if (!tab || tab.lightweightMode) {
+    layer.replaceChildren();
+    return;
+  }
+  const geometry = getRowGeometry(text, getLineNumberAt(text, tab.selectionStart));
+  let band = layer.firstElementChild as HTMLElement | null;
+  if (!band || layer.childElementCount !== 1) {
+    band = document.createElement("div");
+    band.className = "line-highlight-row is-active";
+    band.textContent = "\u00a0";
+    layer.replaceChildren(band);
+  }
+  band.setAttribute("style", `transform: translateY(${geometry.top}px); height: ${geometry.height}px`);
+}
+
+/**
+ * Removes the list's children from the last to the first. The numbers are
+ * CSS counters, and the web view recounts every later counter when one is
+ * removed, so removing from the end is the only order that stays linear.
+ */
+export function removeChildrenFromEnd(list: Element, keep = 0): void {
+  for (let extra = list.childNodes.length - keep; extra > 0 && list.lastChild; extra -= 1) list.lastChild.remove();
+}
+
+/**
+ * Gives the list `count` rows by adding or removing rows at its end only;
+ * every row is an empty `span.line-number`, so the rows of an edit never
+ * need to move (a counter inserted mid-list recounts all rows after it).
+ */
+export function resizeLineNumberList(list: HTMLElement, count: number): void {
+  if (list.firstChild && list.firstChild.nodeType !== Node.ELEMENT_NODE) removeChildrenFromEnd(list);
+  const current = list.childElementCount;
+  if (current > count) {
+    removeChildrenFromEnd(list, count);
+  } else if (current < count) {
+    const template = document.createElement("template");
+    template.innerHTML = '<span class="line-number"></span>'.repeat(count - current);
+    list.append(template.content);
+  }
+}
+
+/** Rebuilds the list for the active tab (emptied without one or for a lightweight tab). */
+export function renderLineNumbers(text: string): void {
+  const list = lineNumbersList();
+  const tab = getActiveTab();
+  viewState.wrappedLineNumberMetricsApplied = false;
+  if (!tab || tab.lightweightMode) {
+    removeChildrenFromEnd(list);
+    renderCurrentLineHighlight(text);
+    return;
+  }
+  resizeLineNumberList(list, countLines(text));
+  for (const row of [...list.querySelectorAll(".is-active, .is-bracket-match, .is-diagnostic")]) row.className = "line-number";
+  for (const row of [...list.querySelectorAll("[style]")]) row.removeAttribute("style");
+  const rows = list.children;
+  rows[getLineNumberAt(text, tab.selectionStart) - 1]?.classList.add("is-active");
+  for (const row of findMatchLines(text, tab.selectionStart)) rows[row - 1]?.classList.add("is-bracket-match");
+  for (const row of getDiagnosticLineNumbers(tab, text)) rows[row - 1]?.classList.add("is-diagnostic");
+  syncLineNumberHeights();
+  renderCurrentLineHighlight(text);
+}
+
+/** Moves the active and bracket-match marks on the existing rows. */
+export function updateLineNumberMarks(text: string): void {
+  const tab = getActiveTab();
+  if (tab && !tab.lightweightMode) {
+    const list = lineNumbersList();
+    for (const row of [...list.querySelectorAll(".is-active, .is-bracket-match")]) {
+      row.classList.remove("is-active", "is-bracket-match");
+    }
+    const rows = list.children;
+    rows[getLineNumberAt(text, tab.selectionStart) - 1]?.classList.add("is-active");
+    for (const row of findMatchLines(text, tab.selectionStart)) rows[row - 1]?.classList.add("is-bracket-match");
+  }
+  renderCurrentLineHighlight(text);
+}
+
+/**
+ * In wrap mode the line numbers take the heights of their drawn rows: the
+ * given rows, or all when none are given or the layer width changed. All
+ * heights are read before any is written.
+ */
+export function syncLineNumberHeights(rows?: Iterable<number>): void {
+  const list = lineNumbersList();
+  if (!isWrapMode()) {
+    if (viewState.wrappedLineNumberMetricsApplied) {
+      for (const number of list.children) (number as HTMLElement).style.removeProperty("height");
+      viewState.wrappedLineNumberMetricsApplied = false;
+    }
+    return;
+  }
+  if (getActiveTab()?.lightweightMode) return;
+  const widthChanged = applyHighlightLayerWidth();
+  const drawn = highlightLayer().children;
+  const numbers = list.children;
+  const wanted = widthChanged || rows === undefined ? null : new Set(rows);
+  const measured: Array<[HTMLElement, number]> = [];
+  const measure = (index: number) => {
+    const line = drawn[index];
+    const number = numbers[index] as HTMLElement | undefined;
+    if (line && number) measured.push([number, Math.max(1, line.getBoundingClientRect().height)]);
+  };
+  if (wanted) for (const row of wanted) measure(row - 1);
+  else for (let index = 0; index < drawn.length; index += 1) measure(index);
+  for (const [number, height] of measured) number.style.height = `${height}px`;
+  if (measured.length > 0) viewState.wrappedLineNumberMetricsApplied = true;
+  syncLineNumberScroll();
+  renderCurrentLineHighlight(el<HTMLTextAreaElement>("editor").value);
+  syncEditorScroll(false);
+}

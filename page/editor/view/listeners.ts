@@ -1,0 +1,169 @@
+// The viewport's listeners: the text area's scroll and wheel, the own
+// horizontal scroll bar, the pane's size, the window's resize, the gutter,
+// the minimap and its buttons, and the wrap setting. Registered once.
+import { scheduleSessionSave } from "../../documents";
+import { settingsState } from "../../settings";
+import { el } from "../elements";
+import {
+  forgetEditorFocus,
+  getEditorSelection,
+  positionSuggestPanel,
+  rememberEditorFocus,
+  saveBehaviorSettings,
+  selectLine,
+  syncInputLineEditor,
+} from "../pending";
+import { isEditingLineShown, renderCaretLine } from "./editing-line";
+import { applyHighlightLayerWidth } from "./layer-width";
+import {
+  endMinimapDrag,
+  layoutMinimap,
+  moveMinimapDrag,
+  refreshMinimap,
+  setMinimapWanted,
+  startMinimapDrag,
+} from "./minimap";
+import { scheduleRender } from "./render-schedule";
+import {
+  clampEditorScrollLeft,
+  forgetHorizontalMeasure,
+  getHorizontalScroll,
+  setHorizontalScroll,
+  sizeHorizontalScrollbar,
+  syncEditorScroll,
+  syncHorizontalOverlays,
+  syncLineNumberScroll,
+} from "./scroll-sync";
+import { scheduleTransientDecorationRefresh } from "./transient";
+import { applyLineWrapMode, scheduleWrapMetricsRender } from "./wrap";
+import { isWrapMode } from "./wrap-mode";
+import { getActiveTab, lineNumbersList, viewState } from "./view-state";
+
+function editor(): HTMLTextAreaElement {
+  return el<HTMLTextAreaElement>("editor");
+}
+
+function currentText(): string {
+  return getActiveTab()?.text ?? editor().value;
+}
+
+/** The overlays that sit on the caret line follow a scroll. */
+function followScrollWithOverlays(): void {
+  const text = currentText();
+  if (isEditingLineShown()) renderCaretLine(text);
+  if (!el("input-line-editor").hidden) syncInputLineEditor(text);
+  if (!el("suggest-panel").hidden) positionSuggestPanel(getEditorSelection());
+}
+
+function onEditorScroll(): void {
+  if (viewState.tabSwitchInProgress) {
+    syncLineNumberScroll();
+    syncEditorScroll();
+    return;
+  }
+  const tab = getActiveTab();
+  if (tab) {
+    tab.scrollTop = editor().scrollTop;
+    tab.scrollLeft = getHorizontalScroll();
+    scheduleSessionSave();
+  }
+  syncLineNumberScroll();
+  syncEditorScroll();
+  followScrollWithOverlays();
+  scheduleTransientDecorationRefresh();
+}
+
+/** Wheel distance in px; Shift turns a vertical wheel into a horizontal one. */
+function horizontalWheelDistance(event: WheelEvent): number {
+  const scale = event.deltaMode === WheelEvent.DOM_DELTA_LINE ? 16 : event.deltaMode === WheelEvent.DOM_DELTA_PAGE ? editor().clientWidth : 1;
+  const deltaX = event.deltaX === 0 && event.shiftKey ? event.deltaY : event.deltaX;
+  return deltaX * scale;
+}
+
+function onEditorWheel(event: WheelEvent): void {
+  if (isWrapMode() || el("editor-horizontal-scrollbar").hidden) return;
+  const distance = horizontalWheelDistance(event);
+  if (distance === 0) return;
+  setHorizontalScroll(getHorizontalScroll() + distance);
+  syncHorizontalOverlays();
+  const vertical = event.shiftKey && event.deltaX === 0 ? 0 : event.deltaY;
+  if (Math.abs(distance) >= Math.abs(vertical)) event.preventDefault();
+}
+
+function onOwnScrollbarScroll(): void {
+  clampEditorScrollLeft();
+  const tab = getActiveTab();
+  if (tab && !viewState.tabSwitchInProgress) {
+    tab.scrollLeft = getHorizontalScroll();
+    scheduleSessionSave();
+  }
+  syncHorizontalOverlays();
+  followScrollWithOverlays();
+}
+
+function onPaneResize(): void {
+  forgetHorizontalMeasure();
+  sizeHorizontalScrollbar();
+  syncHorizontalOverlays();
+  if (isWrapMode()) scheduleWrapMetricsRender();
+}
+
+function onWindowResize(): void {
+  rememberEditorFocus();
+  layoutMinimap();
+  if (isWrapMode()) {
+    applyHighlightLayerWidth();
+    scheduleRender(80, false, "metrics-change");
+  }
+}
+
+/** A click on a row of the mounted line-number list selects that line. */
+function onLineNumberClick(event: MouseEvent): void {
+  const target = event.target instanceof Element ? event.target.closest(".line-number") : null;
+  const list = lineNumbersList();
+  if (!target || target.parentElement !== list) return;
+  event.preventDefault();
+  selectLine(Array.prototype.indexOf.call(list.children, target) + 1);
+}
+
+function wireMinimap(): void {
+  const content = el("minimap-scroll-content");
+  content.addEventListener("pointerdown", startMinimapDrag);
+  content.addEventListener("pointermove", moveMinimapDrag);
+  content.addEventListener("pointerup", endMinimapDrag);
+  content.addEventListener("pointercancel", endMinimapDrag);
+  el("minimap-open").addEventListener("click", () => setMinimapWanted(true));
+  el("minimap-close").addEventListener("click", (event) => {
+    event.stopPropagation();
+    setMinimapWanted(false);
+  });
+  el("refresh-minimap").addEventListener("click", (event) => {
+    event.stopPropagation();
+    void refreshMinimap();
+  });
+}
+
+function wireWrapSetting(): void {
+  el<HTMLSelectElement>("line-wrap-select").addEventListener("change", (event) => {
+    settingsState.behaviorSettings.lineWrap = (event.target as HTMLSelectElement).value === "wrap" ? "wrap" : "scroll";
+    saveBehaviorSettings();
+    applyLineWrapMode();
+  });
+}
+
+export function registerViewportListeners(): void {
+  const area = editor();
+  area.addEventListener("scroll", onEditorScroll);
+  area.addEventListener("wheel", onEditorWheel, { passive: false });
+  const bar = el("editor-horizontal-scrollbar");
+  // Using the bar does not hand the focus back to the editor afterwards.
+  bar.addEventListener("pointerdown", () => forgetEditorFocus());
+  bar.addEventListener("scroll", onOwnScrollbarScroll);
+  if (typeof ResizeObserver !== "undefined" && area.parentElement) {
+    new ResizeObserver(onPaneResize).observe(area.parentElement);
+  }
+  window.addEventListener("resize", onWindowResize);
+  el("line-number-stack").addEventListener("click", onLineNumberClick);
+  wireMinimap();
+  wireWrapSetting();
+}

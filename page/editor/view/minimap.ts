@@ -1,0 +1,223 @@
+// The minimap: one plain-text row per line squeezed into the track, the
+// viewport box, search marks, visibility, refresh and pointer dragging.
+import { settingsState } from "../../settings";
+import { el, part } from "../elements";
+import { escapeHtml } from "../line-render";
+import { getActiveSearchMatch, getSearchMatches, setButtonBusy } from "../pending";
+import { editorState } from "../state";
+import { writeStoredText } from "../storage";
+import {
+  computeMinimapGeometry,
+  findMinimapSearchRows,
+  maximumCompressedRows,
+  minimapAutoScrollStep,
+  minimapRowCharacters,
+  minimapRowHeight,
+  minimapTextColor,
+} from "./minimap-geometry";
+import { syncEditorScroll, syncLineNumberScroll } from "./scroll-sync";
+import { isActiveTabLightweight, minimapContent, viewState } from "./view-state";
+
+/** Stylesheet defaults, used until a theme is loaded. */
+const defaultMinimapBackground = "#2b3440";
+const defaultMinimapText = "#7d7d7d";
+
+const drag = {
+  active: false,
+  lastY: null as number | null,
+  frame: 0,
+};
+let refreshing = false;
+
+/** The minimap is wanted and the active tab is not lightweight. */
+export function isMinimapShown(): boolean {
+  return editorState.minimapVisible && !isActiveTabLightweight();
+}
+
+/** Markup of minimap rows: each line's first 240 characters, escaped; " " for an empty line. */
+export function minimapRowsHtml(lines: readonly string[]): string {
+  const parts = new Array<string>(lines.length);
+  for (let i = 0; i < lines.length; i += 1) {
+    parts[i] = `<span class="minimap-line">${escapeHtml(lines[i]!.slice(0, minimapRowCharacters)) || " "}</span>`;
+  }
+  return parts.join("");
+}
+
+export function buildMinimapRows(text: string): void {
+  const rows = minimapContent();
+  if (!isMinimapShown()) {
+    rows.replaceChildren();
+    markMinimapSearchRows(text);
+    return;
+  }
+  rows.innerHTML = minimapRowsHtml((text || " ").split("\n"));
+  markMinimapSearchRows(text);
+  layoutMinimap();
+}
+
+export function markMinimapSearchRows(text: string): void {
+  const rows = minimapContent().children;
+  for (const row of viewState.minimapSearchRows) {
+    rows[row - 1]?.classList.remove("is-search-result", "is-active-search-result");
+  }
+  viewState.minimapSearchRows = [];
+  const matches = getSearchMatches();
+  if (!isMinimapShown() || matches.length === 0) return;
+  const marks = findMinimapSearchRows(text, matches, getActiveSearchMatch());
+  for (const row of marks.rows) rows[row - 1]?.classList.add("is-search-result");
+  for (const row of marks.activeRows) rows[row - 1]?.classList.add("is-active-search-result");
+  viewState.minimapSearchRows = marks.rows;
+}
+
+/** Sets the rendered minimap text colour for a vertical scale. */
+export function applyMinimapTextContrast(scale: number): void {
+  const theme = settingsState.themeColors;
+  const { color, multiplier } = minimapTextColor(
+    theme?.minimapBackground ?? defaultMinimapBackground,
+    theme?.minimapText ?? defaultMinimapText,
+    scale,
+  );
+  // Written on the minimap, not the root: a root variable restyles every drawn row of every tab view.
+  const minimap = el("minimap").style;
+  if (minimap.getPropertyValue("--minimap-rendered-text-color") !== color) minimap.setProperty("--minimap-rendered-text-color", color);
+  el("minimap-track").dataset.textContrastMultiplier = String(multiplier);
+}
+
+export function layoutMinimap(): void {
+  const track = el("minimap-track");
+  if (!editorState.minimapVisible || track.clientHeight <= 0) return;
+  const rows = minimapContent();
+  const editor = el<HTMLTextAreaElement>("editor");
+  const geometry = computeMinimapGeometry({
+    rows: Math.max(1, rows.childElementCount),
+    rowHeight: minimapRowHeight,
+    trackHeight: track.clientHeight,
+    scrollHeight: editor.scrollHeight,
+    clientHeight: editor.clientHeight,
+    scrollTop: editor.scrollTop,
+    maximumCompressedRows,
+  });
+  el("minimap-scroll-content").style.height = `${Math.max(track.clientHeight, geometry.contentHeight)}px`;
+  const scale = String(geometry.contentScale);
+  // Each tab view keeps its own transform; the track's scale is the shown one's.
+  const transform = `scaleY(${scale})`;
+  if (rows.style.transform !== transform) rows.style.transform = transform;
+  if (scale !== track.dataset.contentScale) {
+    applyMinimapTextContrast(geometry.contentScale);
+    track.dataset.contentScale = scale;
+  }
+  const viewport = el("minimap-viewport");
+  viewport.style.height = `${geometry.viewportHeight}px`;
+  viewport.style.transform = `translateY(${geometry.viewportTop}px)`;
+  track.dataset.contentHeight = String(geometry.contentHeight);
+  track.dataset.maximumCompressedRows = String(maximumCompressedRows);
+  track.dataset.maxScrollTop = String(geometry.maxTrackScrollTop);
+  if (!drag.active) track.scrollTop = geometry.trackScrollTop;
+}
+
+/** Shows or hides the minimap for the active tab. Stores nothing: only the open and close buttons store the choice. */
+export function applyMinimapVisibility(layout = true): void {
+  const lightweight = isActiveTabLightweight();
+  const shown = editorState.minimapVisible && !lightweight;
+  const area = part("editor-area");
+  area.dataset.minimapVisible = String(shown);
+  area.dataset.lightweightMode = String(lightweight);
+  el("minimap-open").hidden = shown || lightweight;
+  el("minimap-close").hidden = !shown;
+  if (!shown) minimapContent().replaceChildren();
+  if (layout) layoutMinimap();
+}
+
+/** The user's choice from the open and close buttons: stored at once. */
+export function setMinimapWanted(visible: boolean): void {
+  editorState.minimapVisible = visible;
+  writeStoredText("editor.minimapVisible", String(visible));
+  applyMinimapVisibility();
+  if (visible) buildMinimapRows(el<HTMLTextAreaElement>("editor").value);
+}
+
+function nextFrame(): Promise<void> {
+  return new Promise((resolve) => requestAnimationFrame(() => resolve()));
+}
+
+/** The refresh button: rebuilds the rows, then lays them out, one frame each. */
+export async function refreshMinimap(): Promise<void> {
+  if (refreshing || !editorState.minimapVisible || isActiveTabLightweight()) return;
+  refreshing = true;
+  const button = el<HTMLButtonElement>("refresh-minimap");
+  setButtonBusy(button, true);
+  try {
+    await nextFrame();
+    buildMinimapRows(el<HTMLTextAreaElement>("editor").value);
+    await nextFrame();
+    layoutMinimap();
+  } catch (error) {
+    console.warn("Failed to refresh the minimap.", error);
+  } finally {
+    refreshing = false;
+    setButtonBusy(button, false);
+  }
+}
+
+/** The point's fraction of the minimap content becomes the document's scroll fraction. */
+export function scrollEditorToMinimapPoint(y: number): void {
+  const track = el("minimap-track");
+  const box = track.getBoundingClientRect();
+  const point = Math.min(Math.max(y, box.top), box.bottom) - box.top + track.scrollTop;
+  const editor = el<HTMLTextAreaElement>("editor");
+  const range = Math.max(0, editor.scrollHeight - editor.clientHeight);
+  const stored = Number(track.dataset.contentHeight);
+  const contentHeight = stored > 0 ? stored : track.clientHeight;
+  editor.scrollTop = range <= 0 ? 0 : Math.min(Math.max(point / Math.max(1, contentHeight), 0), 1) * range;
+  syncLineNumberScroll();
+  syncEditorScroll();
+}
+
+function autoScrollFrame(): void {
+  drag.frame = 0;
+  if (!drag.active || drag.lastY === null) return;
+  const track = el("minimap-track");
+  const box = track.getBoundingClientRect();
+  const step = minimapAutoScrollStep(drag.lastY, box.top, box.bottom);
+  if (step === 0) return;
+  const before = track.scrollTop;
+  track.scrollTop = Math.min(Math.max(before + step, 0), Math.max(0, track.scrollHeight - track.clientHeight));
+  scrollEditorToMinimapPoint(drag.lastY);
+  if (track.scrollTop !== before) drag.frame = requestAnimationFrame(autoScrollFrame);
+}
+
+export function dragMinimapTo(y: number): void {
+  drag.lastY = y;
+  scrollEditorToMinimapPoint(y);
+  if (drag.frame !== 0) return;
+  const box = el("minimap-track").getBoundingClientRect();
+  if (minimapAutoScrollStep(y, box.top, box.bottom) !== 0) drag.frame = requestAnimationFrame(autoScrollFrame);
+}
+
+export function startMinimapDrag(event: PointerEvent): void {
+  if (event.button !== 0 || !editorState.minimapVisible) return;
+  drag.active = true;
+  (event.currentTarget as HTMLElement).setPointerCapture?.(event.pointerId);
+  dragMinimapTo(event.clientY);
+}
+
+export function moveMinimapDrag(event: PointerEvent): void {
+  const target = event.currentTarget as HTMLElement;
+  if (!drag.active || !target.hasPointerCapture?.(event.pointerId)) return;
+  dragMinimapTo(event.clientY);
+}
+
+export function endMinimapDrag(event: PointerEvent): void {
+  drag.active = false;
+  drag.lastY = null;
+  if (drag.frame !== 0) cancelAnimationFrame(drag.frame);
+  drag.frame = 0;
+  const target = event.currentTarget as HTMLElement;
+  if (target.hasPointerCapture?.(event.pointerId)) target.releasePointerCapture(event.pointerId);
+  layoutMinimap();
+}
+
+/** True while a minimap drag lasts. */
+export function isMinimapDragging(): boolean {
+  return drag.active;
+}

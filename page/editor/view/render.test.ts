@@ -1,0 +1,230 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { el, part } from "../elements";
+import { editorState } from "../state";
+import { readStoredText } from "../storage";
+import type { EditorTab } from "../tab-record";
+import { cancelDeferredRowRender, isDeferredRenderActive } from "./deferred-render";
+import { renderDocument } from "./document-render";
+import { renderLineNumbers, resizeLineNumberList, updateLineNumberMarks } from "./line-numbers";
+import { applyMinimapVisibility, buildMinimapRows, setMinimapWanted } from "./minimap";
+import { cancelScheduledRender, pendingRenderReason, scheduleCaretLineRender, scheduleRender } from "./render-schedule";
+import { renderLineCountChange, renderPasteRows } from "./row-splice";
+import { addTab, mountViewTestPage } from "./view-test-page";
+import { highlightLayer, lineNumbersList, minimapContent, viewState } from "./view-state";
+
+/** Makes the tab active and draws it the way a full render does. */
+function show(tab: EditorTab): void {
+  editorState.activeTabId = tab.id;
+  el<HTMLTextAreaElement>("editor").value = tab.text;
+  renderLineNumbers(tab.text);
+  renderDocument(tab.text);
+}
+
+/** The text shown by each drawn row, with an empty line drawn as " ". */
+function rowTexts(list: HTMLElement): string[] {
+  return [...list.children].map((row) => row.textContent ?? "");
+}
+
+function expectListsMatch(text: string): void {
+  const lines = text.split("\n").map((line) => line || " ");
+  expect(rowTexts(highlightLayer())).toEqual(lines);
+  expect(lineNumbersList().childElementCount).toBe(lines.length);
+  expect(rowTexts(minimapContent())).toEqual(lines);
+}
+
+/** Edits the active tab's text the way the editing core does before a splice. */
+function edit(tab: EditorTab, next: string): string {
+  const old = tab.text;
+  tab.text = next;
+  el<HTMLTextAreaElement>("editor").value = next;
+  return old;
+}
+
+beforeEach(() => {
+  vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "requestAnimationFrame", "cancelAnimationFrame", "performance"] });
+  mountViewTestPage();
+});
+
+afterEach(() => {
+  cancelDeferredRowRender();
+  cancelScheduledRender();
+  vi.useRealTimers();
+});
+
+describe("renderDocument", () => {
+  it("draws one row per line and one blank row for an empty document", () => {
+    show(addTab("alpha\n\nbeta"));
+    expect([...highlightLayer().children].every((row) => row.matches("span.syntax-line"))).toBe(true);
+    expectListsMatch("alpha\n\nbeta");
+    show(addTab(""));
+    expect(rowTexts(highlightLayer())).toEqual([" "]);
+    expect(rowTexts(minimapContent())).toEqual([" "]);
+  });
+
+  it("never turns document text into elements", () => {
+    const text = '<img src=x onerror="alert(1)">\n<b>bold</b>';
+    show(addTab(text, { path: "/page.html" }));
+    show(addTab(text));
+    for (const list of [highlightLayer(), minimapContent()]) {
+      expect(list.querySelector("img, b")).toBeNull();
+    }
+    expectListsMatch(text);
+  });
+
+  it("draws a lightweight tab as one plain text node without a minimap", () => {
+    const tab = addTab("<i>a</i>\nb", { lightweightMode: true });
+    editorState.activeTabId = tab.id;
+    applyMinimapVisibility();
+    renderDocument(tab.text);
+    expect(highlightLayer().childNodes).toHaveLength(1);
+    expect(highlightLayer().textContent).toBe("<i>a</i>\nb");
+    expect(minimapContent().childElementCount).toBe(0);
+    expect(viewState.renderedRowCount).toBe(2);
+  });
+});
+
+describe("line numbers", () => {
+  it("marks the selection's row and moves the mark on the existing rows", () => {
+    const tab = addTab("a\nb\nc", { selectionStart: 2, selectionEnd: 2 });
+    show(tab);
+    const rows = [...lineNumbersList().children];
+    expect(rows.map((row) => row.className)).toEqual(["line-number", "line-number is-active", "line-number"]);
+    tab.selectionStart = 4;
+    updateLineNumberMarks(tab.text);
+    expect([...lineNumbersList().children]).toEqual(rows);
+    expect(rows.map((row) => row.classList.contains("is-active"))).toEqual([false, false, true]);
+    expect(el("line-highlight-layer").querySelectorAll(".line-highlight-row.is-active")).toHaveLength(1);
+  });
+
+  it("grows and shrinks the list at its end only", () => {
+    const list = lineNumbersList();
+    resizeLineNumberList(list, 3);
+    const first = list.children[0];
+    resizeLineNumberList(list, 5);
+    resizeLineNumberList(list, 2);
+    expect(list.childElementCount).toBe(2);
+    expect(list.children[0]).toBe(first);
+  });
+});
+
+describe("row splices", () => {
+  it("splits a line with Enter in place: one row replaced by two, the rows after kept", () => {
+    const tab = addTab("one\ntwo words\nthree");
+    show(tab);
+    const lastRow = highlightLayer().children[2];
+    const firstNumber = lineNumbersList().children[0];
+    const old = edit(tab, "one\ntwo\nwords\nthree");
+    expect(renderLineCountChange(old, tab.text)).toBe(true);
+    expectListsMatch(tab.text);
+    expect(highlightLayer().children[3]).toBe(lastRow);
+    expect(lineNumbersList().children[0]).toBe(firstNumber);
+    expect(viewState.renderedRowCount).toBe(4);
+  });
+
+  it("joins lines with Backspace across a line break", () => {
+    const tab = addTab("a\nb\nc\nd");
+    show(tab);
+    const old = edit(tab, "a\nbc\nd");
+    expect(renderLineCountChange(old, tab.text)).toBe(true);
+    expectListsMatch(tab.text);
+  });
+
+  it("refuses when the row lists do not match the old text", () => {
+    const tab = addTab("a\nb");
+    show(tab);
+    lineNumbersList().lastElementChild!.remove();
+    const old = edit(tab, "a\nb\nc");
+    expect(renderLineCountChange(old, tab.text)).toBe(false);
+  });
+
+  it("only replaces the plain text of a lightweight tab, and refuses a paste there", () => {
+    const tab = addTab("a", { lightweightMode: true });
+    editorState.activeTabId = tab.id;
+    const old = edit(tab, "a\n<b>");
+    expect(renderLineCountChange(old, tab.text)).toBe(true);
+    expect(highlightLayer().textContent).toBe("a\n<b>");
+    expect(renderPasteRows("a", "a\nb\nc")).toBe(false);
+  });
+
+  it("shows pasted rows as plain text at once and highlights them over frames", async () => {
+    const tab = addTab("start\nend", { path: "/code.js" });
+    show(tab);
+    const pasted = Array.from({ length: 40 }, (_, index) => `const v${index} = ${index};`).join("\n");
+    const old = edit(tab, `start\n${pasted}\nend`);
+    expect(renderPasteRows(old, tab.text)).toBe(true);
+    // The pasted lines and the line they were pasted into.
+    expect(highlightLayer().querySelectorAll(".is-pending-paste-render")).toHaveLength(41);
+    expect(part("editor-area").dataset.deferredPasteRender).toBe("true");
+    expect(isDeferredRenderActive(tab.id)).toBe(true);
+    expectListsMatch(tab.text);
+    for (let frame = 0; frame < 50 && isDeferredRenderActive(tab.id); frame += 1) await vi.advanceTimersToNextFrame();
+    expect(isDeferredRenderActive(tab.id)).toBe(false);
+    expect(highlightLayer().querySelectorAll(".is-pending-paste-render")).toHaveLength(0);
+    expect(highlightLayer().querySelector(".hljs-keyword")).not.toBeNull();
+    expect(part("editor-area").dataset.deferredPasteRender).toBeUndefined();
+    expectListsMatch(tab.text);
+  });
+
+  it("abandons the deferred render when its tab is no longer active", async () => {
+    const tab = addTab("a");
+    show(tab);
+    const old = edit(tab, "a\nb\nc");
+    renderPasteRows(old, tab.text);
+    editorState.activeTabId = null;
+    await vi.advanceTimersToNextFrame();
+    expect(highlightLayer().querySelectorAll(".is-pending-paste-render")).toHaveLength(3);
+  });
+});
+
+describe("render scheduling", () => {
+  it("never lets a later theme change swallow a pending document render", () => {
+    const tab = addTab("a\nb");
+    show(tab);
+    scheduleRender(120, true, "document-change");
+    scheduleRender(0, true, "theme-change");
+    expect(pendingRenderReason()).toBe("document-change");
+    edit(tab, "a\nb\nc");
+    vi.advanceTimersByTime(120);
+    expect(pendingRenderReason()).toBeNull();
+    expect(lineNumbersList().childElementCount).toBe(3);
+    expectListsMatch("a\nb\nc");
+  });
+
+  it("skips the caret-line render of a tab that is no longer active", () => {
+    const tab = addTab("a\nb");
+    show(tab);
+    highlightLayer().children[0]!.textContent = "stale";
+    scheduleCaretLineRender(tab, 160);
+    editorState.activeTabId = null;
+    vi.advanceTimersByTime(200);
+    expect(highlightLayer().children[0]!.textContent).toBe("stale");
+  });
+});
+
+describe("minimap visibility", () => {
+  it("stores only the choice made with the open and close buttons", () => {
+    localStorage.removeItem("editor.minimapVisible");
+    show(addTab("a"));
+    editorState.minimapVisible = false;
+    applyMinimapVisibility();
+    expect(readStoredText("editor.minimapVisible")).toBeNull();
+    expect(part("editor-area").dataset.minimapVisible).toBe("false");
+    expect(minimapContent().childElementCount).toBe(0);
+    setMinimapWanted(true);
+    expect(readStoredText("editor.minimapVisible")).toBe("true");
+    expect(minimapContent().childElementCount).toBe(1);
+    setMinimapWanted(false);
+    expect(readStoredText("editor.minimapVisible")).toBe("false");
+    expect(el("minimap-open").hidden).toBe(false);
+  });
+
+  it("shows neither the minimap nor its open button for a lightweight tab", () => {
+    const tab = addTab("a\nb", { lightweightMode: true });
+    editorState.activeTabId = tab.id;
+    applyMinimapVisibility();
+    buildMinimapRows(tab.text);
+    expect(part("editor-area").dataset.lightweightMode).toBe("true");
+    expect(el("minimap-open").hidden).toBe(true);
+    expect(minimapContent().childElementCount).toBe(0);
+  });
+});

@@ -1,0 +1,147 @@
+// Redrawing single rows of the highlight layer (and their minimap rows)
+// after edits, and choosing the rows whose look an edit can have changed.
+import { getScanLanguage } from "../languages";
+import {
+  groupDecorationsByLine,
+  indentGuideColumns,
+  indentGuideColumnsInText,
+  lineNumberInSplit,
+  minimapRowText,
+  renderIndentGuides,
+  renderLineHtml,
+  splitLines,
+  type LineDecoration,
+} from "../line-render";
+import { findChangedLines as findChangedRows } from "../render-diff";
+import { needsFullRescan, scanCache } from "../scan-cache";
+import { countLines, getLineNumberAt, type TextChange, type TextRange } from "../text";
+import { collectDocumentDecorationsNow, collectLineDecorationsNow, lineRenderContext } from "./decoration-sources";
+import { syncLineNumberHeights } from "./line-numbers";
+import { measureCharWidth } from "./measure";
+import { isMinimapShown } from "./minimap";
+import { getActiveTab, highlightLayer, minimapContent } from "./view-state";
+
+/** Classes whose rows are redrawn after a splice wherever those rows went. */
+export const decoratedRowSelector =
+  ".unmatched-pair, .lsp-diagnostic, .replace-occurrence, .match-occurrence, .multi-selection, .multi-caret";
+
+function lineEndAt(text: string, lineStart: number): number {
+  const lineFeed = text.indexOf("\n", lineStart);
+  return lineFeed === -1 ? text.length : lineFeed;
+}
+
+function setMinimapRow(row: number, line: string): void {
+  const element = minimapContent().children[row - 1];
+  if (element) element.textContent = minimapRowText(line);
+}
+
+/** Redraws one row: its markup with decorations and the indent guides found from the whole text. */
+export function renderLine(text: string, lineStart: number, row?: number | null): void {
+  const rowNumber = row ?? getLineNumberAt(text, lineStart);
+  const element = highlightLayer().children[rowNumber - 1];
+  if (!element) return;
+  const lineEnd = lineEndAt(text, lineStart);
+  const line = text.slice(lineStart, lineEnd);
+  const decorations = collectLineDecorationsNow(text, lineStart, lineEnd);
+  element.innerHTML =
+    renderLineHtml(line, lineStart, lineEnd, decorations, lineRenderContext(text)) +
+    renderIndentGuides(indentGuideColumnsInText(text, lineStart, lineEnd), measureCharWidth());
+  syncLineNumberHeights([rowNumber]);
+  if (isMinimapShown()) setMinimapRow(rowNumber, line);
+}
+
+/** Redraws a set of rows with the given decorations (collected now by default). */
+export function renderLines(text: string, rows: Iterable<number>, decorations?: readonly LineDecoration[]): void {
+  if (getActiveTab()?.lightweightMode) return;
+  const count = countLines(text);
+  const wanted = [...new Set([...rows].map((row) => Math.min(Math.max(1, Math.floor(row)), count)))].sort((a, b) => a - b);
+  if (wanted.length === 0) return;
+  const split = splitLines(text);
+  const byLine = groupDecorationsByLine(text, decorations ?? collectDocumentDecorationsNow(text));
+  const rowsElements = highlightLayer().children;
+  const charWidth = measureCharWidth();
+  const context = lineRenderContext(text);
+  const minimap = isMinimapShown();
+  const drawn: number[] = [];
+  for (const row of wanted) {
+    const line = split.lines[row - 1]!;
+    const element = rowsElements[row - 1];
+    if (element) {
+      const start = split.starts[row - 1]!;
+      element.innerHTML =
+        renderLineHtml(line, start, start + line.length, byLine.get(row) ?? [], context) +
+        renderIndentGuides(indentGuideColumns(split.lines, row - 1), charWidth);
+      drawn.push(row);
+    }
+    if (minimap) setMinimapRow(row, line);
+  }
+  syncLineNumberHeights(drawn);
+}
+
+export function renderLinesAtOffsets(text: string, offsets: readonly number[]): void {
+  if (getActiveTab()?.lightweightMode) return;
+  renderLines(
+    text,
+    offsets.map((offset) => getLineNumberAt(text, offset)),
+  );
+}
+
+/**
+ * Rows of the new text whose comment state the edit can have changed. Give
+ * the old text's comment ranges when the scan cache has already moved on.
+ */
+export function findChangedLines(
+  oldText: string,
+  newText: string,
+  change: TextChange | null = null,
+  oldRanges: readonly TextRange[] | null = null,
+): number[] {
+  const language = getScanLanguage(getActiveTab());
+  return findChangedRows(oldText, newText, change, {
+    language,
+    oldRanges: oldRanges ?? scanCache.peekCommentRanges(oldText, language),
+    rangesOf: (text) => scanCache.getCommentRanges(text, language),
+  });
+}
+
+/** The drawn rows that hold unmatched marks now, or null when the edit cannot change pairing. */
+export function snapshotUnmatchedRows(oldText: string, newText: string, change: TextChange | null): ReadonlySet<Element> | null {
+  if (!change || !needsFullRescan(oldText, newText, change, getScanLanguage(getActiveTab()))) return null;
+  const rows = new Set<Element>();
+  for (const mark of highlightLayer().querySelectorAll(".unmatched-pair")) {
+    const row = mark.closest(".syntax-line");
+    if (row) rows.add(row);
+  }
+  return rows;
+}
+
+/** 1-based positions of row elements still in the layer (others are ignored). */
+export function currentRowsOf(elements: Iterable<Element>): number[] {
+  const layer = highlightLayer();
+  const wanted = new Set([...elements].filter((element) => element.parentNode === layer));
+  if (wanted.size === 0) return [];
+  const rows: number[] = [];
+  const children = layer.children;
+  for (let index = 0; index < children.length && rows.length < wanted.size; index += 1) {
+    if (wanted.has(children[index]!)) rows.push(index + 1);
+  }
+  return rows;
+}
+
+/** Rows of every unmatched-pair decoration in the list. */
+export function unmatchedDecorationRows(text: string, decorations: readonly LineDecoration[]): number[] {
+  const split = splitLines(text);
+  return decorations
+    .filter((decoration) => decoration.className === "unmatched-pair")
+    .map((decoration) => lineNumberInSplit(split, decoration.start));
+}
+
+/** Redraws the given rows, plus, with a snapshot, the rows whose unmatched marks appear or disappear. */
+export function renderChangedLines(text: string, rows: readonly number[], unmatched: ReadonlySet<Element> | null): void {
+  if (!unmatched) {
+    if (rows.length > 0) renderLines(text, rows);
+    return;
+  }
+  const decorations = collectDocumentDecorationsNow(text);
+  renderLines(text, [...rows, ...currentRowsOf(unmatched), ...unmatchedDecorationRows(text, decorations)], decorations);
+}

@@ -1,0 +1,182 @@
+// Row splices: an edit that changes the line count replaces the rows it
+// touched in the three parallel row lists (drawn rows, line numbers,
+// minimap rows) instead of rebuilding them. Each splice checks that the
+// lists still match the old text and answers false when they do not.
+import { scheduleSessionSave } from "../../documents";
+import {
+  escapeHtml,
+  groupDecorationsByLine,
+  indentGuideColumns,
+  minimapRowText,
+  renderLineContentHtml,
+  splitLines,
+} from "../line-render";
+import { el } from "../elements";
+import { getCompositionBaseText } from "../pending";
+import { countLines, getLineNumberAt, getLineRangeAt, getRowSplice, type RowSplice } from "../text";
+import { collectDocumentDecorationsNow, lineRenderContext } from "./decoration-sources";
+import { renderDocument } from "./document-render";
+import { renderRowsInFrames } from "./deferred-render";
+import {
+  renderCurrentLineHighlight,
+  renderLineNumbers,
+  resizeLineNumberList,
+  syncLineNumberHeights,
+  updateLineNumberMarks,
+} from "./line-numbers";
+import { measureCharWidth } from "./measure";
+import { isMinimapShown, layoutMinimap, markMinimapSearchRows } from "./minimap";
+import { decoratedRowSelector, currentRowsOf, findChangedLines, renderLine, renderLines, unmatchedDecorationRows } from "./row-render";
+import { syncEditorScroll } from "./scroll-sync";
+import { takeTransientState } from "./transient";
+import { isWrapMode } from "./wrap-mode";
+import { getActiveTab, highlightLayer, lineNumbersList, minimapContent, viewState } from "./view-state";
+
+/** Replaces `removeCount` children from the 1-based `startRow` with the parsed markup. */
+export function spliceRows(list: HTMLElement, startRow: number, removeCount: number, html: string): void {
+  const children = list.children;
+  const after = children[startRow - 1 + removeCount] ?? null;
+  // Removed last first; no Range objects, which the page would keep updating until collected.
+  for (let index = startRow - 2 + removeCount; index >= startRow - 1; index -= 1) children[index]?.remove();
+  const template = document.createElement("template");
+  template.innerHTML = html;
+  list.insertBefore(template.content, after);
+}
+
+function canSplice(oldText: string, splice: RowSplice): boolean {
+  const oldCount = countLines(oldText);
+  if (highlightLayer().childElementCount !== oldCount || lineNumbersList().childElementCount !== oldCount) return false;
+  if (splice.startRow < 1 || splice.startRow > oldCount + 1) return false;
+  if (splice.startRow + splice.removeRowCount - 1 > oldCount) return false;
+  return !isMinimapShown() || minimapContent().childElementCount === oldCount;
+}
+
+/** Row elements that carry decorations redrawn after a splice wherever they went. */
+function rememberDecoratedRows(): Element[] {
+  const rows = new Set<Element>();
+  for (const mark of highlightLayer().querySelectorAll(decoratedRowSelector)) {
+    const row = mark.closest(".syntax-line");
+    if (row) rows.add(row);
+  }
+  return [...rows];
+}
+
+function insertedRows(splice: RowSplice): number[] {
+  return Array.from({ length: splice.insertRowCount }, (_, index) => splice.startRow + index);
+}
+
+function spliceGutterAndMinimap(newText: string, splice: RowSplice, refreshMinimapMarks: boolean): void {
+  const lines = splitLines(newText).lines;
+  // Line-number rows are all alike: the list only grows or shrinks at its end.
+  resizeLineNumberList(lineNumbersList(), countLines(newText));
+  if (isMinimapShown()) {
+    let html = "";
+    for (const row of insertedRows(splice)) html += `<span class="minimap-line">${escapeHtml(minimapRowText(lines[row - 1] ?? ""))}</span>`;
+    spliceRows(minimapContent(), splice.startRow, splice.removeRowCount, html);
+    if (refreshMinimapMarks) markMinimapSearchRows(newText);
+  }
+  for (const number of [...lineNumbersList().querySelectorAll(".is-diagnostic")]) number.classList.remove("is-diagnostic");
+}
+
+function finishSplice(newText: string, splice: RowSplice, oldCount: number): void {
+  if (isWrapMode()) {
+    // Rows after the splice moved to other line numbers when the count changed.
+    const count = countLines(newText);
+    const last = count === oldCount ? splice.startRow + splice.insertRowCount - 1 : count;
+    syncLineNumberHeights(Array.from({ length: Math.max(0, last - splice.startRow + 1) }, (_, index) => splice.startRow + index));
+  }
+  updateLineNumberMarks(newText);
+  syncEditorScroll();
+}
+
+/** Splices the rows of a line-count change, drawn at once; false when the caller must render in full. */
+export function renderLineCountChange(oldText: string, newText: string): boolean {
+  if (oldText === newText) return true;
+  const splice = getRowSplice(oldText, newText);
+  if (!splice) return false;
+  const tab = getActiveTab();
+  if (tab?.lightweightMode) {
+    highlightLayer().textContent = newText || " ";
+    viewState.renderedRowCount = countLines(newText);
+    renderCurrentLineHighlight(newText);
+    syncEditorScroll();
+    return true;
+  }
+  if (!canSplice(oldText, splice)) return false;
+  const decorations = collectDocumentDecorationsNow(newText);
+  const remembered = rememberDecoratedRows();
+  const split = splitLines(newText);
+  const charWidth = measureCharWidth();
+  const context = lineRenderContext(newText);
+  const byLine = groupDecorationsByLine(newText, decorations);
+  const inserted = insertedRows(splice);
+  let html = "";
+  for (const row of inserted) {
+    const line = split.lines[row - 1] ?? "";
+    const start = split.starts[row - 1] ?? newText.length;
+    html += `<span class="syntax-line">${renderLineContentHtml(line, start, byLine.get(row) ?? [], indentGuideColumns(split.lines, row - 1), charWidth, context)}</span>`;
+  }
+  spliceRows(highlightLayer(), splice.startRow, splice.removeRowCount, html);
+  spliceGutterAndMinimap(newText, splice, true);
+  viewState.renderedRowCount = countLines(newText);
+  takeTransientState(newText);
+  const redraw = [...findChangedLines(oldText, newText), ...currentRowsOf(remembered), ...unmatchedDecorationRows(newText, decorations)];
+  renderLines(newText, redraw, decorations);
+  finishSplice(newText, splice, countLines(oldText));
+  scheduleSessionSave();
+  return true;
+}
+
+/** Splices pasted rows as plain text at once and highlights them over animation frames. */
+export function renderPasteRows(oldText: string, newText: string): boolean {
+  if (oldText === newText) return true;
+  const tab = getActiveTab();
+  if (!tab || tab.lightweightMode) return false;
+  const splice = getRowSplice(oldText, newText);
+  if (!splice || !canSplice(oldText, splice)) return false;
+  const remembered = rememberDecoratedRows();
+  const lines = splitLines(newText).lines;
+  const inserted = insertedRows(splice);
+  let html = "";
+  for (const row of inserted) html += `<span class="syntax-line is-pending-paste-render">${escapeHtml(lines[row - 1] ?? "") || " "}</span>`;
+  spliceRows(highlightLayer(), splice.startRow, splice.removeRowCount, html);
+  spliceGutterAndMinimap(newText, splice, false);
+  viewState.renderedRowCount = countLines(newText);
+  viewState.renderedSelectedMatchQuery = "";
+  viewState.transientDecorationRows = new Set();
+  finishSplice(newText, splice, countLines(oldText));
+  renderRowsInFrames(tab.id, oldText, newText, inserted, remembered);
+  scheduleSessionSave();
+  return true;
+}
+
+let lastWrappedEditText: string | null = null;
+let lastCompositionBase: string | null = null;
+
+/** Forgets the text the wrap-mode composition render last drew (the composition or input ended). */
+export function forgetWrappedEditText(): void {
+  lastWrappedEditText = null;
+}
+
+/** Wrap-mode redraw during a composition: a splice when rows come or go, else the caret's row. */
+export function renderWrappedEditLine(text: string, caret?: number): void {
+  const base = getCompositionBaseText();
+  // A new composition (or none) makes the last drawn text meaningless.
+  if (base !== lastCompositionBase) lastWrappedEditText = null;
+  lastCompositionBase = base;
+  const previous = lastWrappedEditText ?? base ?? text;
+  const at = caret ?? el<HTMLTextAreaElement>("editor").selectionEnd;
+  const splice = getRowSplice(previous, text);
+  if (splice && (splice.removeRowCount > 1 || splice.insertRowCount > 1)) {
+    if (!renderLineCountChange(previous, text)) {
+      renderLineNumbers(text);
+      renderDocument(text, true);
+    }
+  } else {
+    const line = getLineRangeAt(text, at);
+    renderLine(text, line.start, getLineNumberAt(text, line.start));
+  }
+  lastWrappedEditText = text;
+  updateLineNumberMarks(text);
+  syncEditorScroll();
+}

@@ -1,0 +1,148 @@
+// Keeping the drawn layers on the text area's scroll position, and the
+// editor's own horizontal scroll bar in no-wrap mode: the text area hides its
+// horizontal overflow, and the bar may scroll a buffer past the longest line.
+import { el } from "../elements";
+import { placeInputLineHorizontally, refreshInputLineSelection, scheduleInputLineSelectionRefresh } from "../pending";
+import type { TextRange } from "../text";
+import { getLineNumberAt } from "../text";
+import { layoutMinimap } from "./minimap";
+import { getRowGeometry } from "./line-numbers";
+import { isWrapMode } from "./wrap-mode";
+import { highlightLayer, lineNumbersList } from "./view-state";
+
+const horizontalMeasure = { text: null as string | null, key: "" };
+
+function cssNumber(value: string, fallback: number): number {
+  const number = parseFloat(value);
+  return Number.isFinite(number) ? number : fallback;
+}
+
+function editor(): HTMLTextAreaElement {
+  return el<HTMLTextAreaElement>("editor");
+}
+
+function ownScrollbar(): HTMLElement {
+  return el("editor-horizontal-scrollbar");
+}
+
+function usesOwnScrollbar(): boolean {
+  return !isWrapMode() && !ownScrollbar().hidden;
+}
+
+export function getHorizontalScroll(): number {
+  return usesOwnScrollbar() ? ownScrollbar().scrollLeft : editor().scrollLeft;
+}
+
+/** The text area never scrolls past its own content, even when the bar stands in the buffer beyond it. */
+export function clampEditorScrollLeft(): void {
+  const area = editor();
+  area.scrollLeft = Math.min(getHorizontalScroll(), Math.max(0, area.scrollWidth - area.clientWidth));
+}
+
+export function setHorizontalScroll(x: number): void {
+  const target = Math.max(0, x);
+  if (!usesOwnScrollbar()) {
+    editor().scrollLeft = target;
+    return;
+  }
+  const bar = ownScrollbar();
+  bar.scrollLeft = Math.min(target, Math.max(0, bar.scrollWidth - bar.clientWidth));
+  clampEditorScrollLeft();
+}
+
+/** Makes the next `sizeHorizontalScrollbar` measure again (the pane changed size). */
+export function forgetHorizontalMeasure(): void {
+  horizontalMeasure.key = "";
+}
+
+/** Measures the text width and shows the own scroll bar only when the text overflows; skipped when nothing it depends on changed. */
+export function sizeHorizontalScrollbar(): void {
+  const area = editor();
+  const style = getComputedStyle(area);
+  const sentinel = el("editor-horizontal-sizing-sentinel");
+  const buffer = getComputedStyle(sentinel).paddingRight;
+  const textPadding = cssNumber(getComputedStyle(document.documentElement).getPropertyValue("--editor-text-padding"), 20);
+  const wrap = isWrapMode();
+  const key = [wrap, area.clientWidth, style.fontFamily, style.fontSize, style.fontWeight, style.letterSpacing, style.tabSize, textPadding, buffer].join("|");
+  const text = area.value;
+  if (text === horizontalMeasure.text && key === horizontalMeasure.key) return;
+  const remembered = getHorizontalScroll();
+  if (area.style.paddingRight !== `${textPadding}px`) area.style.paddingRight = `${textPadding}px`;
+  const bar = ownScrollbar();
+  if (wrap) {
+    bar.hidden = true;
+    sentinel.hidden = true;
+    sentinel.style.removeProperty("width");
+    delete sentinel.dataset.measuredWidth;
+    delete sentinel.dataset.targetWidth;
+    delete sentinel.dataset.bufferWidth;
+  } else {
+    sentinel.hidden = false;
+    const measured = area.scrollWidth;
+    const overflowing = measured > area.clientWidth + 0.5;
+    const bufferWidth = overflowing ? cssNumber(buffer, 0) : 0;
+    sentinel.style.width = `${measured}px`;
+    sentinel.dataset.measuredWidth = String(measured);
+    sentinel.dataset.targetWidth = String(Math.ceil(measured + bufferWidth));
+    sentinel.dataset.bufferWidth = String(bufferWidth);
+    bar.hidden = !overflowing;
+  }
+  setHorizontalScroll(remembered);
+  horizontalMeasure.text = text;
+  horizontalMeasure.key = key;
+}
+
+/** The line numbers follow the text area's vertical scroll. */
+export function syncLineNumberScroll(top: number = editor().scrollTop): void {
+  const bar = ownScrollbar();
+  const barHeight = `${bar.hidden ? 0 : bar.offsetHeight}px`;
+  // Written where it is read (the gutter), and only when it changes: on the
+  // root it would restyle every drawn row of every tab view.
+  const gutter = el("line-number-stack").style;
+  if (gutter.getPropertyValue("--editor-horizontal-scrollbar-height") !== barHeight) {
+    gutter.setProperty("--editor-horizontal-scrollbar-height", barHeight);
+  }
+  lineNumbersList().scrollTop = top;
+}
+
+/** Moves the drawn layers to the text area's scroll position (by transforms, never by drawing). */
+export function syncEditorScroll(layoutMinimapToo = true): void {
+  sizeHorizontalScrollbar();
+  syncLineNumberScroll();
+  const h = getHorizontalScroll();
+  const v = editor().scrollTop;
+  highlightLayer().style.transform = `translate(${-h}px, ${-v}px)`;
+  el("line-highlight-layer").style.transform = `translateY(${-v}px)`;
+  if (layoutMinimapToo) layoutMinimap();
+}
+
+/** After a horizontal scroll: the editing line and the input line follow, then every layer. */
+export function syncHorizontalOverlays(): void {
+  sizeHorizontalScrollbar();
+  const area = editor();
+  const editingLine = el("editing-line-layer");
+  if (!editingLine.hidden) {
+    editingLine.style.left = `${cssNumber(getComputedStyle(area).paddingLeft, 0) - getHorizontalScroll()}px`;
+  }
+  const inputLine = el<HTMLTextAreaElement>("input-line-editor");
+  if (!inputLine.hidden) {
+    inputLine.scrollLeft = getHorizontalScroll();
+    placeInputLineHorizontally();
+    refreshInputLineSelection();
+    scheduleInputLineSelectionRefresh();
+  }
+  syncEditorScroll();
+}
+
+/** Scrolls the row of the range's start to 35 % of the view height unless it is wholly visible. */
+export function revealRange(text: string, range: TextRange): void {
+  const area = editor();
+  const geometry = getRowGeometry(text, getLineNumberAt(text, range.start));
+  const top = Math.max(0, geometry.top);
+  const bottom = top + geometry.height;
+  const view = area.clientHeight;
+  if (top >= area.scrollTop && bottom <= area.scrollTop + view) return;
+  area.scrollTop = Math.max(0, top - 0.35 * view);
+  syncLineNumberScroll();
+  syncEditorScroll();
+}

@@ -1,0 +1,25 @@
+// Setting up the viewport once while the page loads: the token colours of
+// the drawn layers and the shared tab view made from the template's layers.
+import { el } from "../elements";
+import { buildSyntaxLayerCss } from "../highlight";
+import type { TabViewTargets } from "../pending";
+import { hideEditingLine } from "./editing-line";
+import { initSharedTabView as mountSharedTabView } from "./tab-views";
+
+const syntaxStyleId = "syntax-layer-style";
+
+/** The highlight.js class colours inside the drawn layers, written once. */
+export function installSyntaxLayerStyle(): void {
+  if (document.getElementById(syntaxStyleId)) return;
+  const style = document.createElement("style");
+  style.id = syntaxStyleId;
+  style.textContent = buildSyntaxLayerCss([".highlight-layer-view", "#editing-line-layer"]);
+  document.head.append(style);
+}
+
+export function initSharedTabView(targets: TabViewTargets): void {
+  installSyntaxLayerStyle();
+  mountSharedTabView(targets);
+  hideEditingLine();
+  el("line-highlight-layer").replaceChildren();
+}

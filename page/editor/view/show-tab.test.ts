@@ -1,0 +1,188 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { settingsState } from "../../settings";
+import { el, part } from "../elements";
+import { editorState } from "../state";
+import type { EditorTab } from "../tab-record";
+import { discardTabEditorState, parkActiveTabView, showTabInEditor } from "./show-tab";
+import { hasDetachedTabView, hasReusableTabView, persistentViewCount } from "./tab-views";
+import { addTab, mountViewTestPage, numberedLines } from "./view-test-page";
+import { highlightLayer, lineNumbersList, minimapContent, viewState } from "./view-state";
+
+const area = () => part("editor-area").dataset;
+
+/** Parks the active tab and shows `tab`, the way the tab bar switches. */
+function switchTo(tab: EditorTab): void {
+  if (editorState.activeTabId) parkActiveTabView();
+  editorState.activeTabId = tab.id;
+  showTabInEditor(tab);
+}
+
+async function frames(count = 2): Promise<void> {
+  for (let i = 0; i < count; i += 1) await vi.advanceTimersToNextFrame();
+}
+
+beforeEach(() => {
+  vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "requestAnimationFrame", "cancelAnimationFrame", "performance"] });
+  mountViewTestPage();
+  settingsState.fontScale = 100;
+});
+
+afterEach(() => {
+  vi.useRealTimers();
+});
+
+describe("showTabInEditor", () => {
+  it("draws a new tab into a view of its own, one child per line in all three lists", () => {
+    const tab = addTab("one\ntwo\nthree");
+    switchTo(tab);
+    expect(el<HTMLTextAreaElement>("editor").value).toBe(tab.text);
+    expect(area().persistentView).toBe("miss");
+    expect(area().tabRenderCache).toBe("miss");
+    expect(area().tabRenderCacheReason).toBe("missing");
+    for (const list of [highlightLayer(), lineNumbersList(), minimapContent()]) expect(list.childElementCount).toBe(3);
+    expect(highlightLayer().id).toBe("highlight-layer");
+    expect(highlightLayer().dataset.active).toBe("true");
+    expect(area().persistentViewEntries).toBe("1");
+  });
+
+  it("re-mounts a reusable view on return without drawing", async () => {
+    const first = addTab("alpha\nbeta");
+    const second = addTab("gamma");
+    switchTo(first);
+    const firstRows = highlightLayer();
+    switchTo(second);
+    expect(firstRows.dataset.active).toBe("false");
+    expect(firstRows.id).toBe("");
+    expect(hasReusableTabView(first)).toBe(true);
+    const drawnRow = firstRows.children[0];
+    switchTo(first);
+    expect(area().persistentView).toBe("hit");
+    expect(area().persistentViewReason).toBe("");
+    expect(area().tabRenderCache).toBe("persistent-hit");
+    expect(highlightLayer()).toBe(firstRows);
+    expect(highlightLayer().children[0]).toBe(drawnRow);
+    await frames();
+    expect(viewState.tabSwitchInProgress).toBe(false);
+  });
+
+  it("keeps no view for a tab left with a selection and draws it anew", () => {
+    const first = addTab("alpha beta");
+    const second = addTab("gamma");
+    switchTo(first);
+    el<HTMLTextAreaElement>("editor").setSelectionRange(0, 5);
+    switchTo(second);
+    expect(first.selectionEnd).toBe(5);
+    expect(persistentViewCount()).toBe(1);
+    first.selectionEnd = 0;
+    switchTo(first);
+    expect(area().persistentView).toBe("miss");
+  });
+
+  it("evicts the least recently used view of another tab at the ninth view", () => {
+    const tabs = Array.from({ length: 9 }, (_, index) => addTab(`tab ${index}`));
+    for (const tab of tabs.slice(0, 8)) switchTo(tab);
+    expect(area().persistentViewEntries).toBe("8");
+    expect(area().persistentViewEvictions).toBe("0");
+    switchTo(tabs[8]!);
+    expect(area().persistentViewEntries).toBe("8");
+    expect(area().persistentViewEvictions).toBe("1");
+    expect(hasReusableTabView(tabs[0]!)).toBe(false);
+    expect(hasReusableTabView(tabs[1]!)).toBe(true);
+    expect(el("line-number-stack").dataset.persistentViews).toBe("8");
+  });
+
+  it("finds other views stale after a font size change, and their elements leave the page", () => {
+    const first = addTab("alpha");
+    const second = addTab("beta");
+    switchTo(first);
+    const oldRows = highlightLayer();
+    switchTo(second);
+    settingsState.fontScale = 110;
+    switchTo(first);
+    expect(area().persistentView).toBe("miss");
+    expect(area().persistentViewReason).toBe("settings");
+    expect(oldRows.isConnected).toBe(false);
+  });
+
+  it("uses the shared view for a lightweight tab and drops the tab's own view", () => {
+    const tab = addTab("plain <b>text</b>");
+    const other = addTab("other");
+    switchTo(tab);
+    switchTo(other);
+    tab.lightweightMode = true;
+    switchTo(tab);
+    expect(area().persistentView).toBe("shared");
+    expect(area().lightweightMode).toBe("true");
+    expect(highlightLayer().textContent).toBe("plain <b>text</b>");
+    expect(highlightLayer().querySelector("b")).toBeNull();
+    expect(lineNumbersList().childElementCount).toBe(0);
+  });
+
+  it("restores the selection and scroll two frames later only while the tab is still active", async () => {
+    const first = addTab("first tab text", { selectionStart: 2, selectionEnd: 4 });
+    const second = addTab("second", { selectionStart: 1, selectionEnd: 1 });
+    editorState.activeTabId = first.id;
+    showTabInEditor(first);
+    editorState.activeTabId = second.id;
+    showTabInEditor(second);
+    await frames();
+    const editor = el<HTMLTextAreaElement>("editor");
+    expect(editor.value).toBe("second");
+    expect([editor.selectionStart, editor.selectionEnd]).toEqual([1, 1]);
+    expect(viewState.tabSwitchInProgress).toBe(false);
+  });
+});
+
+describe("detached views", () => {
+  /** Parks the active tab with stale transient rows, which forbids a persistent view but not a detached one. */
+  function parkWithTransientRows(): void {
+    viewState.transientDecorationRows = new Set([1]);
+    parkActiveTabView();
+  }
+
+  it("moves a 1,500-row document out and back, keeping its transient rows for the next refresh", () => {
+    const big = addTab(numberedLines(1500));
+    const other = addTab("other");
+    switchTo(big);
+    const firstRow = highlightLayer().children[0];
+    parkWithTransientRows();
+    expect(hasDetachedTabView(big.id)).toBe(true);
+    expect(persistentViewCount()).toBe(0);
+    editorState.activeTabId = other.id;
+    showTabInEditor(other);
+    parkActiveTabView();
+    editorState.activeTabId = big.id;
+    showTabInEditor(big);
+    expect(area().tabRenderCache).toBe("hit");
+    expect(area().tabRenderCacheReason).toBe("");
+    expect(highlightLayer().children[0]).toBe(firstRow);
+    expect(lineNumbersList().childElementCount).toBe(1500);
+    expect([...viewState.transientDecorationRows]).toEqual([1]);
+  });
+
+  it("never detaches a document of 1,499 rows", () => {
+    const tab = addTab(numberedLines(1499));
+    switchTo(tab);
+    parkWithTransientRows();
+    expect(hasDetachedTabView(tab.id)).toBe(false);
+  });
+});
+
+describe("discardTabEditorState", () => {
+  it("forgets the views of closed tabs and the active tab's transient state", () => {
+    const first = addTab("alpha");
+    const second = addTab("beta");
+    switchTo(first);
+    switchTo(second);
+    const firstRows = [...el("line-number-stack").children].length;
+    viewState.transientDecorationRows = new Set([1]);
+    viewState.renderedSelectedMatchQuery = "x";
+    editorState.openTabs = [];
+    discardTabEditorState([first, second]);
+    expect(persistentViewCount()).toBe(0);
+    expect(firstRows).toBeGreaterThan(el("line-number-stack").children.length);
+    expect(viewState.transientDecorationRows.size).toBe(0);
+    expect(viewState.renderedSelectedMatchQuery).toBe("");
+    expect(area().persistentViewEntries).toBe("0");
+  });
+});

@@ -1,0 +1,139 @@
+// Loading a tab into the editor, leaving the active tab, and forgetting the
+// tabs that left the window.
+import { captureTabViewState } from "../../documents";
+import { el, part } from "../elements";
+import { clearHighlightCaches } from "../highlight";
+import {
+  cancelScheduledSelectionSync,
+  clearMultiCursor,
+  clearSearchMatches,
+  ensureMarkdownView,
+  forgetTabDiagnostics,
+  forgetUndoHistory,
+  hideInputLineEditor,
+  hideSuggestions,
+  resetEditingSnapshots,
+  syncSelectionFromEditor,
+  updateMarkdownPreview,
+} from "../pending";
+import { cancelRenderLoading, hideRenderLoading, showRenderLoading } from "../render-loader";
+import { scanCache } from "../scan-cache";
+import { editorState } from "../state";
+import type { EditorTab } from "../tab-record";
+import { renderDocument } from "./document-render";
+import { cancelDeferredRowRender, isDeferredRenderActive } from "./deferred-render";
+import { hideEditingLine } from "./editing-line";
+import { renderCurrentLineHighlight, renderLineNumbers } from "./line-numbers";
+import { applyMinimapVisibility, layoutMinimap } from "./minimap";
+import { cancelDeferredLineRender, cancelScheduledRender } from "./render-schedule";
+import { setHorizontalScroll, syncEditorScroll } from "./scroll-sync";
+import {
+  detachTabView,
+  dropDetachedTabView,
+  dropPersistentTabView,
+  getPersistentTabView,
+  keepPersistentTabView,
+  restoreDetachedTabView,
+  stampTabView,
+  takePersistentTabView,
+} from "./tab-views";
+import { getActiveTab, lineNumbersList, viewState } from "./view-state";
+
+/** Each show counts up; only the newest show's frames end the switch. */
+let showGeneration = 0;
+
+function afterTwoFrames(run: () => void): void {
+  requestAnimationFrame(() => requestAnimationFrame(run));
+}
+
+export function showTabInEditor(tab: EditorTab): void {
+  ensureMarkdownView(tab);
+  const preview = tab.markdownView?.preview;
+  const { scrollTop, scrollLeft, selectionStart, selectionEnd } = tab;
+  cancelDeferredRowRender();
+  clearMultiCursor(false);
+  cancelScheduledRender();
+  cancelDeferredLineRender();
+  cancelScheduledSelectionSync();
+  viewState.tabSwitchInProgress = true;
+  const generation = ++showGeneration;
+  hideInputLineEditor();
+  hideEditingLine();
+
+  const outcome = takePersistentTabView(tab);
+  const editor = el<HTMLTextAreaElement>("editor");
+  if (editor.value !== tab.text) editor.value = tab.text;
+  updateMarkdownPreview();
+  let loaderToken: number | null = null;
+  if (outcome === "hit") cancelRenderLoading();
+  else loaderToken = showRenderLoading();
+  applyMinimapVisibility(outcome !== "hit");
+  const restored = outcome !== "hit" && restoreDetachedTabView(tab);
+  part("editor-area").dataset.tabRenderCache = outcome === "hit" ? "persistent-hit" : restored ? "hit" : "miss";
+  if (outcome !== "hit" && !restored) {
+    renderLineNumbers(tab.text);
+    renderDocument(tab.text, true);
+  }
+  const view = outcome === "shared" ? undefined : getPersistentTabView(tab.id);
+  if (view) stampTabView(tab, view);
+
+  afterTwoFrames(() => {
+    const current = generation === showGeneration;
+    // A later show, or a toggled Markdown preview, owns the view now.
+    if (current && editorState.activeTabId === tab.id && tab.markdownView?.preview === preview) {
+      editor.focus({ preventScroll: true });
+      editor.setSelectionRange(selectionStart, selectionEnd);
+      editor.scrollTop = scrollTop;
+      setHorizontalScroll(scrollLeft);
+      lineNumbersList().scrollTop = scrollTop;
+      syncEditorScroll(false);
+      layoutMinimap();
+      renderCurrentLineHighlight(tab.text);
+    }
+    if (current) {
+      viewState.tabSwitchInProgress = false;
+      syncSelectionFromEditor();
+    }
+    if (loaderToken !== null) hideRenderLoading(loaderToken);
+  });
+}
+
+export function parkActiveTabView(): void {
+  captureTabViewState();
+  const tab = getActiveTab();
+  if (!tab || tab.markdownGuide) return;
+  if (isDeferredRenderActive(tab.id)) {
+    // Half-drawn layers are never kept.
+    dropPersistentTabView(tab.id);
+    dropDetachedTabView(tab.id);
+    return;
+  }
+  if (keepPersistentTabView(tab)) return;
+  // The refused view is still mounted: its rows may be detached before it goes.
+  detachTabView(tab);
+  dropPersistentTabView(tab.id);
+}
+
+export function discardTabEditorState(closedTabs: readonly EditorTab[]): void {
+  if (closedTabs.length === 0) return;
+  const closedIds = new Set(closedTabs.map((tab) => tab.id));
+  const activeClosed = editorState.activeTabId !== null && closedIds.has(editorState.activeTabId);
+  forgetUndoHistory(closedIds);
+  forgetTabDiagnostics(closedIds);
+  for (const id of closedIds) {
+    dropDetachedTabView(id);
+    dropPersistentTabView(id);
+  }
+  if (activeClosed) {
+    cancelDeferredLineRender();
+    resetEditingSnapshots();
+    scanCache.clear();
+    clearHighlightCaches();
+    clearMultiCursor(false);
+    clearSearchMatches(false);
+    viewState.transientDecorationRows = new Set();
+    viewState.renderedSelectedMatchQuery = "";
+    viewState.minimapSearchRows = [];
+    hideSuggestions();
+  }
+}

@@ -1,0 +1,62 @@
+// Decorations that follow the selection and the scroll position (multi-caret
+// marks, find matches, occurrences of the selected text): refreshed after a
+// short pause, and only over the rows that carried or now carry them.
+import { el } from "../elements";
+import { isEditorFocused } from "../focus";
+import { findSelectedTextOccurrences, getMarkableSelectionText } from "../line-render";
+import { getEditorSelection, getSearchMatches } from "../pending";
+import { rowsOfRanges } from "../render-diff";
+import { currentMultiCursorRanges, getVisibleTextRangeNow } from "./decoration-sources";
+import { markMinimapSearchRows } from "./minimap";
+import { renderLines } from "./row-render";
+import { getActiveTab, viewState } from "./view-state";
+
+const transientRefreshDelay = 80;
+let transientTimer: ReturnType<typeof setTimeout> | null = null;
+
+/** The selected text whose occurrences are to be marked, or "". */
+export function getMarkedSelectionText(): string {
+  if (currentMultiCursorRanges().length > 0 || !isEditorFocused()) return "";
+  const selection = getEditorSelection();
+  if (selection.start === selection.end) return "";
+  const text = el<HTMLTextAreaElement>("editor").value;
+  return getMarkableSelectionText(text.slice(Math.min(selection.start, selection.end), Math.max(selection.start, selection.end)));
+}
+
+/** Rows touched by the multi-caret ranges, else the find matches, else the occurrences of the selected text. */
+export function findTransientDecorationRows(text: string): Set<number> {
+  const carets = currentMultiCursorRanges();
+  if (carets.length > 0) return rowsOfRanges(text, carets);
+  const matches = getSearchMatches().filter((match) => match.start < match.end);
+  if (matches.length > 0) return rowsOfRanges(text, matches);
+  if (!isEditorFocused()) return new Set();
+  const selection = getEditorSelection();
+  if (selection.start === selection.end) return new Set();
+  return rowsOfRanges(text, findSelectedTextOccurrences(text, selection.start, selection.end, getVisibleTextRangeNow(text)));
+}
+
+/** Takes the transient state of freshly drawn rows. */
+export function takeTransientState(text: string): void {
+  viewState.transientDecorationRows = findTransientDecorationRows(text);
+  viewState.renderedSelectedMatchQuery = getMarkedSelectionText();
+}
+
+export function refreshTransientDecorations(text: string, previous: ReadonlySet<number> = viewState.transientDecorationRows): void {
+  const current = findTransientDecorationRows(text);
+  const rows = new Set([...previous, ...current]);
+  if (rows.size > 0) renderLines(text, rows);
+  viewState.transientDecorationRows = current;
+  viewState.renderedSelectedMatchQuery = getMarkedSelectionText();
+  markMinimapSearchRows(text);
+}
+
+export function scheduleTransientDecorationRefresh(): void {
+  if (getMarkedSelectionText() === "" && viewState.renderedSelectedMatchQuery === "" && viewState.transientDecorationRows.size === 0) {
+    return;
+  }
+  if (transientTimer !== null) clearTimeout(transientTimer);
+  transientTimer = setTimeout(() => {
+    transientTimer = null;
+    refreshTransientDecorations(getActiveTab()?.text ?? el<HTMLTextAreaElement>("editor").value);
+  }, transientRefreshDelay);
+}

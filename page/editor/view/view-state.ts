@@ -1,0 +1,58 @@
+// State of the viewport that several view modules read: the mounted layer
+// elements and what the last render put into them. Written only by the
+// modules of this folder.
+import type { TabViewTargets } from "../pending";
+import { editorState } from "../state";
+import type { EditorTab } from "../tab-record";
+
+export const viewState = {
+  /** The mounted view's three layers; every render draws into these. */
+  targets: null as TabViewTargets | null,
+  /** Line count of the last full or spliced render (`renderedRowCount`). */
+  renderedRowCount: 0,
+  /** The selected text whose occurrences the drawn rows mark, "" for none. */
+  renderedSelectedMatchQuery: "",
+  /** 1-based rows that carry multi-caret, find-match or occurrence marks. */
+  transientDecorationRows: new Set<number>(),
+  /** The line numbers carry heights measured in wrap mode. */
+  wrappedLineNumberMetricsApplied: false,
+  /** 1-based minimap rows that carry search marks. */
+  minimapSearchRows: [] as number[],
+  /** True from the start of a tab show until its second animation frame. */
+  tabSwitchInProgress: false,
+};
+
+function mountedTargets(): TabViewTargets {
+  if (!viewState.targets) throw new Error("The editor's tab view is not set up.");
+  return viewState.targets;
+}
+
+export function highlightLayer(): HTMLElement {
+  return mountedTargets().highlightLayer;
+}
+
+export function lineNumbersList(): HTMLElement {
+  return mountedTargets().lineNumbers;
+}
+
+export function minimapContent(): HTMLElement {
+  return mountedTargets().minimapContent;
+}
+
+export function getRenderedRowCount(): number {
+  return viewState.renderedRowCount;
+}
+
+export function isTabSwitchInProgress(): boolean {
+  return viewState.tabSwitchInProgress;
+}
+
+/** The active tab (read here so the view does not load the tab module, which loads the view). */
+export function getActiveTab(): EditorTab | null {
+  const { activeTabId, openTabs } = editorState;
+  return openTabs.find((tab) => tab.id === activeTabId) ?? null;
+}
+
+export function isActiveTabLightweight(): boolean {
+  return getActiveTab()?.lightweightMode === true;
+}

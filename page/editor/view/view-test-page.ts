@@ -1,0 +1,42 @@
+// Test helper: the page template mounted with the shared tab view, the view
+// caches and state emptied, and tabs made and shown.
+import { settingsState } from "../../settings";
+import { el } from "../elements";
+import { editorState } from "../state";
+import { makeUntitledTab, type EditorTab } from "../tab-record";
+import { mountTestPage } from "../test-page";
+import { initSharedTabView } from "./setup";
+import { clearTabViewCaches } from "./tab-views";
+import { viewState } from "./view-state";
+
+export function mountViewTestPage(): HTMLElement {
+  const app = mountTestPage();
+  viewState.targets = null;
+  clearTabViewCaches();
+  initSharedTabView({
+    highlightLayer: el("highlight-layer"),
+    lineNumbers: el("line-numbers"),
+    minimapContent: el("minimap-content"),
+  });
+  viewState.renderedRowCount = 0;
+  viewState.renderedSelectedMatchQuery = "";
+  viewState.transientDecorationRows = new Set();
+  viewState.wrappedLineNumberMetricsApplied = false;
+  viewState.minimapSearchRows = [];
+  viewState.tabSwitchInProgress = false;
+  editorState.minimapVisible = true;
+  settingsState.behaviorSettings.lineWrap = "scroll";
+  return app;
+}
+
+/** A tab in `openTabs` (not shown). */
+export function addTab(text: string, change: Partial<EditorTab> = {}): EditorTab {
+  const tab: EditorTab = { ...makeUntitledTab(crypto.randomUUID()), text, savedText: text, ...change };
+  editorState.openTabs.push(tab);
+  return tab;
+}
+
+/** Numbered lines "line 1" … "line n". */
+export function numberedLines(count: number): string {
+  return Array.from({ length: count }, (_, index) => `line ${index + 1}`).join("\n");
+}
