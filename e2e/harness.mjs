@@ -86,6 +86,10 @@ export async function startEditor(profile, { args = [], cwd } = {}) {
     } catch {
       // already gone
     }
+    // A program the driver started may still hold the pipe: let go of it so
+    // the test process does not wait for it.
+    driverProcess.stderr.destroy();
+    driverProcess.unref();
   };
   try {
     await waitForDriver(port, driverProcess);
@@ -93,13 +97,24 @@ export async function startEditor(profile, { args = [], cwd } = {}) {
       browserName: "nebri",
       "webkitgtk:browserOptions": { binary: editorBinary, args: ["--automation", ...args] },
     };
+    // Without automation the session request never answers: bound it.
+    let sessionTimer;
     const driver = await Promise.race([
       new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities(capabilities).build(),
-      new Promise((_, reject) => setTimeout(() => reject(new Error(`no session: ${driverLog}`)), 30000)),
-    ]);
+      new Promise((_, reject) => {
+        sessionTimer = setTimeout(() => reject(new Error(`no session: ${driverLog}`)), 30000);
+      }),
+    ]).finally(() => clearTimeout(sessionTimer));
     await driver.manage().setTimeouts({ script: 20000, implicit: 0 });
     const stop = async () => {
-      await Promise.race([driver.quit().catch(() => undefined), new Promise((r) => setTimeout(r, 5000))]);
+      let quitTimer;
+      await Promise.race([
+        driver.quit().catch(() => undefined),
+        new Promise((r) => {
+          quitTimer = setTimeout(r, 5000);
+        }),
+      ]);
+      clearTimeout(quitTimer);
       killGroup();
     };
     return { driver, stop, port };

@@ -27,7 +27,7 @@ import { computeEditDelta, getLineNumberAt, getLineRangeAt, lineCountChange, typ
 import { editorTextArea, inputLineEditor, setComposing } from "./dom";
 import { hideInputLineEditor, releaseInputLine, showInputLineText, syncInputLineEditor } from "./input-line";
 import { setDocumentSelection, syncInputLineSelection, writeTabSelection } from "./selection";
-import { changedCommentRows, updateCommentScanCache } from "./scan-update";
+import { updateScanCacheForEdit } from "./scan-update";
 import { isWrapMode } from "./settings-access";
 import { editingState } from "./state";
 import { captureEditSnapshot, recordUndoFromSnapshot } from "./undo";
@@ -46,8 +46,7 @@ function renderComposedRows(before: string, text: string, change: TextChange | n
     return;
   }
   const unmatched = snapshotUnmatchedRows(before, text, change);
-  const rows = changedCommentRows(before, text, change);
-  updateCommentScanCache(before, text, change);
+  const rows = updateScanCacheForEdit(before, text, change);
   renderChangedLines(text, rows, unmatched);
 }
 

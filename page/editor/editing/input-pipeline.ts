@@ -52,7 +52,7 @@ import { hideInputLineEditor, releaseInputLine, syncInputLineEditor } from "./in
 import { deferEditorValue, documentText, writeEditorValue } from "./mirror";
 import { handlePairingInput } from "./pairing";
 import { getEditorSelection, syncInputLineSelection, writeTabSelection } from "./selection";
-import { changedCommentRows, updateCommentScanCache } from "./scan-update";
+import { updateCommentScanCache, updateScanCacheForEdit } from "./scan-update";
 import { isWrapMode } from "./settings-access";
 import { editingState } from "./state";
 import { captureEditSnapshot, pushUndoEntry, recordUndoFromSnapshot, redoLastEdit, undoLastEdit } from "./undo";
@@ -232,8 +232,7 @@ export function spliceInputLineEdit(event: InputEvent): void {
   if (countChanged && !spliced && paste) renderWholeDocument(true);
   if (!countChanged) {
     const exactChange = cleanup.changed ? null : change;
-    const rows = changedCommentRows(oldText, newText, exactChange);
-    updateCommentScanCache(oldText, newText, exactChange);
+    const rows = updateScanCacheForEdit(oldText, newText, exactChange);
     renderChangedLines(newText, [...rows, ...cleanup.rows], unmatched);
   }
   syncInputLineEditor(newText, selectionStart, selectionEnd);
@@ -411,8 +410,8 @@ export function handleEditorInput(event: InputEvent): void {
 
   const splice = isWrapMode() && !countChanged ? getRowSplice(oldText, newText) : null;
   const big = countChanged || (splice !== null && (splice.insertRowCount > 1 || splice.removeRowCount > 1));
-  const rows = big ? [] : changedCommentRows(oldText, newText, exactChange);
-  updateCommentScanCache(oldText, newText, exactChange);
+  const rows = big ? [] : updateScanCacheForEdit(oldText, newText, exactChange);
+  if (big) updateCommentScanCache(oldText, newText, exactChange);
   if (big) {
     cancelDeferredLineRender();
     if (!renderLineCountChange(oldText, newText)) scheduleRender(80, true, "document-change");

@@ -15,12 +15,19 @@ export function updateCommentScanCache(oldText: string, newText: string, change:
   scanCache.update(oldText, newText, change, scanLanguage());
 }
 
-/** Rows of the new text whose comment state the edit can have changed; call before the cache moves on. */
-export function changedCommentRows(oldText: string, newText: string, change: TextChange | null): number[] {
+/**
+ * Moves the scan caches along with an edit and answers the rows of the new
+ * text whose comment state it can have changed. The old ranges are taken
+ * first; the new ones then come from the moved cache, so a keystroke does
+ * not scan the whole text again unless the edit may change its structure.
+ */
+export function updateScanCacheForEdit(oldText: string, newText: string, change: TextChange | null): number[] {
   const language = scanLanguage();
+  const oldRanges = scanCache.peekCommentRanges(oldText, language);
+  scanCache.update(oldText, newText, change, language);
   return findChangedLines(oldText, newText, change, {
     language,
-    oldRanges: scanCache.peekCommentRanges(oldText, language),
+    oldRanges,
     rangesOf: (text) => scanCache.getCommentRanges(text, language),
   });
 }
