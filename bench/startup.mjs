@@ -31,17 +31,21 @@ function children(pid) {
   return found;
 }
 
+// The newest editor started for automation: the one this run just started.
 function findEditorPid() {
+  let newest = null;
   for (const entry of readdirSync("/proc")) {
     if (!/^\d+$/.test(entry)) continue;
     try {
       const cmdline = readFileSync(`/proc/${entry}/cmdline`, "utf8").split("\0");
-      if (cmdline[0].endsWith("/nebri") && cmdline.includes("--automation")) return Number(entry);
+      if (!cmdline[0].endsWith("/nebri") || !cmdline.includes("--automation")) continue;
+      const started = processStartMs(Number(entry));
+      if (!newest || started > newest.started) newest = { pid: Number(entry), started };
     } catch {
       // gone
     }
   }
-  return null;
+  return newest ? newest.pid : null;
 }
 
 function peakKb(pid) {

@@ -16,3 +16,6 @@ echo "== end-to-end tests"
 NO_AT_BRIDGE=1 xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" \
   dbus-run-session --config-file="$PWD/e2e/dbus-session.conf" -- \
   node --test --test-concurrency=1 --test-timeout=180000 e2e/
+
+echo "== benchmarks (figures only)"
+bench/run-all.sh
