@@ -12,6 +12,7 @@ import { handleGlobalKeydown } from "./global-keys";
 import { registerEditingCoreListeners } from "./pending";
 import { closePopoversOnOutsideClick, placePopoverBelow, repositionOpenPopovers, togglePopover } from "./popovers";
 import { createUntitledTab, getActiveTab } from "./tabs";
+import { registerToolListeners } from "./tools/listeners";
 import { scrollHorizontallyByWheel, scrollToolbarBy, updateToolbarScrollButtons } from "./toolbar-scroll";
 import { registerViewportListeners } from "./view/listeners";
 
@@ -124,6 +125,7 @@ export function registerFrameListeners(): void {
   registerViewportListeners();
   registerDocumentListeners();
   wireToolbarPopovers();
+  registerToolListeners();
   wireLanguageMenu();
   document.addEventListener("click", closePopoversOnOutsideClick);
 }

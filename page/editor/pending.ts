@@ -36,8 +36,7 @@ export { hideInputLineEditor } from "./editing/input-line";
 
 export { scheduleSelectionSync } from "./editing/selection-sync";
 
-/** Aligns operators of the selected lines. Built with the viewport/editing work. */
-export function alignSelectedOperators(): void {}
+export { alignSelectedOperators } from "./tools/line-tools-dom";
 
 export { undoLastEdit } from "./editing/undo";
 
@@ -47,14 +46,11 @@ export { goToLineEnd } from "./editing/caret";
 
 export { goToFileEnd } from "./editing/caret";
 
-/** Comments or uncomments the selected lines. Built with the viewport/editing work. */
-export function toggleLineComments(): void {}
+export { toggleLineComments } from "./tools/line-tools-dom";
 
-/** Adds a caret at the next match of the selection. Built with the viewport/editing work. */
-export function addNextMatchSelection(): void {}
+export { addNextMatchSelection } from "./tools/next-match-dom";
 
-/** Writes the indentation-conversion panel's texts. Built with the viewport/editing work. */
-export function applyIndentConvertTexts(): void {}
+export { applyIndentConvertTexts } from "./tools/line-tools-dom";
 
 // Editing core surface used by other subsystems.
 export { setDocumentText } from "./editing/document";
@@ -231,10 +227,7 @@ export function forgetEditorFocus(): void {}
 
 // Bracket and tag matching, built later.
 
-/** 1-based rows of the bracket or tag matching the one at the offset. */
-export function findMatchLines(_text: string, _offset: number): number[] {
-  return [];
-}
+export { findMatchLines } from "./tools/tag-match";
 
 // Other subsystems' surfaces that are not built yet.
 

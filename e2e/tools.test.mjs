@@ -1,0 +1,162 @@
+// Line tools in the real window: Ctrl+/ comments the selected lines as one
+// undo step, Ctrl+Shift+A aligns their operators.
+import { after, before, describe, test } from "node:test";
+import assert from "node:assert/strict";
+import { By, Key } from "selenium-webdriver";
+import { makeProfile, startEditor, waitFor } from "./harness.mjs";
+
+let profile;
+let session;
+
+const driver = () => session.driver;
+
+/** The document as #editor mirrors it; a bare Ctrl press brings the mirror up to date. */
+async function editorText() {
+  await driver().actions().keyDown(Key.CONTROL).keyUp(Key.CONTROL).perform();
+  return driver().executeScript(`return document.getElementById("editor").value;`);
+}
+
+async function waitForText(text) {
+  const deadline = Date.now() + 5000;
+  let current = await editorText();
+  while (current !== text && Date.now() < deadline) {
+    await new Promise((resolve) => setTimeout(resolve, 100));
+    current = await editorText();
+  }
+  assert.equal(current, text);
+}
+
+async function newTab() {
+  await driver().findElement(By.css("#new-file")).click();
+  await driver().findElement(By.css("#editor")).click();
+  await waitFor(driver(), "return document.activeElement && document.activeElement.id === 'input-line-editor'", 5000);
+}
+
+async function chord(keys, key) {
+  let actions = driver().actions();
+  for (const modifier of keys) actions = actions.keyDown(modifier);
+  actions = actions.sendKeys(key);
+  for (const modifier of [...keys].reverse()) actions = actions.keyUp(modifier);
+  await actions.perform();
+}
+
+async function typeLines(lines) {
+  const keys = [];
+  lines.forEach((line, index) => {
+    if (index > 0) keys.push(Key.ENTER);
+    keys.push(line);
+  });
+  await driver().actions().sendKeys(...keys).perform();
+  await waitForText(lines.join("\n"));
+}
+
+describe("line tools in the real window", () => {
+  before(async () => {
+    profile = makeProfile();
+    session = await startEditor(profile);
+    await waitFor(driver(), "return document.readyState === 'complete' && !!document.getElementById('new-file')");
+  });
+
+  after(async () => {
+    await session?.stop();
+  });
+
+  test("Ctrl+/ comments the selected lines and one Ctrl+Z restores them", async () => {
+    await newTab();
+    await typeLines(["one", "two", "three"]);
+    await chord([Key.CONTROL], "a");
+    await chord([Key.CONTROL], "/");
+    await waitForText("// one\n// two\n// three");
+    await chord([Key.CONTROL], "/");
+    await waitForText("one\ntwo\nthree");
+    await chord([Key.CONTROL], "/");
+    await waitForText("// one\n// two\n// three");
+    await chord([Key.CONTROL], "z");
+    await waitForText("one\ntwo\nthree");
+  });
+
+  test("Ctrl+Shift+A aligns the selected assignments", async () => {
+    await newTab();
+    await typeLines(["a = 1", "bbb = 2"]);
+    await chord([Key.CONTROL], "a");
+    await chord([Key.CONTROL, Key.SHIFT], "a");
+    // The "=" lands one column past the right-most one found.
+    await waitForText("a    = 1\nbbb  = 2");
+  });
+
+  test("a double click inside quotes selects the token with its at sign", async () => {
+    await newTab();
+    // The caret stays on the second line, so the first is drawn by the highlight layer.
+    await typeLines(['say "@word" now', "x"]);
+    // The point of the "o" in the drawn copy of the line, found through a text range.
+    const point = await driver().executeScript(`
+      const layer = document.getElementById("highlight-layer");
+      const walker = document.createTreeWalker(layer, NodeFilter.SHOW_TEXT);
+      for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+        const at = node.data.indexOf("word");
+        if (at === -1) continue;
+        const range = document.createRange();
+        range.setStart(node, at + 1);
+        range.setEnd(node, at + 2);
+        const box = range.getBoundingClientRect();
+        return { x: Math.round(box.left + box.width / 2), y: Math.round(box.top + box.height / 2) };
+      }
+      return null;`);
+    assert.ok(point, "the line is drawn");
+    await driver().actions().move({ x: point.x, y: point.y, origin: "viewport" }).doubleClick().perform();
+    const selected = () =>
+      driver().executeScript(`
+        const input = document.getElementById("input-line-editor");
+        const area = document.activeElement === input ? input : document.getElementById("editor");
+        return area.value.slice(area.selectionStart, area.selectionEnd);`);
+    const deadline = Date.now() + 3000;
+    let text = await selected();
+    while (text !== "@word" && Date.now() < deadline) {
+      await new Promise((resolve) => setTimeout(resolve, 100));
+      text = await selected();
+    }
+    assert.equal(text, "@word");
+  });
+
+  test("the caret at a bracket marks the lines of its pair in the gutter", async () => {
+    await newTab();
+    // Typed pairing may close the bracket itself; the first "}" is the partner.
+    await driver().actions().sendKeys("{", Key.ENTER, "x").perform();
+    await chord([Key.CONTROL], Key.HOME);
+    const text = await editorText();
+    const closing = text.indexOf("}");
+    assert.ok(text.startsWith("{") && closing > 0, JSON.stringify(text));
+    const closingRow = text.slice(0, closing).split("\n").length;
+    await waitFor(
+      driver(),
+      `const rows = [...document.querySelectorAll("#line-numbers .is-bracket-match")]
+         .map((row) => [...row.parentElement.children].indexOf(row) + 1);
+       return JSON.stringify(rows) === JSON.stringify([1, ${closingRow}]) || { scriptError: JSON.stringify(rows) };`,
+      5000,
+    );
+  });
+
+  test("Ctrl+D selects the word at the caret", async () => {
+    await newTab();
+    await typeLines(["let total = sum"]);
+    await driver().actions().sendKeys(Key.LEFT, Key.LEFT).perform();
+    await chord([Key.CONTROL], "d");
+    await waitFor(
+      driver(),
+      `const input = document.getElementById("input-line-editor");
+       const area = document.activeElement === input ? input : document.getElementById("editor");
+       const text = area.value.slice(area.selectionStart, area.selectionEnd);
+       return text === "sum" || { scriptError: text };`,
+      5000,
+    );
+  });
+
+  test("the conversion panel turns leading spaces into tabs", async () => {
+    await newTab();
+    await typeLines(["        x"]);
+    await driver().findElement(By.css("#indent-convert-button")).click();
+    await driver().findElement(By.css("#indent-convert-to-tabs")).click();
+    await waitForText("\t\tx");
+    assert.equal(await driver().executeScript(`return document.getElementById("indent-convert-panel").hidden;`), true);
+  });
+});

@@ -1,0 +1,82 @@
+// The line tools wired to the page: Ctrl+/ comments, Ctrl+Shift+A alignment
+// and the indentation conversion panel. Each change goes through
+// `applyTextEdit`, so it is one undo step.
+import { settingsState } from "../../settings";
+import { el } from "../elements";
+import { getEditorSelection } from "../editing/selection";
+import { applyTextEdit, clearMultiCursor, clearSearchMatches, documentText } from "../pending";
+import { getActiveTab } from "../tabs";
+import { computeAlignOperators } from "./align-operators";
+import { computeConvertIndentation, parseIndentWidth, type IndentStyle } from "./indent-convert";
+import { getIndentConvertText } from "./indent-convert-texts";
+import type { LineBlockEdit } from "./line-block";
+import { computeToggleLineComments, getLineCommentStyle } from "./line-comments";
+
+function focusEditor(): void {
+  el("editor").focus();
+}
+
+function applyBlockEdit(edit: LineBlockEdit | null): void {
+  if (edit) applyTextEdit(edit.start, edit.end, edit.text, edit.selectionStart, edit.selectionEnd);
+}
+
+function currentSelection(): { text: string; start: number; end: number } {
+  const { start, end } = getEditorSelection();
+  return { text: documentText(), start: Math.min(start, end), end: Math.max(start, end) };
+}
+
+export function toggleLineComments(): void {
+  const tab = getActiveTab();
+  if (!tab) return;
+  clearSearchMatches(false);
+  const { text, start, end } = currentSelection();
+  applyBlockEdit(computeToggleLineComments(text, start, end, getLineCommentStyle(tab)));
+  focusEditor();
+}
+
+export function alignSelectedOperators(): void {
+  if (!getActiveTab()) return;
+  clearSearchMatches(false);
+  clearMultiCursor(false);
+  const { text, start, end } = currentSelection();
+  applyBlockEdit(computeAlignOperators(text, start, end));
+  focusEditor();
+}
+
+function hideIndentConvertPanel(): void {
+  el("indent-convert-panel").hidden = true;
+  el("indent-convert-button").dataset.active = "false";
+}
+
+export function convertSelectionIndentation(style: IndentStyle): void {
+  if (!getActiveTab()) {
+    hideIndentConvertPanel();
+    return;
+  }
+  clearSearchMatches(false);
+  clearMultiCursor(false);
+  const { text, start, end } = currentSelection();
+  const width = parseIndentWidth((el("indent-convert-width") as HTMLSelectElement).value);
+  applyBlockEdit(computeConvertIndentation(text, start, end, width, style));
+  hideIndentConvertPanel();
+  focusEditor();
+}
+
+export function applyIndentConvertTexts(): void {
+  const language = settingsState.uiLanguage;
+  el("indent-convert-title").textContent = getIndentConvertText(language, "title");
+  el("indent-convert-width-label").textContent = getIndentConvertText(language, "width");
+  el("indent-convert-scope").textContent = getIndentConvertText(language, "scope");
+  el("indent-convert-to-tabs").textContent = getIndentConvertText(language, "toTabs");
+  el("indent-convert-to-spaces").textContent = getIndentConvertText(language, "toSpaces");
+  const button = el("indent-convert-button");
+  button.setAttribute("aria-label", getIndentConvertText(language, "title"));
+  button.removeAttribute("title");
+}
+
+/** The align button and the panel's two buttons; the toolbar opens the panel itself. */
+export function registerLineToolListeners(): void {
+  el("align-selection-button").addEventListener("click", () => alignSelectedOperators());
+  el("indent-convert-to-tabs").addEventListener("click", () => convertSelectionIndentation("tabs"));
+  el("indent-convert-to-spaces").addEventListener("click", () => convertSelectionIndentation("spaces"));
+}
