@@ -4,9 +4,12 @@ import { clearSearchMatches, discardTabEditorState, showTabInEditor } from "../e
 import { editorState } from "../editor/state";
 import { isTabDirty, type EditorTab } from "../editor/tab-record";
 import { getAllWindows, getCurrentWindow } from "../shell";
+import { closeCompareView } from "./compare-view";
+import { dropExternalChangesOf } from "./external-changes";
 import { forgetPathFingerprint } from "./fingerprints";
 import { isPathInside } from "./paths";
 import { forgetSessionTabs } from "./session-save";
+import { documentsState } from "./state";
 import { refreshStatus } from "./status";
 import { getTabTitle, renderTabBar } from "./tab-bar";
 
@@ -17,6 +20,10 @@ export function isEditorWindowLabel(label: string): boolean {
 /** Everything this window keeps for tabs that have left `openTabs`. */
 export function releaseRemovedTabs(tabs: readonly EditorTab[]): void {
   discardTabEditorState(tabs);
+  const ids = new Set(tabs.map((tab) => tab.id));
+  dropExternalChangesOf(ids);
+  const session = documentsState.compareSession;
+  if (session && ids.has(session.leftTabId)) closeCompareView(false);
   forgetSessionTabs(tabs);
   for (const tab of tabs) if (tab.path !== null) forgetPathFingerprint(tab.path);
 }

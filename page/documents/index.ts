@@ -67,3 +67,7 @@ export {
   restoreDetachedTab,
   watchExternalChanges,
 } from "./neighbours";
+export { announceTabClaim, queryFileOwner, removeTabFromWindow, requestFocusFileTab } from "./ownership-wiring";
+export { detachTabToNewWindow, dropTabOutside, findWindowUnderCursor, moveTabToWindow } from "./tab-transfer";
+export { checkActiveTabForExternalChange, checkTabsForExternalChanges } from "./external-changes";
+export { closeCompareView, compareWithFile, compareWithPath, openCompareView } from "./compare-view";

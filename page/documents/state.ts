@@ -2,6 +2,8 @@
 // only by the documents modules.
 import { editorState } from "../editor/state";
 import type { EditorTab } from "../editor/tab-record";
+import type { AppWindow } from "../shell";
+import { emptyExternalChangeQueue, type CompareSession, type ExternalChangeQueue } from "./compare";
 import type { CompareSummary, FileFingerprint, LargeFileChoice, SavedTabState } from "./types";
 
 export type TabDragState = {
@@ -19,6 +21,14 @@ export type TabDragState = {
 export const documentsState = {
   /** The compare view's counts while it shows them. */
   compareSummary: null as CompareSummary | null,
+  /** The open compare view, or null. */
+  compareSession: null as CompareSession | null,
+  /** The external-change prompt: the change shown and those waiting. */
+  externalChanges: emptyExternalChangeQueue as ExternalChangeQueue,
+  /** A check of the active tab's file is reading the disk. */
+  externalCheckRunning: false,
+  /** The always-on-top preview of a tab dragged outside the window. */
+  dragPreviewWindow: null as AppWindow | null,
   /** The drop marker of the tab bar, made once at load. */
   tabDropPlaceholder: null as HTMLDivElement | null,
 

@@ -4,7 +4,9 @@
 import { el } from "../editor/elements";
 import { editorState } from "../editor/state";
 import { getCurrentWindow, hasNativeBridge } from "../shell";
+import { wireCompareView } from "./compare-view";
 import { watchUserActivity } from "./editor-view";
+import { wireExternalChangePrompt } from "./external-changes";
 import { wireLargeFilePrompt } from "./large-file-prompt";
 import { showOpenDialog } from "./open";
 import { saveTab, setDocumentFormat } from "./save";
@@ -51,5 +53,7 @@ export function registerDocumentListeners(): void {
   wireLargeFilePrompt();
   wireTabContextMenu();
   wireFormatSelects();
+  wireCompareView();
+  wireExternalChangePrompt();
   flushSessionOnExit();
 }

@@ -1,0 +1,216 @@
+// Changes of open files made by other programs: noticed when the window gains
+// focus (the active tab) and after the session is restored (every tab), then
+// offered one at a time with three answers.
+import { el } from "../editor/elements";
+import { captureEditSnapshot, recordUndoFromSnapshot, setDocumentText } from "../editor/pending";
+import { editorState } from "../editor/state";
+import type { EditorTab } from "../editor/tab-record";
+import { settingsState } from "../settings";
+import { getCurrentWindow } from "../shell";
+import { openCompareView } from "./compare-view";
+import {
+  closeExternalChangePrompt,
+  dropExternalChangesOfTabs,
+  externalAnswerPatch,
+  externalChangeTexts,
+  FOCUS_CHECK_DELAY_MS,
+  isUnchangedFingerprint,
+  judgeDiskText,
+  knownFingerprint,
+  queueExternalChange,
+  restoreCheckOrder,
+  RESTORE_CHECK_DELAY_MS,
+  RESTORE_CHECK_PAUSE_MS,
+  resumeExternalChange as resumeInQueue,
+  reviewComparison,
+  shouldCheckActiveTab,
+  showNextExternalChange as nextInQueue,
+  type ExternalAnswer,
+  type ExternalChange,
+  type QueueStep,
+} from "./compare";
+import { readFileText, readFingerprint } from "./file-commands";
+import { fingerprintKey, isSamePath } from "./paths";
+import { activeTab, documentsState } from "./state";
+import { updateDirtyDot } from "./tab-bar";
+import type { FileFingerprint } from "./types";
+
+function compareViewOpen(): boolean {
+  return documentsState.compareSession !== null;
+}
+
+function findTab(tabId: string): EditorTab | undefined {
+  return editorState.openTabs.find((tab) => tab.id === tabId);
+}
+
+function applyStep(step: QueueStep): void {
+  documentsState.externalChanges = step.queue;
+  if (step.show) showPrompt(step.show);
+}
+
+function showPrompt(change: ExternalChange): void {
+  applyExternalChangeTexts();
+  el("external-change-path").textContent = change.path;
+  el("external-change-modal").hidden = false;
+  requestAnimationFrame(() => {
+    if (documentsState.externalChanges.shown === change) el("external-change-reload").focus();
+  });
+}
+
+function hidePrompt(): void {
+  el("external-change-modal").hidden = true;
+}
+
+function acknowledge(change: ExternalChange): void {
+  const tab = findTab(change.tabId);
+  if (!tab || !isSamePath(tab.path, change.path)) return;
+  tab.diskFingerprint = { ...change.fingerprint };
+  documentsState.rememberedFingerprints.set(fingerprintKey(change.path), { ...change.fingerprint });
+}
+
+export function queueChange(change: ExternalChange): void {
+  applyStep(queueExternalChange(documentsState.externalChanges, change, compareViewOpen()));
+}
+
+export function showNextExternalChange(): void {
+  applyStep(nextInQueue(documentsState.externalChanges, compareViewOpen()));
+}
+
+/** Ending a review offers its change again (or a newer one of the tab). */
+export function resumeExternalChange(change: ExternalChange): void {
+  applyStep(resumeInQueue(documentsState.externalChanges, change, compareViewOpen()));
+}
+
+/** Closed or moved-away tabs take their queued changes with them. */
+export function dropExternalChangesOf(tabIds: ReadonlySet<string>): void {
+  const dropped = dropExternalChangesOfTabs(documentsState.externalChanges, tabIds);
+  documentsState.externalChanges = dropped.queue;
+  if (dropped.hidePrompt) {
+    hidePrompt();
+    showNextExternalChange();
+  }
+}
+
+function closePrompt(acknowledged: boolean): ExternalChange | null {
+  const closed = closeExternalChangePrompt(documentsState.externalChanges, acknowledged);
+  documentsState.externalChanges = closed.queue;
+  hidePrompt();
+  if (closed.acknowledged) acknowledge(closed.acknowledged);
+  return closed.closed;
+}
+
+/** Writes the answer into the tab; "reload" replaces the text as one undo step. */
+export function answerExternalChange(answer: ExternalAnswer): void {
+  const change = closePrompt(true);
+  if (change) {
+    const tab = findTab(change.tabId);
+    if (tab && isSamePath(tab.path, change.path)) {
+      if (answer === "reload") {
+        if (editorState.activeTabId !== tab.id) tab.text = change.diskText;
+        else {
+          const snapshot = captureEditSnapshot();
+          setDocumentText(change.diskText, 0, 0);
+          recordUndoFromSnapshot(snapshot, change.diskText, 0, 0);
+        }
+      }
+      Object.assign(tab, externalAnswerPatch(answer, change));
+      updateDirtyDot(tab);
+    }
+  }
+  showNextExternalChange();
+}
+
+function reviewExternalChange(): void {
+  const change = closePrompt(false);
+  if (!change) return;
+  const tab = findTab(change.tabId);
+  if (!tab) {
+    showNextExternalChange();
+    return;
+  }
+  const { rightText, rightTitle } = reviewComparison(change, settingsState.uiLanguage);
+  openCompareView(tab, rightText, rightTitle, change);
+}
+
+/** Reads the file of a tab; a change is queued, an unchanged text only remembered. */
+export async function checkExternalChange(tabId: string): Promise<void> {
+  const tab = findTab(tabId);
+  const path = tab?.path;
+  if (!tab || !path) return;
+  const key = fingerprintKey(path);
+  let fingerprint: FileFingerprint;
+  let raw: string;
+  try {
+    fingerprint = await readFingerprint(path);
+    if (isUnchangedFingerprint(knownFingerprint(tab, documentsState.rememberedFingerprints, key), fingerprint)) return;
+    raw = await readFileText(path);
+  } catch {
+    // Gone or unreadable: nothing to offer.
+    return;
+  }
+  const current = findTab(tabId);
+  const verdict = judgeDiskText(current, path, raw, fingerprint);
+  if (verdict.kind === "gone" || !current) return;
+  if (verdict.kind === "same") {
+    current.diskFingerprint = fingerprint;
+    documentsState.rememberedFingerprints.set(key, fingerprint);
+    return;
+  }
+  queueChange(verdict.change);
+}
+
+export async function checkActiveTabForExternalChange(): Promise<void> {
+  const tab = activeTab();
+  const allowed = shouldCheckActiveTab({
+    activeTab: tab,
+    checkRunning: documentsState.externalCheckRunning,
+    promptShown: documentsState.externalChanges.shown !== null,
+    compareViewOpen: compareViewOpen(),
+  });
+  if (!allowed || !tab) return;
+  documentsState.externalCheckRunning = true;
+  try {
+    await checkExternalChange(tab.id);
+  } finally {
+    documentsState.externalCheckRunning = false;
+  }
+}
+
+const pause = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));
+
+/** After a restore: the active tab first, then the others, paced. */
+export function checkTabsForExternalChanges(tabs: readonly EditorTab[]): void {
+  const order = restoreCheckOrder(tabs, editorState.activeTabId).map((tab) => tab.id);
+  void (async () => {
+    await pause(RESTORE_CHECK_DELAY_MS);
+    for (const [index, tabId] of order.entries()) {
+      if (index > 0) await pause(RESTORE_CHECK_PAUSE_MS);
+      await checkExternalChange(tabId);
+    }
+  })();
+}
+
+export async function watchExternalChanges(): Promise<void> {
+  try {
+    await getCurrentWindow().onFocusChanged((focused) => {
+      if (focused) setTimeout(() => void checkActiveTabForExternalChange(), FOCUS_CHECK_DELAY_MS);
+    });
+  } catch (error) {
+    console.warn("Noticing changes on disk needs the window shell.", error);
+  }
+}
+
+export function applyExternalChangeTexts(): void {
+  const texts = externalChangeTexts(settingsState.uiLanguage);
+  el("external-change-title").textContent = texts.title;
+  el("external-change-message").textContent = texts.message;
+  el("external-change-diff").textContent = texts.diff;
+  el("external-change-reload").textContent = texts.reload;
+  el("external-change-keep").textContent = texts.keep;
+}
+
+export function wireExternalChangePrompt(): void {
+  el("external-change-reload").addEventListener("click", () => answerExternalChange("reload"));
+  el("external-change-keep").addEventListener("click", () => answerExternalChange("keep"));
+  el("external-change-diff").addEventListener("click", reviewExternalChange);
+}

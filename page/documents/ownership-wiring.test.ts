@@ -1,0 +1,65 @@
+import { beforeEach, describe, expect, it, vi } from "vitest";
+
+vi.mock("../shell", async () => (await import("./test-native")).shellMock());
+vi.mock("../editor/pending", async () => (await import("./test-native")).pendingMock());
+
+import { editorState } from "../editor/state";
+import { makeUntitledTab, type EditorTab } from "../editor/tab-record";
+import { emit, listen } from "../shell";
+import { handleTabClaim, queryFileOwner } from "./ownership-wiring";
+import { resetDocumentsTest } from "./test-native";
+import { makeTabClaim } from "./transfer";
+
+function tab(id: string, path: string, text = "same"): EditorTab {
+  return { ...makeUntitledTab(id), path, title: path, text, savedText: "same" };
+}
+
+beforeEach(() => {
+  resetDocumentsTest();
+  vi.clearAllMocks();
+});
+
+describe("queryFileOwner", () => {
+  it("answers the owner that replies to this question", async () => {
+    let handler: ((event: { event: string; payload: unknown }) => void) | null = null;
+    vi.mocked(listen).mockImplementationOnce(async (_event, h) => {
+      handler = h as typeof handler;
+      return () => undefined;
+    });
+    vi.mocked(emit).mockImplementationOnce(async (_event, payload) => {
+      const { requestId, path } = payload as { requestId: string; path: string };
+      handler?.({ event: "", payload: { requestId: "other", ownerLabel: "detached-x", path } });
+      handler?.({ event: "", payload: { requestId, ownerLabel: "detached-b", path } });
+    });
+    expect(await queryFileOwner("/w/a.txt")).toBe("detached-b");
+  });
+
+  it("gives up with no owner when nobody answers", async () => {
+    vi.useFakeTimers();
+    const owner = queryFileOwner("/w/a.txt");
+    await vi.advanceTimersByTimeAsync(200);
+    expect(await owner).toBeNull();
+    vi.useRealTimers();
+  });
+});
+
+describe("handleTabClaim", () => {
+  it.each([
+    ["a clean copy goes", "same", false, 0],
+    ["a dirty copy stays when the person keeps it", "mine", false, 1],
+    ["a dirty copy goes when the person agrees", "mine", true, 0],
+  ])("%s", (_case, text, agree, left) => {
+    editorState.openTabs = [tab("t1", "/w/a.txt", text)];
+    editorState.activeTabId = "t1";
+    const confirm = vi.spyOn(window, "confirm").mockReturnValue(agree);
+    handleTabClaim(makeTabClaim("detached-b", tab("t9", "/w/a.txt", "theirs")));
+    expect(editorState.openTabs).toHaveLength(left);
+    expect(confirm).toHaveBeenCalledTimes(text === "same" ? 0 : 1);
+  });
+
+  it("ignores its own claims", () => {
+    editorState.openTabs = [tab("t1", "/w/a.txt")];
+    handleTabClaim(makeTabClaim("main", tab("t9", "/w/a.txt")));
+    expect(editorState.openTabs).toHaveLength(1);
+  });
+});

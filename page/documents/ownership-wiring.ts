@@ -1,0 +1,131 @@
+// File ownership across windows: a file is open in one window only. An open
+// asks the other windows first; a window that takes a tab announces it so
+// the others drop their copies (never a dirty copy with other text unasked).
+import { parkActiveTabView, showTabInEditor } from "../editor/pending";
+import { editorState } from "../editor/state";
+import type { EditorTab } from "../editor/tab-record";
+import { emit, emitTo, getCurrentWindow, listen } from "../shell";
+import { closeEmptyWindow, releaseRemovedTabs } from "./close";
+import { getTabTitle, renderTabBar } from "./tab-bar";
+import { activateTab } from "./tab-switch";
+import {
+  answerOpenFileQuery,
+  decideTabClaim,
+  findTabOfPath,
+  FOCUS_FILE_TAB_EVENT,
+  isAnswerTo,
+  makeTabClaim,
+  OPEN_FILE_QUERY_EVENT,
+  OPEN_FILE_QUERY_RESPONSE_EVENT,
+  OWNER_QUERY_TIMEOUT_MS,
+  planTabRemoval,
+  readFocusFileTabRequest,
+  readOpenFileQuery,
+  readOpenFileQueryResponse,
+  readTabClaim,
+  TAB_CLAIMED_EVENT,
+  type TabClaim,
+} from "./transfer";
+
+function ownLabel(): string {
+  return getCurrentWindow().label;
+}
+
+/** Listeners of claims, for a giving window waiting for its receiver. */
+const claimWatchers = new Set<(claim: TabClaim) => void>();
+
+export function watchTabClaims(watcher: (claim: TabClaim) => void): () => void {
+  claimWatchers.add(watcher);
+  return () => claimWatchers.delete(watcher);
+}
+
+/** The label of another window that has the path open, or null after a short wait. */
+export async function queryFileOwner(path: string): Promise<string | null> {
+  const requestId = crypto.randomUUID();
+  let finish: (owner: string | null) => void = () => undefined;
+  const answered = new Promise<string | null>((resolve) => (finish = resolve));
+  let stop: (() => void) | null = null;
+  try {
+    stop = await listen(OPEN_FILE_QUERY_RESPONSE_EVENT, (event) => {
+      const response = readOpenFileQueryResponse(event.payload);
+      if (response && isAnswerTo(response, requestId, path)) finish(response.ownerLabel);
+    });
+    await emit(OPEN_FILE_QUERY_EVENT, { requestId, sourceLabel: ownLabel(), path });
+  } catch (error) {
+    stop?.();
+    console.warn("Cannot ask other windows about the file.", error);
+    return null;
+  }
+  const timer = setTimeout(() => finish(null), OWNER_QUERY_TIMEOUT_MS);
+  const owner = await answered;
+  clearTimeout(timer);
+  stop();
+  return owner;
+}
+
+/** Asks the owning window to bring its tab of the path to the front. */
+export async function requestFocusFileTab(ownerLabel: string, path: string): Promise<void> {
+  try {
+    await emitTo(ownerLabel, FOCUS_FILE_TAB_EVENT, { path });
+  } catch (error) {
+    console.warn("Cannot reach the window that has the file open.", error);
+  }
+}
+
+/** Tells every window that this one now holds the tab (and its path). */
+export async function announceTabClaim(tab: EditorTab, sourceTabId?: string): Promise<void> {
+  try {
+    await emit(TAB_CLAIMED_EVENT, makeTabClaim(ownLabel(), tab, sourceTabId));
+  } catch (error) {
+    console.warn("Cannot announce the tab to other windows.", error);
+  }
+}
+
+/** Removes a tab without asking; the window closes when it is left empty. */
+export function removeTabFromWindow(tabId: string): void {
+  const plan = planTabRemoval(editorState.openTabs, tabId, editorState.activeTabId);
+  if (!plan) return;
+  const removed = editorState.openTabs.filter((tab) => tab.id === tabId);
+  if (plan.show) parkActiveTabView();
+  editorState.openTabs = plan.tabs;
+  editorState.activeTabId = plan.activeTabId;
+  releaseRemovedTabs(removed);
+  if (plan.show) showTabInEditor(plan.show);
+  renderTabBar();
+  if (plan.emptied) void closeEmptyWindow();
+}
+
+export function handleTabClaim(payload: unknown): void {
+  const claim = readTabClaim(payload);
+  if (!claim) return;
+  for (const watcher of [...claimWatchers]) watcher(claim);
+  for (const decision of decideTabClaim(claim, ownLabel(), editorState.openTabs)) {
+    const tab = editorState.openTabs.find((candidate) => candidate.id === decision.tabId);
+    if (!tab) continue;
+    // Confirming drops the copy; the default keeps the unsaved text.
+    if (decision.kind === "remove" || window.confirm(`${getTabTitle(tab)} is now open in another window. Close this copy and lose its unsaved changes?`)) {
+      removeTabFromWindow(decision.tabId);
+    }
+  }
+}
+
+export async function listenFileOwnership(): Promise<void> {
+  try {
+    await listen(OPEN_FILE_QUERY_EVENT, (event) => {
+      const query = readOpenFileQuery(event.payload);
+      if (!query) return;
+      const answer = answerOpenFileQuery(query, ownLabel(), editorState.openTabs);
+      if (answer) void emitTo(query.sourceLabel, OPEN_FILE_QUERY_RESPONSE_EVENT, answer).catch(() => undefined);
+    });
+    await listen(FOCUS_FILE_TAB_EVENT, (event) => {
+      const request = readFocusFileTabRequest(event.payload);
+      const tab = request && findTabOfPath(editorState.openTabs, request.path);
+      if (!tab) return;
+      activateTab(tab.id);
+      void getCurrentWindow().setFocus().catch(() => undefined);
+    });
+    await listen(TAB_CLAIMED_EVENT, (event) => handleTabClaim(event.payload));
+  } catch (error) {
+    console.warn("File ownership across windows needs the window shell.", error);
+  }
+}
