@@ -166,3 +166,22 @@ export function runEditor(profile, args, { cwd } = {}) {
     });
   });
 }
+
+/** Switches the driver to the window whose page runs under `label`. */
+export async function switchToLabel(driver, label) {
+  // A window may still be loading its page: look again for a while.
+  const deadline = Date.now() + 10000;
+  while (Date.now() < deadline) {
+    for (const handle of await driver.getAllWindowHandles()) {
+      try {
+        await driver.switchTo().window(handle);
+        const current = await driver.executeScript("return window.__nebriShell && window.__nebriShell.label");
+        if (current === label) return handle;
+      } catch {
+        // closing or not ready yet
+      }
+    }
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  throw new Error(`no window ${label}`);
+}

@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { By, Key } from "selenium-webdriver";
-import { invokeInPage, makeProfile, startEditor, waitFor } from "./harness.mjs";
+import { invokeInPage, makeProfile, startEditor, waitFor, switchToLabel } from "./harness.mjs";
 
 const TABS = `return [...document.querySelectorAll('#tab-list button.tab')].map((tab) => ({
   title: tab.querySelector('.tab-title').textContent,
@@ -14,21 +14,6 @@ const TABS = `return [...document.querySelectorAll('#tab-list button.tab')].map(
   active: tab.dataset.active === 'true',
 }));`;
 
-async function switchToLabel(driver, label) {
-  const deadline = Date.now() + 10000;
-  while (Date.now() < deadline) {
-    for (const handle of await driver.getAllWindowHandles()) {
-      try {
-        await driver.switchTo().window(handle);
-        if ((await driver.executeScript("return window.__nebriShell && window.__nebriShell.label")) === label) return;
-      } catch {
-        // closing or not ready yet
-      }
-    }
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  throw new Error(`no window ${label}`);
-}
 
 /** The next file dialog of the page answers `path` without showing itself. */
 function answerNextOpenDialog(driver, path) {

@@ -2,25 +2,8 @@
 // limited by the capability of its label.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { makeProfile, startEditor, invokeInPage, waitFor } from "./harness.mjs";
+import { makeProfile, startEditor, invokeInPage, waitFor, switchToLabel } from "./harness.mjs";
 
-async function switchToLabel(driver, label) {
-  // A window may still be loading its page: look again for a while.
-  const deadline = Date.now() + 10000;
-  while (Date.now() < deadline) {
-    for (const handle of await driver.getAllWindowHandles()) {
-      try {
-        await driver.switchTo().window(handle);
-        const current = await driver.executeScript("return window.__nebriShell && window.__nebriShell.label");
-        if (current === label) return handle;
-      } catch {
-        // closing or not ready yet
-      }
-    }
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  throw new Error(`no window ${label}`);
-}
 
 test("created windows are listed and checked by their label", async () => {
   const profile = makeProfile();
