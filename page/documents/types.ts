@@ -1,5 +1,5 @@
 // Records of the documents subsystem shared by its modules and the page.
-import type { DocumentEncoding, LineEnding } from "../editor/tab-record";
+import type { EditorTab } from "../editor/tab-record";
 
 /** A file's state on disk: its byte length and modification time. */
 export type FileFingerprint = { length: number; modifiedMs: number | null };
@@ -7,24 +7,9 @@ export type CompareSummary = { added: number; removed: number; changed: number }
 export type LargeFileChoice = "normal" | "lightweight" | null;
 export type PathKind = "file" | "directory" | "other";
 
-/** One tab as the session store and the tab transfers carry it. */
-export type SavedTabState = {
-  id: string;
-  path: string | null;
-  title: string;
-  text: string;
-  savedText: string;
-  lineEnding: LineEnding;
-  savedLineEnding: LineEnding;
-  encoding: DocumentEncoding;
-  savedEncoding: DocumentEncoding;
-  lightweightMode: boolean;
-  scrollTop: number;
-  scrollLeft: number;
-  selectionStart: number;
-  selectionEnd: number;
-  diskFingerprint: FileFingerprint | null;
-};
+/** One tab as the session store and the tab transfers carry it: the tab
+ * record without the Markdown state, which is never saved. */
+export type SavedTabState = Omit<EditorTab, "markdownView" | "markdownGuide">;
 
 export type SavedTabViewState = Pick<SavedTabState, "id" | "scrollTop" | "scrollLeft" | "selectionStart" | "selectionEnd">;
 

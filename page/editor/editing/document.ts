@@ -75,13 +75,17 @@ function replaceRange(before: string, start: number, end: number, text: string):
   return { from, to, after: before.slice(0, from) + text + before.slice(to) };
 }
 
-/** Replaces [start, end) with `text` as one undo entry, ending with the given selection. */
-export function applyTextEdit(start: number, end: number, text: string, selectionStart: number, selectionEnd: number): void {
-  if (!editableTab()) return;
-  const before = documentText();
+/** One undo entry for replacing [from, to) of `before` with `text`. */
+function recordRangeEdit(
+  before: string,
+  from: number,
+  to: number,
+  text: string,
+  after: string,
+  selectionStart: number,
+  selectionEnd: number,
+): void {
   const selection = getEditorSelection();
-  const { from, to, after } = replaceRange(before, start, end, text);
-  clearMultiCursor(false);
   pushUndoEntry(before, selection.start, selection.end, after, selectionStart, selectionEnd, {
     start: from,
     removedText: before.slice(from, to),
@@ -89,6 +93,15 @@ export function applyTextEdit(start: number, end: number, text: string, selectio
     beforeLength: before.length,
     afterLength: after.length,
   });
+}
+
+/** Replaces [start, end) with `text` as one undo entry, ending with the given selection. */
+export function applyTextEdit(start: number, end: number, text: string, selectionStart: number, selectionEnd: number): void {
+  if (!editableTab()) return;
+  const before = documentText();
+  const { from, to, after } = replaceRange(before, start, end, text);
+  clearMultiCursor(false);
+  recordRangeEdit(before, from, to, text, after, selectionStart, selectionEnd);
   setDocumentText(after, selectionStart, selectionEnd);
 }
 
@@ -114,15 +127,8 @@ export function applyTextEditInPlace(
   if (!tab) return;
   const editor = editorTextArea();
   const before = documentText();
-  const selection = getEditorSelection();
   const { from, to, after } = replaceRange(before, start, end, text);
-  pushUndoEntry(before, selection.start, selection.end, after, selectionStart, selectionEnd, {
-    start: from,
-    removedText: before.slice(from, to),
-    insertedText: text,
-    beforeLength: before.length,
-    afterLength: after.length,
-  });
+  recordRangeEdit(before, from, to, text, after, selectionStart, selectionEnd);
   clearMultiCursor(false);
   const selStart = clamp(selectionStart, 0, after.length);
   const selEnd = clamp(selectionEnd, 0, after.length);
