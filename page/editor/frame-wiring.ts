@@ -13,6 +13,7 @@ import { registerEditingCoreListeners } from "./pending";
 import { closePopoversOnOutsideClick, placePopoverBelow, repositionOpenPopovers, togglePopover } from "./popovers";
 import { createUntitledTab, getActiveTab } from "./tabs";
 import { registerToolListeners } from "./tools/listeners";
+import { registerMouseSelectionListeners } from "./tools/mouse-selection-dom";
 import { scrollHorizontallyByWheel, scrollToolbarBy, updateToolbarScrollButtons } from "./toolbar-scroll";
 import { registerViewportListeners } from "./view/listeners";
 
@@ -122,6 +123,7 @@ export function registerFrameListeners(): void {
   wireBarLayoutObservers();
   document.addEventListener("keydown", handleGlobalKeydown, { capture: true });
   registerEditingCoreListeners();
+  registerMouseSelectionListeners();
   registerViewportListeners();
   registerDocumentListeners();
   wireToolbarPopovers();

@@ -133,40 +133,22 @@ export { measureRowBox, renderCurrentLineHighlight, syncLineNumberHeights } from
 export { applyHighlightLayerWidth } from "./view/layer-width";
 export { clampEditorScrollLeft, forgetHorizontalMeasure } from "./view/scroll-sync";
 
-// Multi-caret editing, built later. With no extra carets every edit takes the single-caret path.
+// Multi-caret editing, mouse selection and focus memory.
 
-export const multiCursorRanges: SelectionRange[] = [];
-/** Leaves multi-caret mode. */
-export function clearMultiCursor(_refresh = true): void {}
-/** The ranges clamped to the text and sorted. */
-export function getSortedMultiCursorRanges(_textLength: number): SelectionRange[] {
-  return [];
-}
-/** One edit at every caret. */
-export function applyMultiCaretEdit(_textOrTexts: string | readonly string[], _inputType: string): void {}
-/** `applyMultiCaretEdit` started by the input line. */
-export function applyMultiCaretEditFromInputLine(_textOrTexts: string | readonly string[], _inputType: string): void {}
-/** One text, or one text per caret when the lines match the carets. */
-export function distributePasteText(text: string, _caretCount: number): string | string[] {
-  return text;
-}
-export function moveMultiCaretsHorizontally(_direction: "left" | "right"): void {}
-export function moveMultiCaretsVertically(_step: -1 | 1): void {}
-/** Shows a composition at every caret. */
-export function showMultiCompositionPreview(_state: unknown, _text: string): void {}
-/** True until the next task turn after a multi-caret edit from the input line (`suppressInputLineInput`). */
-export function isInputLineInputSuppressed(): boolean {
-  return false;
-}
-
-// Mouse selection and focus memory, built later.
-
-/** Puts the remembered editor focus back (queued after a composition). */
-export function restoreEditorFocus(): void {}
-/** True while a mouse selection drag exists. */
-export function isMouseSelectionActive(): boolean {
-  return false;
-}
+export {
+  multiCursorRanges,
+  clearMultiCursor,
+  getSortedMultiCursorRanges,
+  applyMultiCaretEdit,
+  applyMultiCaretEditFromInputLine,
+  distributePasteText,
+  moveMultiCaretsHorizontally,
+  moveMultiCaretsVertically,
+  showMultiCompositionPreview,
+  isInputLineInputSuppressed,
+} from "./tools/multi-caret-dom";
+export { isMouseSelectionActive } from "./tools/mouse-selection-dom";
+export { rememberEditorFocus, restoreEditorFocus, forgetSavedEditorFocus } from "./tools/focus-memory";
 
 // Other subsystems' surfaces that are not built yet.
 
@@ -220,10 +202,6 @@ export { resetEditingSnapshots } from "./editing/state";
 
 export { syncSelectionFromEditor } from "./editing/selection-sync";
 export { cancelScheduledSelectionSync } from "./editing/selection-sync";
-/** Remembers that the editor had the focus (window resize). */
-export function rememberEditorFocus(): void {}
-/** Forgets the remembered editor focus and cancels its pending restore. */
-export function forgetEditorFocus(): void {}
 
 // Bracket and tag matching, built later.
 

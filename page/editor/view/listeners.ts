@@ -5,7 +5,7 @@ import { scheduleSessionSave } from "../../documents";
 import { settingsState } from "../../settings";
 import { el } from "../elements";
 import {
-  forgetEditorFocus,
+  forgetSavedEditorFocus,
   getEditorSelection,
   positionSuggestPanel,
   rememberEditorFocus,
@@ -157,7 +157,7 @@ export function registerViewportListeners(): void {
   area.addEventListener("wheel", onEditorWheel, { passive: false });
   const bar = el("editor-horizontal-scrollbar");
   // Using the bar does not hand the focus back to the editor afterwards.
-  bar.addEventListener("pointerdown", () => forgetEditorFocus());
+  bar.addEventListener("pointerdown", () => forgetSavedEditorFocus());
   bar.addEventListener("scroll", onOwnScrollbarScroll);
   if (typeof ResizeObserver !== "undefined" && area.parentElement) {
     new ResizeObserver(onPaneResize).observe(area.parentElement);
