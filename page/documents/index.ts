@@ -57,7 +57,15 @@ export {
 } from "./session-save";
 export { loadInitialFiles, readSavedSession, restoreSession } from "./session-restore";
 export { watchWindowGeometry } from "./window-geometry";
-export { registerDocumentListeners } from "./wiring";
+export {
+  registerDocumentListeners,
+  wireCompareView,
+  wireExternalChangePrompt,
+  wireFileButtons,
+  wireFormatSelects,
+  wireLargeFilePrompt,
+  wireTabContextMenu,
+} from "./wiring";
 export { applyNoDifferenceTexts, formatCompareSummary } from "./compare-texts";
 export {
   applyCompareTexts,

@@ -1,6 +1,7 @@
-// Listeners of the documents features, registered once at load: the toolbar's
-// open and save buttons, the large-file prompt, the tab menu, the format
-// selects, and the last session save before the window goes.
+// Listeners of the documents features: the toolbar's open and save buttons,
+// the format selects, the prompts and menus (wired in the page's order by the
+// frame), the user-activity watch and the last session save before the
+// window goes.
 import { el } from "../editor/elements";
 import { editorState } from "../editor/state";
 import { getCurrentWindow, hasNativeBridge } from "../shell";
@@ -18,13 +19,15 @@ function runLogged(action: () => Promise<void>, what: string): void {
   action().catch((error: unknown) => console.error(what, error));
 }
 
-function wireToolbarButtons(): void {
+/** The toolbar's open and save buttons. */
+export function wireFileButtons(): void {
   el("open-file").addEventListener("click", () => runLogged(showOpenDialog, "Failed to open the file dialog."));
   el("save-file").addEventListener("click", () => runLogged(() => saveTab(false), "Failed to save file."));
   el("save-file-as").addEventListener("click", () => runLogged(() => saveTab(true), "Failed to save file."));
 }
 
-function wireFormatSelects(): void {
+/** The encoding and line-ending selects of the format panel. */
+export function wireFormatSelects(): void {
   const encoding = el<HTMLSelectElement>("encoding-select");
   encoding.addEventListener("change", () =>
     setDocumentFormat({ encoding: encoding.value === "utf-8-bom" ? "utf-8-bom" : "utf-8" }),
@@ -47,13 +50,10 @@ function flushSessionOnExit(): void {
     .catch((error: unknown) => console.warn("Saving the session at close needs the window shell.", error));
 }
 
+/** The documents' own listeners; their buttons and prompts are wired with the page's others. */
 export function registerDocumentListeners(): void {
   watchUserActivity();
-  wireToolbarButtons();
-  wireLargeFilePrompt();
-  wireTabContextMenu();
-  wireFormatSelects();
-  wireCompareView();
-  wireExternalChangePrompt();
   flushSessionOnExit();
 }
+
+export { wireCompareView, wireExternalChangePrompt, wireLargeFilePrompt, wireTabContextMenu };

@@ -7,7 +7,7 @@ import { loadLspSettings, lspFeatureEnabled, lspState } from "../lsp";
 import { createPreviewThemePanel, loadOutlineWidth, markdownState } from "../markdown";
 import { loadBehaviorSettings, settingsState } from "../settings";
 import { el, holdElement, registerPageElements } from "./elements";
-import { registerFrameListeners } from "./frame-wiring";
+import { registerPageListeners } from "./wiring";
 import { replaceIconPlaceholders } from "./icons";
 import { buildHighlightRegistry, initSharedTabView, publishPersistentViewStats } from "./pending";
 import { startPage } from "./start-page";
@@ -69,6 +69,6 @@ export function bootPage(app: HTMLElement): void {
   document.documentElement.dataset.lspFeature = String(lspFeatureEnabled);
   el("lsp-panel").hidden = true;
   replaceIconPlaceholders(app);
-  registerFrameListeners();
+  registerPageListeners();
   void startPage();
 }

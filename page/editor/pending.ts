@@ -48,7 +48,7 @@ export { goToFileEnd } from "./editing/caret";
 
 export { toggleLineComments } from "./tools/line-tools-dom";
 
-export { addNextMatchSelection } from "./tools/next-match-dom";
+export { addNextMatchSelection, selectWordAtCaret } from "./tools/next-match-dom";
 
 export { applyIndentConvertTexts } from "./tools/line-tools-dom";
 
@@ -146,6 +146,7 @@ export {
   moveMultiCaretsVertically,
   showMultiCompositionPreview,
   isInputLineInputSuppressed,
+  setMultiCarets,
 } from "./tools/multi-caret-dom";
 export { isMouseSelectionActive } from "./tools/mouse-selection-dom";
 export { rememberEditorFocus, restoreEditorFocus, forgetSavedEditorFocus } from "./tools/focus-memory";

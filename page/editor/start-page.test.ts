@@ -45,6 +45,8 @@ vi.mock("../documents", async (importOriginal) => ({
 vi.mock("../explorer", async (importOriginal) => ({
   ...(await importOriginal<typeof import("../explorer")>()),
   restoreWorkspace: recordAsync("restoreWorkspace"),
+  // Lays out the mounted page, which this test does not have.
+  applySidebarLayout: vi.fn(),
 }));
 vi.mock("../online", () => ({ startUpdateChecks: recordAsync("startUpdateChecks"), closeUpdateModal: vi.fn(), closeContactForm: vi.fn() }));
 vi.mock("./apply-ui-texts", () => ({ applyUiTexts: record("applyUiTexts") }));

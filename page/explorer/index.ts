@@ -3,7 +3,8 @@
 // Built here: the folder context menu's texts and hiding it. Everything
 // marked "not built yet" is a placeholder that does nothing until the
 // explorer work replaces it.
-import { el } from "../editor/elements";
+import { el, part } from "../editor/elements";
+import { invoke } from "../shell/bridge";
 import { uiText, type UiTextKey } from "../editor/ui-texts";
 
 export type Snippet = { id: string; title: string; content: string };
@@ -44,8 +45,14 @@ export function loadSnippets(): Snippet[] {
   return [];
 }
 
-/** Not built yet. */
-export function applySidebarLayout(): void {}
+/** Clamps the explorer width to 180..520 px and shows the explorer while a folder is open. */
+export function applySidebarLayout(): void {
+  sidebarState.sidebarWidth = Math.min(520, Math.max(180, Math.round(sidebarState.sidebarWidth)));
+  document.documentElement.style.setProperty("--sidebar-width", `${sidebarState.sidebarWidth}px`);
+  const visible = String(explorerState.workspacePath !== null);
+  part("workspace-shell").dataset.sidebarVisible = visible;
+  el("folder-sidebar").dataset.visible = visible;
+}
 /** Not built yet. */
 export async function restoreWorkspace(): Promise<void> {}
 /** Not built yet. */
@@ -74,3 +81,57 @@ export function renderSymbolsPanel(): void {}
 export function renderFolderTree(): void {}
 /** Not built yet. */
 export function refreshStatusBar(): void {}
+
+/** A folder or file of the explorer tree or of the folder search. */
+export type FolderEntry = { path: string; name: string; isDirectory: boolean };
+
+/** Explorer width in pixels, and the resizer drag while it runs. */
+export const sidebarState = {
+  sidebarWidth: 260,
+  sidebarResizeDrag: null as { pointerX: number; width: number } | null,
+  /** The text of the symbols search field. */
+  symbolsFilter: "",
+};
+
+/** The last path component, "/" and "\" both counting as separators. */
+export function getFolderName(path: string): string {
+  const trimmed = path.replace(/[/\\]+$/, "");
+  const name = trimmed.split(/[/\\]/).pop() ?? "";
+  return name === "" ? path : name;
+}
+
+/** Not built yet. */
+export async function chooseWorkspaceFolder(): Promise<void> {}
+/** Not built yet. */
+export function closeWorkspaceFolder(): void {}
+/** Not built yet. */
+export async function refreshFolderTree(): Promise<void> {}
+/** Not built yet. */
+export async function reloadFolderTree(): Promise<void> {}
+/** Not built yet. */
+export function searchFolderDebounced(_text: string): void {}
+/** Not built yet. */
+export async function searchFolderNow(_text: string): Promise<void> {}
+/** Not built yet. */
+export function showFolderContextMenu(_event: MouseEvent, _entry: FolderEntry): void {}
+/** Not built yet. */
+export function runFolderAction(_action: string): void {}
+/** Stores the open folder and the explorer width; not waited for. */
+export function saveWorkspaceState(): void {
+  invoke("save_workspace_state", {
+    workspacePath: explorerState.workspacePath,
+    sidebarWidth: sidebarState.sidebarWidth,
+  }).catch((error) => console.error("Failed to save workspace state.", error));
+}
+/** Not built yet. */
+export function editSnippet(_id: string | null = null): void {}
+/** Not built yet. */
+export function saveSnippetForm(): void {}
+/** Not built yet. */
+export function deleteSnippet(): void {}
+/** Not built yet. */
+export function findOrReplaceNext(): void {}
+/** Not built yet. */
+export function replaceNext(): void {}
+/** Not built yet. */
+export function replaceAll(): void {}

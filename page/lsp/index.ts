@@ -22,3 +22,13 @@ export function resolveLspInstallModal(_answer: boolean): void {}
 export function openLspPanel(_toolId?: string | null): void {}
 /** Not built yet. */
 export function renderLspPanel(): void {}
+/** Not built yet: no tab has a diagnostics tool. */
+export function getDiagnosticsTool(_tab: unknown): string | null {
+  return null;
+}
+/** Not built yet: no tab has a language tool. */
+export function getLspToolForTab(_tab: unknown): string | null {
+  return null;
+}
+/** Not built yet. */
+export async function runSyntaxCheck(_userRequest = false): Promise<void> {}

@@ -44,3 +44,14 @@ export function placePreviewThemePanel(): void {}
 export function applyMarkdownTexts(): void {}
 /** Not built yet. */
 export function setThemeButtonMode(_previewShown: boolean): void {}
+
+/** Not built yet: the remote image consent dialog's buttons. */
+export function wireImageConsentDialog(): void {}
+/** Not built yet: the press and move of the outline resizer. */
+export function wireOutlineResizer(): void {}
+/** Not built yet. */
+export function endOutlineResize(_event: PointerEvent): void {}
+/** Not built yet. */
+export function setOutlineWidth(_width: number): void {}
+/** Not built yet. */
+export function openMarkdownGuide(_fromTab: unknown): void {}

@@ -7,3 +7,15 @@ export async function startUpdateChecks(): Promise<void> {}
 export function closeUpdateModal(): void {}
 /** Not built yet. */
 export function closeContactForm(): void {}
+/** Not built yet. */
+export function openUpdateModal(): void {}
+/** Not built yet. */
+export function dismissUpdateVersion(): void {}
+/** Not built yet: the key itself. */
+export function formatUpdateText(key: string, _values: Record<string, string> = {}): string {
+  return key;
+}
+/** Not built yet. */
+export async function openContactForm(): Promise<void> {}
+/** Not built yet. */
+export async function sendContactForm(): Promise<void> {}

@@ -232,3 +232,50 @@ export function applySettingsMenuTexts(): void {}
 export function cancelNonMonospaceFont(): void {}
 /** Not built yet. */
 export function closeDistributionSuccessModal(): void {}
+
+/** Not built yet. */
+export function changeFontScale(_delta: number): void {}
+/** Not built yet. */
+export function changeLineHeight(_delta: number): void {}
+/** Not built yet. */
+export function changeLetterSpacing(_delta: number): void {}
+/** Not built yet: every font counts as monospace. */
+export function isMonospaceFont(_family: string): boolean {
+  return true;
+}
+/** Not built yet. */
+export function askNonMonospaceFont(_family: string): void {}
+/** Not built yet. */
+export function applyNonMonospaceFont(): void {}
+/** Not built yet. */
+export function setFontFamily(_family: string): void {}
+/** Not built yet. */
+export function setFontWeight(_weight: number): void {}
+/** Not built yet. */
+export function revealSelectedFont(): void {}
+/** Not built yet. */
+export function getPickedColor(): string {
+  return "#000000";
+}
+/** Not built yet. */
+export function setPickedColor(_color: string): void {}
+/** Not built yet. */
+export function pickSaturationValue(_event: PointerEvent): void {}
+/** Not built yet. */
+export function pickHue(_event: PointerEvent): void {}
+/** Not built yet: the red, green and blue fields of the colour picker. */
+export function wireColorNumberFields(): void {}
+/** Not built yet: no preset is known. */
+export function isThemePreset(_value: string): boolean {
+  return false;
+}
+/** Not built yet. */
+export function applyThemePreset(_name: string): void {}
+/** What the distribution check found; unknown until it has run. */
+export const distributionState = { distributionStatus: null as unknown };
+/** Not built yet. */
+export function showDistributionPrompt(_status: unknown): void {}
+/** Not built yet. */
+export function hideDistributionPrompt(_rememberDismissal: boolean): void {}
+/** Not built yet. */
+export function startEditionMigration(): void {}

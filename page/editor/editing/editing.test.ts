@@ -456,10 +456,8 @@ describe("pairing", () => {
     expect(undoHistory.undoStacks.get(tab.id)).toHaveLength(1);
   });
 
-  it("follows the settings menu's pair controls at the next keystroke", () => {
-    const select = el<HTMLSelectElement>("brace-pair-select");
-    select.value = "same-line";
-    select.dispatchEvent(new Event("change"));
+  it("follows a changed pair setting at the next keystroke", () => {
+    settingsState.behaviorSettings.bracePairMode = "same-line";
     openDocument("");
     typeText("{");
     expect(tab.text).toBe("{}");

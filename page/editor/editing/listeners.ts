@@ -1,17 +1,14 @@
-// The editing core's listeners on the two text areas and the document's
-// selection changes. Registered once by the frame and never removed.
+// The editing core's listeners on the two text areas.
+// Registered once by the frame and never removed.
 import { el } from "../elements";
-import { isEditorFocused } from "../focus";
 import {
   clearMultiCursor,
   getHorizontalScroll,
-  saveBehaviorSettings,
   setHorizontalScroll,
   syncEditorScroll,
   syncHorizontalOverlays,
   syncLineNumberScroll,
 } from "../pending";
-import { settingsState } from "../../settings";
 import { getActiveTab } from "../tabs";
 import { scrollCaretIntoView } from "./caret";
 import {
@@ -99,39 +96,13 @@ function wireEditor(editor: HTMLTextAreaElement): void {
   editor.addEventListener("compositionupdate", handleEditorCompositionUpdate);
   editor.addEventListener("compositionend", handleEditorCompositionEnd);
   editor.addEventListener("keydown", handleEditorKeydown);
-  for (const type of ["select", "click", "mouseup", "pointerup", "focus"]) {
+  for (const type of ["click", "mouseup", "pointerup", "focus"]) {
     editor.addEventListener(type, scheduleSelectionSync);
   }
   editor.addEventListener("keyup", (event) => {
     if (isNavigationKey(event)) scheduleSelectionSync();
   });
   editor.addEventListener("pointerdown", () => clearMultiCursor());
-}
-
-type BehaviorSettings = typeof settingsState.behaviorSettings;
-
-/** Control id and how its value becomes the setting; unknown values fall back to the default. */
-const behaviorControls: ReadonlyArray<[string, (settings: BehaviorSettings, control: HTMLInputElement & HTMLSelectElement) => void]> = [
-  ["auto-indent-toggle", (settings, control) => (settings.autoIndent = control.checked)],
-  ["indent-style-select", (settings, control) => (settings.indentStyle = control.value === "tabs" ? "tabs" : "spaces")],
-  [
-    "brace-pair-select",
-    (settings, { value }) => (settings.bracePairMode = value === "same-line" || value === "none" ? value : "block"),
-  ],
-  [
-    "quote-pair-select",
-    (settings, { value }) => (settings.quotePairMode = value === "block" || value === "none" ? value : "same-line"),
-  ],
-];
-
-/** The editing behaviour controls of the settings menu; the rules read them at the next keystroke. */
-function wireBehaviorControls(): void {
-  for (const [id, apply] of behaviorControls) {
-    el(id).addEventListener("change", (event) => {
-      apply(settingsState.behaviorSettings, event.target as HTMLInputElement & HTMLSelectElement);
-      saveBehaviorSettings();
-    });
-  }
 }
 
 export function registerEditingCoreListeners(): void {
@@ -145,8 +116,4 @@ export function registerEditingCoreListeners(): void {
   );
   wireInputLine(inputLineEditor());
   wireEditor(editorTextArea());
-  document.addEventListener("selectionchange", () => {
-    if (isEditorFocused()) scheduleSelectionSync();
-  });
-  wireBehaviorControls();
 }

@@ -73,10 +73,3 @@ export function applyIndentConvertTexts(): void {
   button.setAttribute("aria-label", getIndentConvertText(language, "title"));
   button.removeAttribute("title");
 }
-
-/** The align button and the panel's two buttons; the toolbar opens the panel itself. */
-export function registerLineToolListeners(): void {
-  el("align-selection-button").addEventListener("click", () => alignSelectedOperators());
-  el("indent-convert-to-tabs").addEventListener("click", () => convertSelectionIndentation("tabs"));
-  el("indent-convert-to-spaces").addEventListener("click", () => convertSelectionIndentation("spaces"));
-}

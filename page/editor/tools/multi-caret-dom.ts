@@ -1,13 +1,68 @@
 // Multi-caret editing in the window: the ranges of the active tab, the one
-// edit path for all of them, caret moves and the composition preview.
-import type { TextRange } from "../text";
-import { distributePasteText as distributePasteTextPure, sortMultiCursorRanges } from "./multi-caret";
+// edit path for all of them, caret moves and the composition preview. The
+// text area holds only the primary range; the others live here and are
+// drawn by the renderer.
+import { scheduleSessionSave } from "../../documents";
+import { editorTextArea } from "../editing/dom";
+import { writeEditorValue } from "../editing/mirror";
+import { getEditorSelection, setDocumentSelection, writeTabSelection } from "../editing/selection";
+import { updateCommentScanCache, updateScanCacheForEdit } from "../editing/scan-update";
+import { isWrapMode } from "../editing/settings-access";
+import { collectDocumentDecorations } from "../line-render";
+import {
+  cancelDeferredLineRender,
+  cancelScheduledRender,
+  clearSearchMatches,
+  documentText,
+  dropDiagnostics,
+  getRenderedRowCount,
+  hideEditingLine,
+  hideInputLineEditor,
+  pushUndoEntry,
+  refreshTransientDecorations,
+  releaseInputLine,
+  renderDocument,
+  renderLineCountChange,
+  renderLineNumbers,
+  renderLines,
+  scheduleSelectionSync,
+  scrollCaretIntoView,
+  showInputLineText,
+  syncInputLineEditor,
+  updateDirtyDot,
+  updateLineNumberMarks,
+  updateStatusBar,
+} from "../pending";
+import { getActiveTab } from "../tabs";
+import { countLines, getLineNumberAt, getLineRangeAt, type TextRange } from "../text";
+import { currentDecorationSources } from "../view/decoration-sources";
+import { viewState } from "../view/view-state";
+import {
+  buildMultiCompositionPreview,
+  computeMultiCaretEdit,
+  distributePasteText as distributePasteTextPure,
+  moveCaretsHorizontally,
+  moveCaretsVertically,
+  normalizeCaretOffsets,
+  sortMultiCursorRanges,
+  type MultiCompositionPreviewSource,
+} from "./multi-caret";
 
+/** The extra carets and selections of the active tab; empty outside multi-caret mode. */
 export const multiCursorRanges: TextRange[] = [];
 
-/** Leaves multi-caret mode. */
-export function clearMultiCursor(_refresh = true): void {
+function replaceRanges(ranges: readonly TextRange[]): void {
+  multiCursorRanges.splice(0, multiCursorRanges.length, ...ranges);
+}
+
+/** Leaves multi-caret mode; with `refresh`, the marks are redrawn and the input line comes back. */
+export function clearMultiCursor(refresh = true): void {
+  const count = multiCursorRanges.length;
   multiCursorRanges.length = 0;
+  if (!refresh || count === 0 || !getActiveTab()) return;
+  refreshTransientDecorations(documentText());
+  // With two or more ranges the input line was hidden; the synchronisation lays it over the primary range.
+  if (count >= 2) scheduleSelectionSync();
 }
 
 /** The ranges clamped to the text and sorted. */
@@ -15,25 +70,136 @@ export function getSortedMultiCursorRanges(textLength: number): TextRange[] {
   return sortMultiCursorRanges(multiCursorRanges, textLength);
 }
 
-/** One edit at every caret. */
-export function applyMultiCaretEdit(_textOrTexts: string | readonly string[], _inputType: string): void {}
+/**
+ * Carets at the given offsets (clamped, off the middle of surrogate pairs,
+ * each once); fewer than two end multi-caret mode with one caret. The text
+ * area's caret goes to the last one.
+ */
+export function setMultiCarets(offsets: readonly number[]): void {
+  if (!getActiveTab()) return;
+  const text = documentText();
+  const carets = normalizeCaretOffsets(text, offsets);
+  const primary = carets.length > 0 ? carets[carets.length - 1]! : getEditorSelection().start;
+  replaceRanges(carets.length >= 2 ? carets.map((offset) => ({ start: offset, end: offset })) : []);
+  setDocumentSelection(primary, primary);
+  scrollCaretIntoView(text, primary);
+  syncInputLineEditor(text, primary, primary);
+  refreshTransientDecorations(text);
+  updateLineNumberMarks(text);
+  scheduleSessionSave();
+}
 
-/** `applyMultiCaretEdit` started by the input line. */
-export function applyMultiCaretEditFromInputLine(_textOrTexts: string | readonly string[], _inputType: string): void {}
+/** Left or Right with several ranges: selections collapse, carets step one character. */
+export function moveMultiCaretsHorizontally(direction: "left" | "right"): void {
+  if (multiCursorRanges.length < 2 || !getActiveTab()) return;
+  setMultiCarets(moveCaretsHorizontally(documentText(), multiCursorRanges, direction));
+}
+
+/** Up (-1) or Down (1) with several ranges: every caret to the same column of the next line. */
+export function moveMultiCaretsVertically(step: -1 | 1): void {
+  if (multiCursorRanges.length < 2 || !getActiveTab()) return;
+  setMultiCarets(moveCaretsVertically(documentText(), multiCursorRanges, step));
+}
 
 /** One text, or one text per caret when the lines match the carets. */
 export function distributePasteText(text: string, caretCount: number): string | string[] {
   return distributePasteTextPure(text, caretCount);
 }
 
-export function moveMultiCaretsHorizontally(_direction: "left" | "right"): void {}
+/** Draws the rows of a multi-caret edit: spliced when lines came or went, else the caret and comment rows. */
+function renderMultiCaretEdit(before: string, after: string, carets: readonly number[], lineBreak: boolean): void {
+  const tab = getActiveTab();
+  if (!tab) return;
+  if (lineBreak || countLines(before) !== countLines(after)) {
+    updateCommentScanCache(before, after, null);
+    cancelDeferredLineRender();
+    if (!renderLineCountChange(before, after)) {
+      cancelScheduledRender();
+      renderLineNumbers(after);
+      renderDocument(after);
+      updateStatusBar(tab);
+    }
+    return;
+  }
+  // Same rows in both texts: the carets' rows, rows whose comment state changed and rows that carried marks.
+  const rows = new Set([
+    ...viewState.transientDecorationRows,
+    ...updateScanCacheForEdit(before, after, null),
+    ...carets.map((offset) => getLineNumberAt(after, offset)),
+  ]);
+  refreshTransientDecorations(after, rows);
+  updateLineNumberMarks(after);
+}
 
-export function moveMultiCaretsVertically(_step: -1 | 1): void {}
+/** One edit at every range as one undo step; the ranges become carets after their replacements. */
+export function applyMultiCaretEdit(textOrTexts: string | readonly string[], inputType: string): void {
+  const tab = getActiveTab();
+  if (!tab || tab.markdownGuide || multiCursorRanges.length < 2) return;
+  const before = documentText();
+  releaseInputLine(before);
+  const edit = computeMultiCaretEdit(before, multiCursorRanges, textOrTexts, inputType);
+  if (!edit || edit.carets.length === 0) return;
+  const after = edit.text;
+  const primary = edit.carets[edit.carets.length - 1]!;
+  const selection = getEditorSelection();
+  // A deletion with every caret at an edge changes nothing and records nothing.
+  if (after !== before) pushUndoEntry(before, selection.start, selection.end, after, primary, primary);
 
-/** Shows a composition at every caret. */
-export function showMultiCompositionPreview(_state: unknown, _text: string): void {}
+  clearSearchMatches(false);
+  writeEditorValue(after);
+  editorTextArea().setSelectionRange(primary, primary);
+  tab.text = after;
+  writeTabSelection(tab, primary, primary);
+  // Carets that a deletion brought together are one; a single one left ends the mode.
+  const carets = [...new Set(edit.carets)];
+  replaceRanges(carets.length >= 2 ? carets.map((offset) => ({ start: offset, end: offset })) : []);
+  dropDiagnostics(tab);
+  updateDirtyDot(tab);
+  updateStatusBar(tab);
+  scrollCaretIntoView(after, primary);
+  syncInputLineEditor(after);
+  renderMultiCaretEdit(before, after, edit.carets, edit.lineBreak);
+  scheduleSessionSave();
+}
+
+let inputLineInputSuppressed = false;
+
+/** `applyMultiCaretEdit` started by the input line: its own input of this turn is ignored. */
+export function applyMultiCaretEditFromInputLine(textOrTexts: string | readonly string[], inputType: string): void {
+  inputLineInputSuppressed = true;
+  setTimeout(() => {
+    inputLineInputSuppressed = false;
+  }, 0);
+  applyMultiCaretEdit(textOrTexts, inputType);
+}
 
 /** True until the next task turn after a multi-caret edit from the input line. */
 export function isInputLineInputSuppressed(): boolean {
-  return false;
+  return inputLineInputSuppressed;
+}
+
+/**
+ * Shows a composition that began with several ranges at every one of them.
+ * The document is not changed; the rows are drawn from the preview text.
+ */
+export function showMultiCompositionPreview(state: MultiCompositionPreviewSource, composed: string): void {
+  const tab = getActiveTab();
+  if (!tab) return;
+  const preview = buildMultiCompositionPreview(state, composed);
+  const last = preview.ranges[preview.ranges.length - 1];
+  if (isWrapMode() || !last) {
+    hideInputLineEditor();
+  } else {
+    const line = getLineRangeAt(preview.text, last.end);
+    showInputLineText(preview.text.slice(line.start, line.end), line.start, getLineNumberAt(preview.text, line.start));
+  }
+  if (tab.lightweightMode || countLines(preview.text) !== getRenderedRowCount()) return;
+  const decorations = collectDocumentDecorations(preview.text, {
+    ...currentDecorationSources(preview.text),
+    multiCursorRanges: preview.ranges,
+    selectionClass: "multi-composition-preview",
+  });
+  renderLines(preview.text, preview.rows, decorations);
+  // The editing-line band would cover its row with marks of the old text; the row beneath holds the preview.
+  hideEditingLine();
 }

@@ -1,35 +1,62 @@
-// Ctrl+D. The first press selects the word at the caret. Adding the next
-// match as a second caret waits for multi-caret editing: until typing can
-// reach every caret, a press over a selection changes nothing.
+// Ctrl+D. The first press on a caret selects the word at it; every further
+// press adds the next free occurrence of the selected text as a range of its
+// own, which becomes the text area's selection.
 import { scheduleSessionSave } from "../../documents";
-import { el } from "../elements";
+import { editorTextArea, focusQuietly } from "../editing/dom";
 import { getEditorSelection, setDocumentSelection } from "../editing/selection";
-import { documentText, multiCursorRanges, syncInputLineEditor, updateLineNumberMarks } from "../pending";
+import {
+  documentText,
+  refreshTransientDecorations,
+  revealRange,
+  scrollCaretIntoView,
+  syncInputLineEditor,
+  updateLineNumberMarks,
+} from "../pending";
 import { getActiveTab } from "../tabs";
-import { computeNextMatchSelection, findWordAtCaret } from "./multi-caret";
 import type { TextRange } from "../text";
+import { computeNextMatchSelection, findWordAtCaret } from "./multi-caret";
+import { multiCursorRanges } from "./multi-caret-dom";
 
-function selectRange(text: string, range: TextRange): void {
-  el("editor").focus();
+/** Makes `range` the text area's and the tab's selection, with the focus in the text area. */
+function selectInEditor(range: TextRange): void {
+  focusQuietly(editorTextArea());
   setDocumentSelection(range.start, range.end);
-  syncInputLineEditor(text, range.start, range.end);
-  updateLineNumberMarks(text);
-  scheduleSessionSave();
 }
 
-/** Selects the word at the caret; false when the caret touches no word. */
-export function selectWordAtCaret(): boolean {
-  if (!getActiveTab()) return false;
+/** Selects the word at the caret; null when the caret touches no word. */
+export function selectWordAtCaret(refresh = true): TextRange | null {
+  if (!getActiveTab()) return null;
   const text = documentText();
   const word = findWordAtCaret(text, getEditorSelection().start);
-  if (!word) return false;
-  selectRange(text, word);
-  return true;
+  if (!word) return null;
+  selectInEditor(word);
+  syncInputLineEditor(text, word.start, word.end);
+  updateLineNumberMarks(text);
+  scheduleSessionSave();
+  if (refresh) refreshTransientDecorations(text);
+  return word;
 }
 
+/** Primary+D: selects the word at a caret, or adds the next occurrence of the first range's text. */
 export function addNextMatchSelection(): void {
   if (!getActiveTab()) return;
   const text = documentText();
   const step = computeNextMatchSelection(text, multiCursorRanges, getEditorSelection());
-  if (step?.kind === "word") selectRange(text, step.range);
+  if (!step) return;
+  if (step.kind === "word") {
+    const word = selectWordAtCaret(false);
+    if (!word) return;
+    multiCursorRanges.splice(0, multiCursorRanges.length, word);
+    refreshTransientDecorations(text);
+    return;
+  }
+  multiCursorRanges.splice(0, multiCursorRanges.length, ...step.ranges);
+  selectInEditor(step.added);
+  revealRange(text, step.added);
+  // The row is in view now; on a long line the range may still lie beyond the right edge.
+  scrollCaretIntoView(text, step.added.end);
+  syncInputLineEditor(text, step.added.start, step.added.end);
+  updateLineNumberMarks(text);
+  refreshTransientDecorations(text);
+  scheduleSessionSave();
 }

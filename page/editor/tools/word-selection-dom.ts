@@ -3,12 +3,17 @@
 // the web view may still move its selection after the dblclick event. The
 // next key, press or input drops a pending re-selection.
 import { scheduleSessionSave } from "../../documents";
-import { inputLineEditor, isInputLineFocused } from "../editing/dom";
-import { getEditorSelection, setAreaSelection, setDocumentSelection } from "../editing/selection";
+import { editorTextArea, inputLineEditor } from "../editing/dom";
+import { flushEditorMirror } from "../editing/mirror";
+import { setAreaSelection, writeTabSelection } from "../editing/selection";
 import { editingState } from "../editing/state";
-import { documentText, scheduleSelectionSync, updateLineNumberMarks } from "../pending";
+import { scheduleSelectionSync, updateLineNumberMarks } from "../pending";
 import { getActiveTab } from "../tabs";
+import type { TextRange } from "../text";
 import { computeWordSelection, wordSelectionAnchor } from "./word-selection";
+
+/** Where the double click landed: `#editor` or the input-line editor. */
+export type WordSelectionKind = "editor" | "input-line";
 
 let wordSelectionRequest = 0;
 
@@ -17,21 +22,44 @@ export function cancelWordSelection(): void {
   wordSelectionRequest += 1;
 }
 
+/** The input line's start while the input line is the clicked element, shown and placed; else null. */
+function inputLineStartFor(kind: WordSelectionKind): number | null {
+  return kind === "input-line" && !inputLineEditor().hidden ? editingState.inputLineStart : null;
+}
+
+/** The clicked element's selection in document offsets. */
+function elementSelection(kind: WordSelectionKind): TextRange {
+  const lineStart = inputLineStartFor(kind);
+  const area = lineStart === null ? editorTextArea() : inputLineEditor();
+  const offset = lineStart ?? 0;
+  return { start: offset + area.selectionStart, end: offset + area.selectionEnd };
+}
+
 /** Re-selects the token at the anchor; true when the selection changed. */
-export function selectWordAt(hit: number | null, anchor: number | null): boolean {
-  if (!getActiveTab()) return false;
-  const text = documentText();
-  const current = getEditorSelection();
-  const range = computeWordSelection(text, current, hit, anchor);
-  if (!range || (range.start === current.start && range.end === current.end)) return false;
-  const lineStart = editingState.inputLineStart;
-  if (lineStart !== null && isInputLineFocused()) {
-    const input = inputLineEditor();
-    const from = range.start - lineStart;
-    const to = range.end - lineStart;
-    if (from >= 0 && to <= input.value.length) setAreaSelection(input, from, to);
+export function selectWordAt(kind: WordSelectionKind, hit: number | null, anchor: number | null): boolean {
+  const tab = getActiveTab();
+  if (!tab) return false;
+  // #editor takes offsets of the current text.
+  flushEditorMirror();
+  const text = tab.text;
+  const range = computeWordSelection(text, elementSelection(kind), hit, anchor);
+  if (!range) return false;
+  const editor = editorTextArea();
+  const input = inputLineEditor();
+  const lineStart = inputLineStartFor(kind);
+  const same = (start: number, end: number): boolean => start === range.start && end === range.end;
+  if (
+    same(tab.selectionStart, tab.selectionEnd) &&
+    same(editor.selectionStart, editor.selectionEnd) &&
+    (lineStart === null || same(lineStart + input.selectionStart, lineStart + input.selectionEnd))
+  ) {
+    return false;
   }
-  setDocumentSelection(range.start, range.end);
+  const onInputLine = lineStart !== null && range.start >= lineStart && range.end - lineStart <= input.value.length;
+  if (onInputLine) setAreaSelection(input, range.start - lineStart, range.end - lineStart);
+  setAreaSelection(editor, range.start, range.end);
+  writeTabSelection(tab, range.start, range.end);
+  if (onInputLine) editingState.inputLineSelection = { ...range };
   scheduleSelectionSync();
   updateLineNumberMarks(text);
   scheduleSessionSave();
@@ -39,11 +67,11 @@ export function selectWordAt(hit: number | null, anchor: number | null): boolean
 }
 
 /** Starts the re-selection after a double click; `hit` is the clicked offset when known. */
-export function scheduleWordSelection(hit: number | null): void {
-  const anchor = wordSelectionAnchor(hit, getEditorSelection());
+export function scheduleWordSelection(kind: WordSelectionKind, hit: number | null): void {
+  const anchor = wordSelectionAnchor(hit, elementSelection(kind));
   const request = ++wordSelectionRequest;
   const run = () => {
-    if (request === wordSelectionRequest) selectWordAt(hit, anchor);
+    if (request === wordSelectionRequest) selectWordAt(kind, hit, anchor);
   };
   run();
   window.setTimeout(run, 0);

@@ -1,28 +1,20 @@
-// The viewport's listeners: the text area's scroll and wheel, the own
-// horizontal scroll bar, the pane's size, the window's resize, the gutter,
-// the minimap and its buttons, and the wrap setting. Registered once.
+// The viewport's listeners: the text area's scroll and wheel, the gutter,
+// the own horizontal scroll bar and the minimap drag, registered once with
+// the editing core's; the pane and window size handlers are wired with the
+// page's other listeners.
 import { scheduleSessionSave } from "../../documents";
-import { settingsState } from "../../settings";
 import { el } from "../elements";
 import {
   forgetSavedEditorFocus,
   getEditorSelection,
   positionSuggestPanel,
   rememberEditorFocus,
-  saveBehaviorSettings,
   selectLine,
   syncInputLineEditor,
 } from "../pending";
 import { isEditingLineShown, renderCaretLine } from "./editing-line";
 import { applyHighlightLayerWidth } from "./layer-width";
-import {
-  endMinimapDrag,
-  layoutMinimap,
-  moveMinimapDrag,
-  refreshMinimap,
-  setMinimapWanted,
-  startMinimapDrag,
-} from "./minimap";
+import { layoutMinimap, moveMinimapDrag, startMinimapDrag } from "./minimap";
 import { scheduleRender } from "./render-schedule";
 import {
   clampEditorScrollLeft,
@@ -35,7 +27,7 @@ import {
   syncLineNumberScroll,
 } from "./scroll-sync";
 import { scheduleTransientDecorationRefresh } from "./transient";
-import { applyLineWrapMode, scheduleWrapMetricsRender } from "./wrap";
+import { scheduleWrapMetricsRender } from "./wrap";
 import { isWrapMode } from "./wrap-mode";
 import { getActiveTab, lineNumbersList, viewState } from "./view-state";
 
@@ -101,14 +93,16 @@ function onOwnScrollbarScroll(): void {
   followScrollWithOverlays();
 }
 
-function onPaneResize(): void {
+/** The editor pane changed size. */
+export function onPaneResize(): void {
   forgetHorizontalMeasure();
   sizeHorizontalScrollbar();
   syncHorizontalOverlays();
   if (isWrapMode()) scheduleWrapMetricsRender();
 }
 
-function onWindowResize(): void {
+/** The window changed size. */
+export function onWindowResize(): void {
   rememberEditorFocus();
   layoutMinimap();
   if (isWrapMode()) {
@@ -126,44 +120,16 @@ function onLineNumberClick(event: MouseEvent): void {
   selectLine(Array.prototype.indexOf.call(list.children, target) + 1);
 }
 
-function wireMinimap(): void {
-  const content = el("minimap-scroll-content");
-  content.addEventListener("pointerdown", startMinimapDrag);
-  content.addEventListener("pointermove", moveMinimapDrag);
-  content.addEventListener("pointerup", endMinimapDrag);
-  content.addEventListener("pointercancel", endMinimapDrag);
-  el("minimap-open").addEventListener("click", () => setMinimapWanted(true));
-  el("minimap-close").addEventListener("click", (event) => {
-    event.stopPropagation();
-    setMinimapWanted(false);
-  });
-  el("refresh-minimap").addEventListener("click", (event) => {
-    event.stopPropagation();
-    void refreshMinimap();
-  });
-}
-
-function wireWrapSetting(): void {
-  el<HTMLSelectElement>("line-wrap-select").addEventListener("change", (event) => {
-    settingsState.behaviorSettings.lineWrap = (event.target as HTMLSelectElement).value === "wrap" ? "wrap" : "scroll";
-    saveBehaviorSettings();
-    applyLineWrapMode();
-  });
-}
-
 export function registerViewportListeners(): void {
   const area = editor();
   area.addEventListener("scroll", onEditorScroll);
   area.addEventListener("wheel", onEditorWheel, { passive: false });
+  el("line-number-stack").addEventListener("click", onLineNumberClick);
   const bar = el("editor-horizontal-scrollbar");
   // Using the bar does not hand the focus back to the editor afterwards.
   bar.addEventListener("pointerdown", () => forgetSavedEditorFocus());
   bar.addEventListener("scroll", onOwnScrollbarScroll);
-  if (typeof ResizeObserver !== "undefined" && area.parentElement) {
-    new ResizeObserver(onPaneResize).observe(area.parentElement);
-  }
-  window.addEventListener("resize", onWindowResize);
-  el("line-number-stack").addEventListener("click", onLineNumberClick);
-  wireMinimap();
-  wireWrapSetting();
+  const content = el("minimap-scroll-content");
+  content.addEventListener("pointerdown", startMinimapDrag);
+  content.addEventListener("pointermove", moveMinimapDrag);
 }

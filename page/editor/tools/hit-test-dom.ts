@@ -1,0 +1,242 @@
+// The document offset under a pointer. The text areas are transparent over
+// drawn layers, and in no-wrap mode the drawn text may stand scrolled beyond
+// what the text area itself can scroll, so a point cannot simply be handed to
+// the text area: the most exact source is tried first, measurement last.
+import { editorTextArea, inputLineEditor } from "../editing/dom";
+import { isWrapMode } from "../editing/settings-access";
+import { editingState } from "../editing/state";
+import { snapToCodePoint } from "../editing/text-rules";
+import { el } from "../elements";
+import { getHorizontalScroll } from "../pending";
+import { editorState } from "../state";
+import { getActiveTab } from "../tabs";
+import { clamp, getLineRangeAt, getLineStartOffset, type WrappedRowGeometry } from "../text";
+import { findTextPosition } from "../view/measure";
+import { highlightLayer } from "../view/view-state";
+import { estimateOffsetFromMetrics, findNearestColumn, rowIndexAtY, type TextAreaGeometry } from "./hit-test-math";
+
+export interface CaretPosition {
+  node: Node;
+  offset: number;
+}
+
+function cssNumber(value: string, fallback: number): number {
+  const number = parseFloat(value);
+  return Number.isFinite(number) ? number : fallback;
+}
+
+function isHighSurrogate(code: number): boolean {
+  return code >= 0xd800 && code <= 0xdbff;
+}
+
+function isLowSurrogate(code: number): boolean {
+  return code >= 0xdc00 && code <= 0xdfff;
+}
+
+/** The input line is shown, placed, and y lies within its box (edges included). */
+export function isPointOnInputLine(y: number): boolean {
+  const input = inputLineEditor();
+  if (input.hidden || editingState.inputLineStart === null) return false;
+  const box = input.getBoundingClientRect();
+  return y >= box.top && y <= box.bottom;
+}
+
+/**
+ * The box of the character at `column` of the element's text, taken inside
+ * the one text node that holds it and widened to a whole code point.
+ */
+function characterBox(element: Element, column: number): DOMRect | null {
+  // The end of the character resolves into the node that holds it.
+  const end = findTextPosition(element, column + 1);
+  if (end.offset < 1) return null;
+  const data = end.node.data;
+  let from = end.offset - 1;
+  let to = end.offset;
+  if (isLowSurrogate(data.charCodeAt(from)) && from > 0 && isHighSurrogate(data.charCodeAt(from - 1))) from -= 1;
+  if (isHighSurrogate(data.charCodeAt(from)) && to < data.length && isLowSurrogate(data.charCodeAt(to))) to += 1;
+  const range = document.createRange();
+  range.setStart(end.node, from);
+  range.setEnd(end.node, to);
+  const box = range.getBoundingClientRect();
+  return box.width > 0 || box.height > 0 ? box : null;
+}
+
+/** The x of a caret before the character at `column` (after the last one when column = length). */
+export function measureCaretX(element: Element, length: number, column: number): number {
+  const left = element.getBoundingClientRect().left;
+  if (length <= 0) return left;
+  const at = clamp(column, 0, length);
+  if (at < length) return characterBox(element, at)?.left ?? left;
+  return characterBox(element, length - 1)?.right ?? left;
+}
+
+/** The column in [0, length] whose caret x is nearest to x. */
+export function findColumnAtX(element: Element, length: number, x: number): number {
+  return findNearestColumn(length, x, (column) => measureCaretX(element, length, column));
+}
+
+/** The offset on the input line under x, measured on the editing-line layer, whose text is the line's. */
+export function inputLineOffsetAtX(x: number, lineStart: number | null = editingState.inputLineStart): number | null {
+  const layer = el("editing-line-layer");
+  if (!getActiveTab() || lineStart === null || layer.hidden || lineStart !== editingState.inputLineStart) return null;
+  const line = inputLineEditor().value;
+  return lineStart + snapToCodePoint(line, findColumnAtX(layer, line.length, x));
+}
+
+/** The web view's own hit test at a point. */
+export function caretPositionAtPoint(x: number, y: number): CaretPosition | null {
+  const view = document as Document & {
+    caretPositionFromPoint?: (x: number, y: number) => { offsetNode: Node; offset: number } | null;
+  };
+  if (typeof view.caretPositionFromPoint === "function") {
+    const position = view.caretPositionFromPoint(x, y);
+    return position ? { node: position.offsetNode, offset: position.offset } : null;
+  }
+  if (typeof document.caretRangeFromPoint === "function") {
+    const range = document.caretRangeFromPoint(x, y);
+    return range ? { node: range.startContainer, offset: range.startOffset } : null;
+  }
+  return null;
+}
+
+function editorGeometry(editor: HTMLTextAreaElement, style: CSSStyleDeclaration): TextAreaGeometry {
+  const box = editor.getBoundingClientRect();
+  return {
+    left: box.left,
+    top: box.top,
+    scrollTop: editor.scrollTop,
+    horizontalScroll: getHorizontalScroll(),
+    paddingTop: cssNumber(style.paddingTop, 0),
+    paddingLeft: cssNumber(style.paddingLeft, 0),
+    paddingRight: cssNumber(style.paddingRight, 0),
+    clientWidth: editor.clientWidth,
+    lineHeight: cssNumber(style.lineHeight, 24),
+  };
+}
+
+/** The drawn row elements, one per line; null while the layer holds a lightweight tab's plain text. */
+function drawnRows(): HTMLCollection | null {
+  const rows = highlightLayer().children;
+  return rows.length > 0 ? rows : null;
+}
+
+/** Start of the 1-based row's line and the line's text. */
+function lineOfRow(text: string, row: number): { start: number; text: string } {
+  const start = getLineStartOffset(text, row);
+  return { start, text: text.slice(start, getLineRangeAt(text, start).end) };
+}
+
+/** The own scroll bar stands beyond the text area's reach: the drawn row under y, measured. */
+function offsetOnScrolledRow(text: string, x: number, y: number): number | null {
+  const editor = editorTextArea();
+  if (isWrapMode() || getHorizontalScroll() - editor.scrollLeft <= 0.5) return null;
+  const rows = drawnRows();
+  if (!rows) return null;
+  const index = rowIndexAtY(y, editorGeometry(editor, getComputedStyle(editor)), rows.length);
+  const line = lineOfRow(text, index + 1);
+  if (line.text.length === 0) return line.start;
+  return line.start + snapToCodePoint(line.text, findColumnAtX(rows[index]!, line.text.length, x));
+}
+
+/**
+ * The document offset of a hit in a drawn line of the highlight layer; null
+ * for any other hit. A hit on a text area is no answer: this web view
+ * reports the text area itself with offset 0 for any point over it.
+ */
+function offsetOfCaretPosition(text: string, position: CaretPosition): number | null {
+  const { node, offset } = position;
+  const layer = highlightLayer();
+  if (node.nodeType !== Node.TEXT_NODE || !layer.contains(node)) return null;
+  // A lightweight tab's layer is its plain text.
+  if (node.parentNode === layer) {
+    return layer.childNodes.length === 1 && getActiveTab()?.lightweightMode ? clamp(offset, 0, text.length) : null;
+  }
+  const rows = drawnRows();
+  if (!rows) return null;
+  let row: Node = node;
+  while (row.parentNode !== layer) row = row.parentNode!;
+  const index = Array.prototype.indexOf.call(rows, row) as number;
+  if (index < 0) return null;
+  const before = document.createRange();
+  before.setStart(row, 0);
+  before.setEnd(node, clamp(offset, 0, (node as Text).length));
+  const line = lineOfRow(text, index + 1);
+  return line.start + snapToCodePoint(line.text, clamp(before.toString().length, 0, line.text.length));
+}
+
+/** The web view's hit test with only the highlight layer taking pointer events; settings restored in every case. */
+function hitTestHighlightLayer(text: string, x: number, y: number): number | null {
+  const layer = highlightLayer();
+  const areas = [editorTextArea(), inputLineEditor()];
+  const saved = [layer, ...areas].map((element) => element.style.pointerEvents);
+  try {
+    layer.style.pointerEvents = "auto";
+    for (const area of areas) area.style.pointerEvents = "none";
+    const position = caretPositionAtPoint(x, y);
+    return position ? offsetOfCaretPosition(text, position) : null;
+  } catch {
+    return null;
+  } finally {
+    [layer, ...areas].forEach((element, index) => (element.style.pointerEvents = saved[index]!));
+  }
+}
+
+/** Geometry of the drawn rows in wrap mode, in content coordinates, read lazily. */
+function wrappedRowGeometry(): WrappedRowGeometry | null {
+  const layer = highlightLayer();
+  const rows = layer.children;
+  if (rows.length === 0) return null;
+  const layerTop = layer.getBoundingClientRect().top;
+  const box = (row: number) => rows[clamp(row, 1, rows.length) - 1]!.getBoundingClientRect();
+  return { count: rows.length, top: (row) => box(row).top - layerTop, bottom: (row) => box(row).bottom - layerTop };
+}
+
+/** Width of "0" in the text area's font, without letter spacing; null without a measuring context. */
+function zeroWidth(style: CSSStyleDeclaration): number | null {
+  const context = editorState.measureContext;
+  if (!context) return null;
+  try {
+    context.font = `${style.fontWeight} ${style.fontSize} ${style.fontFamily}`;
+    const width = context.measureText("0").width;
+    if (width > 0) return width;
+  } catch {
+    // fall through to the font-size estimate
+  }
+  const fontSize = parseFloat(style.fontSize);
+  return Number.isFinite(fontSize) && fontSize > 0 ? fontSize * 0.6 : 8;
+}
+
+/** The offset under a point from the text area's metrics alone. */
+export function estimateOffsetAtPoint(x: number, y: number): number {
+  const tab = getActiveTab();
+  const text = tab?.text ?? editorTextArea().value;
+  const editor = editorTextArea();
+  const style = getComputedStyle(editor);
+  const wrap = isWrapMode();
+  return estimateOffsetFromMetrics(text, {
+    x,
+    y,
+    geometry: editorGeometry(editor, style),
+    charWidth: zeroWidth(style),
+    tabSize: cssNumber(style.tabSize, 4),
+    wrap,
+    wrappedRows: wrap && !tab?.lightweightMode ? wrappedRowGeometry() : null,
+  });
+}
+
+/** The document offset under a viewport point; null without an active tab. */
+export function offsetAtPoint(x: number, y: number): number | null {
+  const tab = getActiveTab();
+  if (!tab) return null;
+  const text = tab.text;
+  if (isPointOnInputLine(y)) {
+    const offset = inputLineOffsetAtX(x);
+    if (offset !== null) return offset;
+  }
+  const scrolled = offsetOnScrolledRow(text, x, y);
+  if (scrolled !== null) return scrolled;
+  const position = caretPositionAtPoint(x, y);
+  const direct = position ? offsetOfCaretPosition(text, position) : null;
+  if (direct !== null) return direct;
+  return hitTestHighlightLayer(text, x, y) ?? estimateOffsetAtPoint(x, y);
+}
