@@ -60,7 +60,7 @@ test("compare view, external changes and one owner per file", async () => {
     await driver.findElement(By.id("diff-button")).click();
     const summary = await waitFor(driver, `const s = document.getElementById('diff-summary'); return !document.getElementById('diff-area').hidden && s.textContent || null`);
     assert.equal(summary, "Added 0 / Removed 0 / Changed 1");
-    const changed = await driver.executeScript(`return [...document.querySelectorAll('#diff-right-code .diff-line[data-kind="change"] .diff-line-text')].map((n) => n.textContent)`);
+    const changed = await driver.executeScript(`return [...document.querySelectorAll('#diff-right-code .diff-line.diff-change .diff-line-text')].map((n) => n.textContent)`);
     assert.deepEqual(changed, ["TWO"]);
     await driver.findElement(By.id("diff-exit")).click();
     await answerNextOpenDialog(driver, same);
@@ -75,6 +75,10 @@ test("compare view, external changes and one owner per file", async () => {
     await gainFocus(driver, "main");
     const title = await waitFor(driver, `return !document.getElementById('external-change-modal').hidden && document.getElementById('external-change-title').textContent || null`);
     assert.equal(title, "File changed outside Nebri");
+    // Only its buttons answer it: Escape leaves it open.
+    assert.equal(await driver.executeScript("return document.activeElement.id"), "external-change-diff");
+    await driver.actions().sendKeys(Key.ESCAPE).perform();
+    assert.equal(await driver.executeScript("return document.getElementById('external-change-modal').hidden"), false);
     await driver.findElement(By.id("external-change-reload")).click();
     await waitFor(driver, `return document.getElementById('editor').value === 'one\\nchanged\\nthree\\n' || null`);
     assert.deepEqual(await driver.executeScript(TABS), [{ title: "a.txt", dirty: false, active: true }]);
@@ -93,10 +97,14 @@ test("compare view, external changes and one owner per file", async () => {
     await waitFor(driver, `return ![...document.querySelectorAll('#tab-list .tab-title')].some((t) => t.textContent === 'a.txt') || null`);
     const detached = (await invokeInPage(driver, "shell:window|get_all_windows")).ok.map((w) => w.label).find((l) => l.startsWith("detached-"));
     assert.ok(detached, "a detached window exists");
+    await invokeInPage(driver, "shell:window|set_focus");
+    await driver.wait(async () => (await invokeInPage(driver, "shell:window|is_focused", { label: "main" })).ok === true, 5000);
     await openInMain(driver, [a, other]);
     await waitFor(driver, `return [...document.querySelectorAll('#tab-list .tab-title')].some((t) => t.textContent === 'other.txt') || null`);
     const mainTitles = (await driver.executeScript(TABS)).map((tab) => tab.title);
     assert.ok(!mainTitles.includes("a.txt"), `main shows ${mainTitles}`);
+    // The window that has the file takes the focus.
+    await driver.wait(async () => (await invokeInPage(driver, "shell:window|is_focused", { label: detached })).ok === true, 5000);
 
     await switchToLabel(driver, detached);
     await waitFor(driver, `return document.getElementById('editor').value === 'one\\ntwo\\nthree\\n' || null`);

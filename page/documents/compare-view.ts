@@ -1,7 +1,17 @@
 // The side-by-side compare view: the active tab on the left, another file or
 // the text on disk on the right, with panes that scroll together.
 import { el } from "../editor/elements";
-import { captureEditSnapshot, recordUndoFromSnapshot, setDocumentText } from "../editor/pending";
+import {
+  applyMinimapVisibility,
+  buildMinimapRows,
+  captureEditSnapshot,
+  documentText,
+  recordUndoFromSnapshot,
+  setDocumentText,
+  syncEditorScroll,
+  updateMarkdownPreview,
+} from "../editor/pending";
+import { closePopovers } from "../editor/popovers";
 import { editorState } from "../editor/state";
 import type { EditorTab } from "../editor/tab-record";
 import { uiText } from "../editor/ui-texts";
@@ -21,20 +31,22 @@ import {
 import { applyNoDifferenceTexts, formatCompareSummary } from "./compare-texts";
 import { resumeExternalChange, showNextExternalChange } from "./external-changes";
 import { readFileText } from "./file-commands";
-import { fingerprintKey, isSamePath, toDisplayPath } from "./paths";
+import { fingerprintKey, getBaseName, isSamePath, toDisplayPath } from "./paths";
+import { captureTabViewState, scheduleSessionSave } from "./session-save";
 import { activeTab, documentsState } from "./state";
+import { refreshStatus, updateTabStatus } from "./status";
 import { updateDirtyDot } from "./tab-bar";
+import { activateTab } from "./tab-switch";
 import { SUPPORTED_FILE_EXTENSIONS } from "./text-format";
 
 function renderCompareLine(side: CompareSide, width: number): HTMLElement {
   const line = document.createElement("div");
-  line.className = "diff-line";
-  line.dataset.kind = side.kind;
+  line.className = `diff-line diff-${side.kind}`;
   const number = document.createElement("span");
   number.className = "diff-line-number";
   number.style.minWidth = `${width}ch`;
   number.textContent = side.lineNumber === null ? "" : String(side.lineNumber);
-  const text = document.createElement("span");
+  const text = document.createElement("code");
   text.className = "diff-line-text";
   // An empty line keeps its height.
   text.textContent = side.text === "" ? "\u00a0" : side.text;
@@ -42,6 +54,7 @@ function renderCompareLine(side: CompareSide, width: number): HTMLElement {
   return line;
 }
 
+/** One line per row in each pane, so both panes always have as many lines. */
 export function renderCompareRows(rows: readonly CompareRow[]): void {
   const width = String(rows.length).length + 1;
   for (const side of ["left", "right"] as const) {
@@ -51,19 +64,55 @@ export function renderCompareRows(rows: readonly CompareRow[]): void {
   }
 }
 
-function showNoDifference(): void {
-  applyNoDifferenceTexts();
-  el("diff-no-difference-modal").hidden = false;
-  requestAnimationFrame(() => el("diff-no-difference-ok").focus());
+function markDiffActive(open: boolean): void {
+  const value = String(open);
+  for (const selector of [".workspace-shell", ".editor-workspace"]) {
+    const part = document.querySelector<HTMLElement>(selector);
+    if (part) part.dataset.diffActive = value;
+  }
+  el("diff-area").hidden = !open;
+  el("diff-button").dataset.active = value;
 }
 
-function setViewShown(shown: boolean): void {
-  el("diff-area").hidden = !shown;
-  const workspace = el("diff-area").closest<HTMLElement>(".editor-workspace");
-  if (workspace) {
-    if (shown) workspace.dataset.diffActive = "true";
-    else delete workspace.dataset.diffActive;
+/** Shows or hides the view in place of the tab bar and the editor; nothing when already so. */
+export function setCompareViewOpen(open: boolean): void {
+  if (documentsState.compareViewOpen === open) return;
+  documentsState.compareViewOpen = open;
+  if (open) {
+    captureTabViewState();
+    // The minimap has nothing to show while the editor is hidden.
+    documentsState.minimapVisibleBeforeCompare = editorState.minimapVisible;
+    editorState.minimapVisible = false;
+    applyMinimapVisibility(false);
+    closePopovers();
   }
+  markDiffActive(open);
+  updateMarkdownPreview();
+  if (open) return;
+  editorState.minimapVisible = documentsState.minimapVisibleBeforeCompare;
+  applyMinimapVisibility();
+  if (editorState.minimapVisible) buildMinimapRows(documentText());
+  refreshStatus();
+  syncEditorScroll();
+  el("editor").focus({ preventScroll: true });
+}
+
+function showNoDifferenceModal(change: ExternalChange | null): void {
+  closeCompareView(false);
+  closePopovers();
+  // A reviewed change with nothing to show comes back once this is dismissed.
+  documentsState.noDifferenceChange = change;
+  applyNoDifferenceTexts();
+  el("diff-no-difference-modal").hidden = false;
+  setTimeout(() => el("diff-no-difference-ok").focus(), 0);
+}
+
+export function dismissNoDifferenceModal(): void {
+  el("diff-no-difference-modal").hidden = true;
+  const change = documentsState.noDifferenceChange;
+  documentsState.noDifferenceChange = null;
+  closeCompareView(false);
+  setTimeout(() => (change ? resumeExternalChange(change) : showNextExternalChange()), 0);
 }
 
 /** Opens the view, or says "No differences" when the texts are equal. */
@@ -75,29 +124,31 @@ export function openCompareView(
 ): void {
   const opening = planCompareOpen(tab, rightText, rightTitle, change);
   if (opening.kind === "no-difference") {
-    showNoDifference();
-    if (change) resumeExternalChange(change);
+    showNoDifferenceModal(change);
     return;
   }
   documentsState.compareSession = opening.session;
   documentsState.compareSummary = opening.summary;
-  applyCompareTexts();
   el("diff-left-title").textContent = opening.leftTitle;
   el("diff-right-title").textContent = opening.rightTitle;
   el("diff-summary").textContent = formatCompareSummary(opening.summary);
+  applyCompareTexts();
   renderCompareRows(opening.rows);
-  el("diff-left-scroll").scrollTop = 0;
-  el("diff-right-scroll").scrollTop = 0;
-  setViewShown(true);
+  for (const side of ["left", "right"]) {
+    const pane = el(`diff-${side}-scroll`);
+    pane.scrollTop = 0;
+    pane.scrollLeft = 0;
+  }
+  setCompareViewOpen(true);
 }
 
 /** `resume`: a reviewed external change is offered again. */
 export function closeCompareView(resume = true): void {
   const session = documentsState.compareSession;
-  if (!session) return;
   documentsState.compareSession = null;
   documentsState.compareSummary = null;
-  setViewShown(false);
+  setCompareViewOpen(false);
+  if (!session) return;
   el("diff-left-code").replaceChildren();
   el("diff-right-code").replaceChildren();
   const follow = compareCloseFollowUp(session, resume);
@@ -107,18 +158,23 @@ export function closeCompareView(resume = true): void {
   }, 0);
 }
 
+/** Replaces the active tab's whole text as one undo step, the caret at 0. */
+function replaceActiveText(text: string): void {
+  const snapshot = captureEditSnapshot();
+  setDocumentText(text, 0, 0);
+  recordUndoFromSnapshot(snapshot, text, 0, 0);
+}
+
 export function acceptCompareSide(side: CompareAcceptSide): void {
   const session = documentsState.compareSession;
   const tab = session ? editorState.openTabs.find((candidate) => candidate.id === session.leftTabId) : undefined;
   const plan = planCompareAccept(session, side, tab);
   if (plan.kind === "none") return;
   if (plan.kind === "accept" && tab) {
+    if (editorState.activeTabId !== tab.id) activateTab(tab.id);
     if (plan.replaceText !== null) {
-      if (editorState.activeTabId === tab.id) {
-        const snapshot = captureEditSnapshot();
-        setDocumentText(plan.replaceText, 0, 0);
-        recordUndoFromSnapshot(snapshot, plan.replaceText, 0, 0);
-      } else tab.text = plan.replaceText;
+      if (editorState.activeTabId === tab.id) replaceActiveText(plan.replaceText);
+      else tab.text = plan.replaceText;
     }
     Object.assign(tab, plan.patch);
     const acknowledged = plan.acknowledged;
@@ -126,6 +182,8 @@ export function acceptCompareSide(side: CompareAcceptSide): void {
       documentsState.rememberedFingerprints.set(fingerprintKey(acknowledged.path), { ...acknowledged.fingerprint });
     }
     updateDirtyDot(tab);
+    updateTabStatus(tab);
+    scheduleSessionSave();
   }
   closeCompareView(false);
 }
@@ -133,8 +191,9 @@ export function acceptCompareSide(side: CompareAcceptSide): void {
 /** The toolbar's "Compare files": the active tab against a chosen file. */
 export async function compareWithFile(): Promise<void> {
   const tab = activeTab();
+  if (tab?.markdownGuide) return;
   if (!tab) {
-    await dialog.message(uiText("fileCompareNoActive"), { kind: "info" });
+    window.alert(uiText("fileCompareNoActive"));
     return;
   }
   const chosen = await dialog.open({
@@ -150,14 +209,16 @@ export async function compareWithFile(): Promise<void> {
 export async function compareWithPath(path: string): Promise<void> {
   const tab = activeTab();
   if (!tab) return;
+  let text: string;
   try {
-    const text = prepareCompareText(await readFileText(path));
-    closeCompareView(false);
-    openCompareView(tab, text, path);
+    text = prepareCompareText(await readFileText(path));
   } catch (error) {
-    console.error("Failed to read the file to compare.", error);
-    await dialog.message(String(error), { kind: "error" });
+    console.error(`Failed to compare ${path}`, error);
+    window.alert(`${uiText("binaryFileBlocked")}\n\n${getBaseName(path)}`);
+    return;
   }
+  closeCompareView(false);
+  openCompareView(tab, text, path);
 }
 
 export function applyCompareTexts(): void {
@@ -194,6 +255,6 @@ export function wireCompareView(): void {
   el("diff-exit").addEventListener("click", () => closeCompareView(true));
   el("diff-accept-left").addEventListener("click", () => acceptCompareSide("left"));
   el("diff-accept-right").addEventListener("click", () => acceptCompareSide("right"));
-  el("diff-no-difference-ok").addEventListener("click", () => (el("diff-no-difference-modal").hidden = true));
+  el("diff-no-difference-ok").addEventListener("click", dismissNoDifferenceModal);
   syncPaneScroll();
 }

@@ -31,8 +31,11 @@ import {
 } from "./compare";
 import { readFileText, readFingerprint } from "./file-commands";
 import { fingerprintKey, isSamePath } from "./paths";
+import { scheduleSessionSave } from "./session-save";
 import { activeTab, documentsState } from "./state";
+import { updateTabStatus } from "./status";
 import { updateDirtyDot } from "./tab-bar";
+import { activateTab } from "./tab-switch";
 import type { FileFingerprint } from "./types";
 
 function compareViewOpen(): boolean {
@@ -52,9 +55,7 @@ function showPrompt(change: ExternalChange): void {
   applyExternalChangeTexts();
   el("external-change-path").textContent = change.path;
   el("external-change-modal").hidden = false;
-  requestAnimationFrame(() => {
-    if (documentsState.externalChanges.shown === change) el("external-change-reload").focus();
-  });
+  el("external-change-diff").focus();
 }
 
 function hidePrompt(): void {
@@ -99,37 +100,52 @@ function closePrompt(acknowledged: boolean): ExternalChange | null {
   return closed.closed;
 }
 
+/** The tab a shown change belongs to, made the active one. */
+function activateChangedTab(change: ExternalChange): EditorTab | null {
+  const tab = findTab(change.tabId);
+  if (!tab || !isSamePath(tab.path, change.path)) return null;
+  if (editorState.activeTabId !== tab.id) activateTab(tab.id);
+  return tab;
+}
+
 /** Writes the answer into the tab; "reload" replaces the text as one undo step. */
 export function answerExternalChange(answer: ExternalAnswer): void {
   const change = closePrompt(true);
-  if (change) {
-    const tab = findTab(change.tabId);
-    if (tab && isSamePath(tab.path, change.path)) {
-      if (answer === "reload") {
-        if (editorState.activeTabId !== tab.id) tab.text = change.diskText;
-        else {
-          const snapshot = captureEditSnapshot();
-          setDocumentText(change.diskText, 0, 0);
-          recordUndoFromSnapshot(snapshot, change.diskText, 0, 0);
-        }
-      }
-      Object.assign(tab, externalAnswerPatch(answer, change));
-      updateDirtyDot(tab);
+  const tab = change && (answer === "reload" ? activateChangedTab(change) : findTab(change.tabId));
+  if (change && tab && isSamePath(tab.path, change.path)) {
+    if (answer === "reload") {
+      if (editorState.activeTabId === tab.id) {
+        const snapshot = captureEditSnapshot();
+        setDocumentText(change.diskText, 0, 0);
+        recordUndoFromSnapshot(snapshot, change.diskText, 0, 0);
+      } else tab.text = change.diskText;
     }
+    Object.assign(tab, externalAnswerPatch(answer, change));
+    updateDirtyDot(tab);
+    updateTabStatus(tab);
+    scheduleSessionSave();
+    el("editor").focus({ preventScroll: true });
   }
-  showNextExternalChange();
+  setTimeout(showNextExternalChange, 0);
 }
 
 function reviewExternalChange(): void {
   const change = closePrompt(false);
   if (!change) return;
-  const tab = findTab(change.tabId);
+  const tab = activateChangedTab(change);
   if (!tab) {
-    showNextExternalChange();
+    setTimeout(showNextExternalChange, 0);
     return;
   }
   const { rightText, rightTitle } = reviewComparison(change, settingsState.uiLanguage);
   openCompareView(tab, rightText, rightTitle, change);
+}
+
+/** The fingerprint seen for a tab that still shows the path. */
+function remember(tab: EditorTab | undefined, path: string, fingerprint: FileFingerprint): void {
+  if (!tab || !isSamePath(tab.path, path)) return;
+  tab.diskFingerprint = { ...fingerprint };
+  documentsState.rememberedFingerprints.set(fingerprintKey(path), { ...fingerprint });
 }
 
 /** Reads the file of a tab; a change is queued, an unchanged text only remembered. */
@@ -142,18 +158,21 @@ export async function checkExternalChange(tabId: string): Promise<void> {
   let raw: string;
   try {
     fingerprint = await readFingerprint(path);
-    if (isUnchangedFingerprint(knownFingerprint(tab, documentsState.rememberedFingerprints, key), fingerprint)) return;
+    if (isUnchangedFingerprint(knownFingerprint(tab, documentsState.rememberedFingerprints, key), fingerprint)) {
+      remember(findTab(tabId), path, fingerprint);
+      return;
+    }
     raw = await readFileText(path);
-  } catch {
-    // Gone or unreadable: nothing to offer.
+  } catch (error) {
+    // Gone, binary or unreadable: nothing to offer.
+    console.warn(`Failed to check external changes for ${path}.`, error);
     return;
   }
   const current = findTab(tabId);
   const verdict = judgeDiskText(current, path, raw, fingerprint);
   if (verdict.kind === "gone" || !current) return;
   if (verdict.kind === "same") {
-    current.diskFingerprint = fingerprint;
-    documentsState.rememberedFingerprints.set(key, fingerprint);
+    remember(current, path, fingerprint);
     return;
   }
   queueChange(verdict.change);
@@ -187,6 +206,7 @@ export function checkTabsForExternalChanges(tabs: readonly EditorTab[]): void {
       if (index > 0) await pause(RESTORE_CHECK_PAUSE_MS);
       await checkExternalChange(tabId);
     }
+    scheduleSessionSave();
   })();
 }
 

@@ -5,6 +5,7 @@ vi.mock("../editor/pending", async () => (await import("./test-native")).pending
 
 import { editorState } from "../editor/state";
 import { makeUntitledTab, type EditorTab } from "../editor/tab-record";
+import { settingsState } from "../settings";
 import { emit, listen } from "../shell";
 import { handleTabClaim, queryFileOwner } from "./ownership-wiring";
 import { resetDocumentsTest } from "./test-native";
@@ -55,6 +56,18 @@ describe("handleTabClaim", () => {
     handleTabClaim(makeTabClaim("detached-b", tab("t9", "/w/a.txt", "theirs")));
     expect(editorState.openTabs).toHaveLength(left);
     expect(confirm).toHaveBeenCalledTimes(text === "same" ? 0 : 1);
+  });
+
+  it.each([
+    ["en", "a.txt is now open in another window. Close this copy and lose its unsaved changes?"],
+    ["de", "a.txt ist jetzt in einem anderen Fenster geöffnet. Diese Kopie schließen und ihre ungespeicherten Änderungen verwerfen?"],
+  ] as const)("asks about a dirty copy in the interface language (%s)", (language, question) => {
+    settingsState.uiLanguage = language;
+    editorState.openTabs = [tab("t1", "/w/a.txt", "mine")];
+    const confirm = vi.spyOn(window, "confirm").mockReturnValue(false);
+    handleTabClaim(makeTabClaim("detached-b", tab("t9", "/w/a.txt", "theirs")));
+    expect(confirm).toHaveBeenCalledWith(question);
+    settingsState.uiLanguage = "en";
   });
 
   it("ignores its own claims", () => {

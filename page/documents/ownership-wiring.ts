@@ -4,6 +4,7 @@
 import { parkActiveTabView, showTabInEditor } from "../editor/pending";
 import { editorState } from "../editor/state";
 import type { EditorTab } from "../editor/tab-record";
+import { formatUiText } from "../editor/ui-texts";
 import { emit, emitTo, getCurrentWindow, listen } from "../shell";
 import { closeEmptyWindow, releaseRemovedTabs } from "./close";
 import { getTabTitle, renderTabBar } from "./tab-bar";
@@ -53,7 +54,7 @@ export async function queryFileOwner(path: string): Promise<string | null> {
     await emit(OPEN_FILE_QUERY_EVENT, { requestId, sourceLabel: ownLabel(), path });
   } catch (error) {
     stop?.();
-    console.warn("Cannot ask other windows about the file.", error);
+    console.warn("Failed to query open files in other windows.", error);
     return null;
   }
   const timer = setTimeout(() => finish(null), OWNER_QUERY_TIMEOUT_MS);
@@ -68,7 +69,7 @@ export async function requestFocusFileTab(ownerLabel: string, path: string): Pro
   try {
     await emitTo(ownerLabel, FOCUS_FILE_TAB_EVENT, { path });
   } catch (error) {
-    console.warn("Cannot reach the window that has the file open.", error);
+    console.warn("Failed to focus existing file tab.", error);
   }
 }
 
@@ -77,7 +78,7 @@ export async function announceTabClaim(tab: EditorTab, sourceTabId?: string): Pr
   try {
     await emit(TAB_CLAIMED_EVENT, makeTabClaim(ownLabel(), tab, sourceTabId));
   } catch (error) {
-    console.warn("Cannot announce the tab to other windows.", error);
+    console.warn("Failed to announce tab ownership.", error);
   }
 }
 
@@ -103,7 +104,7 @@ export function handleTabClaim(payload: unknown): void {
     const tab = editorState.openTabs.find((candidate) => candidate.id === decision.tabId);
     if (!tab) continue;
     // Confirming drops the copy; the default keeps the unsaved text.
-    if (decision.kind === "remove" || window.confirm(`${getTabTitle(tab)} is now open in another window. Close this copy and lose its unsaved changes?`)) {
+    if (decision.kind === "remove" || window.confirm(formatUiText("tabClaimedCloseCopy", { title: getTabTitle(tab) }))) {
       removeTabFromWindow(decision.tabId);
     }
   }
@@ -115,7 +116,11 @@ export async function listenFileOwnership(): Promise<void> {
       const query = readOpenFileQuery(event.payload);
       if (!query) return;
       const answer = answerOpenFileQuery(query, ownLabel(), editorState.openTabs);
-      if (answer) void emitTo(query.sourceLabel, OPEN_FILE_QUERY_RESPONSE_EVENT, answer).catch(() => undefined);
+      if (answer) {
+        void emitTo(query.sourceLabel, OPEN_FILE_QUERY_RESPONSE_EVENT, answer).catch((error) =>
+          console.warn("Failed to respond to open file query.", error),
+        );
+      }
     });
     await listen(FOCUS_FILE_TAB_EVENT, (event) => {
       const request = readFocusFileTabRequest(event.payload);

@@ -3,7 +3,7 @@
 import { editorState } from "../editor/state";
 import type { EditorTab } from "../editor/tab-record";
 import type { AppWindow } from "../shell";
-import { emptyExternalChangeQueue, type CompareSession, type ExternalChangeQueue } from "./compare";
+import { emptyExternalChangeQueue, type CompareSession, type ExternalChange, type ExternalChangeQueue } from "./compare";
 import type { CompareSummary, FileFingerprint, LargeFileChoice, SavedTabState } from "./types";
 
 export type TabDragState = {
@@ -23,12 +23,20 @@ export const documentsState = {
   compareSummary: null as CompareSummary | null,
   /** The open compare view, or null. */
   compareSession: null as CompareSession | null,
+  /** The compare view is shown in place of the tab bar and the editor. */
+  compareViewOpen: false,
+  /** The minimap choice put back when the compare view closes. */
+  minimapVisibleBeforeCompare: true,
+  /** A reviewed change whose texts proved equal: offered again when "No differences" is dismissed. */
+  noDifferenceChange: null as ExternalChange | null,
   /** The external-change prompt: the change shown and those waiting. */
   externalChanges: emptyExternalChangeQueue as ExternalChangeQueue,
   /** A check of the active tab's file is reading the disk. */
   externalCheckRunning: false,
-  /** The always-on-top preview of a tab dragged outside the window. */
+  /** The always-on-top preview of a tab dragged outside the window, once it exists. */
   dragPreviewWindow: null as AppWindow | null,
+  /** The id of the preview being created or shown; a late creation whose id is gone closes itself. */
+  dragPreviewWindowId: null as string | null,
   /** The drop marker of the tab bar, made once at load. */
   tabDropPlaceholder: null as HTMLDivElement | null,
 

@@ -12,7 +12,7 @@ import {
   getAllWindows,
   getCurrentWindow,
   listen,
-  AppWindow,
+  type AppWindow,
 } from "../shell";
 import { announceTabClaim, removeTabFromWindow, watchTabClaims } from "./ownership-wiring";
 import { captureTabViewState } from "./session-save";
@@ -53,6 +53,12 @@ function ownLabel(): string {
 
 function findTab(tabId: string): EditorTab | null {
   return editorState.openTabs.find((tab) => tab.id === tabId) ?? null;
+}
+
+/** A tab that may leave this window: the built-in guide never does. */
+function findMovableTab(tabId: string): EditorTab | null {
+  const tab = findTab(tabId);
+  return tab && !tab.markdownGuide ? tab : null;
 }
 
 /** Tabs whose new detached window must fetch them over the bus, by that window's label. */
@@ -105,14 +111,14 @@ function sendTab(label: string, tab: EditorTab): Promise<void> {
 export type MoveOutcome = "moved" | "failed" | "unconfirmed";
 
 export async function moveTabToWindow(tabId: string, label: string): Promise<MoveOutcome> {
-  if (tabId === editorState.activeTabId) captureTabViewState();
-  const tab = findTab(tabId);
+  const tab = findMovableTab(tabId);
   if (!tab) return "failed";
+  if (tabId === editorState.activeTabId) captureTabViewState();
   const confirmed = waitForClaim({ tabId, targetLabel: label }, MOVE_CONFIRM_TIMEOUT_MS);
   try {
     await sendTab(label, tab);
   } catch (error) {
-    console.warn("Failed to move the tab.", error);
+    console.warn("Failed to move tab to another window.", error);
     return "failed";
   }
   return (await confirmed) ? "moved" : "unconfirmed";
@@ -123,7 +129,7 @@ export async function findWindowUnderCursor(): Promise<string | null> {
     const [cursor, windows] = await Promise.all([cursorPosition(), getAllWindows()]);
     return findWindowAt(windows, cursor, ownLabel());
   } catch (error) {
-    console.warn("Cannot find the window under the pointer.", error);
+    console.warn("Failed to find window under cursor.", error);
     return null;
   }
 }
@@ -134,16 +140,17 @@ async function readPlacementGeometry(): Promise<PlacementGeometry | null> {
     const [cursor, outerSize, scaleFactor] = await Promise.all([cursorPosition(), current.outerSize(), current.scaleFactor()]);
     const { availLeft, availTop, availWidth, availHeight } = window.screen as Screen & { availLeft?: number; availTop?: number };
     return { cursor, outerSize, scaleFactor, screen: { x: availLeft ?? 0, y: availTop ?? 0, width: availWidth, height: availHeight } };
-  } catch {
+  } catch (error) {
+    console.warn("Failed to calculate detached window placement.", error);
     return null;
   }
 }
 
 /** Opens the tab in a new window of its own at the pointer. */
 export async function detachTabToNewWindow(tabId: string): Promise<void> {
-  if (tabId === editorState.activeTabId) captureTabViewState();
-  const tab = findTab(tabId);
+  const tab = findMovableTab(tabId);
   if (!tab) return;
+  if (tabId === editorState.activeTabId) captureTabViewState();
   const id = makeWindowId();
   const label = detachedWindowLabel(id);
   if (!storeDetachedTabHandoff(localStorage, id, tab)) busHandovers.set(label, tabId);
@@ -169,8 +176,10 @@ export async function detachTabToNewWindow(tabId: string): Promise<void> {
 export async function dropTabOutside(tabId: string): Promise<void> {
   const target = await findWindowUnderCursor();
   if (target) {
+    const outcome = await moveTabToWindow(tabId, target);
     // Unconfirmed: the receiver may have it; a second copy must not appear.
-    if ((await moveTabToWindow(tabId, target)) !== "failed") return;
+    if (outcome === "unconfirmed") console.warn(`${target} did not take the tab; it stays here.`);
+    if (outcome !== "failed") return;
   }
   await detachTabToNewWindow(tabId);
 }
@@ -181,47 +190,56 @@ function readThemeVariable(name: string): string {
   return getComputedStyle(document.documentElement).getPropertyValue(name);
 }
 
+/** Called on every pointer move outside the page: creates the preview once, then moves it. */
 export function showDragPreviewWindow(tab: EditorTab): void {
-  const drag = documentsState.tabDrag;
   const existing = documentsState.dragPreviewWindow;
   if (existing) {
-    if (drag) void moveDragPreviewWindow(existing, drag.offsetX, drag.offsetY);
+    void moveDragPreviewWindow(existing);
     return;
   }
-  const label = tabPreviewWindowLabel(makeWindowId());
+  // Still being created: the creation places it when done.
+  if (documentsState.dragPreviewWindowId !== null) return;
+  const id = makeWindowId();
+  documentsState.dragPreviewWindowId = id;
+  const label = tabPreviewWindowLabel(id);
   const title = getTabTitle(tab);
-  const preview = new AppWindow(label);
-  documentsState.dragPreviewWindow = preview;
-  void createWindow(label, tabPreviewWindowOptions(buildTabPreviewUrl(title, isTabDirty(tab), readThemeVariable), title))
-    .then(async () => {
-      if (documentsState.dragPreviewWindow !== preview) {
-        await preview.close();
+  void createWindow(label, tabPreviewWindowOptions(buildTabPreviewUrl(title, isTabDirty(tab), readThemeVariable), title)).then(
+    async (preview) => {
+      // The drag ended, or a newer preview took over, while this one was made.
+      if (documentsState.dragPreviewWindowId !== id) {
+        await preview.close().catch(() => undefined);
         return;
       }
-      await preview.setIgnoreCursorEvents(true);
-      const current = documentsState.tabDrag;
-      if (current) await moveDragPreviewWindow(preview, current.offsetX, current.offsetY);
-    })
-    .catch((error) => {
-      if (documentsState.dragPreviewWindow === preview) documentsState.dragPreviewWindow = null;
-      console.warn("Cannot show the tab preview window.", error);
-    });
+      documentsState.dragPreviewWindow = preview;
+      await preview.setIgnoreCursorEvents(true).catch(() => undefined);
+      await moveDragPreviewWindow(preview);
+    },
+    (error) => {
+      if (documentsState.dragPreviewWindowId === id) documentsState.dragPreviewWindowId = null;
+      console.warn("Failed to create native tab preview.", error);
+    },
+  );
 }
 
-async function moveDragPreviewWindow(preview: AppWindow, offsetX: number, offsetY: number): Promise<void> {
+/** Keeps the preview under the pointer where the tab was grabbed. */
+async function moveDragPreviewWindow(preview: AppWindow): Promise<void> {
+  const drag = documentsState.tabDrag;
+  if (!drag) return;
   try {
     const cursor = await cursorPosition();
-    await preview.setPosition(dragPreviewPosition(cursor, offsetX, offsetY, window.devicePixelRatio || 1));
-  } catch {
-    // The preview is only a hint.
+    await preview.setPosition(dragPreviewPosition(cursor, drag.offsetX, drag.offsetY, window.devicePixelRatio || 1));
+  } catch (error) {
+    // A preview closed meanwhile is no failure.
+    if (documentsState.dragPreviewWindow === preview) console.warn("Failed to move native tab preview.", error);
   }
 }
 
 export function closeDragPreviewWindow(): void {
   const preview = documentsState.dragPreviewWindow;
-  if (!preview) return;
   documentsState.dragPreviewWindow = null;
-  void preview.close().catch(() => undefined);
+  documentsState.dragPreviewWindowId = null;
+  if (!preview) return;
+  void preview.close().catch((error) => console.warn("Failed to close native tab preview.", error));
 }
 
 // ---- Listening, and the detached window's start ----
@@ -253,7 +271,7 @@ export function restoreDetachedTab(): void {
     void announceTabClaim(handoff.tab, handoff.tab.id);
     return;
   }
-  if (handoff.kind === "unreadable") console.error("The detached tab could not be read.");
+  if (handoff.kind === "unreadable") console.error("Failed to read detached tab payload.");
   if (handoff.kind !== "missing") {
     startUntitled();
     return;

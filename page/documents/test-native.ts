@@ -12,14 +12,32 @@ export const native = {
   handlers: new Map<string, Handler>(),
   calls: [] as Array<{ command: string; args: Record<string, unknown> }>,
   windowLabel: "main",
-  windows: [{ label: "main" }] as Array<{ label: string }>,
+  windows: [{ label: "main" }] as Array<{ label: string; position?: { x: number; y: number }; size?: { width: number; height: number } }>,
   saveDialogAnswer: null as string | null,
   closed: [] as string[],
   /** What the current window reports about itself. */
   windowState: { minimized: false, maximized: false, focused: true, width: 1000, height: 720, x: 10, y: 20 },
   /** Handlers the page gave the current window's events, by event. */
   windowHandlers: new Map<string, (payload: unknown) => void>(),
+  /** The pointer on the screen. */
+  cursor: { x: 0, y: 0 },
+  /** Windows the page created, by label, with the options it asked for. */
+  created: new Map<string, Record<string, unknown>>(),
+  /** Set to make the next window creations fail with this text. */
+  createError: null as string | null,
 };
+
+/** A handle on a window the page made; its operations are recorded as calls. */
+function windowHandle(label: string) {
+  const call = (operation: string) =>
+    vi.fn(async (args: Record<string, unknown> = {}) => void native.calls.push({ command: `window:${operation}`, args: { label, ...args } }));
+  return {
+    label,
+    close: vi.fn(async () => void native.closed.push(label)),
+    setIgnoreCursorEvents: call("set_ignore_cursor_events"),
+    setPosition: call("set_position"),
+  };
+}
 
 export function answer(command: string, handler: Handler | unknown): void {
   native.handlers.set(command, typeof handler === "function" ? (handler as Handler) : () => handler);
@@ -59,6 +77,9 @@ export function shellMock() {
     onResized: subscriber("resized"),
     onMoved: subscriber("moved"),
     onFocusChanged: subscriber("focus"),
+    outerSize: async () => ({ width: native.windowState.width, height: native.windowState.height }),
+    scaleFactor: async () => 1,
+    setFocus: vi.fn(async () => undefined),
   };
   return {
     invoke,
@@ -67,7 +88,13 @@ export function shellMock() {
     emit: vi.fn(async () => undefined),
     emitTo: vi.fn(async () => undefined),
     getCurrentWindow: () => window,
-    getAllWindows: async () => native.windows.map((info) => ({ ...info, position: { x: 0, y: 0 }, size: { width: 1, height: 1 } })),
+    getAllWindows: async () => native.windows.map((info) => ({ position: { x: 0, y: 0 }, size: { width: 1, height: 1 }, ...info })),
+    cursorPosition: async () => ({ ...native.cursor }),
+    createWindow: vi.fn(async (label: string, options: Record<string, unknown>) => {
+      if (native.createError !== null) throw native.createError;
+      native.created.set(label, options);
+      return windowHandle(label);
+    }),
     dialog: {
       save: vi.fn(async () => native.saveDialogAnswer),
       open: vi.fn(async () => null),
@@ -86,7 +113,11 @@ export function resetDocumentsTest(): void {
   native.closed = [];
   native.windowState = { minimized: false, maximized: false, focused: true, width: 1000, height: 720, x: 10, y: 20 };
   native.windowHandlers.clear();
+  native.cursor = { x: 0, y: 0 };
+  native.created = new Map();
+  native.createError = null;
   editorState.isDetachedWindow = false;
+  editorState.minimapVisible = true;
   Object.assign(documentsState, {
     rememberedFingerprints: new Map(),
     largeFilePromptResolve: null,
@@ -100,6 +131,15 @@ export function resetDocumentsTest(): void {
     sessionSaveChain: Promise.resolve(),
     sessionBaseline: null,
     sessionNeedsFullSave: false,
+    compareSummary: null,
+    compareSession: null,
+    compareViewOpen: false,
+    minimapVisibleBeforeCompare: true,
+    noDifferenceChange: null,
+    externalChanges: { shown: null, waiting: [] },
+    externalCheckRunning: false,
+    dragPreviewWindow: null,
+    dragPreviewWindowId: null,
   });
 }
 
@@ -113,7 +153,7 @@ export function resetDocumentsTest(): void {
 export function pendingMock() {
   const editor = (): HTMLTextAreaElement => document.getElementById("editor") as HTMLTextAreaElement;
   return {
-    showTabInEditor: vi.fn(),
+    showTabInEditor: vi.fn((tab: { text: string }) => void (editor().value = tab.text)),
     parkActiveTabView: vi.fn(),
     discardTabEditorState: vi.fn(),
     hasReusableTabView: vi.fn(() => false),
@@ -133,5 +173,16 @@ export function pendingMock() {
     rememberEditorFocus: vi.fn(),
     restoreEditorFocus: vi.fn(),
     getEditorSelection: vi.fn(() => ({ start: editor().selectionStart, end: editor().selectionEnd })),
+    // The active tab's text is #editor's value; one undo entry is recorded per whole-text change.
+    captureEditSnapshot: vi.fn(() => ({ beforeText: editor().value, beforeStart: editor().selectionStart, beforeEnd: editor().selectionEnd })),
+    setDocumentText: vi.fn((text: string, start: number, end: number) => {
+      const tab = editorState.openTabs.find((candidate) => candidate.id === editorState.activeTabId);
+      editor().value = text;
+      if (tab) Object.assign(tab, { text, selectionStart: start, selectionEnd: end });
+    }),
+    recordUndoFromSnapshot: vi.fn(),
+    documentText: vi.fn(() => editor().value),
+    applyMinimapVisibility: vi.fn(),
+    buildMinimapRows: vi.fn(),
   };
 }

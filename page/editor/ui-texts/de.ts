@@ -86,4 +86,5 @@ export const de: UiTextRecord = {
   largeFileLightNote: "Der Schnellmodus blendet für diese Datei Minimap, Farben, Diagnosen und Symbolsuche aus.",
   largeFileCancel: "Abbrechen",
   lightweightModeStatus: "Schnellmodus",
+  tabClaimedCloseCopy: "{title} ist jetzt in einem anderen Fenster geöffnet. Diese Kopie schließen und ihre ungespeicherten Änderungen verwerfen?",
 };

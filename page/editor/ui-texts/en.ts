@@ -85,6 +85,7 @@ export const en = {
   largeFileLightNote: "Quick mode hides the minimap, colors, diagnostics, and symbol scan for this file.",
   largeFileCancel: "Cancel",
   lightweightModeStatus: "Light mode",
+  tabClaimedCloseCopy: "{title} is now open in another window. Close this copy and lose its unsaved changes?",
 };
 
 export type UiTextKey = keyof typeof en;

@@ -86,4 +86,5 @@ export const es: UiTextRecord = {
   largeFileLightNote: "El modo rápido oculta el minimapa, los colores, los diagnósticos y el análisis de símbolos de este archivo.",
   largeFileCancel: "Cancelar",
   lightweightModeStatus: "Modo ligero",
+  tabClaimedCloseCopy: "{title} ahora está abierto en otra ventana. ¿Cerrar esta copia y perder sus cambios sin guardar?",
 };

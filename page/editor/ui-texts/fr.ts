@@ -86,4 +86,5 @@ export const fr: UiTextRecord = {
   largeFileLightNote: "Le mode rapide masque la minicarte, les couleurs, les diagnostics et l’analyse des symboles pour ce fichier.",
   largeFileCancel: "Annuler",
   lightweightModeStatus: "Mode léger",
+  tabClaimedCloseCopy: "{title} est maintenant ouvert dans une autre fenêtre. Fermer cette copie et perdre ses modifications non enregistrées ?",
 };

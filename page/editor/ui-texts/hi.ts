@@ -86,4 +86,5 @@ export const hi: UiTextRecord = {
   largeFileLightNote: "क्विक मोड इस फ़ाइल के लिए मिनीमैप, रंग, डायग्नोस्टिक्स और सिंबल स्कैन बंद कर देता है।",
   largeFileCancel: "रद्द करें",
   lightweightModeStatus: "लाइट मोड",
+  tabClaimedCloseCopy: "{title} अब दूसरी विंडो में खुली है। इस प्रति को बंद करके इसके बिना सहेजे बदलाव छोड़ दें?",
 };

@@ -86,4 +86,5 @@ export const it: UiTextRecord = {
   largeFileLightNote: "La modalità rapida nasconde minimappa, colori, diagnostica e analisi dei simboli per questo file.",
   largeFileCancel: "Annulla",
   lightweightModeStatus: "Modalità leggera",
+  tabClaimedCloseCopy: "{title} è ora aperto in un'altra finestra. Chiudere questa copia e perdere le modifiche non salvate?",
 };

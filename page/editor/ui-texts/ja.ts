@@ -86,4 +86,5 @@ export const ja: UiTextRecord = {
   largeFileLightNote: "軽量モードでは、このファイルだけミニマップ、色分け、診断、シンボル抽出を止めます。",
   largeFileCancel: "キャンセル",
   lightweightModeStatus: "軽量モード",
+  tabClaimedCloseCopy: "{title} は別のウィンドウで開かれました。このコピーを閉じて、保存していない変更を破棄しますか？",
 };

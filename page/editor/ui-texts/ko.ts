@@ -86,4 +86,5 @@ export const ko: UiTextRecord = {
   largeFileLightNote: "빠른 모드에서는 이 파일의 미니맵, 색상, 진단, 심볼 검색이 꺼집니다.",
   largeFileCancel: "취소",
   lightweightModeStatus: "경량 모드",
+  tabClaimedCloseCopy: "{title}이(가) 이제 다른 창에서 열려 있습니다. 이 사본을 닫고 저장하지 않은 변경 내용을 버릴까요?",
 };

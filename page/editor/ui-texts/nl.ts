@@ -86,4 +86,5 @@ export const nl: UiTextRecord = {
   largeFileLightNote: "De snelle modus verbergt de minimap, kleuren, diagnostiek en symboolscan voor dit bestand.",
   largeFileCancel: "Annuleren",
   lightweightModeStatus: "Lichte modus",
+  tabClaimedCloseCopy: "{title} is nu geopend in een ander venster. Deze kopie sluiten en de niet-opgeslagen wijzigingen verliezen?",
 };

@@ -86,4 +86,5 @@ export const ptBr: UiTextRecord = {
   largeFileLightNote: "O modo rápido oculta o minimapa, as cores, os diagnósticos e a análise de símbolos deste arquivo.",
   largeFileCancel: "Cancelar",
   lightweightModeStatus: "Modo leve",
+  tabClaimedCloseCopy: "{title} agora está aberto em outra janela. Fechar esta cópia e perder as alterações não salvas?",
 };

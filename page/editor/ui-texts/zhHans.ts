@@ -86,4 +86,5 @@ export const zhHans: UiTextRecord = {
   largeFileLightNote: "快速模式会为此文件关闭缩略图、着色、诊断和符号扫描。",
   largeFileCancel: "取消",
   lightweightModeStatus: "轻量模式",
+  tabClaimedCloseCopy: "{title} 已在另一个窗口中打开。要关闭此副本并丢弃其未保存的更改吗？",
 };

@@ -86,4 +86,5 @@ export const zhHant: UiTextRecord = {
   largeFileLightNote: "快速模式會為此檔案關閉縮圖、色彩標示、診斷與符號掃描。",
   largeFileCancel: "取消",
   lightweightModeStatus: "輕量模式",
+  tabClaimedCloseCopy: "{title} 已在另一個視窗中開啟。要關閉此副本並捨棄其未儲存的變更嗎？",
 };
