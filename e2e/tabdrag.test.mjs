@@ -43,8 +43,11 @@ async function tabCentre(driver, label, title) {
   return { x: Math.round(own.position.x + rect.x), y: Math.round(own.position.y + rect.y) };
 }
 
-/** Presses on the point, moves in steps (past the drag threshold, then out) and lets go at `to`. */
-async function dragPointer(from, to) {
+/**
+ * Presses on the point, moves in steps (past the drag threshold, then out) and
+ * lets go at `to`; `whileHeld` runs before the button is let go.
+ */
+async function dragPointer(from, to, whileHeld = async () => {}) {
   pointer("mousemove", from.x, from.y);
   pointer("mousedown", 1);
   const steps = [
@@ -57,6 +60,7 @@ async function dragPointer(from, to) {
     // Each move reaches the page before the next one, as a hand's would.
     await new Promise((resolve) => setTimeout(resolve, 60));
   }
+  await whileHeld();
   pointer("mouseup", 1);
 }
 
@@ -84,7 +88,24 @@ test("tabs dragged out of a window: onto the desktop, onto another window, and a
     await driver.wait(async () => (await windows(driver)).find((info) => info.label === "main").position.x === 280, 5000);
 
     // Onto the empty desktop: a window of its own, at the pointer.
-    await dragPointer(await tabCentre(driver, "main", "b.txt"), { x: 12, y: 12 });
+    await dragPointer(await tabCentre(driver, "main", "b.txt"), { x: 12, y: 12 }, async () => {
+      // The preview that follows the pointer is the small tab-sized window.
+      const preview = await waitFor(
+        driver,
+        `return new Promise((resolve) => {
+           const id = Math.floor(Math.random() * 1e9);
+           document.addEventListener("nebri:reply", function onReply(event) {
+             const message = JSON.parse(event.detail);
+             if (message.id !== id) return;
+             document.removeEventListener("nebri:reply", onReply);
+             resolve((message.ok ?? []).find((info) => info.label.startsWith("tab-preview-")) ?? null);
+           });
+           document.dispatchEvent(new CustomEvent("nebri:call", { detail: JSON.stringify({ id, command: "shell:window|get_all_windows", args: {} }) }));
+         });`,
+        5000,
+      );
+      assert.deepEqual(preview.size, { width: 240, height: 44 });
+    });
     const detached = await driver.wait(async () => (await windows(driver)).find((info) => info.label.startsWith("detached-")), 10000);
     assert.deepEqual(detached.position, { x: 12, y: 12 });
     assert.ok(detached.size.width >= 640 && detached.size.height >= 420, JSON.stringify(detached.size));

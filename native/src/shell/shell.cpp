@@ -210,11 +210,19 @@ ShellWindow* Shell::create_window(const WindowDefinition& definition, std::strin
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
   webkit_settings_set_enable_smooth_scrolling(settings, TRUE);
-  GdkRGBA background{0.11, 0.12, 0.14, 1.0};
-  webkit_web_view_set_background_color(window->view, &background);
-
   GtkWidget* toplevel = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   window->toplevel = toplevel;
+  // A see-through window needs a compositor; without one its clear pixels
+  // would show as black, so it keeps the opaque background then.
+  GdkScreen* screen = gtk_widget_get_screen(toplevel);
+  GdkVisual* rgba = screen ? gdk_screen_get_rgba_visual(screen) : nullptr;
+  bool see_through = definition.transparent && rgba && gdk_screen_is_composited(screen);
+  if (see_through) {
+    gtk_widget_set_visual(toplevel, rgba);
+    gtk_widget_set_app_paintable(toplevel, TRUE);
+  }
+  GdkRGBA background = see_through ? GdkRGBA{0, 0, 0, 0} : GdkRGBA{0.11, 0.12, 0.14, 1.0};
+  webkit_web_view_set_background_color(window->view, &background);
   gtk_window_set_title(GTK_WINDOW(toplevel), definition.title.c_str());
   gtk_window_set_default_size(GTK_WINDOW(toplevel), definition.width, definition.height);
   GdkGeometry hints{};
@@ -233,6 +241,9 @@ ShellWindow* Shell::create_window(const WindowDefinition& definition, std::strin
     gtk_window_set_geometry_hints(GTK_WINDOW(toplevel), nullptr, &hints, static_cast<GdkWindowHints>(hint_mask));
   }
   gtk_window_set_resizable(GTK_WINDOW(toplevel), definition.resizable);
+  // A window that cannot be resized takes its content's size, and a web view
+  // asks for 200 by 200 of its own: pin it to the size that was asked for.
+  if (!definition.resizable) gtk_widget_set_size_request(GTK_WIDGET(window->view), definition.width, definition.height);
   gtk_window_set_decorated(GTK_WINDOW(toplevel), definition.decorations);
   gtk_window_set_keep_above(GTK_WINDOW(toplevel), definition.always_on_top);
   gtk_window_set_skip_taskbar_hint(GTK_WINDOW(toplevel), definition.skip_taskbar);
