@@ -37,14 +37,25 @@ const areaData = (key) => driver.executeScript("return document.querySelector('.
 try {
   await waitFor(driver, `return document.getElementById('highlight-layer').childElementCount === ${lineCount + 1}`, 120000);
 
-  // Keystrokes in the middle of the file.
-  await driver.executeScript(`
+  // Keystrokes in the middle of the file. The input line may hold the focus
+  // and its own caret from the start; the caret is placed until it sticks.
+  const placeCaret = `
     const editor = document.getElementById("editor");
     const offset = editor.value.indexOf("const value10001");
+    document.getElementById("input-line-editor").blur();
     editor.focus();
     editor.setSelectionRange(offset, offset);
     editor.scrollTop = 10000 * parseFloat(getComputedStyle(editor).lineHeight) - 200;
-    editor.dispatchEvent(new Event("select"));
+    editor.dispatchEvent(new Event("select"));`;
+  const caretPlaced = `const input = document.getElementById("input-line-editor");
+    return document.activeElement === input && input.value.startsWith("  const value10001") || null`;
+  for (let attempt = 0; attempt < 10; attempt += 1) {
+    await driver.executeScript(placeCaret);
+    if (await waitFor(driver, caretPlaced, 1000).catch(() => null)) break;
+  }
+  await waitFor(driver, caretPlaced, 5000);
+  await driver.executeScript(`
+    const editor = document.getElementById("editor");
     window.__keystrokes = [];
     let pressed = 0;
     document.addEventListener("keydown", () => (pressed = performance.now()), true);
@@ -55,7 +66,6 @@ try {
         requestAnimationFrame(() => requestAnimationFrame((painted) => window.__keystrokes.push(painted - start)));
       });
     }`);
-  await waitFor(driver, "return document.activeElement && document.activeElement.id === 'input-line-editor'", 5000);
   for (let index = 0; index < keys; index += 1) {
     await driver.actions().sendKeys(index % 2 === 0 ? "x" : Key.BACK_SPACE).perform();
     await new Promise((resolve) => setTimeout(resolve, 60));

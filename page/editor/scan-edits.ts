@@ -49,30 +49,70 @@ function wordAround(text: string, start: number, end: number): string {
   return text.slice(from, to);
 }
 
-/** The next character that decides how script code reads on, past the word at `from`, blanks, line breaks and "++"/"--". */
-function nextSignificantCharacter(text: string, from: number): string | undefined {
+/** Where the next character that decides how script code reads on stands, past the word at `from`, blanks, line breaks and "++"/"--". */
+function nextSignificantIndex(text: string, from: number): number {
   let at = from;
   while (isScriptWordAt(text, at)) at += 1;
   for (;;) {
     while (at < text.length && /\s/.test(text[at]!)) at += 1;
     const ch = text[at];
     if ((ch === "+" || ch === "-") && text[at + 1] === ch) at += 2;
-    else return ch;
+    else return at;
   }
 }
 
+/** The word the scanner last read before `at`: only blanks may stand between. */
+function wordBefore(text: string, at: number): string {
+  let end = at;
+  while (end > 0 && /\s/.test(text[end - 1]!)) end -= 1;
+  let start = end;
+  while (start > 0 && isScriptWordAt(text, start - 1)) start -= 1;
+  return text.slice(start, end);
+}
+
 /**
- * Whether the word at the edit decides, across a line break, whether a "/"
- * starts a regular expression: the next significant character is a "/", or
- * a "(" after a word that is or was a condition keyword.
+ * Whether the edit decides, across a line break, whether a "/" starts a
+ * regular expression: the next significant character is a "/", or a "("
+ * whose word before it is or was a condition keyword.
  */
 function changesRegexContext(oldText: string, newText: string, change: TextChange): boolean {
-  const next = nextSignificantCharacter(oldText, change.beforeEnd);
-  if (next === "/") return true;
-  if (next !== "(") return false;
-  const before = wordAround(oldText, change.beforeStart, change.beforeEnd);
-  const after = wordAround(newText, change.nextStart, change.nextEnd);
-  return conditionWords.has(before) || conditionWords.has(after);
+  // The scanner remembers a condition keyword across strings and comments up to its "(".
+  if (conditionWords.has(wordAround(oldText, change.beforeStart, change.beforeEnd))) return true;
+  if (conditionWords.has(wordAround(newText, change.nextStart, change.nextEnd))) return true;
+  const oldNext = nextSignificantIndex(oldText, change.beforeEnd);
+  if (oldText[oldNext] === "/") return true;
+  if (oldText[oldNext] !== "(") return false;
+  const newNext = nextSignificantIndex(newText, change.nextEnd);
+  const oldWord = wordBefore(oldText, oldNext);
+  const newWord = wordBefore(newText, newNext);
+  // No word right before the "(": the keyword the scanner remembers may stand further back.
+  if (oldWord === "" || newWord === "") return true;
+  return conditionWords.has(oldWord) || conditionWords.has(newWord);
+}
+
+/** Whether a "/" follows the word at `from` with nothing but blanks, line breaks, "+" and "-" between. */
+function slashFollowsToken(text: string, from: number): boolean {
+  let at = from;
+  while (isScriptWordAt(text, at)) at += 1;
+  while (at < text.length && (text[at] === "+" || text[at] === "-" || /\s/.test(text[at]!))) at += 1;
+  return text[at] === "/";
+}
+
+/**
+ * Whether a "/" on the edited line may read differently after the edit: one
+ * before the edit may open a literal or comment that holds it; one after it
+ * may start or end a literal depending on what came before. A comment token
+ * after the edit is a comment whatever precedes it, so a line that ends in
+ * "// ..." after the edit does not count.
+ */
+function lineSlashMayReadDifferently(oldText: string, change: TextChange): boolean {
+  const lineStart = getLineRangeAt(oldText, change.beforeStart).start;
+  if (oldText.slice(lineStart, change.beforeStart).includes("/")) return true;
+  const lineEnd = getLineRangeAt(oldText, change.beforeEnd).end;
+  const slash = oldText.indexOf("/", change.beforeEnd);
+  if (slash === -1 || slash >= lineEnd) return false;
+  const next = oldText[slash + 1];
+  return next !== "/" && next !== "*";
 }
 
 function quoteAfterBackslashes(text: string, from: number): number {
@@ -105,9 +145,8 @@ export function needsFullRescan(oldText: string, newText: string, change: TextCh
     if (isEscapedAt(oldText, oldQuoteAt) !== isEscapedAt(newText, newQuoteAt)) return true;
   }
   if (language !== null && regexLanguages.has(language)) {
-    const start = getLineRangeAt(oldText, change.beforeStart).start;
-    const end = getLineRangeAt(oldText, change.beforeEnd).end;
-    if (oldText.slice(start, end).includes("/")) return true;
+    if (lineSlashMayReadDifferently(oldText, change)) return true;
+    if (slashFollowsToken(oldText, change.beforeEnd) || slashFollowsToken(newText, change.nextEnd)) return true;
     if (changesRegexContext(oldText, newText, change)) return true;
   }
   if (language !== null && markupLanguages.has(language) && touchesMarkupStructure(oldText, newText, change)) return true;
