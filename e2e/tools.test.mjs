@@ -3,7 +3,9 @@
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { By, Key } from "selenium-webdriver";
-import { makeProfile, startEditor, waitFor } from "./harness.mjs";
+import { writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { invokeInPage, makeProfile, startEditor, waitFor } from "./harness.mjs";
 
 let profile;
 let session;
@@ -73,6 +75,29 @@ describe("line tools in the real window", () => {
     await waitForText("// one\n// two\n// three");
     await chord([Key.CONTROL], "z");
     await waitForText("one\ntwo\nthree");
+  });
+
+  test("Ctrl+/ uses the comment of each file type and takes it off again", async () => {
+    const cases = [
+      ["tool.py", "x = 1\n  y = 2", "# x = 1\n  # y = 2"],
+      ["page.html", "<p>a</p>\n<p>b</p>", "<!-- <p>a</p> -->\n<!-- <p>b</p> -->"],
+      ["query.sql", "select 1;", "-- select 1;"],
+      ["run.bat", "remove.bat\necho hi", "REM remove.bat\nREM echo hi"],
+    ];
+    for (const [name, text, commented] of cases) {
+      const path = join(profile.home, name);
+      writeFileSync(path, text);
+      await invokeInPage(driver(), "shell:event|emit_to", { target: "main", event: "open-files", payload: { paths: [path] } });
+      await waitFor(driver(), `return document.querySelector("#tab-list button.tab[data-active='true'] .tab-title")?.textContent === ${JSON.stringify(name)} || null`);
+      await driver().findElement(By.css("#editor")).click();
+      await chord([Key.CONTROL], "a");
+      await chord([Key.CONTROL], "/");
+      await waitForText(commented);
+      await chord([Key.CONTROL], "a");
+      await chord([Key.CONTROL], "/");
+      // "REM remove.bat" loses only its own prefix: "remove" is no REM.
+      await waitForText(text);
+    }
   });
 
   test("Ctrl+Shift+A aligns the selected assignments", async () => {
