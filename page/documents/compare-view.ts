@@ -242,9 +242,11 @@ function syncPaneScroll(): void {
       return;
     }
     if (to.scrollTop === from.scrollTop && to.scrollLeft === from.scrollLeft) return;
-    syncing = from;
+    const [beforeTop, beforeLeft] = [to.scrollTop, to.scrollLeft];
     to.scrollTop = from.scrollTop;
     to.scrollLeft = from.scrollLeft;
+    // Only a pane that moved sends an echo; one already at its end sends none to wait for.
+    syncing = to.scrollTop !== beforeTop || to.scrollLeft !== beforeLeft ? from : null;
   };
   left.addEventListener("scroll", follow(left, right), { passive: true });
   right.addEventListener("scroll", follow(right, left), { passive: true });

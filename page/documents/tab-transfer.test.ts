@@ -65,6 +65,23 @@ describe("moving a tab to another window", () => {
     });
   });
 
+  it.each([
+    [true, ["t2"]],
+    [false, ["t1", "t2"]],
+  ])("text typed after the tab was sent: the copy goes only when the person agrees (%s)", async (agrees, left) => {
+    show(fileTab("t1", "/w/a.txt", "sent"), fileTab("t2", "/w/b.txt", "b"));
+    const confirm = vi.spyOn(window, "confirm").mockReturnValue(agrees);
+    vi.mocked(emitTo).mockImplementation(async (target, _event, payload) => {
+      const { tab } = payload as { tab: EditorTab };
+      if (target !== "detached-b") return;
+      editorState.openTabs[0]!.text = "sent and typed";
+      queueMicrotask(() => handleTabClaim(makeTabClaim("detached-b", { ...tab, id: "new-id" }, tab.id)));
+    });
+    expect(await moveTabToWindow("t1", "detached-b")).toBe("moved");
+    expect(confirm).toHaveBeenCalledOnce();
+    expect(ids()).toEqual(left);
+  });
+
   it("keeps the tab when no claim comes in time, and a drop then opens no second copy", async () => {
     vi.useFakeTimers();
     show(fileTab("t1", "/w/a.txt", "unsaved"), fileTab("t2", "/w/b.txt", "b"));

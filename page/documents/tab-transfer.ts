@@ -33,6 +33,7 @@ import {
   detachedWindowOptions,
   dragPreviewPosition,
   findWindowAt,
+  handedOverCopyChanged,
   isHandoverConfirmation,
   makeWindowId,
   MOVE_CONFIRM_TIMEOUT_MS,
@@ -71,7 +72,9 @@ function waitForClaim(handover: PendingHandover, timeoutMs: number): Promise<boo
       if (!isHandoverConfirmation(handover, claim)) return;
       clearTimeout(timer);
       stop();
-      removeTabFromWindow(handover.tabId);
+      const tab = findTab(handover.tabId);
+      // Typed into after it was sent: the claim's own rule asks before the copy goes.
+      if (tab && !handedOverCopyChanged(tab, claim)) removeTabFromWindow(handover.tabId);
       resolve(true);
     });
     const timer = setTimeout(() => {
