@@ -1,15 +1,13 @@
 // Typing in the real window: WebKitWebDriver sends real key events to the
 // focused text area (the input line over the caret line, or #editor), and
 // the document is read back from #editor, which mirrors the active tab.
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { By, Key } from "selenium-webdriver";
-import { makeProfile, startEditor, waitFor } from "./harness.mjs";
+import { sharedEditor, waitFor } from "./harness.mjs";
 
-let profile;
-let session;
-
-const driver = () => session.driver;
+const shared = sharedEditor();
+const driver = shared.driver;
 
 /**
  * The document as #editor mirrors it. While the input line edits its own
@@ -72,16 +70,6 @@ async function expectTyped(keys, text, caret = text.length) {
 }
 
 describe("editing in the real window", () => {
-  before(async () => {
-    profile = makeProfile();
-    session = await startEditor(profile);
-    await waitFor(driver(), "return document.readyState === 'complete' && !!document.getElementById('new-file')");
-  });
-
-  after(async () => {
-    await session?.stop();
-    profile?.remove();
-  });
 
   test("typing, Backspace and Delete across lines", async () => {
     await newTab();

@@ -5,6 +5,7 @@ import { mkdtempSync, mkdirSync, rmSync, chmodSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
+import { after, before } from "node:test";
 import { Builder } from "selenium-webdriver";
 
 export const repoRoot = resolve(import.meta.dirname, "..");
@@ -184,4 +185,22 @@ export async function switchToLabel(driver, label) {
     await new Promise((r) => setTimeout(r, 100));
   }
   throw new Error(`no window ${label}`);
+}
+
+/**
+ * One editor for the tests of the surrounding describe block: started before
+ * them with a home folder of its own, stopped and removed after them.
+ */
+export function sharedEditor() {
+  const state = { profile: null, session: null };
+  before(async () => {
+    state.profile = makeProfile();
+    state.session = await startEditor(state.profile);
+    await waitFor(state.session.driver, "return document.readyState === 'complete' && !!document.getElementById('new-file')");
+  });
+  after(async () => {
+    await state.session?.stop();
+    state.profile?.remove();
+  });
+  return { driver: () => state.session.driver, profile: () => state.profile };
 }

@@ -2,15 +2,13 @@
 // key events, typing, pasting and the arrow keys act at every range, and
 // the renderer draws the ranges that the text area cannot. Where the carets
 // went is read back by typing a marker at all of them.
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { By, Key } from "selenium-webdriver";
-import { makeProfile, startEditor, waitFor } from "./harness.mjs";
+import { sharedEditor, waitFor } from "./harness.mjs";
 
-let profile;
-let session;
-
-const driver = () => session.driver;
+const shared = sharedEditor();
+const driver = shared.driver;
 
 /** The document, the primary selection and what the highlight layer draws of the ranges. */
 async function editorState() {
@@ -76,16 +74,6 @@ async function copyToClipboard(text) {
 }
 
 describe("multi-caret editing in the real window", () => {
-  before(async () => {
-    profile = makeProfile();
-    session = await startEditor(profile);
-    await waitFor(driver(), "return document.readyState === 'complete' && !!document.getElementById('new-file')");
-  });
-
-  after(async () => {
-    await session?.stop();
-    profile?.remove();
-  });
 
   test("Ctrl+D three times then typing replaces three occurrences; one Ctrl+Z restores them", async () => {
     await newTabWith(["foo bar", "Foo foo", "x foo"]);

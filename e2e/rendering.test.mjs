@@ -11,7 +11,8 @@ const rowsScript = `
   const layer = document.getElementById("highlight-layer");
   const rows = [...layer.children];
   const text = document.getElementById("editor").value;
-  return rows.length === text.split("\\n").length ? {
+  // The empty editor (no tab yet) also draws one row: wait for the file's text.
+  return text !== "" && rows.length === text.split("\\n").length ? {
     rows: rows.length,
     allSyntaxLines: rows.every((row) => row.matches("span.syntax-line")),
     strays: [...layer.querySelectorAll("*")].filter((element) => element.tagName !== "SPAN").map((element) => element.tagName),

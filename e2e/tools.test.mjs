@@ -1,16 +1,14 @@
 // Line tools in the real window: Ctrl+/ comments the selected lines as one
 // undo step, Ctrl+Shift+A aligns their operators.
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { By, Key } from "selenium-webdriver";
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { invokeInPage, makeProfile, startEditor, waitFor } from "./harness.mjs";
+import { invokeInPage, sharedEditor, waitFor } from "./harness.mjs";
 
-let profile;
-let session;
-
-const driver = () => session.driver;
+const shared = sharedEditor();
+const driver = shared.driver;
 
 /** The document as #editor mirrors it; a bare Ctrl press brings the mirror up to date. */
 async function editorText() {
@@ -53,15 +51,6 @@ async function typeLines(lines) {
 }
 
 describe("line tools in the real window", () => {
-  before(async () => {
-    profile = makeProfile();
-    session = await startEditor(profile);
-    await waitFor(driver(), "return document.readyState === 'complete' && !!document.getElementById('new-file')");
-  });
-
-  after(async () => {
-    await session?.stop();
-  });
 
   test("Ctrl+/ comments the selected lines and one Ctrl+Z restores them", async () => {
     await newTab();
@@ -85,7 +74,7 @@ describe("line tools in the real window", () => {
       ["run.bat", "remove.bat\necho hi", "REM remove.bat\nREM echo hi"],
     ];
     for (const [name, text, commented] of cases) {
-      const path = join(profile.home, name);
+      const path = join(shared.profile().home, name);
       writeFileSync(path, text);
       await invokeInPage(driver(), "shell:event|emit_to", { target: "main", event: "open-files", payload: { paths: [path] } });
       await waitFor(driver(), `return document.querySelector("#tab-list button.tab[data-active='true'] .tab-title")?.textContent === ${JSON.stringify(name)} || null`);

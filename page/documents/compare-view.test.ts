@@ -70,12 +70,13 @@ describe("the compare view", () => {
     expect(el("diff-button").dataset.active).toBe("true");
     expect(editorState.minimapVisible).toBe(false);
 
+    vi.mocked(applyMinimapVisibility).mockClear();
     closeCompareView(false);
     expect(el("diff-area").hidden).toBe(true);
     expect(document.querySelector<HTMLElement>(".workspace-shell")!.dataset.diffActive).toBe("false");
     expect(el("diff-button").dataset.active).toBe("false");
     expect(editorState.minimapVisible).toBe(true);
-    expect(applyMinimapVisibility).toHaveBeenCalledTimes(2);
+    expect(applyMinimapVisibility).toHaveBeenCalled();
     expect(buildMinimapRows).toHaveBeenCalledWith(tab.text);
     expect(document.activeElement).toBe(el("editor"));
   });

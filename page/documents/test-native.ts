@@ -184,5 +184,12 @@ export function pendingMock() {
     documentText: vi.fn(() => editor().value),
     applyMinimapVisibility: vi.fn(),
     buildMinimapRows: vi.fn(),
+    // What the status bar draws for the active tab.
+    getTabDiagnostics: vi.fn(() => undefined),
+    getDiagnosticLineNumbers: vi.fn(() => new Set<number>()),
+    renderLineNumbers: vi.fn(),
+    renderCurrentLineHighlight: vi.fn(),
+    renderDocument: vi.fn(),
+    updateLineNumberMarks: vi.fn(),
   };
 }

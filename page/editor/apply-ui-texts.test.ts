@@ -4,10 +4,10 @@ import { explorerState } from "../explorer";
 import { settingsState } from "../settings";
 import { applyUiTexts } from "./apply-ui-texts";
 import { el } from "./elements";
-import { mountTestPage } from "./test-page";
+import { mountViewTestPage } from "./view/view-test-page";
 
 beforeEach(() => {
-  mountTestPage();
+  mountViewTestPage();
   settingsState.uiLanguage = "en";
   explorerState.replacePanelMode = "replace";
   documentsState.compareSummary = null;

@@ -154,8 +154,7 @@ export { rememberEditorFocus, restoreEditorFocus, forgetSavedEditorFocus } from 
 // Other subsystems' surfaces that are not built yet.
 
 export { updateDirtyDot } from "../documents";
-/** Status bar of the active tab (explorer). */
-export function updateStatusBar(_tab: EditorTab, _lineCount?: number): void {}
+export { updateStatusBar } from "../explorer";
 /** Forgets the find matches (explorer). */
 export function clearSearchMatches(_refresh = true): void {}
 /** Hides the suggestion list (explorer). */

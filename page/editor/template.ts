@@ -355,6 +355,7 @@ const statusbar = `
   <div class="format-tool">
     <button id="format-status-button" class="status-button format-status-button" type="button" disabled>
       <span id="document-count">0 rows / 0 chars</span>
+      <span class="status-separator" aria-hidden="true">|</span>
       <span id="document-encoding">UTF-8</span>
       <span id="document-line-ending">LF</span>
     </button>

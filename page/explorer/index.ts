@@ -1,11 +1,23 @@
 // Explorer, folder search and editing tools: the page surface.
 //
-// Built here: the folder context menu's texts and hiding it. Everything
+// Built here: the folder context menu's texts and hiding it; the status bar
+// and the shortcut list live in their own modules below. Everything
 // marked "not built yet" is a placeholder that does nothing until the
 // explorer work replaces it.
 import { el, part } from "../editor/elements";
 import { invoke } from "../shell/bridge";
 import { uiText, type UiTextKey } from "../editor/ui-texts";
+
+export { formatShortcutKeys, getPrimaryKeyName, renderShortcutList, shortcutTable } from "./shortcut-list";
+export {
+  getDocumentCountText,
+  refreshStatusBar,
+  renderSyntaxErrorCount,
+  updateDocumentButtons,
+  updateStatusBar,
+  updateSyntaxCheckButton,
+} from "./status-bar";
+export { formatStatusText, statusTexts } from "./status-texts";
 
 export type Snippet = { id: string; title: string; content: string };
 
@@ -72,15 +84,11 @@ export function applyIgnoredFoldersToggle(): void {}
 /** Not built yet. */
 export function updateReplaceButtonLabel(): void {}
 /** Not built yet. */
-export function renderShortcutList(): void {}
-/** Not built yet. */
 export function renderSnippetList(): void {}
 /** Not built yet. */
 export function renderSymbolsPanel(): void {}
 /** Not built yet. */
 export function renderFolderTree(): void {}
-/** Not built yet. */
-export function refreshStatusBar(): void {}
 
 /** A folder or file of the explorer tree or of the folder search. */
 export type FolderEntry = { path: string; name: string; isDirectory: boolean };

@@ -55,3 +55,15 @@ export function endOutlineResize(_event: PointerEvent): void {}
 export function setOutlineWidth(_width: number): void {}
 /** Not built yet. */
 export function openMarkdownGuide(_fromTab: unknown): void {}
+
+/** Not built yet: the built-in guide's text; empty until the guide exists. */
+export function getGuideDocument(): string {
+  return "";
+}
+
+export type MarkdownGuideLabelKey = "title" | "open";
+
+/** Not built yet: the guide's labels, in English only until the guide exists. */
+export function getMarkdownGuideLabel(key: MarkdownGuideLabelKey): string {
+  return key === "title" ? "Markdown syntax" : "Show Markdown syntax";
+}

@@ -1,0 +1,216 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+// First, so that its own imports of the mocked modules below are the mocks.
+import {
+  getDocumentCountText,
+  refreshStatusBar,
+  renderSyntaxErrorCount,
+  updateStatusBar,
+  updateSyntaxCheckButton,
+} from "./status-bar";
+import { el, part } from "../editor/elements";
+import { getDiagnosticLineNumbers, getTabDiagnostics, type EditorDiagnostic } from "../editor/pending";
+import { editorState } from "../editor/state";
+import type { EditorTab } from "../editor/tab-record";
+import { countLines } from "../editor/text";
+import { addTab, mountViewTestPage } from "../editor/view/view-test-page";
+import { getDiagnosticsTool, getLspToolForTab } from "../lsp";
+import { settingsState } from "../settings";
+
+vi.mock("../editor/pending", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../editor/pending")>()),
+  getTabDiagnostics: vi.fn(() => undefined),
+  getDiagnosticLineNumbers: vi.fn(() => new Set<number>()),
+}));
+vi.mock("../lsp", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../lsp")>()),
+  getDiagnosticsTool: vi.fn(() => null),
+  getLspToolForTab: vi.fn(() => null),
+}));
+vi.mock("../editor/text", async (importOriginal) => {
+  const original = await importOriginal<typeof import("../editor/text")>();
+  return { ...original, countLines: vi.fn(original.countLines) };
+});
+
+function activate(tab: EditorTab): EditorTab {
+  editorState.activeTabId = tab.id;
+  return tab;
+}
+
+const text = (id: string): string => el(id).textContent ?? "";
+const buttonDisabled = (id: string): boolean => el<HTMLButtonElement>(id).disabled;
+
+beforeEach(() => {
+  mountViewTestPage();
+  settingsState.uiLanguage = "en";
+  vi.clearAllMocks();
+});
+
+afterEach(() => {
+  settingsState.uiLanguage = "en";
+});
+
+describe("getDocumentCountText", () => {
+  it.each([
+    ["a\nb", false, undefined, "2 rows / 3 chars"],
+    ["", false, undefined, "1 rows / 0 chars"],
+    ["a\n", false, undefined, "2 rows / 2 chars"],
+    ["😀", false, undefined, "1 rows / 2 chars"],
+    ["x\ny\nz", true, undefined, "3 rows / 5 chars / Light mode"],
+    // Rows from the caller are taken as they are.
+    ["one line", false, 40, "40 rows / 8 chars"],
+  ])("%j (lightweight %s, rows %s) reads %s", (body, lightweightMode, rows, expected) => {
+    const tab = addTab(body, { lightweightMode });
+    expect(getDocumentCountText(tab, rows)).toBe(expected);
+  });
+
+  it("names the light mode in the interface language", () => {
+    settingsState.uiLanguage = "ja";
+    expect(getDocumentCountText(addTab("a", { lightweightMode: true }))).toBe("1 行 / 1 文字 / 軽量モード");
+  });
+
+  it("counts a text's lines once: never when rows are given, not again for the same text of a tab", () => {
+    const big = "line\n".repeat(50_000);
+    const tab = addTab(big);
+    const other = addTab("a\nb");
+    expect(getDocumentCountText(tab, 50_001)).toBe("50001 rows / 250000 chars");
+    expect(getDocumentCountText(tab)).toBe("50001 rows / 250000 chars");
+    expect(countLines).not.toHaveBeenCalled();
+    tab.text = `${big}x`;
+    expect(getDocumentCountText(tab)).toBe("50001 rows / 250001 chars");
+    expect(getDocumentCountText(other)).toBe("2 rows / 3 chars");
+    expect(getDocumentCountText(tab)).toBe("50001 rows / 250001 chars");
+    expect(getDocumentCountText(other)).toBe("2 rows / 3 chars");
+    expect(countLines).toHaveBeenCalledTimes(2);
+  });
+});
+
+describe("updateSyntaxCheckButton", () => {
+  it.each([
+    ["no tab", null, null, null, "Syntax check", false, "true", "unavailable"],
+    ["a tab without tools", "/w/a.txt", null, null, "Syntax check", false, "true", "unavailable"],
+    ["a tab whose tool is not enabled", "/w/a.ts", null, "typescript", "Syntax check", false, "true", "open-tools"],
+    ["a runnable tab", "/w/a.ts", "typescript", "typescript", "Syntax check", false, "false", "run"],
+    ["a Markdown file", "/w/README.MD", null, null, "Show Markdown syntax", false, "false", "markdown-guide"],
+    ["the guide tab", "guide", null, null, "Show Markdown syntax", true, "true", "unavailable"],
+  ] as const)("%s", (_name, path, diagnosticsTool, lspTool, label, disabled, ariaDisabled, action) => {
+    vi.mocked(getDiagnosticsTool).mockReturnValue(diagnosticsTool);
+    vi.mocked(getLspToolForTab).mockReturnValue(lspTool);
+    let tab: EditorTab | null = null;
+    if (path === "guide") tab = addTab("", { markdownGuide: { scrollTop: 0, sourceTabId: null } });
+    else if (path !== null) tab = addTab("", { path });
+    updateSyntaxCheckButton(tab);
+    const button = el<HTMLButtonElement>("syntax-check-button");
+    expect([button.textContent, button.disabled, button.getAttribute("aria-disabled"), button.dataset.action]).toEqual([
+      label,
+      disabled,
+      ariaDisabled,
+      action,
+    ]);
+  });
+});
+
+describe("renderSyntaxErrorCount", () => {
+  const finding = (start: number): EditorDiagnostic => ({ start, end: start + 1, className: "", severity: 1, message: "", source: null });
+
+  it.each([
+    ["a tab never checked", undefined, [], true, "", ""],
+    ["an empty list", [], [], false, "0 errors", "success"],
+    ["findings on lines 10 and 3", [finding(40), finding(5)], [10, 3], false, "Syntax errors: 3 / 10", "error"],
+  ] as const)("%s", (_name, entry, lines, hidden, shown, status) => {
+    const counter = el("syntax-error-count");
+    Object.assign(counter, { hidden: false, textContent: "old" });
+    vi.mocked(getTabDiagnostics).mockReturnValue(entry);
+    vi.mocked(getDiagnosticLineNumbers).mockReturnValue(new Set(lines));
+    renderSyntaxErrorCount(addTab("text"));
+    expect([counter.hidden, counter.textContent, counter.dataset.status]).toEqual([hidden, shown, status]);
+  });
+});
+
+describe("refreshStatusBar", () => {
+  it("shows the empty state without a tab", () => {
+    el<HTMLTextAreaElement>("editor").value = "left over";
+    Object.assign(el("syntax-error-count"), { hidden: false, textContent: "Syntax errors: 1" });
+    el("format-panel").hidden = false;
+    refreshStatusBar();
+    expect(["file-path", "document-count", "document-encoding", "document-line-ending"].map(text)).toEqual([
+      "Open or drop a file",
+      "0 rows / 0 chars",
+      "UTF-8",
+      "LF",
+    ]);
+    expect(["save-file", "save-file-as", "format-status-button"].map(buttonDisabled)).toEqual([true, true, true]);
+    expect(el("syntax-error-count").hidden).toBe(true);
+    expect(el("format-panel").hidden).toBe(true);
+    const editor = el<HTMLTextAreaElement>("editor");
+    expect([editor.value, editor.disabled]).toEqual(["", true]);
+    expect([part("tabbar").dataset.empty, part("editor-area").dataset.empty]).toEqual(["true", "true"]);
+    expect(el("line-numbers").childElementCount).toBe(0);
+  });
+
+  it("shows an untitled tab and enables the document buttons", () => {
+    refreshStatusBar();
+    activate(addTab("a\nb"));
+    refreshStatusBar();
+    expect(["file-path", "document-count", "document-encoding", "document-line-ending"].map(text)).toEqual([
+      "No file selected",
+      "2 rows / 3 chars",
+      "UTF-8",
+      "LF",
+    ]);
+    expect(["save-file", "save-file-as", "format-status-button"].map(buttonDisabled)).toEqual([false, false, false]);
+    expect(el<HTMLTextAreaElement>("editor").disabled).toBe(false);
+    expect([part("tabbar").dataset.empty, part("editor-area").dataset.empty]).toEqual(["false", "false"]);
+  });
+
+  it("writes a file tab's path as text and its format in the labels and selects", () => {
+    const path = "/w/<b>bold</b> & co.txt";
+    activate(addTab("x", { path, encoding: "utf-8-bom", lineEnding: "\r\n" }));
+    refreshStatusBar();
+    expect(text("file-path")).toBe(path);
+    expect(el("file-path").querySelector("b")).toBeNull();
+    expect([text("document-encoding"), text("document-line-ending")]).toEqual(["UTF-8 BOM", "CRLF"]);
+    expect([el<HTMLSelectElement>("encoding-select").value, el<HTMLSelectElement>("line-ending-select").value]).toEqual([
+      "utf-8-bom",
+      "crlf",
+    ]);
+  });
+
+  it("keeps the guide tab from saving and from the format panel", () => {
+    el("format-panel").hidden = false;
+    activate(addTab("", { markdownGuide: { scrollTop: 0, sourceTabId: null } }));
+    refreshStatusBar();
+    expect(["save-file", "save-file-as", "format-status-button"].map(buttonDisabled)).toEqual([true, true, true]);
+    expect(el("format-panel").hidden).toBe(true);
+  });
+
+  it("follows the interface language", () => {
+    settingsState.uiLanguage = "de";
+    refreshStatusBar();
+    expect([text("file-path"), text("syntax-check-button")]).toEqual(["Datei öffnen oder hier ablegen", "Syntaxprüfung"]);
+    activate(addTab(""));
+    refreshStatusBar();
+    expect([text("file-path"), text("document-count")]).toEqual(["Keine Datei ausgewählt", "1 Zeilen / 0 Zeichen"]);
+  });
+});
+
+describe("updateStatusBar", () => {
+  it("updates the active tab's fields and leaves the selects alone", () => {
+    const tab = activate(addTab("one", { path: "/w/a.txt" }));
+    refreshStatusBar();
+    el<HTMLSelectElement>("line-ending-select").value = "crlf";
+    tab.text = "one\ntwo\nthree";
+    tab.lineEnding = "\r\n";
+    updateStatusBar(tab, 3);
+    expect([text("document-count"), text("document-line-ending")]).toEqual(["3 rows / 13 chars", "CRLF"]);
+    tab.lineEnding = "\n";
+    updateStatusBar(tab);
+    expect(el<HTMLSelectElement>("line-ending-select").value).toBe("crlf");
+  });
+
+  it("does nothing for a tab that is not the active one", () => {
+    activate(addTab("active", { path: "/w/active.txt" }));
+    refreshStatusBar();
+    updateStatusBar(addTab("a\nb\nc", { path: "/w/other.txt" }));
+    expect([text("file-path"), text("document-count")]).toEqual(["/w/active.txt", "1 rows / 6 chars"]);
+  });
+});

@@ -1,0 +1,166 @@
+// The status bar at the bottom of the window: the active document's path,
+// the syntax-check button with its error count, the row and character count,
+// the encoding and the line ending; also the empty-editor state when no tab
+// is open. Every text is written as text content.
+import { getEncodingLabel, getLineEndingName, getTabTitle } from "../documents";
+import { el, part } from "../editor/elements";
+import { getFileExtension } from "../editor/languages";
+import {
+  applyMinimapVisibility,
+  getDiagnosticLineNumbers,
+  getTabDiagnostics,
+  renderCurrentLineHighlight,
+  renderDocument,
+  renderLineNumbers,
+  updateLineNumberMarks,
+} from "../editor/pending";
+import { editorState } from "../editor/state";
+import type { EditorTab } from "../editor/tab-record";
+import { getActiveTab } from "../editor/tabs";
+import { countLines } from "../editor/text";
+import { uiText } from "../editor/ui-texts";
+import { getDiagnosticsTool, getLspToolForTab } from "../lsp";
+import { getGuideDocument, getMarkdownGuideLabel } from "../markdown";
+import { renderSymbolsPanel } from "./index";
+import { formatStatusText } from "./status-texts";
+
+/** Writes only a changed text: the bar is updated after every keystroke. */
+function setText(element: HTMLElement, text: string): void {
+  if (element.textContent !== text) element.textContent = text;
+}
+
+/**
+ * Per tab, the last counted text and its rows. An edit passes the rows it
+ * knows; the render that follows it, or a switch back to the tab, asks again
+ * for the same text and gets them back without a count over the document.
+ */
+const counted = new WeakMap<EditorTab, { text: string; rows: number }>();
+
+function rowsOf(tab: EditorTab, text: string, rows: number | undefined): number {
+  const known = counted.get(tab);
+  if (rows === undefined && known?.text === text) return known.rows;
+  const count = rows ?? countLines(text);
+  counted.set(tab, { text, rows: count });
+  return count;
+}
+
+/** "N rows / M chars", with the light-mode label for a lightweight tab. */
+export function getDocumentCountText(tab: EditorTab, rows?: number): string {
+  const text = tab.markdownGuide ? getGuideDocument() : tab.text;
+  const values = { rows: rowsOf(tab, text, rows), chars: text.length };
+  if (!tab.lightweightMode) return formatStatusText("rowsChars", values);
+  return formatStatusText("rowsCharsLight", { ...values, mode: uiText("lightweightModeStatus") });
+}
+
+/** Saving and the format panel need a tab that is not the built-in guide. */
+export function updateDocumentButtons(tab: EditorTab | null): void {
+  const usable = tab !== null && !tab.markdownGuide;
+  for (const id of ["save-file", "save-file-as", "format-status-button"]) {
+    el<HTMLButtonElement>(id).disabled = !usable;
+  }
+  if (tab?.markdownGuide) el("format-panel").hidden = true;
+}
+
+/** The check button's text, state and `data-action` for the tab. */
+export function updateSyntaxCheckButton(tab: EditorTab | null): void {
+  const button = el<HTMLButtonElement>("syntax-check-button");
+  const guide = tab?.markdownGuide !== undefined;
+  if (tab && (guide || getFileExtension(tab.path) === "md")) {
+    setText(button, getMarkdownGuideLabel("open"));
+    button.disabled = guide;
+    button.setAttribute("aria-disabled", String(guide));
+    button.dataset.action = guide ? "unavailable" : "markdown-guide";
+    return;
+  }
+  setText(button, formatStatusText("button"));
+  button.disabled = false;
+  const runnable = tab !== null && getDiagnosticsTool(tab) !== null;
+  button.setAttribute("aria-disabled", String(!runnable));
+  if (runnable) button.dataset.action = "run";
+  else button.dataset.action = tab !== null && getLspToolForTab(tab) !== null ? "open-tools" : "unavailable";
+}
+
+function hideErrorCount(counter: HTMLElement): void {
+  counter.hidden = true;
+  counter.textContent = "";
+  counter.dataset.status = "";
+}
+
+/** The lines of the tab's findings; nothing at all for a tab never checked. */
+export function renderSyntaxErrorCount(tab: EditorTab | null): void {
+  const counter = el("syntax-error-count");
+  if (!tab || getTabDiagnostics(tab.id) === undefined) {
+    hideErrorCount(counter);
+    return;
+  }
+  const lines = [...getDiagnosticLineNumbers(tab, tab.text)].sort((a, b) => a - b);
+  counter.hidden = false;
+  counter.dataset.status = lines.length > 0 ? "error" : "success";
+  setText(counter, lines.length > 0 ? formatStatusText("errors", { rows: lines.join(" / ") }) : formatStatusText("noErrors"));
+}
+
+function writePathField(tab: EditorTab): void {
+  const path = tab.markdownGuide ? getTabTitle(tab) : (tab.path ?? formatStatusText("noFileSelected"));
+  setText(el("file-path"), path);
+}
+
+function writeFormatLabels(tab: EditorTab | null): void {
+  setText(el("document-encoding"), getEncodingLabel(tab?.encoding ?? "utf-8"));
+  setText(el("document-line-ending"), getLineEndingName(tab?.lineEnding ?? "\n").toUpperCase());
+}
+
+function writeFormatSelects(tab: EditorTab | null): void {
+  el<HTMLSelectElement>("encoding-select").value = tab?.encoding ?? "utf-8";
+  el<HTMLSelectElement>("line-ending-select").value = getLineEndingName(tab?.lineEnding ?? "\n");
+}
+
+/** No tab open: the bar's empty texts and an empty, disabled editor. */
+function showEmptyState(): void {
+  setText(el("file-path"), formatStatusText("openOrDrop"));
+  hideErrorCount(el("syntax-error-count"));
+  setText(el("document-count"), formatStatusText("rowsChars", { rows: 0, chars: 0 }));
+  writeFormatLabels(null);
+  writeFormatSelects(null);
+  el("format-panel").hidden = true;
+  el<HTMLTextAreaElement>("editor").value = "";
+  renderLineNumbers("");
+  renderCurrentLineHighlight("");
+  renderDocument("");
+}
+
+/** Redraws the whole bar, the format selects and the empty state for the active tab. */
+export function refreshStatusBar(): void {
+  const tab = getActiveTab();
+  updateDocumentButtons(tab);
+  updateSyntaxCheckButton(tab);
+  el<HTMLTextAreaElement>("editor").disabled = tab === null;
+  const empty = String(tab === null);
+  part("tabbar").dataset.empty = empty;
+  part("editor-area").dataset.empty = empty;
+  applyMinimapVisibility();
+  if (!tab) {
+    showEmptyState();
+    return;
+  }
+  writePathField(tab);
+  renderSyntaxErrorCount(tab);
+  setText(el("document-count"), getDocumentCountText(tab));
+  writeFormatLabels(tab);
+  writeFormatSelects(tab);
+  updateLineNumberMarks(tab.text);
+  if (!el("symbols-panel").hidden) renderSymbolsPanel();
+}
+
+/**
+ * The fields of one tab when it is the active one; the selects stay. Called
+ * after every edit, with the rows when the caller knows them.
+ */
+export function updateStatusBar(tab: EditorTab, rows?: number): void {
+  if (editorState.activeTabId !== tab.id) return;
+  updateDocumentButtons(tab);
+  writePathField(tab);
+  updateSyntaxCheckButton(tab);
+  renderSyntaxErrorCount(tab);
+  setText(el("document-count"), getDocumentCountText(tab, rows));
+  writeFormatLabels(tab);
+}
