@@ -8,7 +8,7 @@ import {
   updateSyntaxCheckButton,
 } from "./status-bar";
 import { el, part } from "../editor/elements";
-import { getDiagnosticLineNumbers, getTabDiagnostics, type EditorDiagnostic } from "../editor/pending";
+import { getDiagnosticLineNumbers, getTabDiagnostics, layoutMinimap, type EditorDiagnostic } from "../editor/pending";
 import { editorState } from "../editor/state";
 import type { EditorTab } from "../editor/tab-record";
 import { countLines } from "../editor/text";
@@ -20,6 +20,7 @@ vi.mock("../editor/pending", async (importOriginal) => ({
   ...(await importOriginal<typeof import("../editor/pending")>()),
   getTabDiagnostics: vi.fn(() => undefined),
   getDiagnosticLineNumbers: vi.fn(() => new Set<number>()),
+  layoutMinimap: vi.fn(),
 }));
 vi.mock("../lsp", async (importOriginal) => ({
   ...(await importOriginal<typeof import("../lsp")>()),
@@ -212,5 +213,17 @@ describe("updateStatusBar", () => {
     refreshStatusBar();
     updateStatusBar(addTab("a\nb\nc", { path: "/w/other.txt" }));
     expect([text("file-path"), text("document-count")]).toEqual(["/w/active.txt", "1 rows / 6 chars"]);
+  });
+});
+
+describe("refreshStatusBar and the drawn document", () => {
+  it("measures the minimap once, in the next frame, however often the bar is redrawn", async () => {
+    const tab = activate(addTab("a\nb"));
+    refreshStatusBar();
+    refreshStatusBar();
+    expect(layoutMinimap).not.toHaveBeenCalled();
+    await new Promise((resolve) => requestAnimationFrame(() => resolve(null)));
+    expect(layoutMinimap).toHaveBeenCalledOnce();
+    expect(tab.id).toBe(editorState.activeTabId);
   });
 });

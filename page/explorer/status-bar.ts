@@ -8,6 +8,7 @@ import { getFileExtension } from "../editor/languages";
 import {
   applyMinimapVisibility,
   getDiagnosticLineNumbers,
+  layoutMinimap,
   getTabDiagnostics,
   renderCurrentLineHighlight,
   renderDocument,
@@ -23,6 +24,20 @@ import { getDiagnosticsTool, getLspToolForTab } from "../lsp";
 import { getGuideDocument, getMarkdownGuideLabel } from "../markdown";
 import { renderSymbolsPanel } from "./index";
 import { formatStatusText } from "./status-texts";
+
+let minimapLayoutFrame = 0;
+
+/**
+ * The minimap is laid out in the next frame: measuring it now would make the
+ * web view lay out a large document that is still being drawn, once more.
+ */
+function layoutMinimapNextFrame(): void {
+  if (minimapLayoutFrame !== 0) return;
+  minimapLayoutFrame = requestAnimationFrame(() => {
+    minimapLayoutFrame = 0;
+    layoutMinimap();
+  });
+}
 
 /** Writes only a changed text: the bar is updated after every keystroke. */
 function setText(element: HTMLElement, text: string): void {
@@ -133,11 +148,15 @@ export function refreshStatusBar(): void {
   const tab = getActiveTab();
   updateDocumentButtons(tab);
   updateSyntaxCheckButton(tab);
-  el<HTMLTextAreaElement>("editor").disabled = tab === null;
+  const editor = el<HTMLTextAreaElement>("editor");
+  if (editor.disabled !== (tab === null)) editor.disabled = tab === null;
+  // Written only when it changes: every write restyles the whole drawn document.
   const empty = String(tab === null);
-  part("tabbar").dataset.empty = empty;
-  part("editor-area").dataset.empty = empty;
-  applyMinimapVisibility();
+  for (const region of [part("tabbar"), part("editor-area")]) {
+    if (region.dataset.empty !== empty) region.dataset.empty = empty;
+  }
+  applyMinimapVisibility(false);
+  layoutMinimapNextFrame();
   if (!tab) {
     showEmptyState();
     return;

@@ -47,6 +47,10 @@ function afterTwoFrames(run: () => void): void {
 }
 
 export function showTabInEditor(tab: EditorTab): void {
+  // The editor is laid out before the tab is drawn into it: drawing into the
+  // hidden empty-state editor and showing it afterwards costs many times more.
+  const area = part("editor-area");
+  if (area.dataset.empty !== "false") area.dataset.empty = "false";
   ensureMarkdownView(tab);
   const preview = tab.markdownView?.preview;
   const { scrollTop, scrollLeft, selectionStart, selectionEnd } = tab;
