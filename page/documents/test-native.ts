@@ -183,6 +183,7 @@ export function pendingMock() {
     recordUndoFromSnapshot: vi.fn(),
     documentText: vi.fn(() => editor().value),
     applyMinimapVisibility: vi.fn(),
+    layoutMinimap: vi.fn(),
     buildMinimapRows: vi.fn(),
     // What the status bar draws for the active tab.
     getTabDiagnostics: vi.fn(() => undefined),
