@@ -115,3 +115,16 @@ describe("the end of a drag", () => {
     expect(tab.selectionStart).toBe(ends ? 1 : pressed);
   });
 });
+
+it("a second press before an unseen release still brings the input line back", () => {
+  const input = el("input-line-editor");
+  input.style.opacity = "";
+  // A lightweight tab selects in the editor itself, with the input line made invisible.
+  tab.lightweightMode = true;
+  press(3);
+  expect(input.style.opacity).toBe("0");
+  // The release went elsewhere; the next press starts over.
+  press(4);
+  window.dispatchEvent(new MouseEvent("mouseup"));
+  expect(input.style.opacity).toBe("");
+});

@@ -162,7 +162,8 @@ function beginMouseSelection(event: MouseEvent): void {
     selectionStart: selection.start,
     selectionEnd: selection.end,
     direction: selection.direction,
-    opacity: input.style.opacity,
+    // A press before an unseen release keeps the opacity the first press saved.
+    opacity: mouseSelectionDrag?.opacity ?? input.style.opacity,
     preservedScrollLeft,
     revealHiddenTargetFromLineStart: reveal,
     dragged: false,
