@@ -14,7 +14,7 @@ import {
   listen,
   type AppWindow,
 } from "../shell";
-import { announceTabClaim, removeTabFromWindow, watchTabClaims } from "./ownership-wiring";
+import { announceTabClaim, watchTabClaims } from "./ownership-wiring";
 import { captureTabViewState } from "./session-save";
 import { documentsState } from "./state";
 import { getTabTitle, renderTabBar } from "./tab-bar";
@@ -33,7 +33,6 @@ import {
   detachedWindowOptions,
   dragPreviewPosition,
   findWindowAt,
-  handedOverCopyChanged,
   isHandoverConfirmation,
   makeWindowId,
   MOVE_CONFIRM_TIMEOUT_MS,
@@ -72,9 +71,8 @@ function waitForClaim(handover: PendingHandover, timeoutMs: number): Promise<boo
       if (!isHandoverConfirmation(handover, claim)) return;
       clearTimeout(timer);
       stop();
-      const tab = findTab(handover.tabId);
-      // Typed into after it was sent: the claim's own rule asks before the copy goes.
-      if (tab && !handedOverCopyChanged(tab, claim)) removeTabFromWindow(handover.tabId);
+      // The claim's own rule lets the tab go: at once when it is as it was
+      // sent, after asking when it was typed into meanwhile.
       resolve(true);
     });
     const timer = setTimeout(() => {

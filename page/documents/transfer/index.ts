@@ -59,7 +59,6 @@ export {
   findTabOfPath,
   FOCUS_FILE_TAB_EVENT,
   isAnswerTo,
-  handedOverCopyChanged,
   isHandoverConfirmation,
   makeTabClaim,
   MOVE_CONFIRM_TIMEOUT_MS,

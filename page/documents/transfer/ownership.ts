@@ -131,14 +131,6 @@ export const DETACH_CONFIRM_TIMEOUT_MS = 10_000;
 /** A tab sent to another window, waiting for that window's claim. */
 export type PendingHandover = { tabId: string; targetLabel: string };
 
-/**
- * Whether the tab left behind changed after it was sent: text typed while the
- * receiver was starting is not in the claimed copy, so it must not simply go.
- */
-export function handedOverCopyChanged(tab: EditorTab, claim: TabClaim): boolean {
-  return claim.contentDigest !== undefined && contentDigest(tab) !== claim.contentDigest;
-}
-
 /** Only the window the tab was sent to can confirm it, by the sent tab's id. */
 export function isHandoverConfirmation(handover: PendingHandover, claim: TabClaim): boolean {
   return (

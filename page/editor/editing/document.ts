@@ -41,21 +41,26 @@ function afterTextChange(tab: EditorTab): void {
   updateStatusBar(tab);
 }
 
+/** Writes the text and the clamped selection into `#editor` and the tab, then marks the change. */
+function writeDocument(tab: EditorTab, text: string, selectionStart: number, selectionEnd: number): { start: number; end: number } {
+  const start = clamp(selectionStart, 0, text.length);
+  const end = clamp(selectionEnd, 0, text.length);
+  writeEditorValue(text);
+  editorTextArea().setSelectionRange(start, end);
+  tab.text = text;
+  writeTabSelection(tab, start, end);
+  afterTextChange(tab);
+  return { start, end };
+}
+
 /** Replaces the whole document text and selection and brings every view up to date. */
 export function setDocumentText(text: string, selectionStart: number, selectionEnd: number): void {
   const tab = editableTab();
   if (!tab) return;
-  const editor = editorTextArea();
   const oldText = documentText();
   releaseInputLine(oldText);
   clearMultiCursor(false);
-  const start = clamp(selectionStart, 0, text.length);
-  const end = clamp(selectionEnd, 0, text.length);
-  writeEditorValue(text);
-  editor.setSelectionRange(start, end);
-  tab.text = text;
-  writeTabSelection(tab, start, end);
-  afterTextChange(tab);
+  const { start, end } = writeDocument(tab, text, selectionStart, selectionEnd);
   const spliced = renderLineCountChange(oldText, text);
   scrollCaretIntoView(text, end);
   syncInputLineEditor(text, start, end);
@@ -125,18 +130,11 @@ export function applyTextEditInPlace(
 ): void {
   const tab = getActiveTab();
   if (!tab) return;
-  const editor = editorTextArea();
   const before = documentText();
   const { from, to, after } = replaceRange(before, start, end, text);
   recordRangeEdit(before, from, to, text, after, selectionStart, selectionEnd);
   clearMultiCursor(false);
-  const selStart = clamp(selectionStart, 0, after.length);
-  const selEnd = clamp(selectionEnd, 0, after.length);
-  writeEditorValue(after);
-  editor.setSelectionRange(selStart, selEnd);
-  tab.text = after;
-  writeTabSelection(tab, selStart, selEnd);
-  afterTextChange(tab);
+  writeDocument(tab, after, selectionStart, selectionEnd);
   renderCaretLine(tab.text);
   scheduleRender(120, true, "document-change");
   scheduleSessionSave();

@@ -1,5 +1,6 @@
 // Small helpers for the page's fixed listeners.
 import { el } from "../elements";
+import { togglePopover } from "../popovers";
 
 /** Adds a listener to the element with this id. */
 export function on<K extends keyof HTMLElementEventMap>(
@@ -46,4 +47,11 @@ export function logged(action: () => Promise<unknown> | unknown, message: string
       console.error(message, error);
     }
   };
+}
+
+/** A toolbar button that shows and hides its panel; `onOpen` runs once it is shown. */
+export function popover(buttonId: string, panelId: string, onOpen?: () => void, beforePlace?: () => void): void {
+  const button = el(buttonId);
+  const panel = el(panelId);
+  button.addEventListener("click", (event) => togglePopover(event, button, panel, onOpen, beforePlace));
 }

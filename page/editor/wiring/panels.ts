@@ -43,9 +43,9 @@ import {
   saveBehaviorSettings,
   syncInputLineEditor,
 } from "../pending";
-import { closePopoversOnOutsideClick, placePopoverBelow, togglePopover } from "../popovers";
+import { closePopoversOnOutsideClick, placePopoverBelow } from "../popovers";
 import { getActiveTab } from "../tabs";
-import { logged, on, onBackdrop, onEnter, stopping } from "./listen";
+import { logged, on, onBackdrop, onEnter, popover, stopping } from "./listen";
 
 type BehaviorSettings = typeof settingsState.behaviorSettings;
 
@@ -129,12 +129,6 @@ function onThemeButton(button: HTMLElement): void {
   } else {
     closeThemePanel();
   }
-}
-
-function popover(buttonId: string, panelId: string, onOpen?: () => void, beforePlace?: () => void): void {
-  const button = el(buttonId);
-  const panel = el(panelId);
-  button.addEventListener("click", (event) => togglePopover(event, button, panel, onOpen, beforePlace));
 }
 
 function wireColorAndTheme(): void {

@@ -20,22 +20,15 @@ import {
 import { el } from "../elements";
 import { isEditorFocused } from "../focus";
 import { scheduleSelectionSync } from "../editing/selection-sync";
-import { togglePopover } from "../popovers";
 import { alignSelectedOperators, convertSelectionIndentation } from "../tools/line-tools-dom";
 import { onWindowResize } from "../view/listeners";
 import { endMinimapDrag } from "../view/minimap";
-import { on, onBackdrop, stopping } from "./listen";
+import { on, onBackdrop, popover, stopping } from "./listen";
 
 /** The colour code typed into the colour field, or null while it is not a full code. */
 export function parseTypedColor(value: string): string | null {
   const code = value.trim().toUpperCase();
   return /^#[0-9a-fA-F]{6}$/.test(code) ? code : null;
-}
-
-function popover(buttonId: string, panelId: string, onOpen?: () => void): void {
-  const button = el(buttonId);
-  const panel = el(panelId);
-  button.addEventListener("click", (event) => togglePopover(event, button, panel, onOpen));
 }
 
 function onFontFamilyChange(select: HTMLSelectElement): void {
