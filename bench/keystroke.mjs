@@ -1,8 +1,8 @@
-// Prints viewport figures for a JavaScript file of about 20,000 lines in the real
-// window: keystroke to painted row (a key press through the input
+// Prints viewport figures for JavaScript files of 200 and about 20,000 lines
+// in the real window: keystroke to painted row (a key press through the input
 // line, to the first frame after the edit was drawn; WebDriver's keys enter
-// GTK in the process), switching back to the
-// file with a cached view and without one, and the time for a 10,000-line
+// GTK in the process) and the page's own script time per keystroke,
+// switching back to the large file with a cached view and without one, and the time for a 10,000-line
 // paste to be fully highlighted. The file has 19,990 lines: persistent views
 // hold 20,000 rows in all, so a file of 20,000 rows could keep no view beside
 // the empty tab it is compared with. Figures only: nothing here fails on speed.
@@ -30,54 +30,93 @@ const profile = makeProfile();
 const work = join(profile.root, "work");
 mkdirSync(work);
 const lineCount = 19990;
+const smallLineCount = 200;
+writeFileSync(join(work, "small.js"), `${sourceLines(smallLineCount)}\n`);
 writeFileSync(join(work, "large.js"), `${sourceLines(lineCount)}\n`);
-const { driver, stop } = await startEditor(profile, { args: [join(work, "large.js")] });
+const { driver, stop } = await startEditor(profile, { args: [join(work, "small.js"), join(work, "large.js")] });
 const areaData = (key) => driver.executeScript("return document.querySelector('.editor-area').dataset[arguments[0]]", key);
+const tabNamed = async (name) => {
+  const tab = await driver.executeScript(
+    "return [...document.querySelectorAll('#tab-list .tab')].find((tab) => tab.querySelector('.tab-title')?.textContent === arguments[0]) ?? null",
+    name,
+  );
+  if (!tab) throw new Error(`no tab ${name}`);
+  return tab;
+};
 
-try {
-  await waitFor(driver, `return document.getElementById('highlight-layer').childElementCount === ${lineCount + 1}`, 120000);
+// The page's own script per keystroke: from the window's capture listener to
+// its bubble listener of `beforeinput` and of `input`, summed. What the web
+// view does between the two (inserting the text, laying out the text area)
+// is left out; layout forced inside the handlers is in.
+await driver.executeScript(`
+  window.__keystrokes = [];
+  window.__scriptTimes = [];
+  let pressed = 0;
+  let script = 0;
+  let began = 0;
+  document.addEventListener("keydown", () => { pressed = performance.now(); script = 0; }, true);
+  for (const type of ["beforeinput", "input"]) {
+    window.addEventListener(type, () => (began = performance.now()), true);
+    window.addEventListener(type, () => {
+      script += performance.now() - began;
+      if (type !== "input") return;
+      window.__scriptTimes.push(script);
+      const start = pressed;
+      // The frame after the one that drew the edit has been painted.
+      requestAnimationFrame(() => requestAnimationFrame((painted) => window.__keystrokes.push(painted - start)));
+    });
+  }`);
 
-  // Keystrokes in the middle of the file. The input line may hold the focus
-  // and its own caret from the start; the caret is placed until it sticks.
+/** Types x and Backspace in turn in the middle of the file and prints the figures. */
+async function measureKeystrokes(rows) {
+  const line = Math.floor(rows / 2) + 1;
+  await waitFor(driver, `return document.getElementById('highlight-layer').childElementCount === ${rows + 1}`, 120000);
+  // The input line may hold the focus and its own caret from the start; the
+  // caret is placed until it sticks.
   const placeCaret = `
     const editor = document.getElementById("editor");
-    const offset = editor.value.indexOf("const value10001");
+    const offset = editor.value.indexOf("const value${line}");
     document.getElementById("input-line-editor").blur();
     editor.focus();
     editor.setSelectionRange(offset, offset);
-    editor.scrollTop = 10000 * parseFloat(getComputedStyle(editor).lineHeight) - 200;
+    editor.scrollTop = ${line} * parseFloat(getComputedStyle(editor).lineHeight) - 200;
     editor.dispatchEvent(new Event("select"));`;
   const caretPlaced = `const input = document.getElementById("input-line-editor");
-    return document.activeElement === input && input.value.startsWith("  const value10001") || null`;
+    return document.activeElement === input && input.value.startsWith("  const value${line} ") || null`;
   for (let attempt = 0; attempt < 10; attempt += 1) {
     await driver.executeScript(placeCaret);
     if (await waitFor(driver, caretPlaced, 1000).catch(() => null)) break;
   }
   await waitFor(driver, caretPlaced, 5000);
-  await driver.executeScript(`
-    const editor = document.getElementById("editor");
-    window.__keystrokes = [];
-    let pressed = 0;
-    document.addEventListener("keydown", () => (pressed = performance.now()), true);
-    for (const area of [editor, document.getElementById("input-line-editor")]) {
-      area.addEventListener("input", () => {
-        const start = pressed;
-        // The frame after the one that drew the edit has been painted.
-        requestAnimationFrame(() => requestAnimationFrame((painted) => window.__keystrokes.push(painted - start)));
-      });
-    }`);
+  await driver.executeScript("window.__keystrokes = []; window.__scriptTimes = [];");
   for (let index = 0; index < keys; index += 1) {
     await driver.actions().sendKeys(index % 2 === 0 ? "x" : Key.BACK_SPACE).perform();
     await new Promise((resolve) => setTimeout(resolve, 60));
   }
   const keystrokes = await waitFor(driver, `return window.__keystrokes.length >= ${keys} ? window.__keystrokes : null`, 30000);
-  console.log(`keystroke to painted row, ${lineCount} lines: median ${ms(median(keystrokes))}, p95 ${ms(percentile(keystrokes, 0.95))} (${keystrokes.length} keys)`);
+  const scripts = await driver.executeScript("return window.__scriptTimes");
+  console.log(
+    `keystroke to painted row, ${rows} lines: median ${ms(median(keystrokes))}, p95 ${ms(percentile(keystrokes, 0.95))}; ` +
+      `page script per keystroke: median ${ms(median(scripts))}, p95 ${ms(percentile(scripts, 0.95))} (${keystrokes.length} keys)`,
+  );
+}
+
+try {
+  await waitFor(driver, "return document.querySelectorAll('#tab-list .tab').length === 2", 60000);
+  await (await tabNamed("large.js")).click();
+  await measureKeystrokes(lineCount);
+  await (await tabNamed("small.js")).click();
+  await measureKeystrokes(smallLineCount);
+  // The view cache holds 20,000 rows in all: the small file goes, so the large one can keep its view.
+  await (await tabNamed("small.js")).findElement({ css: ".tab-close" }).click();
+  await waitFor(driver, "return document.querySelectorAll('#tab-list .tab').length === 1", 10000);
+  await waitFor(driver, `return document.getElementById('highlight-layer').childElementCount === ${lineCount + 1}`, 120000);
 
   // Tab switch back to the large file, with its persistent view and after it went stale.
   const switchBack = async () => {
-    const tabs = await driver.findElements({ css: "#tab-list .tab" });
+    const tab = await tabNamed("large.js");
     const started = await driver.executeScript("return performance.now()");
-    await tabs[0].click();
+    await tab.click();
     const finished = await waitFor(
       driver,
       `return document.getElementById("editor").value.length > 100000 && document.querySelector('.editor-area').dataset.renderLoading === undefined

@@ -1,7 +1,8 @@
 import { describe, expect, test } from "vitest";
 import { diffTexts, type TextRange } from "./text";
 import { scanCommentRanges } from "./scan";
-import { findChangedLines, LineIndex, mergeRenderRequests, rowsOfRanges, type RenderRequest } from "./render-diff";
+import { LineIndex } from "./model/line-index";
+import { findChangedLines, mergeRenderRequests, rowsOfRanges, type RenderRequest } from "./render-diff";
 
 /** A range source that scans every text it is asked about and counts the scans. */
 function scanningSource(language: string, oldRanges?: readonly TextRange[]) {
@@ -64,7 +65,7 @@ describe("rows of offsets", () => {
     [99, 3],
     [-5, 1],
   ])("LineIndex row of offset %i is %i", (offset, row) => {
-    expect(new LineIndex("ab\ncd\n").rowAt(offset)).toBe(row);
+    expect(LineIndex.of("ab\ncd\n").lineAt(offset)).toBe(row);
   });
 
   test("a range reaches the row of its last character, not of its end", () => {

@@ -2,41 +2,13 @@
 import { diffTexts, type TextChange, type TextRange } from "./text";
 import { isEscapedAt } from "./scan";
 import { touchesCommentToken } from "./scan-edits";
-
-/** Line starts of a text for repeated offset-to-row look-ups by bisection. */
-export class LineIndex {
-  private readonly starts: number[] = [0];
-
-  constructor(readonly text: string) {
-    for (let at = text.indexOf("\n"); at !== -1; at = text.indexOf("\n", at + 1)) this.starts.push(at + 1);
-  }
-
-  get lineCount(): number {
-    return this.starts.length;
-  }
-
-  /** 1-based row of an offset (clamped into the text); an offset on a "\n" belongs to the line it ends. */
-  rowAt(offset: number): number {
-    const at = Math.min(Math.max(0, offset), this.text.length);
-    let low = 0;
-    let high = this.starts.length - 1;
-    while (low < high) {
-      const mid = (low + high + 1) >> 1;
-      if (this.starts[mid]! <= at) low = mid;
-      else high = mid - 1;
-    }
-    return low + 1;
-  }
-
-  lineStart(row: number): number {
-    return this.starts[Math.min(Math.max(1, row), this.starts.length) - 1]!;
-  }
-}
+import { linesOf } from "./model/editor-model";
+import type { LineLookup } from "./model/line-index";
 
 /** Rows from the row of a range's start to the row of max(start, end - 1). */
-export function addRowsOfRange(rows: Set<number>, index: LineIndex, range: TextRange): void {
-  const first = index.rowAt(range.start);
-  const last = index.rowAt(Math.max(range.start, range.end - 1));
+export function addRowsOfRange(rows: Set<number>, index: LineLookup, range: TextRange): void {
+  const first = index.lineAt(range.start);
+  const last = index.lineAt(Math.max(range.start, range.end - 1));
   for (let row = first; row <= last; row += 1) rows.add(row);
 }
 
@@ -44,7 +16,7 @@ export function addRowsOfRange(rows: Set<number>, index: LineIndex, range: TextR
 export function rowsOfRanges(text: string, ranges: readonly TextRange[]): Set<number> {
   const rows = new Set<number>();
   if (ranges.length === 0) return rows;
-  const index = new LineIndex(text);
+  const index = linesOf(text);
   for (const range of ranges) addRowsOfRange(rows, index, range);
   return rows;
 }
@@ -126,8 +98,8 @@ export function findChangedLines(
   const newRanges = source.rangesOf(newText);
   if (sameRanges(oldRanges, newRanges)) return [];
 
-  const index = new LineIndex(newText);
-  const rows = new Set<number>([index.rowAt(edit.nextStart), index.rowAt(Math.max(edit.nextStart, edit.nextEnd - 1))]);
+  const index = linesOf(newText);
+  const rows = new Set<number>([index.lineAt(edit.nextStart), index.lineAt(Math.max(edit.nextStart, edit.nextEnd - 1))]);
   const carried = oldRanges.map((range) => carryRange(range, edit, newText.length));
   const newKeys = new Set(newRanges.map((range) => `${range.start}:${range.end}`));
   const carriedKeys = new Set(carried.map((range) => `${range.start}:${range.end}`));

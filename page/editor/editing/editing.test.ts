@@ -93,7 +93,8 @@ import { registerEditingCoreListeners } from "./listeners";
 import { measureLineX } from "./metrics";
 import { defaultBehaviorSettings } from "../../settings";
 import { editingState, resetEditingSnapshots } from "./state";
-import { redoLastEdit, undoHistory, undoLastEdit } from "./undo";
+import { undoHistory } from "../model/history";
+import { redoLastEdit, undoLastEdit } from "./undo";
 
 let tab: EditorTab;
 

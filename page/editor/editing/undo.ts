@@ -6,9 +6,8 @@ import { getActiveTab } from "../tabs";
 import { documentText } from "./mirror";
 import { setDocumentText } from "./document";
 import { getEditorSelection } from "./selection";
-import { UndoHistory, type EditDelta, type EditSnapshot } from "./undo-history";
-
-export const undoHistory = new UndoHistory();
+import { undoHistory } from "../model/history";
+import type { EditDelta, EditSnapshot } from "./undo-history";
 
 export function captureEditSnapshot(): EditSnapshot {
   const { start, end } = getEditorSelection();

@@ -1,0 +1,156 @@
+// The one pure edit function: replacements and a new selection applied to a
+// document state, answering the state after and the delta between the two.
+// The line index is read, never written, here.
+import { diffTexts, type TextChange } from "../text";
+import { countLineBreaks, type LineLookup } from "./line-index";
+
+export type SelectionRange = { start: number; end: number };
+
+/** Replace [start, end) of the text before the edit with `text`. */
+export interface TextReplacement {
+  start: number;
+  end: number;
+  text: string;
+}
+
+/** What made an edit; listeners and the render choice read it. */
+export type EditCause =
+  | "input"
+  | "paste"
+  | "composition"
+  | "multi-caret"
+  | "replace"
+  | "undo"
+  | "redo"
+  | "reload"
+  | "compare";
+
+export interface Edit {
+  /** Replacements in offsets of the text before the edit; they must not overlap. */
+  changes: readonly TextReplacement[];
+  /** The selection after the edit, the primary range last; clamped to the new text. */
+  selection: readonly SelectionRange[];
+  cause: EditCause;
+}
+
+export interface DocumentState {
+  readonly text: string;
+  readonly selection: readonly SelectionRange[];
+}
+
+export interface EditDeltaLines {
+  /** First line the edit touched, the same number in both texts. */
+  first: number;
+  /** Last touched line in the text before. */
+  lastBefore: number;
+  /** Last touched line in the text after. */
+  lastAfter: number;
+  /** Lines gained (negative: lost). */
+  countChange: number;
+}
+
+export interface EditorDelta {
+  cause: EditCause;
+  before: DocumentState;
+  after: DocumentState;
+  /** The replacements applied, sorted, each in offsets of the text before. */
+  changes: readonly TextChange[];
+  /** One change covering every replacement, null when the text stayed the same. */
+  change: TextChange | null;
+  /** The changed line range; null when the text stayed the same. */
+  lines: EditDeltaLines | null;
+}
+
+function clampRange(range: SelectionRange, length: number): SelectionRange {
+  const clamp = (value: number) => Math.min(Math.max(value, 0), length);
+  return { start: clamp(range.start), end: clamp(range.end) };
+}
+
+function sortedChanges(text: string, changes: readonly TextReplacement[]): TextChange[] {
+  const sorted = changes
+    .map((change) => {
+      const start = Math.min(Math.max(Math.min(change.start, change.end), 0), text.length);
+      const end = Math.min(Math.max(Math.max(change.start, change.end), start), text.length);
+      return { start, end, text: change.text };
+    })
+    .sort((a, b) => a.start - b.start || a.end - b.end);
+  const result: TextChange[] = [];
+  let shift = 0;
+  let previousEnd = 0;
+  for (const change of sorted) {
+    if (change.start < previousEnd) throw new RangeError("Edit replacements overlap.");
+    const removedText = text.slice(change.start, change.end);
+    if (removedText === "" && change.text === "") continue;
+    result.push({
+      beforeStart: change.start,
+      beforeEnd: change.end,
+      nextStart: change.start + shift,
+      nextEnd: change.start + shift + change.text.length,
+      removedText,
+      insertedText: change.text,
+    });
+    shift += change.text.length - removedText.length;
+    previousEnd = change.end;
+  }
+  return result;
+}
+
+function joinChanges(text: string, changes: readonly TextChange[]): string {
+  if (changes.length === 1) {
+    const only = changes[0]!;
+    return text.slice(0, only.beforeStart) + only.insertedText + text.slice(only.beforeEnd);
+  }
+  const parts: string[] = [];
+  let at = 0;
+  for (const change of changes) {
+    parts.push(text.slice(at, change.beforeStart), change.insertedText);
+    at = change.beforeEnd;
+  }
+  parts.push(text.slice(at));
+  return parts.join("");
+}
+
+/** The single change from the first replaced offset to the last, as the undo history stores it. */
+function coveringChange(before: string, after: string, changes: readonly TextChange[]): TextChange | null {
+  const first = changes[0];
+  const last = changes.at(-1);
+  if (!first || !last) return null;
+  const nextEnd = last.nextEnd;
+  return {
+    beforeStart: first.beforeStart,
+    beforeEnd: last.beforeEnd,
+    nextStart: first.beforeStart,
+    nextEnd,
+    removedText: before.slice(first.beforeStart, last.beforeEnd),
+    insertedText: after.slice(first.beforeStart, nextEnd),
+  };
+}
+
+/** Applies an edit to a state; `lines` is the index of `state.text`. Changes nothing. */
+export function applyEdit(state: DocumentState, lines: LineLookup, edit: Edit): EditorDelta {
+  const changes = sortedChanges(state.text, edit.changes);
+  const text = changes.length === 0 ? state.text : joinChanges(state.text, changes);
+  const selection = edit.selection.map((range) => clampRange(range, text.length));
+  const change = coveringChange(state.text, text, changes);
+  let lineRange: EditDeltaLines | null = null;
+  if (change) {
+    const first = lines.lineAt(change.beforeStart);
+    const lastBefore = lines.lineAt(change.beforeEnd);
+    const countChange = countLineBreaks(change.insertedText) - countLineBreaks(change.removedText);
+    lineRange = { first, lastBefore, lastAfter: lastBefore + countChange, countChange };
+  }
+  return {
+    cause: edit.cause,
+    before: { text: state.text, selection: state.selection },
+    after: { text, selection },
+    changes,
+    change,
+    lines: lineRange,
+  };
+}
+
+/** One replacement of the whole text, reduced to the part that differs. */
+export function replaceAllChange(before: string, after: string): TextReplacement {
+  const change = diffTexts(before, after);
+  return { start: change.beforeStart, end: change.beforeEnd, text: change.insertedText };
+}

@@ -1,0 +1,66 @@
+import { afterEach, describe, expect, it } from "vitest";
+import { editorState } from "../state";
+import { makeUntitledTab, type EditorTab } from "../tab-record";
+import type { EditorDelta } from "./apply-edit";
+import { dispatchEdit, onDocumentEdit } from "./dispatch";
+import { modelOf } from "./editor-model";
+import { undoHistory } from "./history";
+
+function tabWith(id: string, text: string): EditorTab {
+  return { ...makeUntitledTab(id), text, savedText: text };
+}
+
+describe("dispatchEdit", () => {
+  const stops: Array<() => void> = [];
+  afterEach(() => {
+    for (const stop of stops.splice(0)) stop();
+    editorState.openTabs = [];
+    editorState.activeTabId = null;
+    undoHistory.discard(["active", "background"]);
+  });
+
+  it("writes a background tab, records one undo step for it and tells the listeners", () => {
+    const active = tabWith("active", "shown");
+    const background = tabWith("background", "old\ntext");
+    editorState.openTabs = [active, background];
+    editorState.activeTabId = active.id;
+    const told: Array<[string, EditorDelta]> = [];
+    stops.push(onDocumentEdit((tab, delta) => told.push([tab.id, delta])));
+
+    const { delta, render } = dispatchEdit(
+      background,
+      { changes: [{ start: 0, end: 8, text: "new\ntext\n" }], selection: [{ start: 0, end: 0 }], cause: "reload" },
+      { view: { renderedRows: 1, wrap: false } },
+    );
+    expect(background.text).toBe("new\ntext\n");
+    expect(modelOf(background).lineCount).toBe(3);
+    expect(told.map(([id]) => id)).toEqual(["background"]);
+    expect(told[0]![1]).toBe(delta);
+    // A tab that is not shown has no view to follow.
+    expect(render).toBeNull();
+    expect(active.text).toBe("shown");
+    const undo = undoHistory.takeUndo("background", background.text);
+    expect(undo?.text).toBe("old\ntext");
+  });
+
+  it("records from the given base and not at all while asked not to", () => {
+    const tab = tabWith("active", "ab");
+    editorState.openTabs = [tab];
+    editorState.activeTabId = tab.id;
+    dispatchEdit(tab, { changes: [{ start: 2, end: 2, text: "c" }], selection: [{ start: 3, end: 3 }], cause: "composition" }, { undo: "none" });
+    dispatchEdit(tab, { changes: [{ start: 3, end: 3, text: "d" }], selection: [{ start: 4, end: 4 }], cause: "composition" }, { undo: "none" });
+    expect(undoHistory.undoStacks.get("active")).toBeUndefined();
+    // The composition ends: one entry from the text it began with.
+    dispatchEdit(tab, { changes: [], selection: [{ start: 4, end: 4 }], cause: "composition" }, { undoBase: { text: "ab", start: 2, end: 2 } });
+    const undo = undoHistory.takeUndo("active", tab.text);
+    expect(undo?.text).toBe("ab");
+    expect(undo?.entry.beforeStart).toBe(2);
+  });
+
+  it("follows a text written into the record from outside by indexing it anew", () => {
+    const tab = tabWith("active", "one");
+    expect(modelOf(tab).lineCount).toBe(1);
+    tab.text = "one\ntwo";
+    expect(modelOf(tab).lineCount).toBe(2);
+  });
+});

@@ -1,0 +1,104 @@
+// The one edit path. `dispatchEdit` applies an edit to a tab's model, writes
+// the tab record, records the undo entry, moves the scan cache, chooses how
+// the view follows and tells the listeners. The subsystems above the editor
+// (the dirty dot and the session, the status bar, diagnostics, the preview)
+// subscribe here; the editor never calls them.
+import { getScanLanguage } from "../languages";
+import { findChangedLines } from "../render-diff";
+import { scanCache } from "../scan-cache";
+import { editorState } from "../state";
+import type { EditorTab } from "../tab-record";
+import { applyEdit, type Edit, type EditorDelta } from "./apply-edit";
+import { modelOf } from "./editor-model";
+import { undoHistory } from "./history";
+import { chooseRender, type RenderChoice } from "./render-choice";
+import { toEditDelta } from "../editing/undo-history";
+
+/** Told after every edit of any tab, active or not. */
+export type EditListener = (tab: EditorTab, delta: EditorDelta) => void;
+
+const listeners: EditListener[] = [];
+
+/** Subscribes to every edit; answers the unsubscribe. */
+export function onDocumentEdit(listener: EditListener): () => void {
+  listeners.push(listener);
+  return () => {
+    const index = listeners.indexOf(listener);
+    if (index !== -1) listeners.splice(index, 1);
+  };
+}
+
+/** The document and selection an undo entry goes back to. */
+export interface UndoBase {
+  text: string;
+  start: number;
+  end: number;
+}
+
+export interface DispatchOptions {
+  /**
+   * The undo entry: "record" (the default) from the state before this edit
+   * or from `undoBase`; "none" while a composition runs or when the history
+   * itself replays an entry.
+   */
+  undo?: "record" | "none";
+  /** A state taken before the edit began (an input's snapshot, a composition's start). */
+  undoBase?: UndoBase | null;
+  /** With the view's rows, the dispatch chooses how the view follows (the active tab only). */
+  view?: { renderedRows: number; wrap: boolean };
+  /** Also answer the rows whose comment state the edit can have changed. */
+  commentRows?: boolean;
+}
+
+export interface DispatchResult {
+  delta: EditorDelta;
+  render: RenderChoice | null;
+  /** Rows of the new text whose comment state changed (with `commentRows`). */
+  commentRows: number[];
+}
+
+function recordUndo(tab: EditorTab, delta: EditorDelta, base: UndoBase | null | undefined): void {
+  const before = delta.before;
+  const primaryBefore = before.selection.at(-1) ?? { start: 0, end: 0 };
+  const from = base ?? { text: before.text, start: primaryBefore.start, end: primaryBefore.end };
+  const after = delta.after;
+  const primary = after.selection.at(-1) ?? { start: 0, end: 0 };
+  // The delta is exact only against the text it was applied to; otherwise the history diffs the texts.
+  const exact = from.text === before.text && delta.change ? toEditDelta(delta.change, before.text.length, after.text.length) : null;
+  undoHistory.record(tab.id, from.text, from.start, from.end, after.text, primary.start, primary.end, exact);
+}
+
+/** Applies one edit to a tab (active or not) as the single writer of its text. */
+export function dispatchEdit(tab: EditorTab, edit: Edit, options: DispatchOptions = {}): DispatchResult {
+  const model = modelOf(tab);
+  const lineCountBefore = model.lineCount;
+  const delta = applyEdit(model, model, edit);
+  model.commit(delta);
+  tab.text = delta.after.text;
+  const primary = delta.after.selection.at(-1);
+  if (primary) {
+    tab.selectionStart = primary.start;
+    tab.selectionEnd = primary.end;
+  }
+  if (options.undo !== "none") recordUndo(tab, delta, options.undoBase);
+
+  const active = editorState.activeTabId === tab.id;
+  let commentRows: number[] = [];
+  if (active && delta.change) {
+    const language = getScanLanguage(tab);
+    const before = delta.before.text;
+    const after = delta.after.text;
+    const oldRanges = options.commentRows ? scanCache.peekCommentRanges(before, language) : null;
+    scanCache.update(before, after, delta.change, language);
+    if (options.commentRows) {
+      commentRows = findChangedLines(before, after, delta.change, {
+        language,
+        oldRanges,
+        rangesOf: (text) => scanCache.getCommentRanges(text, language),
+      });
+    }
+  }
+  const render = active && options.view ? chooseRender(delta, { ...options.view, lineCountBefore }) : null;
+  for (const listener of [...listeners]) listener(tab, delta);
+  return { delta, render, commentRows };
+}

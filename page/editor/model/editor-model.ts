@@ -1,0 +1,113 @@
+// The editor's model of one tab: its text, the line-start index, the
+// selection ranges (the primary one last) and a running composition. The
+// tab record's text and selection are the truth the model follows; only the
+// edit dispatch writes both. The view asks the model for lines.
+import { editorState } from "../state";
+import type { EditorTab } from "../tab-record";
+import type { EditorDelta, SelectionRange } from "./apply-edit";
+import { LineIndex, type LineLookup } from "./line-index";
+
+/** The document and selection when a composition began. */
+export interface CompositionBase {
+  text: string;
+  start: number;
+  end: number;
+}
+
+export class EditorModel implements LineLookup {
+  text: string;
+  lines: LineIndex;
+  selection: SelectionRange[];
+  composition: CompositionBase | null = null;
+  /** The latest edit applied, for the view to ask which lines changed. */
+  lastDelta: EditorDelta | null = null;
+
+  constructor(text: string, selection: SelectionRange[]) {
+    this.text = text;
+    this.lines = LineIndex.of(text);
+    this.selection = selection;
+  }
+
+  get lineCount(): number {
+    return this.lines.lineCount;
+  }
+
+  lineStart(line: number): number {
+    return this.lines.lineStart(line);
+  }
+
+  lineEnd(line: number): number {
+    return this.lines.lineEnd(line);
+  }
+
+  lineAt(offset: number): number {
+    return this.lines.lineAt(offset);
+  }
+
+  lineRangeAt(offset: number) {
+    return this.lines.lineRangeAt(offset);
+  }
+
+  /** The 1-based line's text without its line break ("" past the end). */
+  lineText(line: number): string {
+    if (line < 1 || line > this.lines.lineCount) return "";
+    return this.text.slice(this.lines.lineStart(line), this.lines.lineEnd(line));
+  }
+
+  /** Moves the model to the state after the delta; the index follows each replacement. */
+  commit(delta: EditorDelta): void {
+    // From the last replacement back, so the earlier offsets still hold.
+    for (let index = delta.changes.length - 1; index >= 0; index -= 1) {
+      const change = delta.changes[index]!;
+      this.lines.applyChange(change.beforeStart, change.removedText, change.insertedText);
+    }
+    this.text = delta.after.text;
+    this.selection = [...delta.after.selection];
+    this.lastDelta = delta;
+  }
+}
+
+const models = new WeakMap<EditorTab, EditorModel>();
+
+function tabSelection(tab: EditorTab): SelectionRange[] {
+  return [{ start: tab.selectionStart, end: tab.selectionEnd }];
+}
+
+/**
+ * The model of a tab. A text that reached the record from outside the
+ * dispatch (opening, restoring, moving a tab between windows) is indexed
+ * anew here, once.
+ */
+export function modelOf(tab: EditorTab): EditorModel {
+  let model = models.get(tab);
+  if (!model || model.text !== tab.text) {
+    model = new EditorModel(tab.text, tabSelection(tab));
+    models.set(tab, model);
+  }
+  const primary = model.selection.at(-1);
+  if (!primary || primary.start !== tab.selectionStart || primary.end !== tab.selectionEnd) {
+    model.selection = tabSelection(tab);
+  }
+  return model;
+}
+
+/** The active tab's model, or null without a tab. */
+export function activeModel(): EditorModel | null {
+  const { activeTabId, openTabs } = editorState;
+  const tab = openTabs.find((candidate) => candidate.id === activeTabId);
+  return tab ? modelOf(tab) : null;
+}
+
+let lastForeign: { text: string; lines: LineIndex } | null = null;
+
+/**
+ * The line lookup of a text: the active tab's index when it is that tab's
+ * text, which is the case on every edit and render; any other text (a
+ * preview, a text being compared) is indexed once and kept until the next.
+ */
+export function linesOf(text: string): LineLookup {
+  const model = activeModel();
+  if (model && model.text === text) return model;
+  if (lastForeign?.text !== text) lastForeign = { text, lines: LineIndex.of(text) };
+  return lastForeign.lines;
+}

@@ -1,0 +1,114 @@
+// The start offset of every line of a document, moved along with each edit
+// instead of being counted again from the text. Lines are numbered from 1;
+// offsets are UTF-16 code units; line breaks are "\n". No DOM here.
+import type { TextRange } from "../text";
+
+/** Line reads that the view and the tools need, answered without a pass over the text. */
+export interface LineLookup {
+  readonly lineCount: number;
+  /** Offset where the 1-based line starts: 0 below line 1, the text length past the last line. */
+  lineStart(line: number): number;
+  /** Offset of the line break ending the line, or the text length for the last line. */
+  lineEnd(line: number): number;
+  /** The 1-based line holding the offset (an offset on a line break belongs to the line it ends). */
+  lineAt(offset: number): number;
+  /** The line holding the offset, without its line break. */
+  lineRangeAt(offset: number): TextRange;
+}
+
+/** Above this many new lines an edit builds the array anew instead of splicing it. */
+const spliceLimit = 20000;
+
+function lineBreakOffsets(text: string, base: number): number[] {
+  const starts: number[] = [];
+  let index = text.indexOf("\n");
+  while (index !== -1) {
+    starts.push(base + index + 1);
+    index = text.indexOf("\n", index + 1);
+  }
+  return starts;
+}
+
+export function countLineBreaks(text: string): number {
+  let count = 0;
+  let index = text.indexOf("\n");
+  while (index !== -1) {
+    count += 1;
+    index = text.indexOf("\n", index + 1);
+  }
+  return count;
+}
+
+export class LineIndex implements LineLookup {
+  private starts: number[];
+  private length: number;
+
+  private constructor(starts: number[], length: number) {
+    this.starts = starts;
+    this.length = length;
+  }
+
+  /** The index of a whole text: one pass, for a document that arrives from outside. */
+  static of(text: string): LineIndex {
+    return new LineIndex([0, ...lineBreakOffsets(text, 0)], text.length);
+  }
+
+  get lineCount(): number {
+    return this.starts.length;
+  }
+
+  get textLength(): number {
+    return this.length;
+  }
+
+  lineStart(line: number): number {
+    if (line <= 1) return 0;
+    return line > this.starts.length ? this.length : this.starts[line - 1]!;
+  }
+
+  lineEnd(line: number): number {
+    if (line < 1) return this.starts.length > 1 ? this.starts[1]! - 1 : this.length;
+    return line >= this.starts.length ? this.length : this.starts[line]! - 1;
+  }
+
+  lineAt(offset: number): number {
+    const at = Math.min(Math.max(offset, 0), this.length);
+    let low = 0;
+    let high = this.starts.length - 1;
+    // The last start at or before the offset.
+    while (low < high) {
+      const mid = (low + high + 1) >> 1;
+      if (this.starts[mid]! <= at) low = mid;
+      else high = mid - 1;
+    }
+    return low + 1;
+  }
+
+  lineRangeAt(offset: number): TextRange {
+    const line = this.lineAt(offset);
+    return { start: this.lineStart(line), end: this.lineEnd(line) };
+  }
+
+  /**
+   * Moves the index along one replacement: `removedText` at `start` became
+   * `insertedText`. Costs the changed lines plus one shift of the later starts.
+   */
+  applyChange(start: number, removedText: string, insertedText: string): void {
+    const first = this.lineAt(start) - 1;
+    const removed = countLineBreaks(removedText);
+    const added = lineBreakOffsets(insertedText, start);
+    const shift = insertedText.length - removedText.length;
+    const tailFrom = first + 1 + removed;
+    if (added.length > spliceLimit) {
+      const tail = this.starts.slice(tailFrom);
+      for (let index = 0; index < tail.length; index += 1) tail[index]! += shift;
+      this.starts = this.starts.slice(0, first + 1).concat(added, tail);
+    } else {
+      if (shift !== 0) {
+        for (let index = tailFrom; index < this.starts.length; index += 1) this.starts[index]! += shift;
+      }
+      if (removed > 0 || added.length > 0) this.starts.splice(first + 1, removed, ...added);
+    }
+    this.length += shift;
+  }
+}
