@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "lib/core/registry.h"
+#include "program/commands.h"
 
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 3) {
@@ -43,7 +44,7 @@ int main(int argc, char** argv) {
   std::condition_variable answered;
   std::optional<nebri::Result<nebri::json::Json>> outcome;
   nebri::CommandCall call{argv[1], std::move(args), "main"};
-  bool handled = nebri::command_registry(context, std::move(call), [&](nebri::Result<nebri::json::Json> result) {
+  bool handled = nebri::command_registry(nebri::program::program_commands(), context, std::move(call), [&](nebri::Result<nebri::json::Json> result) {
     std::lock_guard lock(mutex);
     if (!outcome) outcome.emplace(std::move(result));
     answered.notify_all();

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "lib/core/registry.h"
+#include "program/commands.h"
 
 namespace nebri {
 namespace {
@@ -23,7 +24,7 @@ Outcome call(const std::string& name, const std::string& args_json, const std::s
   context.process_args = {"nebri"};
   context.run_blocking = [](std::function<void()> work) { work(); };
   Outcome outcome;
-  outcome.handled = command_registry(context, {name, json::Json::parse(args_json), label},
+  outcome.handled = command_registry(program::program_commands(), context, {name, json::Json::parse(args_json), label},
                                      [&](Result<json::Json> result) { outcome.reply.emplace(std::move(result)); });
   return outcome;
 }
@@ -48,7 +49,7 @@ TEST(Registry, KnowsExactlyTheProgramsCommands) {
       "uninstall_lsp_pack", "lsp_diagnostics", "open_markdown_web_link", "fetch_markdown_image",
       "check_app_update", "open_app_update_page", "open_latest_version_page", "check_contact_access",
       "send_contact_message"};
-  const auto& names = command_names();
+  const auto names = command_names(program::program_commands());
   EXPECT_EQ(names.size(), 38u);
   EXPECT_EQ(std::set<std::string_view>(names.begin(), names.end()), expected);
 }
@@ -150,7 +151,7 @@ TEST(Registry, CancelRaisesTheCallersCounterOnly) {
   CommandContext context;
   context.search_state = &state;
   auto run = [&](const char* label, std::uint64_t id) {
-    command_registry(context, {"cancel_directory_search", json::Json{{"requestId", id}}, label}, [](auto) {});
+    command_registry(program::program_commands(), context, {"cancel_directory_search", json::Json{{"requestId", id}}, label}, [](auto) {});
   };
   run("main", 9);
   run("main", 4);  // never lowers

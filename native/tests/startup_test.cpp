@@ -11,16 +11,19 @@
 #include <thread>
 
 #include "documents/commands.h"
+#include "documents/restore_window.h"
 #include "lib/core/asset_lookup.h"
 #include "lib/core/capability.h"
 #include "lib/core/file_args.h"
-#include "lib/core/restore_window.h"
 #include "lib/core/single_instance.h"
 
 namespace nebri {
 namespace {
 
 namespace fs = std::filesystem;
+using documents::MainWindowOps;
+using documents::restore_window_geometry;
+using documents::window_coordinate_in_range;
 
 std::string compressed(const std::string& text) {
   size_t size = BrotliEncoderMaxCompressedSize(text.size()) + 64;

@@ -109,7 +109,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     return TRUE;
   }
   CommandCall call{command, std::move(args), window->label};
-  if (!command_registry(shell->commands(), std::move(call), answer)) {
+  if (!command_registry(shell->command_table(), shell->commands(), std::move(call), answer)) {
     answer(make_error(command_not_found_text(command)));
   }
   return TRUE;

@@ -12,10 +12,11 @@
 #include <optional>
 #include <thread>
 
+#include "documents/restore_window.h"
 #include "lib/core/app_context.h"
 #include "lib/core/file_args.h"
-#include "lib/core/restore_window.h"
 #include "lib/core/single_instance.h"
+#include "program/commands.h"
 #include "shell/shell.h"
 
 namespace {
@@ -25,7 +26,7 @@ using nebri::shell::ShellWindow;
 
 constexpr std::size_t kStartupStack = 8 * 1024 * 1024;
 
-class MainWindow final : public nebri::MainWindowOps {
+class MainWindow final : public nebri::documents::MainWindowOps {
  public:
   explicit MainWindow(Shell& shell) : shell_(shell) {}
   bool exists() override { return window() != nullptr; }
@@ -169,14 +170,14 @@ int run(int argc, char** argv) {
   g_set_prgname("nebri");
   g_set_application_name("Nebri");
 
-  Shell shell(std::move(*context), std::move(commands), nebri::shell::ShellOptions{automation});
+  Shell shell(std::move(*context), nebri::program::program_commands(), std::move(commands), nebri::shell::ShellOptions{automation});
   std::string error;
   if (!shell.create_configured_windows(&error)) {
     std::fprintf(stderr, "running the application failed: %s\n", error.c_str());
     return 101;
   }
   MainWindow main_window(shell);
-  nebri::restore_window_geometry(shell.commands().app, main_window);
+  nebri::documents::restore_window_geometry(shell.commands().app, main_window);
   if (instance) instance->serve(single_instance_callback);
   // Ending the session or Ctrl+C: let each page save what is pending.
   for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {

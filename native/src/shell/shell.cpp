@@ -150,8 +150,8 @@ void run_on_main(std::function<void()> task) {
 
 Shell* Shell::current() { return g_current; }
 
-Shell::Shell(AppContext context, CommandContext commands, ShellOptions options)
-    : context_(std::move(context)), commands_(std::move(commands)), options_(options) {
+Shell::Shell(AppContext context, const CommandTable& table, CommandContext commands, ShellOptions options)
+    : context_(std::move(context)), table_(table), commands_(std::move(commands)), options_(options) {
   g_current = this;
   setup_web_context();
 }

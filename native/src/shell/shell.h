@@ -40,7 +40,7 @@ struct ShellOptions {
 
 class Shell {
  public:
-  Shell(AppContext context, CommandContext commands, ShellOptions options);
+  Shell(AppContext context, const CommandTable& table, CommandContext commands, ShellOptions options);
   ~Shell();
   Shell(const Shell&) = delete;
   Shell& operator=(const Shell&) = delete;
@@ -61,6 +61,7 @@ class Shell {
   // when it does not listen yet.
   void emit_all_held_for(const std::string& holder, const std::string& event, const json::Json& payload);
 
+  const CommandTable& command_table() const { return table_; }
   const CommandContext& commands() const { return commands_; }
   const AppContext& context() const { return context_; }
   WebKitWebContext* web_context() const { return web_context_; }
@@ -80,6 +81,7 @@ class Shell {
   void setup_web_context();
 
   AppContext context_;
+  const CommandTable& table_;
   CommandContext commands_;
   ShellOptions options_;
   WebKitWebContext* web_context_ = nullptr;

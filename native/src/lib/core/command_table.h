@@ -1,4 +1,7 @@
-// The table of the program's commands: name, mode and handler.
+// What a command table is made of: the context handed to every command, the
+// entries (name, mode, handler) and the helpers handlers answer with. Each
+// subsystem contributes its own table; the program's composition joins them
+// and hands the whole table to the registry.
 #pragma once
 
 #include <functional>
@@ -6,10 +9,26 @@
 #include <string_view>
 #include <vector>
 
+#include "lib/app_handle.h"
 #include "lib/core/command_args.h"
-#include "lib/core/registry.h"
+#include "lib/core/directory_search_state.h"
+#include "lib/json_kinds.h"
+#include "lib/result.h"
 
 namespace nebri {
+
+// Answers one call exactly once; may be called from any thread.
+using CommandReply = std::function<void(Result<json::Json>)>;
+
+// What the registry supplies to commands besides the page's arguments.
+struct CommandContext {
+  AppHandle app;
+  DirectorySearchState* search_state = nullptr;
+  // This process's command line (for the files of its own start).
+  std::vector<std::string> process_args;
+  // Runs blocking work away from the event loop.
+  std::function<void(std::function<void()>)> run_blocking;
+};
 
 enum class CommandMode { Synchronous, Asynchronous };
 
@@ -22,12 +41,12 @@ struct CommandEntry {
   CommandHandler handler;
 };
 
-const std::vector<CommandEntry>& command_table();
+using CommandTable = std::vector<CommandEntry>;
 
-// Pieces of the table, one per subsystem.
-void add_shell_commands(std::vector<CommandEntry>& table);
-void add_document_commands(std::vector<CommandEntry>& table);
-void add_pending_commands(std::vector<CommandEntry>& table);
+// The registry's own commands: the process's start files and the file manager.
+void add_shell_commands(CommandTable& table);
+// The commands whose subsystem has no native handler in this build yet.
+void add_pending_commands(CommandTable& table);
 
 // Answers a reply from a handler's Result, turning the value into JSON.
 template <class T, class ToJson>

@@ -34,7 +34,7 @@ CommandEntry pending(std::string_view name, CommandMode mode,
 
 }  // namespace
 
-void add_pending_commands(std::vector<CommandEntry>& table) {
+void add_pending_commands(CommandTable& table) {
   using M = CommandMode;
   table.push_back(pending("directory_children", M::Synchronous, NEBRI_DECODE(
       NEBRI_STEP(a.string("path")) NEBRI_STEP(a.boolean("showIgnored")))));

@@ -5,7 +5,7 @@
 
 namespace nebri {
 
-void add_shell_commands(std::vector<CommandEntry>& table) {
+void add_shell_commands(CommandTable& table) {
   table.push_back({"initial_file_paths", CommandMode::Synchronous,
                    [](const CommandContext& context, const CommandArgs&, const std::string&,
                       const CommandReply& reply) {

@@ -1,10 +1,6 @@
 #include "lib/core/registry.h"
 
-#include <array>
 #include <exception>
-
-#include "lib/core/command_args.h"
-#include "lib/core/command_table.h"
 
 namespace nebri {
 
@@ -12,20 +8,17 @@ std::string command_not_found_text(std::string_view name) {
   return "Command " + std::string(name) + " not found";
 }
 
-const std::vector<std::string_view>& command_names() {
-  static const std::vector<std::string_view> names = [] {
-    std::vector<std::string_view> list;
-    for (const auto& entry : command_table()) list.push_back(entry.name);
-    return list;
-  }();
+std::vector<std::string_view> command_names(const CommandTable& table) {
+  std::vector<std::string_view> names;
+  for (const auto& entry : table) names.push_back(entry.name);
   return names;
 }
 
 namespace {
 
-const CommandEntry* find_command(std::string_view name) {
+const CommandEntry* find_command(const CommandTable& table, std::string_view name) {
   // The length picks the few candidates; only those are compared whole.
-  for (const auto& entry : command_table()) {
+  for (const auto& entry : table) {
     if (entry.name.size() == name.size() && entry.name == name) return &entry;
   }
   return nullptr;
@@ -47,15 +40,17 @@ void run_guarded(const CommandEntry& entry, const CommandContext& context, const
 
 }  // namespace
 
-bool command_registry(const CommandContext& context, CommandCall call, CommandReply reply) {
-  const CommandEntry* entry = find_command(call.name);
+bool command_registry(const CommandTable& table, const CommandContext& context, CommandCall call,
+                      CommandReply reply) {
+  const CommandEntry* entry = find_command(table, call.name);
   if (entry == nullptr) return false;
   if (entry->mode == CommandMode::Synchronous || !context.run_blocking) {
     run_guarded(*entry, context, call, reply);
     return true;
   }
-  // The task decodes, works and answers on a worker thread; the context
-  // outlives every call, so it is captured by reference.
+  // The task decodes, works and answers on a worker thread; the table and
+  // the context outlive every call, so the entry and the context are
+  // captured by reference.
   context.run_blocking([entry, &context, call = std::move(call), reply = std::move(reply)]() {
     run_guarded(*entry, context, call, reply);
   });

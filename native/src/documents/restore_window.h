@@ -6,7 +6,7 @@
 
 #include "lib/app_handle.h"
 
-namespace nebri {
+namespace nebri::documents {
 
 // The operations the restore needs on window "main", in physical pixels.
 // Each returns false when the window does not exist.
@@ -29,4 +29,4 @@ bool window_coordinate_in_range(std::int32_t value);
 // Never fails: every failure is skipped and the next step still runs.
 void restore_window_geometry(const AppHandle& app, MainWindowOps& window);
 
-}  // namespace nebri
+}  // namespace nebri::documents

@@ -1,8 +1,8 @@
-#include "lib/core/restore_window.h"
+#include "documents/restore_window.h"
 
 #include "documents/commands.h"
 
-namespace nebri {
+namespace nebri::documents {
 
 bool window_coordinate_in_range(std::int32_t value) {
   return value > -30000 && value < 30000;
@@ -10,7 +10,7 @@ bool window_coordinate_in_range(std::int32_t value) {
 
 void restore_window_geometry(const AppHandle& app, MainWindowOps& window) {
   try {
-    auto state = documents::read_base_app_state(app);
+    auto state = read_base_app_state(app);
     if (state.windowWidth && state.windowHeight && window.exists()) {
       window.set_size(*state.windowWidth, *state.windowHeight);
     }
@@ -18,7 +18,7 @@ void restore_window_geometry(const AppHandle& app, MainWindowOps& window) {
       if (!window_coordinate_in_range(*state.windowX) || !window_coordinate_in_range(*state.windowY)) {
         state.windowX.reset();
         state.windowY.reset();
-        (void)documents::write_saved_app_state(app, state);
+        (void)write_saved_app_state(app, state);
         window.center();
       } else {
         window.set_position(*state.windowX, *state.windowY);
@@ -33,4 +33,4 @@ void restore_window_geometry(const AppHandle& app, MainWindowOps& window) {
   }
 }
 
-}  // namespace nebri
+}  // namespace nebri::documents

@@ -1,12 +1,10 @@
 // Commands of the documents subsystem: files, the state file, the session.
+#include "documents/command_table.h"
+
 #include "documents/commands.h"
-#include "lib/core/command_table.h"
 
-namespace nebri {
+namespace nebri::documents {
 namespace {
-
-using documents::SavedTabState;
-using documents::SavedTabViewState;
 
 CommandEntry sync(std::string_view name, CommandHandler handler) {
   return {name, CommandMode::Synchronous, std::move(handler)};
@@ -14,7 +12,7 @@ CommandEntry sync(std::string_view name, CommandHandler handler) {
 
 }  // namespace
 
-void add_document_commands(std::vector<CommandEntry>& table) {
+void add_document_commands(CommandTable& table) {
   using Ctx = const CommandContext&;
   using Args = const CommandArgs&;
   using Label = const std::string&;
@@ -22,44 +20,44 @@ void add_document_commands(std::vector<CommandEntry>& table) {
 
   table.push_back(sync("path_kind", [](Ctx, Args args, Label, Reply reply) {
     NEBRI_ARG(path, args.string("path"));
-    reply(json::Json(documents::path_kind(path)));
+    reply(json::Json(path_kind(path)));
   }));
   table.push_back(sync("read_file_text", [](Ctx, Args args, Label, Reply reply) {
     NEBRI_ARG(path, args.string("path"));
-    answer(reply, documents::read_file_text(path), [](const std::string& text) { return json::Json(text); });
+    answer(reply, read_file_text(path), [](const std::string& text) { return json::Json(text); });
   }));
   table.push_back(sync("write_file_text", [](Ctx, Args args, Label, Reply reply) {
     NEBRI_ARG(path, args.string("path"));
     NEBRI_ARG(contents, args.string("contents"));
-    answer_status(reply, documents::write_file_text(path, contents));
+    answer_status(reply, write_file_text(path, contents));
   }));
   table.push_back(sync("file_byte_length", [](Ctx, Args args, Label, Reply reply) {
     NEBRI_ARG(path, args.string("path"));
-    answer(reply, documents::file_byte_length(path), [](std::uint64_t n) { return json::Json(n); });
+    answer(reply, file_byte_length(path), [](std::uint64_t n) { return json::Json(n); });
   }));
   table.push_back(sync("file_fingerprint", [](Ctx, Args args, Label, Reply reply) {
     NEBRI_ARG(path, args.string("path"));
-    answer(reply, documents::file_fingerprint(path),
-           [](const documents::FileFingerprint& print) { return documents::to_json(print); });
+    answer(reply, file_fingerprint(path),
+           [](const FileFingerprint& print) { return to_json(print); });
   }));
   table.push_back(sync("create_file", [](Ctx, Args args, Label, Reply reply) {
     NEBRI_ARG(directory, args.string("directory"));
     NEBRI_ARG(name, args.string("name"));
-    answer_status(reply, documents::create_file(directory, name));
+    answer_status(reply, create_file(directory, name));
   }));
   table.push_back(sync("create_folder", [](Ctx, Args args, Label, Reply reply) {
     NEBRI_ARG(directory, args.string("directory"));
     NEBRI_ARG(name, args.string("name"));
-    answer_status(reply, documents::create_folder(directory, name));
+    answer_status(reply, create_folder(directory, name));
   }));
   table.push_back(sync("rename_path", [](Ctx, Args args, Label, Reply reply) {
     NEBRI_ARG(path, args.string("path"));
     NEBRI_ARG(new_name, args.string("newName"));
-    answer_status(reply, documents::rename_path(path, new_name));
+    answer_status(reply, rename_path(path, new_name));
   }));
   table.push_back(sync("delete_path", [](Ctx, Args args, Label, Reply reply) {
     NEBRI_ARG(path, args.string("path"));
-    answer_status(reply, documents::delete_path(path));
+    answer_status(reply, delete_path(path));
   }));
   table.push_back({"choose_save_path", CommandMode::Asynchronous,
                    [](Ctx, Args args, Label, Reply reply) {
@@ -68,12 +66,12 @@ void add_document_commands(std::vector<CommandEntry>& table) {
                      reply(make_error("This save dialog is only used on Windows."));
                    }});
   table.push_back(sync("saved_app_state", [](Ctx context, Args, Label, Reply reply) {
-    reply(documents::to_json(documents::saved_app_state(context.app)));
+    reply(to_json(saved_app_state(context.app)));
   }));
   table.push_back(sync("save_workspace_state", [](Ctx context, Args args, Label, Reply reply) {
     NEBRI_ARG(workspace_path, args.optional_string("workspacePath"));
     NEBRI_ARG(sidebar_width, args.u32("sidebarWidth"));
-    answer_status(reply, documents::save_workspace_state(context.app, std::move(workspace_path),
+    answer_status(reply, save_workspace_state(context.app, std::move(workspace_path),
                                                          sidebar_width));
   }));
   table.push_back(sync("save_window_geometry", [](Ctx context, Args args, Label, Reply reply) {
@@ -82,29 +80,29 @@ void add_document_commands(std::vector<CommandEntry>& table) {
     NEBRI_ARG(x, args.i32("x"));
     NEBRI_ARG(y, args.i32("y"));
     NEBRI_ARG(maximized, args.boolean("maximized"));
-    answer_status(reply, documents::save_window_geometry(context.app, width, height, x, y, maximized));
+    answer_status(reply, save_window_geometry(context.app, width, height, x, y, maximized));
   }));
   table.push_back(sync("save_open_file_session", [](Ctx context, Args args, Label, Reply reply) {
     NEBRI_ARG(paths, args.string_list("paths"));
     NEBRI_ARG(active_path, args.optional_string("activePath"));
     NEBRI_ARG(tabs, args.required<std::vector<SavedTabState>>(
-                        "tabs", documents::saved_tab_state_list_from_json));
+                        "tabs", saved_tab_state_list_from_json));
     NEBRI_ARG(tab_order, args.string_list("tabOrder"));
     NEBRI_ARG(active_tab_id, args.optional_string("activeTabId"));
-    answer_status(reply, documents::save_open_file_session(
+    answer_status(reply, save_open_file_session(
                              context.app, std::move(paths), std::move(active_path), std::move(tabs),
                              std::move(tab_order), std::move(active_tab_id)));
   }));
   table.push_back(sync("save_open_file_session_view_state", [](Ctx context, Args args, Label,
                                                                Reply reply) {
     NEBRI_ARG(tabs, args.required<std::vector<SavedTabViewState>>(
-                        "tabs", documents::saved_tab_view_state_list_from_json));
+                        "tabs", saved_tab_view_state_list_from_json));
     NEBRI_ARG(active_path, args.optional_string("activePath"));
     NEBRI_ARG(active_tab_id, args.optional_string("activeTabId"));
-    answer_status(reply, documents::save_open_file_session_view_state(
+    answer_status(reply, save_open_file_session_view_state(
                              context.app, std::move(tabs), std::move(active_path),
                              std::move(active_tab_id)));
   }));
 }
 
-}  // namespace nebri
+}  // namespace nebri::documents

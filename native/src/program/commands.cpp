@@ -1,0 +1,19 @@
+// Where the subsystems' command tables meet: one line per subsystem.
+#include "program/commands.h"
+
+#include "documents/command_table.h"
+
+namespace nebri::program {
+
+const CommandTable& program_commands() {
+  static const CommandTable table = [] {
+    CommandTable entries;
+    add_shell_commands(entries);
+    documents::add_document_commands(entries);
+    add_pending_commands(entries);
+    return entries;
+  }();
+  return table;
+}
+
+}  // namespace nebri::program
