@@ -74,6 +74,9 @@ test("file access from pages stays inside the home folder", async () => {
     const inside = `${profile.home}/note.txt`;
     assert.deepEqual(await invokeInPage(driver, "shell:fs|write_text_file", { path: inside, contents: "hi" }), { ok: null });
     assert.deepEqual(await invokeInPage(driver, "shell:fs|read_text_file", { path: inside }), { ok: "hi" });
+    const badWrite = await invokeInPage(driver, "shell:fs|write_text_file", { path: inside, contents: 5 });
+    assert.match(badWrite.error ?? "", /^invalid args `contents` for command `fs\|write_text_file`/);
+    assert.deepEqual(await invokeInPage(driver, "shell:fs|read_text_file", { path: inside }), { ok: "hi" });
     for (const path of ["/etc/hostname", `${profile.home}/../escape.txt`]) {
       const answer = await invokeInPage(driver, "shell:fs|read_text_file", { path });
       assert.match(answer.error ?? "", /forbidden path/, path);

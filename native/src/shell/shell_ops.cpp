@@ -4,11 +4,9 @@
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "lib/core/capability.h"
+#include "lib/core/file_access.h"
 #include "shell/dialogs.h"
 #include "shell/shell.h"
 
@@ -269,47 +267,13 @@ void op_app_identifier(Shell& shell, ShellWindow&, const json::Json&, const Comm
   reply(json::Json(shell.context().identifier));
 }
 
-// File access is limited to the home folder, checked on the resolved path so
-// that links and ".." cannot leave it.
-Result<std::filesystem::path> scoped_path(const Shell& shell, const json::Json& args) {
-  std::string text = arg_string(args, "path");
-  if (text.empty() || text.find('\0') != std::string::npos) return make_error("forbidden path: " + text);
-  const auto& home = shell.commands().app.home;
-  if (!home) return make_error("forbidden path: " + text);
-  std::error_code error;
-  auto root = std::filesystem::weakly_canonical(*home, error);
-  auto resolved = std::filesystem::weakly_canonical(std::filesystem::path(text), error);
-  if (error) return make_error("forbidden path: " + text);
-  auto relative = resolved.lexically_relative(root);
-  if (relative.empty() || *relative.begin() == ".." || relative == ".") return make_error("forbidden path: " + text);
-  return resolved;
-}
-
 void op_read_text_file(Shell& shell, ShellWindow&, const json::Json& args, const CommandReply& reply) {
-  auto path = scoped_path(shell, args);
-  if (!path) return reply(make_error(path.error()));
-  std::ifstream in(path.value(), std::ios::binary);
-  if (!in) return reply(make_error("failed to open file: " + path->string()));
-  std::ostringstream content;
-  content << in.rdbuf();
-  std::string text = content.str();
-  if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
-    return reply(make_error("file is not valid UTF-8: " + path->string()));
-  }
-  reply(json::Json(text));
+  answer(reply, read_scoped_text_file(shell.commands().app, CommandArgs("fs|read_text_file", args)),
+         [](const std::string& text) { return json::Json(text); });
 }
 
 void op_write_text_file(Shell& shell, ShellWindow&, const json::Json& args, const CommandReply& reply) {
-  auto path = scoped_path(shell, args);
-  if (!path) return reply(make_error(path.error()));
-  std::string contents = arg_string(args, "contents");
-  GError* error = nullptr;
-  if (!g_file_set_contents(path->c_str(), contents.data(), static_cast<gssize>(contents.size()), &error)) {
-    std::string text = error ? error->message : "write failed";
-    g_clear_error(&error);
-    return reply(make_error(text));
-  }
-  reply(json::Json(nullptr));
+  answer_status(reply, write_scoped_text_file(shell.commands().app, CommandArgs("fs|write_text_file", args)));
 }
 
 const std::map<std::string, Handler>& handlers() {
