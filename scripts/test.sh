@@ -4,7 +4,8 @@
 set -eu
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-scripts/build.sh
+# The online services of a test build are a loopback server the tests start.
+scripts/build.sh $(scripts/online-test-settings.sh build/online-test)
 
 echo "== native tests"
 ctest --test-dir build --output-on-failure -j"$(nproc)"
