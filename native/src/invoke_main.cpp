@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "lib/core/registry.h"
+#include "lib/json_parse.h"
 #include "program/commands.h"
 
 int main(int argc, char** argv) {
@@ -20,17 +21,14 @@ int main(int argc, char** argv) {
   }
   nebri::json::Json args = nebri::json::Json::object();
   if (argc == 3) {
-    try {
-      if (std::string(argv[2]) == "-") {
-        std::string text((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
-        args = nebri::json::Json::parse(text);
-      } else {
-        args = nebri::json::Json::parse(argv[2]);
-      }
-    } catch (const std::exception& error) {
-      std::cerr << "invalid JSON arguments: " << error.what() << "\n";
+    std::string text = argv[2];
+    if (text == "-") text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    auto parsed = nebri::json::parse_json(text);
+    if (!parsed) {
+      std::cerr << "invalid JSON arguments: " << parsed.error() << "\n";
       return 2;
     }
+    args = std::move(parsed).value();
   }
 
   nebri::DirectorySearchState search_state;

@@ -1,8 +1,5 @@
 // Refused session and state calls through the real registry leave the store
 // byte for byte as it was.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "documents_test_support.h"
 
 namespace nebri::documents {
@@ -10,38 +7,10 @@ namespace {
 
 using testing::snapshot;
 
-struct InvokeOutcome {
-  int exit_code = -1;
-  std::string output;
-};
-
 class DocumentsInvoke : public testing::TempHomeTest {
  protected:
-  InvokeOutcome invoke(const std::string& command, const std::string& args) {
-    int pipe_fds[2];
-    if (::pipe(pipe_fds) != 0) return {};
-    std::string home = "HOME=" + root_.string();
-    std::string config = "XDG_CONFIG_HOME=" + (root_ / ".config").string();
-    pid_t child = ::fork();
-    if (child == 0) {
-      ::dup2(pipe_fds[1], 1);
-      ::close(pipe_fds[0]);
-      const char* argv[] = {NEBRI_INVOKE_PATH, command.c_str(), args.c_str(), nullptr};
-      const char* envp[] = {home.c_str(), config.c_str(), nullptr};
-      ::execve(NEBRI_INVOKE_PATH, const_cast<char**>(argv), const_cast<char**>(envp));
-      ::_exit(127);
-    }
-    ::close(pipe_fds[1]);
-    InvokeOutcome outcome;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0) outcome.output.append(buffer, n);
-    ::close(pipe_fds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    outcome.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (!outcome.output.empty() && outcome.output.back() == '\n') outcome.output.pop_back();
-    return outcome;
+  testing::InvokeOutcome invoke(const std::string& command, const std::string& args) {
+    return testing::run_invoke(root_, command, args);
   }
 };
 
@@ -86,7 +55,7 @@ TEST_F(DocumentsInvoke, RefusedCallsLeaveTheStoreUnchanged) {
        "invalid args `workspacePath` for command `save_workspace_state`: invalid type: integer `5`, expected a string"},
   };
   for (const auto& c : cases) {
-    InvokeOutcome outcome = invoke(c.command, c.args);
+    testing::InvokeOutcome outcome = invoke(c.command, c.args);
     EXPECT_EQ(outcome.exit_code, 1) << c.args;
     EXPECT_EQ(outcome.output, c.output) << c.args;
     EXPECT_EQ(snapshot(config_dir()), before) << c.args;

@@ -130,3 +130,71 @@ inline std::map<std::string, std::string> snapshot(const fs::path& folder) {
 }
 
 }  // namespace nebri::documents::testing
+
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <optional>
+#include <utility>
+
+namespace nebri::documents::testing {
+
+struct InvokeOutcome {
+  int exit_code = -1;
+  std::string output;  // standard output without its last line feed
+};
+
+// Exit status of a run whose user could not be changed.
+inline constexpr int kCannotChangeUser = 126;
+
+// Runs nebri-invoke with `home` as HOME and its .config as XDG_CONFIG_HOME;
+// `standard_input`, when given, is fed to it (for an argument of "-"); with
+// `as_uid`, it runs as that user and group instead.
+inline InvokeOutcome run_invoke(const fs::path& home, const std::string& command, const std::string& args,
+                                const std::string* standard_input = nullptr,
+                                std::optional<std::pair<uid_t, gid_t>> as_user = std::nullopt) {
+  ::signal(SIGPIPE, SIG_IGN);  // a child that dies early must not end the test
+  int out_fds[2], in_fds[2];
+  if (::pipe(out_fds) != 0 || ::pipe(in_fds) != 0) return {};
+  std::string home_env = "HOME=" + home.string();
+  std::string config_env = "XDG_CONFIG_HOME=" + (home / ".config").string();
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(out_fds[1], 1);
+    ::dup2(in_fds[0], 0);
+    ::close(out_fds[0]);
+    ::close(in_fds[1]);
+    if (as_user && (::setgroups(0, nullptr) != 0 || ::setgid(as_user->second) != 0 ||
+                    ::setuid(as_user->first) != 0)) {
+      ::_exit(kCannotChangeUser);
+    }
+    const char* argv[] = {NEBRI_INVOKE_PATH, command.c_str(), args.c_str(), nullptr};
+    const char* envp[] = {home_env.c_str(), config_env.c_str(), nullptr};
+    ::execve(NEBRI_INVOKE_PATH, const_cast<char**>(argv), const_cast<char**>(envp));
+    ::_exit(127);
+  }
+  ::close(out_fds[1]);
+  ::close(in_fds[0]);
+  if (standard_input != nullptr) {
+    std::string_view rest = *standard_input;
+    while (!rest.empty()) {
+      ssize_t n = ::write(in_fds[1], rest.data(), rest.size());
+      if (n <= 0) break;
+      rest.remove_prefix(static_cast<std::size_t>(n));
+    }
+  }
+  ::close(in_fds[1]);
+  InvokeOutcome outcome;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = ::read(out_fds[0], buffer, sizeof buffer)) > 0) outcome.output.append(buffer, n);
+  ::close(out_fds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  outcome.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (!outcome.output.empty() && outcome.output.back() == '\n') outcome.output.pop_back();
+  return outcome;
+}
+
+}  // namespace nebri::documents::testing

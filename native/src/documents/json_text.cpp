@@ -1,103 +1,13 @@
 #include "documents/json_text.h"
 
-#include <string>
-#include <vector>
+#include "lib/json_parse.h"
 
 namespace nebri::documents {
-namespace {
-
-// Builds the value from parser events. A key repeated in one object is kept
-// as a second entry, so that each reader can apply its own rule to it.
-class StrictDomBuilder {
- public:
-  using Json = json::Json;
-
-  bool null() { return add(Json(nullptr)); }
-  bool boolean(bool value) { return add(Json(value)); }
-  bool number_integer(Json::number_integer_t value) {
-    // Non-negative integers arrive as unsigned; a signed zero was written
-    // "-0", which an unsigned field must refuse, so keep it as -0.0.
-    if (value == 0) return add(Json(-0.0));
-    return add(Json(value));
-  }
-  bool number_unsigned(Json::number_unsigned_t value) { return add(Json(value)); }
-  bool number_float(Json::number_float_t value, const Json::string_t&) { return add(Json(value)); }
-  bool string(Json::string_t& value) { return add(Json(std::move(value))); }
-  bool binary(Json::binary_t&) { return fail("binary values are not JSON"); }
-
-  bool start_object(std::size_t) { return add_container(Json::object()) != nullptr; }
-  bool key(Json::string_t& name) {
-    pending_key_ = std::move(name);
-    return true;
-  }
-  bool end_object() {
-    open_.pop_back();
-    return true;
-  }
-  bool start_array(std::size_t) { return add_container(Json::array()) != nullptr; }
-  bool end_array() {
-    open_.pop_back();
-    return true;
-  }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) {
-    return fail(error.what());
-  }
-
-  Json take() { return std::move(root_); }
-  const std::string& error() const { return error_; }
-
- private:
-  bool fail(std::string text) {
-    if (error_.empty()) error_ = std::move(text);
-    return false;
-  }
-
-  // Places a value in the innermost open container, or as the root.
-  Json* place(Json&& value) {
-    if (open_.empty()) {
-      root_ = std::move(value);
-      return &root_;
-    }
-    Json& container = *open_.back();
-    if (container.is_array()) {
-      container.push_back(std::move(value));
-      return &container.back();
-    }
-    // Appended without the map's search for an equal key: a repeated key
-    // stays visible, and large objects cost no quadratic time.
-    auto& pairs = static_cast<Json::object_t::Container&>(container.get_ref<Json::object_t&>());
-    pairs.emplace_back(std::move(pending_key_), std::move(value));
-    return &pairs.back().second;
-  }
-
-  bool add(Json&& value) { return place(std::move(value)) != nullptr; }
-
-  Json* add_container(Json&& container) {
-    Json* placed = place(std::move(container));
-    open_.push_back(placed);
-    return placed;
-  }
-
-  Json root_;
-  std::vector<Json*> open_;
-  std::string pending_key_;
-  std::string error_;
-};
-
-}  // namespace
 
 Result<json::Json> parse_json_text(std::string_view text) {
   // The parser would skip a byte-order mark; a file must not start with one.
   if (text.substr(0, 3) == "\xef\xbb\xbf") return make_error("byte-order mark before the value");
-  try {
-    StrictDomBuilder builder;
-    bool ok = json::Json::sax_parse(text.begin(), text.end(), &builder,
-                                    json::Json::input_format_t::json, true, false);
-    if (!ok) return make_error(builder.error().empty() ? "invalid JSON" : builder.error());
-    return builder.take();
-  } catch (const std::exception& error) {
-    return make_error(error.what());
-  }
+  return json::parse_json(text);
 }
 
 }  // namespace nebri::documents

@@ -131,7 +131,7 @@ json::Json to_json(const SavedTabState& record);
 json::Json to_json(const SavedAppState& record);
 
 // Readers of parsed values. Duplicate keys are the JSON text's concern: the
-// file reader refuses them while parsing (see json_text.h).
+// file reader refuses them while parsing (see lib/json_parse.h).
 Result<FileFingerprint> file_fingerprint_from_json(const json::Json& value);
 Result<SavedTabState> saved_tab_state_from_json(const json::Json& value);
 Result<SavedTabMetadata> saved_tab_metadata_from_json(const json::Json& value);

@@ -5,6 +5,7 @@
 #include <webkit2/webkit2.h>
 
 #include "lib/core/capability.h"
+#include "lib/json_parse.h"
 #include "shell/bridge_scripts.h"
 #include "shell/shell.h"
 
@@ -87,15 +88,17 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     return TRUE;
   }
   gchar* text = jsc_value_to_string(value);
-  json::Json message = json::Json::parse(text, nullptr, false);
+  auto parsed = json::parse_json(text);
   g_free(text);
-  if (message.is_discarded() || !message.is_object() || !message.contains("command") ||
-      !message["command"].is_string()) {
-    answer(make_error("The call is not a valid command message."));
+  if (!parsed || !parsed->is_object() || !parsed->contains("command") || !(*parsed)["command"].is_string()) {
+    answer(make_error(parsed ? "The call is not a valid command message."
+                             : "The call is not a valid command message: " + parsed.error()));
     return TRUE;
   }
+  json::Json& message = parsed.value();
   std::string command = message["command"].get<std::string>();
-  json::Json args = message.contains("args") ? message["args"] : json::Json::object();
+  // Moved, never copied: a copy would walk the page's tree once more.
+  json::Json args = message.contains("args") ? std::move(message["args"]) : json::Json::object();
 
   constexpr std::string_view kShellPrefix = "shell:";
   if (command.rfind(kShellPrefix, 0) == 0) {

@@ -13,7 +13,7 @@
 #include <cstring>
 
 #include "lib/app_handle.h"
-#include "lib/json_kinds.h"
+#include "lib/json_parse.h"
 
 namespace nebri {
 namespace {
@@ -86,8 +86,9 @@ std::string encode_hand_over(const HandOver& hand_over) {
 }
 
 Result<HandOver> decode_hand_over(const std::string& line) {
-  json::Json message = json::Json::parse(line, nullptr, false);
-  if (message.is_discarded() || !message.is_object()) return make_error("not a hand-over message");
+  auto parsed = json::parse_json(line);
+  if (!parsed || !parsed->is_object()) return make_error("not a hand-over message");
+  json::Json& message = parsed.value();
   HandOver hand_over;
   if (message.contains("args")) {
     auto args = json::as_string_list(message["args"]);
