@@ -107,6 +107,11 @@ Status write_file_text(const std::string& path, const std::string& contents) {
   struct stat existing;
   bool exists = ::stat(target.c_str(), &existing) == 0;
   if (exists && S_ISDIR(existing.st_mode)) return make_error(io_error_text(EISDIR));
+  // A replacing rename needs only the folder's permission: a file that the
+  // user may not write is refused as writing it in place would be.
+  if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+    return make_error(last_io_error_text());
+  }
 
   bool replaceable = file_name_component(target).has_value() &&
                      (!exists || (S_ISREG(existing.st_mode) && existing.st_nlink == 1 &&
