@@ -107,8 +107,8 @@ TEST_F(DocumentsSession, FullSaveCases) {
       {{tab("a", "changed")}, {"a", "b"}, "a", {"a=changed", "b=same"}, 2, "a"},
       // A tab left out of the order is dropped with its file.
       {{}, {"b"}, "a", {"b=same"}, 1, std::nullopt},
-      // An id listed twice gives two entries.
-      {{}, {"b", "b"}, "b", {"b=same", "b=same"}, 1, "b"},
+      // An id listed twice gives two entries; the restore tells them apart.
+      {{}, {"b", "b"}, "b", {"b=same", "b-2=same"}, 1, "b"},
       // A new tab is appended; the order decides.
       {{tab("c", "third")}, {"c", "b"}, "c", {"c=third", "b=same"}, 2, "c"},
       // An empty order empties the store.
@@ -249,12 +249,17 @@ TEST_F(DocumentsSession, DamagedManifestIsSetAsideWithItsContentFiles) {
   EXPECT_FALSE(std::filesystem::exists(manifest_file()));
 
   // Sent in full, the session is saved again, and the clean-up keeps the
-  // files that the set-aside manifest names.
+  // files that lay in tabs/ when the manifest was found damaged: the next
+  // restore brings their texts back after the tabs it could read.
   ASSERT_TRUE(save({tab("c", "C")}, {"c"}).ok());
-  EXPECT_EQ(restored_ids(), std::vector<std::string>{"c=C"});
   EXPECT_EQ(content_files(), (std::set<std::string>{content_name("a", "A", "A"),
                                                     content_name("b", "B", "B"),
                                                     content_name("c", "C", "C")}));
+  auto ids = restored_ids();
+  ASSERT_EQ(ids.size(), 3u);
+  EXPECT_EQ(ids[0], "c=C");
+  EXPECT_EQ(ids[1].substr(ids[1].size() - 2), "=A");
+  EXPECT_EQ(ids[2].substr(ids[2].size() - 2), "=B");
   EXPECT_EQ(read_bytes(session_dir() / "manifest.json.bad"), damaged);
 }
 
@@ -271,7 +276,9 @@ TEST_F(DocumentsSession, ViewStateSaveRefusesToReplaceADamagedManifest) {
 TEST_F(DocumentsSession, RestoreSetsADamagedManifestAside) {
   ASSERT_TRUE(save({tab("a", "A")}, {"a"}).ok());
   write_bytes(manifest_file(), "{");
-  EXPECT_TRUE(saved_app_state(app_).sessionTabs.empty());
+  auto tabs = saved_app_state(app_).sessionTabs;
+  ASSERT_EQ(tabs.size(), 1u);
+  EXPECT_EQ(tabs[0].text, "A");
   EXPECT_EQ(read_bytes(session_dir() / "manifest.json.bad"), "{");
 }
 

@@ -52,16 +52,13 @@ SavedAppState read_saved_app_state(const AppHandle& app) {
     if (migrated) (void)write_saved_app_state(app, record);
   }
 
-  auto loaded = load_manifest(*folder);
-  if (!loaded || !loaded->manifest) return record;
-  SavedSessionManifest& manifest = *loaded->manifest;
-  record.sessionTabs = restore_session_tabs(*folder, manifest.tabs);
+  auto restored = restore_session(*folder);
+  if (!restored) return record;
+  SavedSessionManifest& manifest = restored->manifest;
+  record.sessionTabs = std::move(restored->tabs);
   record.openPaths = std::move(manifest.openPaths);
   record.activePath = std::move(manifest.activePath);
-  bool restored = manifest.activeTabId &&
-                  std::any_of(record.sessionTabs.begin(), record.sessionTabs.end(),
-                              [&](const SavedTabState& tab) { return tab.id == *manifest.activeTabId; });
-  record.activeTabId = restored ? std::move(manifest.activeTabId) : std::nullopt;
+  record.activeTabId = std::move(manifest.activeTabId);
   return record;
 }
 

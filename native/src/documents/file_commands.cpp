@@ -41,17 +41,6 @@ std::optional<std::uint64_t> epoch_milliseconds(std::int64_t seconds, std::uint3
   return whole * 1000u + part;
 }
 
-// Renames without ever replacing an entry of the new name.
-int rename_no_replace(const std::string& from, const std::string& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  int error = errno;
-  if (error != EINVAL && error != ENOSYS) return error;
-  // File systems without the flag: check first; the gap is as small as it gets.
-  struct stat info;
-  if (::lstat(to.c_str(), &info) == 0) return EEXIST;
-  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
-}
-
 std::string without_trailing_separators(std::string path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   return path;

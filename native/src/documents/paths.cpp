@@ -1,6 +1,10 @@
 #include "documents/paths.h"
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
+
+#include <cerrno>
 
 #include <vector>
 
@@ -118,6 +122,16 @@ bool is_regular_file(const std::string& path) {
 bool is_directory(const std::string& path) {
   mode_t mode;
   return stat_mode(path, mode) && S_ISDIR(mode);
+}
+
+int rename_no_replace(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  int error = errno;
+  if (error != EINVAL && error != ENOSYS) return error;
+  // File systems without the flag: check first; the gap is as small as it gets.
+  struct stat info;
+  if (::lstat(to.c_str(), &info) == 0) return EEXIST;
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
 }  // namespace nebri::documents

@@ -30,4 +30,8 @@ std::string trim_white_space(std::string_view text);
 bool is_regular_file(const std::string& path);
 bool is_directory(const std::string& path);
 
+// Renames without ever replacing an entry of the new name; answers 0 or the
+// error number (EEXIST when the name is taken).
+int rename_no_replace(const std::string& from, const std::string& to);
+
 }  // namespace nebri::documents

@@ -51,10 +51,10 @@ Status save_open_file_session_view_state(const AppHandle& app, std::vector<Saved
 
   auto loaded = load_manifest(*folder);
   if (!loaded) return make_error(loaded.error());
-  if (loaded->set_aside) {
+  if (loaded->set_aside_as) {
     // Writing a manifest now would leave a store without the session's tabs
     // while answering success.
-    return make_error("The session manifest was damaged and has been moved to manifest.json.bad.");
+    return make_error("The session manifest was damaged and has been moved to " + *loaded->set_aside_as + ".");
   }
   SavedSessionManifest manifest = loaded->manifest.value_or(SavedSessionManifest{});
   manifest.activePath = regular_file_or_none(std::move(active_path));

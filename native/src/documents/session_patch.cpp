@@ -1,16 +1,13 @@
 // The full save of the session store: content files first, then the
 // manifest, then the clean-up of files that no manifest names any more.
-#include <dirent.h>
 #include <unistd.h>
 
-#include <memory>
 #include <unordered_set>
 
 #include "documents/data_folders.h"
 #include "documents/json_files.h"
 #include "documents/paths.h"
 #include "documents/session_store.h"
-#include "documents/utf8.h"
 
 namespace nebri::documents {
 namespace {
@@ -67,34 +64,15 @@ bool every_tab_known(const std::vector<SavedTabMetadata>& entries,
   return true;
 }
 
-bool ends_with_json(const std::string& name) {
-  return name.size() >= 5 && name.compare(name.size() - 5, 5, ".json") == 0;
-}
-
 void remove_stale_content_files(const std::filesystem::path& session_folder,
                                 const std::vector<SavedTabMetadata>& kept_entries) {
   std::filesystem::path tabs_folder = session_folder / "tabs";
   std::unordered_set<std::string> kept;
   for (const auto& entry : kept_entries) kept.insert(entry.contentFile);
-  // Names that a set-aside manifest mentions stay for whoever recovers it.
-  auto set_aside = read_whole_file((session_folder / kSetAsideManifestName).native());
-  std::string recovery_text = set_aside ? std::move(set_aside).value() : std::string();
-
-  struct CloseDir {
-    void operator()(DIR* dir) const { ::closedir(dir); }
-  };
-  std::unique_ptr<DIR, CloseDir> dir(::opendir(tabs_folder.c_str()));
-  if (!dir) return;
-  std::vector<std::string> stale;
-  while (const dirent* entry = ::readdir(dir.get())) {
-    std::string name = entry->d_name;
-    if (!is_valid_utf8(name) || !ends_with_json(name) || kept.count(name)) continue;
-    if (!recovery_text.empty() && recovery_text.find(name) != std::string::npos) continue;
-    stale.push_back(std::move(name));
-  }
-  for (const auto& name : stale) {
-    std::string path = (tabs_folder / name).native();
-    if (is_regular_file(path)) ::unlink(path.c_str());
+  // Texts that a damaged manifest left unnamed wait for the next restore.
+  for (auto& name : recovery_list(session_folder)) kept.insert(std::move(name));
+  for (const auto& name : content_file_names(tabs_folder)) {
+    if (!kept.count(name)) ::unlink((tabs_folder / name).c_str());
   }
 }
 
