@@ -188,3 +188,21 @@ TEST_F(SessionDamage, ThroughTheRegistryTheOnlyCopySurvives) {
 
 }  // namespace
 }  // namespace nebri::documents
+
+namespace nebri::documents {
+namespace {
+
+TEST_F(SessionDamage, AContentFileThatIsALinkIsNeverFollowed) {
+  ASSERT_TRUE(save({tab("a", "A")}, {"a"}).ok());
+  auto names = names_in(tabs_dir());
+  ASSERT_EQ(names.size(), 1u);
+  fs::path content = tabs_dir() / *names.begin();
+  write_bytes(root_ / "outside.json", R"({"text":"outside","savedText":""})");
+  fs::remove(content);
+  fs::create_symlink(root_ / "outside.json", content);
+  EXPECT_TRUE(saved_app_state(app_).sessionTabs.empty());
+  EXPECT_EQ(read_bytes(root_ / "outside.json"), R"({"text":"outside","savedText":""})");
+}
+
+}  // namespace
+}  // namespace nebri::documents

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "lib/core/registry.h"
+#include "lib/json_parse.h"
 #include "program/commands.h"
 
 namespace nebri {
@@ -24,7 +25,7 @@ Outcome call(const std::string& name, const std::string& args_json, const std::s
   context.process_args = {"nebri"};
   context.run_blocking = [](std::function<void()> work) { work(); };
   Outcome outcome;
-  outcome.handled = command_registry(program::program_commands(), context, {name, json::Json::parse(args_json), label},
+  outcome.handled = command_registry(program::program_commands(), context, {name, json::parse_json(args_json).value(), label},
                                      [&](Result<json::Json> result) { outcome.reply.emplace(std::move(result)); });
   return outcome;
 }
@@ -103,6 +104,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "invalid args `width` for command `save_window_geometry`: invalid type: floating point `1.5`, expected u32"},
         ArgumentCase{"save_window_geometry", R"({"width":1.0,"height":1,"x":0,"y":0,"maximized":false})",
                      "invalid args `width` for command `save_window_geometry`: invalid type: floating point `1.0`, expected u32"},
+        // "-0" is refused as the stored-file reader refuses it.
+        ArgumentCase{"save_window_geometry", R"({"width":-0,"height":1,"x":0,"y":0,"maximized":false})",
+                     "invalid args `width` for command `save_window_geometry`: invalid type: floating point `-0.0`, expected u32"},
         ArgumentCase{"save_window_geometry", R"({"width":4294967296,"height":1,"x":0,"y":0,"maximized":false})",
                      "invalid args `width` for command `save_window_geometry`: invalid value: integer `4294967296`, expected u32"},
         ArgumentCase{"save_window_geometry", R"({"width":-1,"height":1,"x":"a","y":0,"maximized":false})",

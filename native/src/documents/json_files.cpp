@@ -89,10 +89,11 @@ Status write_json_atomic(const std::filesystem::path& target, std::string_view c
   return ok_status();
 }
 
-Result<std::string> read_whole_file(const std::string& path) {
+Result<std::string> read_whole_file(const std::string& path, Links links) {
   if (has_nul(path)) return make_error(kNulInPathText);
   // Non-blocking, so that a pipe put in the file's place cannot hang us.
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (links == Links::Refuse ? O_NOFOLLOW : 0);
+  UniqueFd fd(::open(path.c_str(), flags));
   if (!fd.valid()) return make_error(last_io_error_text());
   struct stat info;
   if (::fstat(fd.get(), &info) != 0) return make_error(last_io_error_text());

@@ -32,16 +32,20 @@ Status write_json_atomic(const std::filesystem::path& target, const Record& reco
   return write_json_atomic(target, std::string_view(to_json_text(record)), modes);
 }
 
-// The whole content of a regular file (links followed), or the I/O error.
-// Never blocks on a pipe or device: those are refused like folders.
-Result<std::string> read_whole_file(const std::string& path);
+enum class Links { Follow, Refuse };
+
+// The whole content of a regular file, or the I/O error; a link is followed
+// unless refused. Never blocks on a pipe or device: those are refused like
+// folders.
+Result<std::string> read_whole_file(const std::string& path, Links links = Links::Follow);
 
 // The record in the file, or absent for a missing, unreadable or damaged
 // file; the reason is deliberately dropped.
 template <class Record>
 std::optional<Record> read_json_file(const std::filesystem::path& path,
-                                     Result<Record> (*read_record)(const json::Json&)) {
-  auto text = read_whole_file(path.native());
+                                     Result<Record> (*read_record)(const json::Json&),
+                                     Links links = Links::Follow) {
+  auto text = read_whole_file(path.native(), links);
   if (!text) return std::nullopt;
   auto value = parse_json_text(*text);
   if (!value) return std::nullopt;

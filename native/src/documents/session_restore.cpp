@@ -20,7 +20,9 @@ bool is_plain_file_name(const std::string& name) {
 std::optional<SavedTabContent> read_content(const std::filesystem::path& session_folder,
                                             const std::string& name) {
   if (!is_plain_file_name(name)) return std::nullopt;
-  return read_json_file(session_folder / "tabs" / name, saved_tab_content_from_json);
+  // A content file is always one the store wrote: a link in its place is
+  // never followed out of tabs/.
+  return read_json_file(session_folder / "tabs" / name, saved_tab_content_from_json, Links::Refuse);
 }
 
 SavedTabState tab_of(const SavedTabMetadata& entry, SavedTabContent content) {
