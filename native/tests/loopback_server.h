@@ -50,15 +50,17 @@ class LoopbackServer {
     std::string contact_key;   // checks contact requests when set
     fs::path tls_certificate;  // serves HTTPS when set
     fs::path tls_key;
+    int port = 0;              // 0: any free port
   };
 
   // Starts the server with an empty route table.
-  explicit LoopbackServer(Options options = {}) : folder_(make_temp_folder("nebri-loopback")) {
+  LoopbackServer() : LoopbackServer(Options{}) {}
+  explicit LoopbackServer(Options options) : folder_(make_temp_folder("nebri-loopback")) {
     set_routes(json::Json::object());
     std::vector<std::string> args = {"python3", NEBRI_LOOPBACK_SERVER,
                                      "--script", (folder_ / "routes.json").string(),
                                      "--log", (folder_ / "requests.jsonl").string(),
-                                     "--lifetime", "300"};
+                                     "--lifetime", "300", "--port", std::to_string(options.port)};
     if (!options.contact_key.empty()) {
       args.insert(args.end(), {"--contact-key", options.contact_key});
     }
@@ -141,5 +143,60 @@ class LoopbackServer {
   pid_t pid_ = -1;
   int port_ = 0;
 };
+
+}  // namespace nebri::testing
+
+namespace nebri::testing {
+
+struct InvokeResult {
+  int exit_code = -1;
+  std::string output;  // without the final line break
+};
+
+// Runs nebri-invoke with exactly the given environment.
+inline InvokeResult run_invoke(const std::string& command, const std::string& args,
+                               const std::vector<std::string>& environment) {
+  int out[2];
+  if (::pipe(out) != 0) return {};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  std::vector<std::string> argv_text = {NEBRI_INVOKE_PATH, command, args};
+  std::vector<char*> argv;
+  for (auto& arg : argv_text) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> env_text = environment;
+  std::vector<char*> envp;
+  for (auto& entry : env_text) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  pid_t pid = -1;
+  int spawned = posix_spawn(&pid, NEBRI_INVOKE_PATH, &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out[1]);
+  InvokeResult result;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) result.output.append(buffer, n);
+  ::close(out[0]);
+  if (spawned != 0) return result;
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (!result.output.empty() && result.output.back() == '\n') result.output.pop_back();
+  return result;
+}
+
+// A folder holding an `xdg-open` that appends its arguments, one JSON array
+// per run, to `calls.jsonl` beside it.
+inline fs::path make_xdg_open_stub(const fs::path& folder) {
+  fs::create_directories(folder);
+  std::ofstream stub(folder / "xdg-open");
+  stub << "#!/usr/bin/python3\nimport json, sys\n"
+       << "open(" << json::Json((folder / "calls.jsonl").string()).dump()
+       << ", 'a').write(json.dumps(sys.argv[1:]) + '\\n')\n";
+  stub.close();
+  fs::permissions(folder / "xdg-open", fs::perms::owner_all);
+  return folder;
+}
 
 }  // namespace nebri::testing

@@ -1,5 +1,5 @@
 // Commands of the features that have no native handler in this build yet
-// (folders, settings, language servers, preview, online services). Each one
+// (folders, settings, language servers, preview). Each one
 // decodes its arguments like the finished command will and then answers one
 // plain error naming itself, so a caller never mistakes it for success.
 #include <filesystem>
@@ -93,14 +93,6 @@ void add_pending_commands(CommandTable& table) {
       NEBRI_STEP(a.string("url")))));
   table.push_back(pending("fetch_markdown_image", M::Asynchronous, NEBRI_DECODE(
       NEBRI_STEP(a.string("url")))));
-  table.push_back(pending("check_app_update", M::Synchronous, NEBRI_DECODE()));
-  table.push_back(pending("open_app_update_page", M::Synchronous, NEBRI_DECODE(
-      NEBRI_STEP(a.string("language")))));
-  table.push_back(pending("open_latest_version_page", M::Synchronous, NEBRI_DECODE(
-      NEBRI_STEP(a.string("language")))));
-  table.push_back(pending("check_contact_access", M::Synchronous, NEBRI_DECODE()));
-  table.push_back(pending("send_contact_message", M::Synchronous, NEBRI_DECODE(
-      NEBRI_STEP(a.string("message")) NEBRI_STEP(a.string("replyEmail")))));
 }
 
 }  // namespace nebri
