@@ -1,112 +1,146 @@
-// A record read by a table of its fields, in object or positional form.
+// Reading a record by walking its field table (RecordFields), in object or
+// positional form, with the rules and texts described in records.h.
 #pragma once
 
 #include <array>
 #include <bitset>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <type_traits>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "documents/record_fields.h"
 #include "lib/json_kinds.h"
 #include "lib/result.h"
 
 namespace nebri::documents::record_reader {
 
 template <class R>
-struct Field {
-  std::string_view key;
-  Status (*read)(const json::Json& value, R& record);
-  bool required = false;
-};
+Result<R> read_record(const json::Json& value);
 
-// Converts a value and stores it in one member of the record.
-template <class R, auto Member, auto Convert>
-Status assign(const json::Json& value, R& record) {
-  auto converted = Convert(value);
+template <class T>
+Status store(Result<T> converted, T& out) {
   if (!converted) return make_error(converted.error());
-  record.*Member = std::move(converted).value();
+  out = std::move(converted).value();
   return ok_status();
 }
 
-template <class>
-struct ResultValue;
+// Reads one value of a field's kind into `out`: null gives an optional no
+// value, a list must be an array, a record reads by its own table.
 template <class T>
-struct ResultValue<Result<T>> {
-  using type = T;
-};
-
-// Null gives no value; anything else must convert.
-template <auto Convert>
-auto optional_of(const json::Json& value)
-    -> Result<std::optional<typename ResultValue<decltype(Convert(value))>::type>> {
-  using T = typename ResultValue<decltype(Convert(value))>::type;
-  if (value.is_null()) return std::optional<T>{};
-  auto converted = Convert(value);
-  if (!converted) return make_error(converted.error());
-  return std::optional<T>(std::move(converted).value());
+Status read_value(const json::Json& value, T& out) {
+  if constexpr (IsOptional<T>::value) {
+    if (value.is_null()) {
+      out.reset();
+      return ok_status();
+    }
+    typename T::value_type inner{};
+    Status status = read_value(value, inner);
+    if (status) out = std::move(inner);
+    return status;
+  } else if constexpr (IsList<T>::value) {
+    if (!value.is_array()) return make_error(json::invalid_type(value, "a sequence"));
+    out.clear();
+    out.reserve(value.size());
+    for (const auto& element : value) {
+      typename T::value_type item{};
+      Status status = read_value(element, item);
+      if (!status) return status;
+      out.push_back(std::move(item));
+    }
+    return ok_status();
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    return store(json::as_string(value), out);
+  } else if constexpr (std::is_same_v<T, bool>) {
+    return store(json::as_bool(value), out);
+  } else if constexpr (std::is_same_v<T, double>) {
+    return store(json::as_f64(value), out);
+  } else if constexpr (std::is_same_v<T, std::uint64_t>) {
+    return store(json::as_u64(value), out);
+  } else if constexpr (std::is_same_v<T, std::uint32_t>) {
+    return store(json::as_u32(value), out);
+  } else if constexpr (std::is_same_v<T, std::int32_t>) {
+    return store(json::as_i32(value), out);
+  } else {
+    return store(read_record<T>(value), out);
+  }
 }
 
-// Reads `value` as the record named `expected` ("struct FileFingerprint").
-// A positional array must hold at least `positional_minimum` values.
-template <class R, std::size_t N>
-Result<R> read(const json::Json& value, const std::array<Field<R>, N>& fields,
-               std::string_view expected, std::size_t positional_minimum = 0) {
+// Reads `value` into the field at `index` of the table.
+template <class R>
+Status read_field_at(std::size_t index, const json::Json& value, R& record) {
+  Status status = ok_status();
+  std::size_t i = 0;
+  std::apply(
+      [&](const auto&... fields) {
+        ((i++ == index ? (void)(status = read_value(value, record.*(fields.member))) : (void)0), ...);
+      },
+      RecordFields<R>::fields);
+  return status;
+}
+
+template <class R>
+constexpr auto field_keys() {
+  return std::apply([](const auto&... fields) { return std::array<std::string_view, sizeof...(fields)>{fields.key...}; },
+                    RecordFields<R>::fields);
+}
+
+template <class R>
+constexpr auto field_required() {
+  return std::apply([](const auto&... fields) { return std::array<bool, sizeof...(fields)>{fields.required...}; },
+                    RecordFields<R>::fields);
+}
+
+// A missing key takes its empty value unless its field is required; unknown
+// keys are skipped; a positional array must hold at least
+// `positional_minimum` values and at most one per field.
+template <class R>
+Result<R> read_record(const json::Json& value) {
+  static constexpr auto keys = field_keys<R>();
+  static constexpr auto required = field_required<R>();
+  constexpr std::size_t N = keys.size();
+  const std::string_view expected = RecordFields<R>::name;
   R record{};
   if (value.is_object()) {
     std::bitset<N> seen;
-    std::unordered_set<std::string_view> keys;
+    std::unordered_set<std::string_view> found;
     // Keys in document order, so the first bad value is the one reported.
     for (const auto& [key, element] : value.items()) {
-      if (!keys.insert(key).second) return make_error("duplicate field `" + key + "`");
+      if (!found.insert(key).second) return make_error("duplicate field `" + key + "`");
       for (std::size_t i = 0; i < N; ++i) {
-        if (fields[i].key != key) continue;
-        Status status = fields[i].read(element, record);
+        if (keys[i] != key) continue;
+        Status status = read_field_at(i, element, record);
         if (!status) return make_error(status.error());
         seen.set(i);
         break;
       }
     }
     for (std::size_t i = 0; i < N; ++i) {
-      if (fields[i].required && !seen.test(i)) {
-        return make_error("missing field `" + std::string(fields[i].key) + "`");
-      }
+      if (required[i] && !seen.test(i)) return make_error("missing field `" + std::string(keys[i]) + "`");
     }
     return record;
   }
   if (value.is_array()) {
     std::size_t count = value.size();
     for (std::size_t i = 0; i < count && i < N; ++i) {
-      Status status = fields[i].read(value[i], record);
+      Status status = read_field_at(i, value[i], record);
       if (!status) return make_error(status.error());
     }
-    if (count < positional_minimum) {
-      return make_error("invalid length " + std::to_string(count) + ", expected " +
-                        std::string(expected) + " with " + std::to_string(N) + " elements");
+    if (count < positional_minimum<R>()) {
+      return make_error("invalid length " + std::to_string(count) + ", expected " + std::string(expected) +
+                        " with " + std::to_string(N) + " elements");
     }
     if (count > N) {
-      return make_error("invalid length " + std::to_string(count) +
-                        ", expected fewer elements in array");
+      return make_error("invalid length " + std::to_string(count) + ", expected fewer elements in array");
     }
     return record;
   }
   return make_error(json::invalid_type(value, expected));
-}
-
-// An array of records, each read by `read_element`.
-template <class T, class Reader>
-Result<std::vector<T>> read_list(const json::Json& value, Reader read_element) {
-  if (!value.is_array()) return make_error(json::invalid_type(value, "a sequence"));
-  std::vector<T> items;
-  items.reserve(value.size());
-  for (const auto& element : value) {
-    auto item = read_element(element);
-    if (!item) return make_error(item.error());
-    items.push_back(std::move(item).value());
-  }
-  return items;
 }
 
 }  // namespace nebri::documents::record_reader

@@ -1,7 +1,10 @@
 // The records that the documents subsystem keeps on disk and exchanges with
-// the page, with their JSON writers and strict readers.
+// the page, with their JSON writers and strict readers. Each record's field
+// table (RecordFields, beside it) lists its keys in stored order; the readers
+// and writers walk that table, so a field is added in the record and its
+// table and nowhere else.
 //
-// Writers give compact JSON with every key in declared order, null for an
+// Writers give compact JSON with every key in table order, null for an
 // absent value, and only the quotation mark, the backslash and U+0000 to
 // U+001F escaped, so one record always gives the same bytes (content files
 // are named after a digest of them).
@@ -17,8 +20,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "documents/record_fields.h"
 #include "lib/json_kinds.h"
 #include "lib/result.h"
 
@@ -30,6 +35,44 @@ struct FileFingerprint {
 
   bool operator==(const FileFingerprint&) const = default;
 };
+
+template <>
+struct RecordFields<FileFingerprint> {
+  using R = FileFingerprint;
+  static constexpr std::string_view name = "struct FileFingerprint";
+  static constexpr std::size_t positional_minimum = 2;
+  static constexpr std::tuple fields{
+      required_field("length", &R::length),
+      field("modifiedMs", &R::modifiedMs)
+  };
+};
+
+// The fields a saved tab and a manifest entry share, before and after
+// where the texts or their content file go.
+template <class R>
+constexpr auto saved_tab_head_fields() {
+  return std::tuple{
+      field("id", &R::id),
+      field("path", &R::path),
+      field("title", &R::title),
+  };
+}
+
+template <class R>
+constexpr auto saved_tab_tail_fields() {
+  return std::tuple{
+      field("lineEnding", &R::lineEnding),
+      field("savedLineEnding", &R::savedLineEnding),
+      field("encoding", &R::encoding),
+      field("savedEncoding", &R::savedEncoding),
+      field("lightweightMode", &R::lightweightMode),
+      field("scrollTop", &R::scrollTop),
+      field("scrollLeft", &R::scrollLeft),
+      field("selectionStart", &R::selectionStart),
+      field("selectionEnd", &R::selectionEnd),
+      field("diskFingerprint", &R::diskFingerprint)
+  };
+}
 
 // One tab with its texts, as the page keeps it.
 struct SavedTabState {
@@ -52,6 +95,15 @@ struct SavedTabState {
   bool operator==(const SavedTabState&) const = default;
 };
 
+template <>
+struct RecordFields<SavedTabState> {
+  using R = SavedTabState;
+  static constexpr std::string_view name = "struct SavedTabState";
+  static constexpr auto fields = std::tuple_cat(
+      saved_tab_head_fields<R>(), std::tuple{field("text", &R::text), field("savedText", &R::savedText)},
+      saved_tab_tail_fields<R>());
+};
+
 // One manifest entry: the tab without its texts, which live in `contentFile`.
 struct SavedTabMetadata {
   std::string id;
@@ -72,6 +124,14 @@ struct SavedTabMetadata {
   bool operator==(const SavedTabMetadata&) const = default;
 };
 
+template <>
+struct RecordFields<SavedTabMetadata> {
+  using R = SavedTabMetadata;
+  static constexpr std::string_view name = "struct SavedTabMetadata";
+  static constexpr auto fields = std::tuple_cat(
+      saved_tab_head_fields<R>(), std::tuple{field("contentFile", &R::contentFile)}, saved_tab_tail_fields<R>());
+};
+
 // Scroll and selection of one tab; only ever read.
 struct SavedTabViewState {
   std::string id;
@@ -83,12 +143,35 @@ struct SavedTabViewState {
   bool operator==(const SavedTabViewState&) const = default;
 };
 
+template <>
+struct RecordFields<SavedTabViewState> {
+  using R = SavedTabViewState;
+  static constexpr std::string_view name = "struct SavedTabViewState";
+  static constexpr std::tuple fields{
+      field("id", &R::id),
+      field("scrollTop", &R::scrollTop),
+      field("scrollLeft", &R::scrollLeft),
+      field("selectionStart", &R::selectionStart),
+      field("selectionEnd", &R::selectionEnd)
+  };
+};
+
 // The content file of one tab.
 struct SavedTabContent {
   std::string text;
   std::string savedText;
 
   bool operator==(const SavedTabContent&) const = default;
+};
+
+template <>
+struct RecordFields<SavedTabContent> {
+  using R = SavedTabContent;
+  static constexpr std::string_view name = "struct SavedTabContent";
+  static constexpr std::tuple fields{
+      field("text", &R::text),
+      field("savedText", &R::savedText)
+  };
 };
 
 struct SavedSessionManifest {
@@ -98,6 +181,18 @@ struct SavedSessionManifest {
   std::optional<std::string> activeTabId;
 
   bool operator==(const SavedSessionManifest&) const = default;
+};
+
+template <>
+struct RecordFields<SavedSessionManifest> {
+  using R = SavedSessionManifest;
+  static constexpr std::string_view name = "struct SavedSessionManifest";
+  static constexpr std::tuple fields{
+      field("openPaths", &R::openPaths),
+      field("activePath", &R::activePath),
+      field("tabs", &R::tabs),
+      field("activeTabId", &R::activeTabId)
+  };
 };
 
 // editor-state.json, and the reply of saved_app_state.
@@ -115,6 +210,25 @@ struct SavedAppState {
   std::optional<std::uint32_t> sidebarWidth;
 
   bool operator==(const SavedAppState&) const = default;
+};
+
+template <>
+struct RecordFields<SavedAppState> {
+  using R = SavedAppState;
+  static constexpr std::string_view name = "struct SavedAppState";
+  static constexpr std::tuple fields{
+      field("openPaths", &R::openPaths),
+      field("activePath", &R::activePath),
+      field("sessionTabs", &R::sessionTabs),
+      field("activeTabId", &R::activeTabId),
+      field("windowWidth", &R::windowWidth),
+      field("windowHeight", &R::windowHeight),
+      field("windowX", &R::windowX),
+      field("windowY", &R::windowY),
+      field("windowMaximized", &R::windowMaximized),
+      field("workspacePath", &R::workspacePath),
+      field("sidebarWidth", &R::sidebarWidth)
+  };
 };
 
 // Compact JSON text, without a trailing line feed.
