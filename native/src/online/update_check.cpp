@@ -1,7 +1,5 @@
 #include "online/update_check.h"
 
-#include <array>
-
 #include "documents/json_text.h"
 #include "documents/record_reader.h"
 #include "lib/app_handle.h"
@@ -20,6 +18,28 @@ struct AppUpdateResponse {
   std::string latest_version;
   std::string published_at;
 };
+
+}  // namespace
+}  // namespace nebri::online
+
+namespace nebri::documents {
+
+template <>
+struct RecordFields<online::AppUpdateResponse> {
+  using R = online::AppUpdateResponse;
+  static constexpr std::string_view name = "struct AppUpdateResponse";
+  static constexpr std::size_t positional_minimum = 3;
+  static constexpr std::tuple fields{
+      required_field("ok", &R::ok),
+      required_field("latestVersion", &R::latest_version),
+      required_field("publishedAt", &R::published_at),
+  };
+};
+
+}  // namespace nebri::documents
+
+namespace nebri::online {
+namespace {
 
 // " at line L column C" of the last byte of the value, where a fault found
 // only once the whole record was read shows itself.
@@ -40,14 +60,7 @@ std::string end_position(std::string_view body) {
 Result<AppUpdateResponse> read_response(std::string_view body) {
   auto value = documents::parse_json_text(body);
   if (!value) return make_error(value.error());
-  using documents::record_reader::assign;
-  using R = AppUpdateResponse;
-  static constexpr std::array<documents::record_reader::Field<R>, 3> fields{{
-      {"ok", assign<R, &R::ok, json::as_bool>, true},
-      {"latestVersion", assign<R, &R::latest_version, json::as_string>, true},
-      {"publishedAt", assign<R, &R::published_at, json::as_string>, true},
-  }};
-  auto record = documents::record_reader::read(*value, fields, "struct AppUpdateResponse", 3);
+  auto record = documents::record_reader::read_record<AppUpdateResponse>(*value);
   if (!record) return make_error(record.error() + end_position(body));
   return record;
 }
