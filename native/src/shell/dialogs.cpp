@@ -51,13 +51,10 @@ void on_chooser_response(GtkNativeDialog* dialog, int response, gpointer data) {
     GSList* files = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(dialog));
     json::Json paths = json::Json::array();
     for (GSList* item = files; item != nullptr; item = item->next) {
-      auto* name = static_cast<char*>(item->data);
-      gchar* valid = g_utf8_make_valid(name, -1);
+      g_autofree gchar* valid = g_utf8_make_valid(static_cast<const char*>(item->data), -1);
       paths.push_back(std::string(valid));
-      g_free(valid);
-      g_free(name);
     }
-    g_slist_free(files);
+    g_slist_free_full(files, g_free);
     if (pending->multiple) result = paths;
     else if (!paths.empty()) result = paths[0];
   }
@@ -106,12 +103,10 @@ void dialog_save(Shell&, ShellWindow& caller, const json::Json& args, const Comm
   gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(dialog), TRUE);
   std::string start = text_of(args, "defaultPath");
   if (!start.empty()) {
-    gchar* folder = g_path_get_dirname(start.c_str());
-    gchar* name = g_path_get_basename(start.c_str());
+    g_autofree gchar* folder = g_path_get_dirname(start.c_str());
+    g_autofree gchar* name = g_path_get_basename(start.c_str());
     if (g_file_test(folder, G_FILE_TEST_IS_DIR)) gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), folder);
     gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(dialog), name);
-    g_free(folder);
-    g_free(name);
   }
   add_filters(GTK_FILE_CHOOSER(dialog), args);
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);

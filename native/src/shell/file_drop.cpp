@@ -102,16 +102,13 @@ void on_data_received(GtkWidget* widget, GdkDragContext* context, int x, int y, 
   state.dropping = false;
   state.inside = false;
   json::Json paths = json::Json::array();
-  gchar** uris = gtk_selection_data_get_uris(selection);
+  g_auto(GStrv) uris = gtk_selection_data_get_uris(selection);
   for (gchar** uri = uris; uri != nullptr && *uri != nullptr; ++uri) {
-    gchar* path = g_filename_from_uri(*uri, nullptr, nullptr);
+    g_autofree gchar* path = g_filename_from_uri(*uri, nullptr, nullptr);
     if (path == nullptr) continue;
-    gchar* text = g_utf8_make_valid(path, -1);
+    g_autofree gchar* text = g_utf8_make_valid(path, -1);
     paths.push_back(std::string(text));
-    g_free(text);
-    g_free(path);
   }
-  g_strfreev(uris);
   send(window, {{"type", "drop"}, {"paths", paths}, {"position", position(widget, x, y)}});
   gtk_drag_finish(context, TRUE, FALSE, time);
 }

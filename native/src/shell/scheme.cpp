@@ -21,32 +21,29 @@ bool is_text_type(const std::string& type) {
 }
 
 void fail(WebKitURISchemeRequest* request, const std::string& message) {
-  GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, message.c_str());
+  g_autoptr(GError) error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, message.c_str());
   webkit_uri_scheme_request_finish_error(request, error);
-  g_error_free(error);
 }
 
 void handle_request(WebKitURISchemeRequest* request, gpointer) {
   const char* uri = webkit_uri_scheme_request_get_uri(request);
-  GUri* parsed = g_uri_parse(uri, static_cast<GUriFlags>(G_URI_FLAGS_ENCODED_PATH | G_URI_FLAGS_ENCODED_QUERY), nullptr);
+  g_autoptr(GUri) parsed =
+      g_uri_parse(uri, static_cast<GUriFlags>(G_URI_FLAGS_ENCODED_PATH | G_URI_FLAGS_ENCODED_QUERY), nullptr);
   if (parsed == nullptr || g_strcmp0(g_uri_get_host(parsed), "localhost") != 0) {
-    if (parsed) g_uri_unref(parsed);
     fail(request, "asset not found: " + std::string(uri ? uri : ""));
     return;
   }
   std::string path = g_uri_get_path(parsed);
-  g_uri_unref(parsed);
 
   auto served = serve_asset(g_assets, path);
   if (!served) {
     fail(request, served.error());
     return;
   }
-  GBytes* bytes = g_bytes_new(served->body.data(), served->body.size());
+  g_autoptr(GBytes) bytes = g_bytes_new(served->body.data(), served->body.size());
   const auto length = static_cast<gint64>(served->body.size());
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-  g_bytes_unref(bytes);
-  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, length);
+  g_autoptr(GInputStream) stream = g_memory_input_stream_new_from_bytes(bytes);
+  g_autoptr(WebKitURISchemeResponse) response = webkit_uri_scheme_response_new(stream, length);
   webkit_uri_scheme_response_set_status(response, 200, "OK");
   // The bare type here (a charset parameter makes strict stylesheets fail);
   // the charset goes into the header so fetch() sees it.
@@ -61,8 +58,6 @@ void handle_request(WebKitURISchemeRequest* request, gpointer) {
   }
   webkit_uri_scheme_response_set_http_headers(response, headers);
   webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
-  g_object_unref(stream);
 }
 
 }  // namespace
