@@ -2,6 +2,7 @@
 #include "program/commands.h"
 
 #include "documents/command_table.h"
+#include "markdown/command_table.h"
 #include "online/command_table.h"
 
 namespace nebri::program {
@@ -11,6 +12,7 @@ const CommandTable& program_commands() {
     CommandTable entries;
     add_shell_commands(entries);
     documents::add_document_commands(entries);
+    markdown::add_markdown_commands(entries);
     online::add_online_commands(entries);
     add_pending_commands(entries);
     return entries;

@@ -1,5 +1,5 @@
 // Commands of the features that have no native handler in this build yet
-// (folders, settings, language servers, preview). Each one
+// (folders, settings, language servers). Each one
 // decodes its arguments like the finished command will and then answers one
 // plain error naming itself, so a caller never mistakes it for success.
 #include <filesystem>
@@ -89,10 +89,6 @@ void add_pending_commands(CommandTable& table) {
                      }
                      not_available(reply, "lsp_diagnostics");
                    }});
-  table.push_back(pending("open_markdown_web_link", M::Synchronous, NEBRI_DECODE(
-      NEBRI_STEP(a.string("url")))));
-  table.push_back(pending("fetch_markdown_image", M::Asynchronous, NEBRI_DECODE(
-      NEBRI_STEP(a.string("url")))));
 }
 
 }  // namespace nebri

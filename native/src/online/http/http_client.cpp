@@ -145,6 +145,23 @@ struct EasyHandle {
   }
 };
 
+// The absolute address of `reference` read against `base`; empty when it
+// cannot be made.
+std::string resolve_reference(const std::string& base, const std::string& reference) {
+  CURLU* url = curl_url();
+  if (url == nullptr) return {};
+  std::string resolved;
+  char* text = nullptr;
+  if (curl_url_set(url, CURLUPART_URL, base.c_str(), 0) == CURLUE_OK &&
+      curl_url_set(url, CURLUPART_URL, reference.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK &&
+      curl_url_get(url, CURLUPART_URL, &text, 0) == CURLUE_OK) {
+    resolved = text;
+    curl_free(text);
+  }
+  curl_url_cleanup(url);
+  return resolved;
+}
+
 void lock_shared(CURL*, curl_lock_data data, curl_lock_access, void* user) {
   static_cast<ConnectionPool::Shared*>(user)->locks[data].lock();
 }
@@ -242,11 +259,9 @@ Result<HttpResponse> http_send(const HttpRequest& request) {
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.head.status);
   }
   response.body_read = !transfer.declined;
-  if (request.max_redirects == 0) {
-    char* location = nullptr;
-    if (curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location != nullptr) {
-      response.redirect_url = location;
-    }
+  if (const std::string* location = response.head.header("Location");
+      location != nullptr && request.max_redirects == 0) {
+    response.redirect_url = resolve_reference(request.url, *location);
   }
   return response;
 }

@@ -84,7 +84,8 @@ struct HttpResponse {
   std::string body;
   bool body_read = false;   // false when `read_body` declined the body
   bool over_limit = false;  // more than `body_limit` bytes arrived
-  // With redirects not followed: the absolute address a redirect names.
+  // With redirects not followed: the absolute address the final response's
+  // Location names.
   std::string redirect_url;
 };
 
