@@ -161,6 +161,7 @@ int run(int argc, char** argv) {
   auto context = build_context_on_startup_thread();
   if (!context) return 101;
 
+  nebri::shell::choose_web_view_rendering();
   int gtk_argc = 1;
   char** gtk_argv = argv;
   if (!gtk_init_check(&gtk_argc, &gtk_argv)) {

@@ -189,6 +189,10 @@ bool Shell::create_configured_windows(std::string* error) {
   return true;
 }
 
+void choose_web_view_rendering() {
+  g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
+}
+
 ShellWindow* Shell::create_window(const WindowDefinition& definition, std::string* error) {
   if (windows_.count(definition.label) != 0) {
     if (error) *error = "a window with the label `" + definition.label + "` already exists";

@@ -110,4 +110,11 @@ void window_maximize(ShellWindow& window);
 // Runs `task` on the main loop (from any thread).
 void run_on_main(std::function<void()> task);
 
+// Chooses how the web views render, before GTK and WebKit start (they read
+// the environment once): without WebKit's DMA-BUF renderer a key press in a
+// 20,000-line file reached the screen in 0.2 s instead of 2.6 s, measured
+// from outside through the X server, and the web process spent 0.4 s of CPU
+// per key instead of 10 s. A value the user already set is kept.
+void choose_web_view_rendering();
+
 }  // namespace nebri::shell
