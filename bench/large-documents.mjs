@@ -1,0 +1,185 @@
+// Prints figures for large documents in the real window: opening 1 MiB and
+// 3 MiB source files (request to editable, and to the first screen painted),
+// 50 MiB in the lightweight mode, one page of scrolling in the 1 MiB file
+// (to the next painted frame), 50 files of 100 KB named on the command line
+// (exec to the last tab open), and the PSS of the editor's processes with
+// the 1 MiB and the 3 MiB file open. Figures only: nothing here fails on speed.
+//
+//   xvfb-run -a dbus-run-session --config-file=e2e/dbus-session.conf -- node bench/large-documents.mjs [runs] [only]
+import { mkdirSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { editorBinary, makeProfile, startEditor, waitFor } from "../e2e/harness.mjs";
+
+const runs = Number(process.argv[2] ?? 2);
+const only = process.argv[3] ?? null;
+const MiB = 1024 * 1024;
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const format = (values) => `median ${median(values).toFixed(0)} ms (all: ${values.map((v) => v.toFixed(0)).join(", ")})`;
+
+/** JavaScript-like lines, `bytes` long (cut at a line end), with block comments and strings. */
+function sourceText(bytes) {
+  const lines = [];
+  let length = 0;
+  for (let index = 0; length < bytes; index += 1) {
+    const line =
+      index % 40 === 0
+        ? `/* section ${index}: a comment over one line */`
+        : index % 7 === 0
+          ? ""
+          : `  const value${index} = compute(${index}, "text ${index}", [1, 2, 3]); // row ${index}`;
+    lines.push(line);
+    length += line.length + 1;
+  }
+  let text = lines.join("\n");
+  if (text.length > bytes - 1) text = text.slice(0, text.lastIndexOf("\n", bytes - 1));
+  return `${text}\n`;
+}
+
+/** The processes of the editor of this profile and all their descendants. */
+function editorTree(profile) {
+  const parents = new Map();
+  let root = null;
+  for (const entry of readdirSync("/proc").filter((name) => /^\d+$/.test(name))) {
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
+      parents.set(Number(entry), Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]));
+      if (root === null && readFileSync(`/proc/${entry}/cmdline`, "utf8").split("\0")[0] === editorBinary) {
+        if (readFileSync(`/proc/${entry}/environ`, "utf8").split("\0").includes(`HOME=${profile.home}`)) root = Number(entry);
+      }
+    } catch {
+      // gone, or not ours to read
+    }
+  }
+  if (root === null) return [];
+  const tree = [root];
+  for (let grew = true; grew; ) {
+    grew = false;
+    for (const [pid, parent] of parents) {
+      if (!tree.includes(pid) && tree.includes(parent)) {
+        tree.push(pid);
+        grew = true;
+      }
+    }
+  }
+  return tree;
+}
+
+function pssMb(pids) {
+  let kb = 0;
+  for (const pid of pids) {
+    try {
+      kb += Number(/^Pss:\s+(\d+)/m.exec(readFileSync(`/proc/${pid}/smaps_rollup`, "utf8"))?.[1] ?? 0);
+    } catch {
+      // gone
+    }
+  }
+  return kb / 1024;
+}
+
+/**
+ * Sends "open-files" as a second launch does, answers a large-file prompt
+ * with `choice`, and resolves {editable, painted} in ms from the request:
+ * editable once the tab holds the whole text and the loader is gone,
+ * painted at the next frame after the first screen's rows hold text.
+ */
+const OPEN_SCRIPT = `
+  const [path, choice, length, done] = arguments;
+  const started = performance.now();
+  const id = Math.floor(Math.random() * 1e9);
+  document.dispatchEvent(new CustomEvent("nebri:call", { detail: JSON.stringify({
+    id, command: "shell:event|emit", args: { event: "open-files", payload: { paths: [path] } } }) }));
+  let editable = null;
+  const firstScreenDrawn = () => {
+    const layer = document.getElementById("highlight-layer");
+    return (layer.textContent ?? "").length > 200;
+  };
+  const check = () => {
+    const modal = document.getElementById("large-file-modal");
+    if (!modal.hidden) document.getElementById(choice).click();
+    const loading = document.getElementById("editor-render-loader").dataset.visible === "true";
+    const tabShown = document.querySelector("#tab-list button.tab[data-active='true']") !== null;
+    if (editable === null && tabShown && !loading && !document.getElementById("editor").disabled &&
+        document.getElementById("editor").value.length === length) editable = performance.now() - started;
+    if (editable !== null && firstScreenDrawn()) {
+      requestAnimationFrame(() => done({ editable, painted: performance.now() - started }));
+      return;
+    }
+    requestAnimationFrame(check);
+  };
+  requestAnimationFrame(check);`;
+
+/** Scrolls one page down and resolves the time to the frame after the one that drew it. */
+const SCROLL_SCRIPT = `
+  const done = arguments[0];
+  const editor = document.getElementById("editor");
+  const started = performance.now();
+  editor.scrollTop += editor.clientHeight;
+  requestAnimationFrame(() => requestAnimationFrame(() => done(performance.now() - started)));`;
+
+async function benchOpen() {
+  const cases = [
+    { name: "1 MiB, full", bytes: 1 * MiB, choice: "large-file-full", scroll: true },
+    { name: "3 MiB, full", bytes: 3 * MiB - 4096, choice: "large-file-full" },
+    { name: "50 MiB, lightweight", bytes: 50 * MiB, choice: "large-file-light" },
+  ];
+  for (const { name, bytes, choice, scroll } of cases) {
+    const editable = [];
+    const painted = [];
+    const scrolls = [];
+    const pss = [];
+    for (let run = 0; run < runs; run += 1) {
+      const profile = makeProfile();
+      const file = join(profile.root, `sample-${bytes}.js`);
+      const text = sourceText(bytes);
+      writeFileSync(file, text);
+      const { driver, stop } = await startEditor(profile);
+      try {
+        await driver.manage().setTimeouts({ script: 300000 });
+        const result = await driver.executeAsyncScript(OPEN_SCRIPT, file, choice, text.length);
+        editable.push(result.editable);
+        painted.push(result.painted);
+        if (scroll) {
+          await driver.executeScript("document.getElementById('editor').scrollTop = 0");
+          for (let page = 0; page < 10; page += 1) scrolls.push(await driver.executeAsyncScript(SCROLL_SCRIPT));
+        }
+        await new Promise((resolve) => setTimeout(resolve, 1500));
+        pss.push(pssMb(editorTree(profile)));
+      } finally {
+        await stop();
+        profile.remove();
+      }
+    }
+    console.log(`open ${name}: request to editable ${format(editable)}; to painted ${format(painted)}`);
+    console.log(`  PSS of the editor's processes with it open: ${pss.map((value) => `${value.toFixed(0)} MB`).join(", ")}`);
+    if (scroll) console.log(`  one page of scrolling, to the next painted frame: ${format(scrolls)}`);
+  }
+}
+
+async function benchManyFiles() {
+  const times = [];
+  for (let run = 0; run < runs; run += 1) {
+    const profile = makeProfile();
+    const work = join(profile.root, "work");
+    mkdirSync(work);
+    const files = Array.from({ length: 50 }, (_, index) => {
+      const path = join(work, `file-${index}.js`);
+      writeFileSync(path, sourceText(100 * 1000));
+      return path;
+    });
+    const started = Date.now();
+    const { driver, stop } = await startEditor(profile, { args: files });
+    try {
+      await waitFor(driver, "return document.querySelectorAll('#tab-list button.tab').length === 50", 300000);
+      await waitFor(driver, "return document.getElementById('editor-render-loader').dataset.visible !== 'true'", 60000);
+      times.push(Date.now() - started);
+    } finally {
+      await stop();
+      profile.remove();
+    }
+  }
+  console.log(`50 files of 100 KB on the command line: start to every tab open ${format(times)} (includes the WebDriver session start)`);
+}
+
+console.log(`runs: ${runs}`);
+if (only !== "many") await benchOpen();
+if (only !== "open") await benchManyFiles();
