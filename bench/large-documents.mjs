@@ -5,7 +5,8 @@
 // (exec to the last tab open), and the PSS of the editor's processes with
 // the 1 MiB and the 3 MiB file open. Figures only: nothing here fails on speed.
 //
-//   xvfb-run -a dbus-run-session --config-file=e2e/dbus-session.conf -- node bench/large-documents.mjs [runs] [only]
+//   xvfb-run -a dbus-run-session --config-file=e2e/dbus-session.conf -- node bench/large-documents.mjs [runs] [open|many|quick]
+// "quick" leaves out the 50 MiB file (minutes on a busy machine).
 import { mkdirSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { editorBinary, makeProfile, startEditor, waitFor } from "../e2e/harness.mjs";
@@ -121,7 +122,7 @@ async function benchOpen() {
     { name: "1 MiB, full", bytes: 1 * MiB, choice: "large-file-full", scroll: true },
     { name: "3 MiB, full", bytes: 3 * MiB - 4096, choice: "large-file-full" },
     { name: "50 MiB, lightweight", bytes: 50 * MiB, choice: "large-file-light" },
-  ];
+  ].filter((entry) => only !== "quick" || entry.bytes < 50 * MiB);
   for (const { name, bytes, choice, scroll } of cases) {
     const editable = [];
     const painted = [];
@@ -169,7 +170,12 @@ async function benchManyFiles() {
     const started = Date.now();
     const { driver, stop } = await startEditor(profile, { args: files });
     try {
-      await waitFor(driver, "return document.querySelectorAll('#tab-list button.tab').length === 50", 300000);
+      const open = await waitFor(driver, "return document.querySelectorAll('#tab-list button.tab').length === 50", 240000).catch(() => null);
+      if (open === null) {
+        const count = await driver.executeScript("return document.querySelectorAll('#tab-list button.tab').length");
+        console.log(`  run ${run + 1}: only ${count} of 50 tabs open after ${((Date.now() - started) / 1000).toFixed(0)} s`);
+        continue;
+      }
       await waitFor(driver, "return document.getElementById('editor-render-loader').dataset.visible !== 'true'", 60000);
       times.push(Date.now() - started);
     } finally {
@@ -177,7 +183,7 @@ async function benchManyFiles() {
       profile.remove();
     }
   }
-  console.log(`50 files of 100 KB on the command line: start to every tab open ${format(times)} (includes the WebDriver session start)`);
+  if (times.length > 0) console.log(`50 files of 100 KB on the command line: start to every tab open ${format(times)} (includes the WebDriver session start)`);
 }
 
 console.log(`runs: ${runs}`);
