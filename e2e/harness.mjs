@@ -204,3 +204,13 @@ export function sharedEditor() {
   });
   return { driver: () => state.session.driver, profile: () => state.profile };
 }
+
+/** Picks the line-wrap setting ("wrap" or "scroll") as the settings menu does. */
+export function chooseLineWrap(driver, value) {
+  return driver.executeScript(
+    `const select = document.getElementById("line-wrap-select");
+     select.value = arguments[0];
+     select.dispatchEvent(new Event("change", { bubbles: true }));`,
+    value,
+  );
+}

@@ -9,37 +9,51 @@ import assert from "node:assert/strict";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { By, Key } from "selenium-webdriver";
-import { makeProfile, startEditor, waitFor } from "./harness.mjs";
+import { chooseLineWrap, makeProfile, startEditor, waitFor } from "./harness.mjs";
 
 let profile;
 let session;
 const driver = () => session.driver;
 
-/** What the three lists show against the document text. */
+/**
+ * What the three lists show against the document text: the drawn rows and
+ * line numbers are the window of rows near the screen (each carries its line
+ * in data-line), the minimap holds every row.
+ */
 async function rowLists() {
   return driver().executeScript(`
     const text = document.getElementById("editor").value;
     const lines = text.split("\\n");
-    const texts = (id) => [...document.getElementById(id).children].map((row) => row.textContent);
-    const drawn = texts("highlight-layer");
-    const minimap = texts("minimap-content");
-    const wrong = (rows) => rows.findIndex((row, index) => row !== (lines[index] || " ").slice(0, rows === minimap ? 240 : undefined));
+    const rows = (id) => [...document.getElementById(id).children];
+    const drawn = rows("highlight-layer");
+    const numbers = rows("line-numbers");
+    const minimap = rows("minimap-content").map((row) => row.textContent);
+    const lineOf = (row) => Number(row.dataset.line);
+    const first = drawn.length ? lineOf(drawn[0]) : 0;
     return {
       lines: lines.length,
+      drawnFirst: first,
       drawn: drawn.length,
-      numbers: document.getElementById("line-numbers").childElementCount,
+      numbersFirst: numbers.length ? lineOf(numbers[0]) : 0,
+      numbers: numbers.length,
       minimap: minimap.length,
-      firstWrongRow: wrong(drawn),
-      firstWrongMinimapRow: wrong(minimap),
+      firstWrongRow: drawn.findIndex((row, index) => lineOf(row) !== first + index || row.textContent !== (lines[first + index - 1] || " ")),
+      firstWrongNumber: numbers.findIndex((row, index) => lineOf(row) !== first + index),
+      firstWrongMinimapRow: minimap.findIndex((row, index) => row !== (lines[index] || " ").slice(0, 240)),
       pending: document.querySelectorAll("#highlight-layer .is-pending-paste-render").length,
     };`);
 }
 
 const listsMatch = (lists) =>
-  lists.drawn === lists.lines &&
-  lists.numbers === lists.lines &&
+  lists.drawn > 0 &&
+  lists.drawnFirst >= 1 &&
+  lists.drawnFirst + lists.drawn - 1 <= lists.lines &&
+  (lists.lines > 400 || lists.drawn === lists.lines) &&
+  lists.numbersFirst === lists.drawnFirst &&
+  lists.numbers === lists.drawn &&
   lists.minimap === lists.lines &&
   lists.firstWrongRow === -1 &&
+  lists.firstWrongNumber === -1 &&
   lists.firstWrongMinimapRow === -1 &&
   lists.pending === 0;
 
@@ -184,13 +198,7 @@ describe("the viewport in the real window", () => {
     const long = "wrapping words ".repeat(30);
     await paste(lines(12, (index) => (index % 3 === 0 ? `${index} ${long}` : `short ${index}`)));
     await expectListsMatchText("before wrapping");
-    const chooseWrap = (value) =>
-      driver().executeScript(
-        `const select = document.getElementById("line-wrap-select");
-         select.value = arguments[0];
-         select.dispatchEvent(new Event("change", { bubbles: true }));`,
-        value,
-      );
+    const chooseWrap = (value) => chooseLineWrap(driver(), value);
     await chooseWrap("wrap");
     const heights = await waitFor(
       driver(),
@@ -217,14 +225,21 @@ describe("the viewport in the real window", () => {
     const shown = await waitFor(
       driver(),
       `const layer = document.getElementById("highlight-layer");
-       return layer.childElementCount > 10000 ? { rows: layer.childElementCount, pending: layer.querySelectorAll(".is-pending-paste-render").length } : null;`,
+       return document.getElementById("minimap-content").childElementCount > 10000
+         ? { rows: layer.childElementCount, pending: layer.querySelectorAll(".is-pending-paste-render").length } : null;`,
       20000,
     );
-    assert.ok(shown.pending > 0, `pasted rows are drawn plain first: ${JSON.stringify(shown)}`);
+    // Only the pasted rows near the screen are drawn: the first frames of the
+    // deferred render highlight them, so their plain stage may already be over.
+    assert.ok(shown.rows > 0 && shown.rows < 1000, `only rows near the screen are drawn: ${JSON.stringify(shown)}`);
     await expectListsMatchText("after the deferred render ended");
-    const keywords = await driver().executeScript(
-      "return [...document.getElementById('highlight-layer').children].filter((row) => row.querySelector('.hljs-keyword')).length",
-    );
-    assert.equal(keywords, 10000);
+    // Every pasted row on screen is highlighted, also once scrolled to the middle of the paste.
+    const unhighlighted = `const text = document.getElementById("editor").value.split("\\n");
+      const rows = [...document.getElementById("highlight-layer").children].filter((row) => /^const value/.test(text[Number(row.dataset.line) - 1]));
+      return rows.length > 0 ? rows.filter((row) => !row.querySelector(".hljs-keyword")).length : null;`;
+    assert.equal(await waitFor(driver(), unhighlighted, 10000), 0);
+    await driver().executeScript(`const editor = document.getElementById("editor");
+      editor.scrollTop = editor.scrollHeight / 2; editor.dispatchEvent(new Event("scroll"));`);
+    assert.equal(await waitFor(driver(), unhighlighted, 10000), 0);
   });
 });

@@ -10,8 +10,9 @@ import { el } from "../elements";
 import { getHorizontalScroll } from "../pending";
 import { editorState } from "../state";
 import { getActiveTab } from "../tabs";
-import { clamp, getLineRangeAt, getLineStartOffset, type WrappedRowGeometry } from "../text";
+import { clamp, countLines, getLineRangeAt, getLineStartOffset, type WrappedRowGeometry } from "../text";
 import { findTextPosition } from "../view/measure";
+import { lineOfElement, rowElement } from "../view/row-window";
 import { highlightLayer } from "../view/view-state";
 import { estimateOffsetFromMetrics, findNearestColumn, rowIndexAtY, type TextAreaGeometry } from "./hit-test-math";
 
@@ -130,12 +131,13 @@ function lineOfRow(text: string, row: number): { start: number; text: string } {
 function offsetOnScrolledRow(text: string, x: number, y: number): number | null {
   const editor = editorTextArea();
   if (isWrapMode() || getHorizontalScroll() - editor.scrollLeft <= 0.5) return null;
-  const rows = drawnRows();
-  if (!rows) return null;
-  const index = rowIndexAtY(y, editorGeometry(editor, getComputedStyle(editor)), rows.length);
+  if (!drawnRows()) return null;
+  const index = rowIndexAtY(y, editorGeometry(editor, getComputedStyle(editor)), countLines(text));
+  const element = rowElement(index + 1);
+  if (!element) return null;
   const line = lineOfRow(text, index + 1);
   if (line.text.length === 0) return line.start;
-  return line.start + snapToCodePoint(line.text, findColumnAtX(rows[index]!, line.text.length, x));
+  return line.start + snapToCodePoint(line.text, findColumnAtX(element, line.text.length, x));
 }
 
 /**
@@ -151,12 +153,12 @@ function offsetOfCaretPosition(text: string, position: CaretPosition): number | 
   if (node.parentNode === layer) {
     return layer.childNodes.length === 1 && getActiveTab()?.lightweightMode ? clamp(offset, 0, text.length) : null;
   }
-  const rows = drawnRows();
-  if (!rows) return null;
+  if (!drawnRows()) return null;
   let row: Node = node;
   while (row.parentNode !== layer) row = row.parentNode!;
-  const index = Array.prototype.indexOf.call(rows, row) as number;
-  if (index < 0) return null;
+  const drawnLine = lineOfElement(row as Element);
+  if (drawnLine === null) return null;
+  const index = drawnLine - 1;
   const before = document.createRange();
   before.setStart(row, 0);
   before.setEnd(node, clamp(offset, 0, (node as Text).length));

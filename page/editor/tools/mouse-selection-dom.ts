@@ -27,7 +27,7 @@ import {
 import type { EditorTab } from "../tab-record";
 import { getActiveTab } from "../tabs";
 import { getLineNumberAt, getLineRangeAt } from "../text";
-import { highlightLayer } from "../view/view-state";
+import { rowElement } from "../view/row-window";
 import { forgetSavedEditorFocus } from "./focus-memory";
 import { inputLineOffsetAtX, isPointOnInputLine, measureCaretX, offsetAtPoint } from "./hit-test-dom";
 import {
@@ -109,7 +109,7 @@ function isOnEditorScrollbar(event: MouseEvent): boolean {
 
 /** The x of the offset's caret on its drawn row, or `fallback` when the row is not drawn. */
 function drawnCaretX(text: string, offset: number, fallback: number): number {
-  const row = highlightLayer().children[getLineNumberAt(text, offset) - 1];
+  const row = rowElement(getLineNumberAt(text, offset));
   if (!row) return fallback;
   const line = getLineRangeAt(text, offset);
   return measureCaretX(row, line.end - line.start, offset - line.start);

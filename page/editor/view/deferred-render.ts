@@ -21,7 +21,7 @@ import { markMinimapSearchRows } from "./minimap";
 import { currentRowsOf, findChangedLines, unmatchedDecorationRows } from "./row-render";
 import { syncEditorScroll } from "./scroll-sync";
 import { takeTransientState } from "./transient";
-import { highlightLayer } from "./view-state";
+import { rowElement } from "./row-window";
 
 export const deferredFrameBudgetMs = 7;
 
@@ -60,7 +60,7 @@ function allRows(text: string): number[] {
 
 /** Draws one row fully in place (the element stays, so its style is kept) and clears its pending mark. */
 function drawRow(text: string, row: number, byLine: ReadonlyMap<number, readonly LineDecoration[]>, charWidth: number): boolean {
-  const element = highlightLayer().children[row - 1];
+  const element = rowElement(row);
   if (!element) return false;
   const split = splitLines(text);
   const line = split.lines[row - 1]!;

@@ -1,13 +1,12 @@
 // The full render of the active document into the highlight layer.
 import { hideInputLineEditor } from "../pending";
-import { renderDocumentHtml } from "../line-render";
 import { countLines } from "../text";
-import { collectDocumentDecorationsNow, lineRenderContext } from "./decoration-sources";
 import { cancelDeferredRowRender } from "./deferred-render";
 import { hideEditingLine } from "./editing-line";
 import { applyHighlightLayerWidth } from "./layer-width";
 import { syncLineNumberHeights } from "./line-numbers";
-import { measureCharWidth } from "./measure";
+import { wantedRange } from "./row-window";
+import { applyDrawnPadding, drawWindow } from "./window-render";
 import { buildMinimapRows, markMinimapSearchRows } from "./minimap";
 import { syncEditorScroll } from "./scroll-sync";
 import { takeTransientState } from "./transient";
@@ -22,14 +21,16 @@ export function renderDocument(text: string, rebuildMinimap = true): void {
   if (getActiveTab()?.lightweightMode) {
     // Plain text, as one text node: never parsed as markup.
     layer.textContent = text || " ";
+    applyDrawnPadding(null, 0);
     viewState.renderedRowCount = countLines(text);
     viewState.transientDecorationRows = new Set();
     if (rebuildMinimap) buildMinimapRows(text);
     syncEditorScroll();
     return;
   }
-  layer.innerHTML = renderDocumentHtml(text, collectDocumentDecorationsNow(text), measureCharWidth(), lineRenderContext(text));
   applyHighlightLayerWidth();
+  // Every drawn row is drawn anew: none of the old ones is kept.
+  drawWindow(text, wantedRange(countLines(text)), { moved: () => null });
   viewState.renderedRowCount = countLines(text);
   takeTransientState(text);
   if (rebuildMinimap) buildMinimapRows(text);

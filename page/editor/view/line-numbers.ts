@@ -6,6 +6,8 @@ import { clamp, countLines, getLineNumberAt } from "../text";
 import { isWrapMode } from "./wrap-mode";
 import { getActiveTab, highlightLayer, lineNumbersList, viewState } from "./view-state";
 import { applyHighlightLayerWidth } from "./layer-width";
+import { clearGutterRows, drawGutterRows, gutterMarks, setGutterMarks } from "./gutter-window";
+import { drawnChild, drawnRangeOf, wantedRange } from "./row-window";
 import { syncEditorScroll, syncLineNumberScroll } from "./scroll-sync";
 
 export interface RowGeometry {
@@ -30,8 +32,7 @@ export function getRowGeometry(text: string, row: number): RowGeometry {
   const lineHeight = cssNumber(style.lineHeight, 24);
   const paddingTop = cssNumber(style.paddingTop, 0);
   if (isWrapMode()) {
-    const rows = highlightLayer().children;
-    const element = rows[clamp(row, 1, countLines(text)) - 1];
+    const element = drawnChild(highlightLayer(), clamp(row, 1, countLines(text)));
     if (element) {
       const box = measureRowBox(element);
       return { top: box.top, height: Math.max(lineHeight, box.height) };
@@ -68,40 +69,20 @@ export function removeChildrenFromEnd(list: Element, keep = 0): void {
   for (let extra = list.childNodes.length - keep; extra > 0 && list.lastChild; extra -= 1) list.lastChild.remove();
 }
 
-/**
- * Gives the list `count` rows by adding or removing rows at its end only;
- * every row is an empty `span.line-number`, so the rows of an edit never
- * need to move (a counter inserted mid-list recounts all rows after it).
- */
-export function resizeLineNumberList(list: HTMLElement, count: number): void {
-  if (list.firstChild && list.firstChild.nodeType !== Node.ELEMENT_NODE) removeChildrenFromEnd(list);
-  const current = list.childElementCount;
-  if (current > count) {
-    removeChildrenFromEnd(list, count);
-  } else if (current < count) {
-    const template = document.createElement("template");
-    template.innerHTML = '<span class="line-number"></span>'.repeat(count - current);
-    list.append(template.content);
-  }
-}
-
 /** Rebuilds the list for the active tab (emptied without one or for a lightweight tab). */
 export function renderLineNumbers(text: string): void {
-  const list = lineNumbersList();
   const tab = getActiveTab();
   viewState.wrappedLineNumberMetricsApplied = false;
   if (!tab || tab.lightweightMode) {
-    removeChildrenFromEnd(list);
+    clearGutterRows();
     renderCurrentLineHighlight(text);
     return;
   }
-  resizeLineNumberList(list, countLines(text));
-  for (const row of [...list.querySelectorAll(".is-active, .is-bracket-match, .is-diagnostic")]) row.className = "line-number";
+  const list = lineNumbersList();
   for (const row of [...list.querySelectorAll("[style]")]) row.removeAttribute("style");
-  const rows = list.children;
-  rows[getLineNumberAt(text, tab.selectionStart) - 1]?.classList.add("is-active");
-  for (const row of findMatchLines(text, tab.selectionStart)) rows[row - 1]?.classList.add("is-bracket-match");
-  for (const row of getDiagnosticLineNumbers(tab, text)) rows[row - 1]?.classList.add("is-diagnostic");
+  setGutterMarks(getLineNumberAt(text, tab.selectionStart), findMatchLines(text, tab.selectionStart), new Set(getDiagnosticLineNumbers(tab, text)));
+  const rows = countLines(text);
+  drawGutterRows(drawnRangeOf(highlightLayer()) ?? wantedRange(rows), rows);
   syncLineNumberHeights();
   renderCurrentLineHighlight(text);
 }
@@ -110,15 +91,15 @@ export function renderLineNumbers(text: string): void {
 export function updateLineNumberMarks(text: string): void {
   const tab = getActiveTab();
   if (tab && !tab.lightweightMode) {
-    const list = lineNumbersList();
-    for (const row of [...list.querySelectorAll(".is-active, .is-bracket-match")]) {
-      row.classList.remove("is-active", "is-bracket-match");
-    }
-    const rows = list.children;
-    rows[getLineNumberAt(text, tab.selectionStart) - 1]?.classList.add("is-active");
-    for (const row of findMatchLines(text, tab.selectionStart)) rows[row - 1]?.classList.add("is-bracket-match");
+    setGutterMarks(getLineNumberAt(text, tab.selectionStart), findMatchLines(text, tab.selectionStart));
   }
   renderCurrentLineHighlight(text);
+}
+
+/** Diagnostic marks leave every line number (an edit dropped the diagnostics). */
+export function clearDiagnosticMarks(): void {
+  const marks = gutterMarks();
+  setGutterMarks(marks.active, marks.bracketRows, new Set());
 }
 
 /**
@@ -137,17 +118,17 @@ export function syncLineNumberHeights(rows?: Iterable<number>): void {
   }
   if (getActiveTab()?.lightweightMode) return;
   const widthChanged = applyHighlightLayerWidth();
-  const drawn = highlightLayer().children;
-  const numbers = list.children;
+  const layer = highlightLayer();
   const wanted = widthChanged || rows === undefined ? null : new Set(rows);
   const measured: Array<[HTMLElement, number]> = [];
-  const measure = (index: number) => {
-    const line = drawn[index];
-    const number = numbers[index] as HTMLElement | undefined;
+  const measure = (row: number) => {
+    const line = drawnChild(layer, row);
+    const number = drawnChild(list, row);
     if (line && number) measured.push([number, Math.max(1, line.getBoundingClientRect().height)]);
   };
-  if (wanted) for (const row of wanted) measure(row - 1);
-  else for (let index = 0; index < drawn.length; index += 1) measure(index);
+  const drawn = drawnRangeOf(layer);
+  if (wanted) for (const row of wanted) measure(row);
+  else if (drawn) for (let row = drawn.first; row <= drawn.last; row += 1) measure(row);
   for (const [number, height] of measured) number.style.height = `${height}px`;
   if (measured.length > 0) viewState.wrappedLineNumberMetricsApplied = true;
   syncLineNumberScroll();

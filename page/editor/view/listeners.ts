@@ -15,6 +15,7 @@ import {
 import { isEditingLineShown, renderCaretLine } from "./editing-line";
 import { applyHighlightLayerWidth } from "./layer-width";
 import { layoutMinimap, moveMinimapDrag, startMinimapDrag } from "./minimap";
+import { lineOfElement } from "./row-window";
 import { scheduleRender } from "./render-schedule";
 import {
   clampEditorScrollLeft,
@@ -117,7 +118,8 @@ function onLineNumberClick(event: MouseEvent): void {
   const list = lineNumbersList();
   if (!target || target.parentElement !== list) return;
   event.preventDefault();
-  selectLine(Array.prototype.indexOf.call(list.children, target) + 1);
+  const line = lineOfElement(target);
+  if (line !== null) selectLine(line);
 }
 
 export function registerViewportListeners(): void {

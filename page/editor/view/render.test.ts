@@ -5,7 +5,8 @@ import { readStoredText } from "../storage";
 import type { EditorTab } from "../tab-record";
 import { cancelDeferredRowRender, isDeferredRenderActive } from "./deferred-render";
 import { renderDocument } from "./document-render";
-import { renderLineNumbers, resizeLineNumberList, updateLineNumberMarks } from "./line-numbers";
+import { drawGutterRows } from "./gutter-window";
+import { renderLineNumbers, updateLineNumberMarks } from "./line-numbers";
 import { applyMinimapVisibility, buildMinimapRows, setMinimapWanted } from "./minimap";
 import { cancelScheduledRender, pendingRenderReason, scheduleCaretLineRender, scheduleRender } from "./render-schedule";
 import { renderLineCountChange, renderPasteRows } from "./row-splice";
@@ -96,14 +97,15 @@ describe("line numbers", () => {
     expect(el("line-highlight-layer").querySelectorAll(".line-highlight-row.is-active")).toHaveLength(1);
   });
 
-  it("grows and shrinks the list at its end only", () => {
+  it("grows and shrinks the list at its end only while its first row stays", () => {
     const list = lineNumbersList();
-    resizeLineNumberList(list, 3);
+    drawGutterRows({ first: 1, last: 3 }, 3);
     const first = list.children[0];
-    resizeLineNumberList(list, 5);
-    resizeLineNumberList(list, 2);
+    drawGutterRows({ first: 1, last: 5 }, 5);
+    drawGutterRows({ first: 1, last: 2 }, 2);
     expect(list.childElementCount).toBe(2);
     expect(list.children[0]).toBe(first);
+    expect([...list.children].map((row) => (row as HTMLElement).dataset.line)).toEqual(["1", "2"]);
   });
 });
 

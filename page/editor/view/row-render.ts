@@ -19,6 +19,7 @@ import { collectDocumentDecorationsNow, collectLineDecorationsNow, lineRenderCon
 import { syncLineNumberHeights } from "./line-numbers";
 import { measureCharWidth } from "./measure";
 import { isMinimapShown } from "./minimap";
+import { lineOfElement, rowElement } from "./row-window";
 import { getActiveTab, highlightLayer, minimapContent } from "./view-state";
 
 /** Classes whose rows are redrawn after a splice wherever those rows went. */
@@ -38,8 +39,11 @@ function setMinimapRow(row: number, line: string): void {
 /** Redraws one row: its markup with decorations and the indent guides found from the whole text. */
 export function renderLine(text: string, lineStart: number, row?: number | null): void {
   const rowNumber = row ?? getLineNumberAt(text, lineStart);
-  const element = highlightLayer().children[rowNumber - 1];
-  if (!element) return;
+  const element = rowElement(rowNumber);
+  if (!element) {
+    if (isMinimapShown()) setMinimapRow(rowNumber, text.slice(lineStart, lineEndAt(text, lineStart)));
+    return;
+  }
   const lineEnd = lineEndAt(text, lineStart);
   const line = text.slice(lineStart, lineEnd);
   const decorations = collectLineDecorationsNow(text, lineStart, lineEnd);
@@ -58,14 +62,13 @@ export function renderLines(text: string, rows: Iterable<number>, decorations?: 
   if (wanted.length === 0) return;
   const split = splitLines(text);
   const byLine = groupDecorationsByLine(text, decorations ?? collectDocumentDecorationsNow(text));
-  const rowsElements = highlightLayer().children;
   const charWidth = measureCharWidth();
   const context = lineRenderContext(text);
   const minimap = isMinimapShown();
   const drawn: number[] = [];
   for (const row of wanted) {
     const line = split.lines[row - 1]!;
-    const element = rowsElements[row - 1];
+    const element = rowElement(row);
     if (element) {
       const start = split.starts[row - 1]!;
       element.innerHTML =
@@ -115,17 +118,15 @@ export function snapshotUnmatchedRows(oldText: string, newText: string, change: 
   return rows;
 }
 
-/** 1-based positions of row elements still in the layer (others are ignored). */
+/** 1-based lines of row elements still in the layer (others are ignored). */
 export function currentRowsOf(elements: Iterable<Element>): number[] {
   const layer = highlightLayer();
-  const wanted = new Set([...elements].filter((element) => element.parentNode === layer));
-  if (wanted.size === 0) return [];
   const rows: number[] = [];
-  const children = layer.children;
-  for (let index = 0; index < children.length && rows.length < wanted.size; index += 1) {
-    if (wanted.has(children[index]!)) rows.push(index + 1);
+  for (const element of elements) {
+    const line = element.parentNode === layer ? lineOfElement(element) : null;
+    if (line !== null) rows.push(line);
   }
-  return rows;
+  return rows.sort((a, b) => a - b);
 }
 
 /** Rows of every unmatched-pair decoration in the list. */

@@ -3,28 +3,22 @@
 // minimap rows) instead of rebuilding them. Each splice checks that the
 // lists still match the old text and answers false when they do not.
 import { scheduleSessionSave } from "../../documents";
-import {
-  escapeHtml,
-  groupDecorationsByLine,
-  indentGuideColumns,
-  minimapRowText,
-  renderLineContentHtml,
-  splitLines,
-} from "../line-render";
+import { escapeHtml, minimapRowText, splitLines } from "../line-render";
 import { el } from "../elements";
 import { getCompositionBaseText } from "../pending";
 import { countLines, getLineNumberAt, getLineRangeAt, getRowSplice, type RowSplice } from "../text";
-import { collectDocumentDecorationsNow, lineRenderContext } from "./decoration-sources";
+import { collectDocumentDecorationsNow } from "./decoration-sources";
 import { renderDocument } from "./document-render";
 import { renderRowsInFrames } from "./deferred-render";
 import {
+  clearDiagnosticMarks,
   renderCurrentLineHighlight,
   renderLineNumbers,
-  resizeLineNumberList,
   syncLineNumberHeights,
   updateLineNumberMarks,
 } from "./line-numbers";
-import { measureCharWidth } from "./measure";
+import { drawnRangeOf, wantedRange, wholeDocumentRows } from "./row-window";
+import { drawnRowsHtml, drawWindow } from "./window-render";
 import { isMinimapShown, layoutMinimap, markMinimapSearchRows } from "./minimap";
 import { decoratedRowSelector, currentRowsOf, findChangedLines, renderLine, renderLines, unmatchedDecorationRows } from "./row-render";
 import { syncEditorScroll } from "./scroll-sync";
@@ -45,7 +39,9 @@ export function spliceRows(list: HTMLElement, startRow: number, removeCount: num
 
 function canSplice(oldText: string, splice: RowSplice): boolean {
   const oldCount = countLines(oldText);
-  if (highlightLayer().childElementCount !== oldCount || lineNumbersList().childElementCount !== oldCount) return false;
+  const drawn = drawnRangeOf(highlightLayer());
+  const numbers = drawnRangeOf(lineNumbersList());
+  if (!drawn || !numbers || drawn.last > oldCount || drawn.first !== numbers.first || drawn.last !== numbers.last) return false;
   if (splice.startRow < 1 || splice.startRow > oldCount + 1) return false;
   if (splice.startRow + splice.removeRowCount - 1 > oldCount) return false;
   return !isMinimapShown() || minimapContent().childElementCount === oldCount;
@@ -65,17 +61,30 @@ function insertedRows(splice: RowSplice): number[] {
   return Array.from({ length: splice.insertRowCount }, (_, index) => splice.startRow + index);
 }
 
-function spliceGutterAndMinimap(newText: string, splice: RowSplice, refreshMinimapMarks: boolean): void {
+/** Where a drawn row of the old text went: null for the rows the edit replaced. */
+function rowMover(splice: RowSplice): (oldRow: number) => number | null {
+  const end = splice.startRow + splice.removeRowCount;
+  const shift = splice.insertRowCount - splice.removeRowCount;
+  return (oldRow) => (oldRow < splice.startRow ? oldRow : oldRow < end ? null : oldRow + shift);
+}
+
+/** The drawn window after the edit: the old one moved with the rows after the edit. */
+function windowAfter(oldText: string, newText: string, splice: RowSplice) {
+  const current = drawnRangeOf(highlightLayer());
+  const count = countLines(newText);
+  if (!current || count <= wholeDocumentRows || isWrapMode() || countLines(oldText) <= wholeDocumentRows) return wantedRange(count);
+  return wantedRange(count, { first: current.first, last: Math.min(count, Math.max(current.first, current.last + splice.insertRowCount - splice.removeRowCount)) });
+}
+
+function spliceMinimap(newText: string, splice: RowSplice, refreshMinimapMarks: boolean): void {
   const lines = splitLines(newText).lines;
-  // Line-number rows are all alike: the list only grows or shrinks at its end.
-  resizeLineNumberList(lineNumbersList(), countLines(newText));
   if (isMinimapShown()) {
     let html = "";
     for (const row of insertedRows(splice)) html += `<span class="minimap-line">${escapeHtml(minimapRowText(lines[row - 1] ?? ""))}</span>`;
     spliceRows(minimapContent(), splice.startRow, splice.removeRowCount, html);
     if (refreshMinimapMarks) markMinimapSearchRows(newText);
   }
-  for (const number of [...lineNumbersList().querySelectorAll(".is-diagnostic")]) number.classList.remove("is-diagnostic");
+  clearDiagnosticMarks();
 }
 
 function finishSplice(newText: string, splice: RowSplice, oldCount: number): void {
@@ -105,19 +114,9 @@ export function renderLineCountChange(oldText: string, newText: string): boolean
   if (!canSplice(oldText, splice)) return false;
   const decorations = collectDocumentDecorationsNow(newText);
   const remembered = rememberDecoratedRows();
-  const split = splitLines(newText);
-  const charWidth = measureCharWidth();
-  const context = lineRenderContext(newText);
-  const byLine = groupDecorationsByLine(newText, decorations);
-  const inserted = insertedRows(splice);
-  let html = "";
-  for (const row of inserted) {
-    const line = split.lines[row - 1] ?? "";
-    const start = split.starts[row - 1] ?? newText.length;
-    html += `<span class="syntax-line">${renderLineContentHtml(line, start, byLine.get(row) ?? [], indentGuideColumns(split.lines, row - 1), charWidth, context)}</span>`;
-  }
-  spliceRows(highlightLayer(), splice.startRow, splice.removeRowCount, html);
-  spliceGutterAndMinimap(newText, splice, true);
+  clearDiagnosticMarks();
+  drawWindow(newText, windowAfter(oldText, newText, splice), { moved: rowMover(splice), decorations });
+  spliceMinimap(newText, splice, true);
   viewState.renderedRowCount = countLines(newText);
   takeTransientState(newText);
   const redraw = [...findChangedLines(oldText, newText), ...currentRowsOf(remembered), ...unmatchedDecorationRows(newText, decorations)];
@@ -137,10 +136,26 @@ export function renderPasteRows(oldText: string, newText: string): boolean {
   const remembered = rememberDecoratedRows();
   const lines = splitLines(newText).lines;
   const inserted = insertedRows(splice);
-  let html = "";
-  for (const row of inserted) html += `<span class="syntax-line is-pending-paste-render">${escapeHtml(lines[row - 1] ?? "") || " "}</span>`;
-  spliceRows(highlightLayer(), splice.startRow, splice.removeRowCount, html);
-  spliceGutterAndMinimap(newText, splice, false);
+  const firstInserted = splice.startRow;
+  const lastInserted = splice.startRow + splice.insertRowCount - 1;
+  clearDiagnosticMarks();
+  // Pasted rows show their plain text first; rows that only scrolled into the window are drawn in full.
+  const make = (rows: readonly number[]) => {
+    let html = "";
+    const full: number[] = [];
+    for (const row of rows) {
+      if (row >= firstInserted && row <= lastInserted) {
+        html += drawnRowsHtml(newText, full);
+        full.length = 0;
+        html += `<span class="syntax-line is-pending-paste-render" data-line="${row}">${escapeHtml(lines[row - 1] ?? "") || " "}</span>`;
+      } else {
+        full.push(row);
+      }
+    }
+    return html + drawnRowsHtml(newText, full);
+  };
+  drawWindow(newText, windowAfter(oldText, newText, splice), { moved: rowMover(splice), make });
+  spliceMinimap(newText, splice, false);
   viewState.renderedRowCount = countLines(newText);
   viewState.renderedSelectedMatchQuery = "";
   viewState.transientDecorationRows = new Set();

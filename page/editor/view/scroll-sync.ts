@@ -7,6 +7,7 @@ import type { TextRange } from "../text";
 import { getLineNumberAt } from "../text";
 import { layoutMinimap } from "./minimap";
 import { getRowGeometry } from "./line-numbers";
+import { refreshDrawnWindow } from "./window-render";
 import { isWrapMode } from "./wrap-mode";
 import { highlightLayer, lineNumbersList } from "./view-state";
 
@@ -112,6 +113,7 @@ export function syncEditorScroll(layoutMinimapToo = true): void {
   const h = getHorizontalScroll();
   const v = editor().scrollTop;
   highlightLayer().style.transform = `translate(${-h}px, ${-v}px)`;
+  refreshDrawnWindow();
   el("line-highlight-layer").style.transform = `translateY(${-v}px)`;
   if (layoutMinimapToo) layoutMinimap();
 }

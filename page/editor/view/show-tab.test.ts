@@ -4,6 +4,7 @@ import { el, part } from "../elements";
 import { editorState } from "../state";
 import type { EditorTab } from "../tab-record";
 import { discardTabEditorState, parkActiveTabView, showTabInEditor } from "./show-tab";
+import { drawnRangeOf } from "./row-window";
 import { hasDetachedTabView, hasReusableTabView, persistentViewCount } from "./tab-views";
 import { addTab, mountViewTestPage, numberedLines } from "./view-test-page";
 import { highlightLayer, lineNumbersList, minimapContent, viewState } from "./view-state";
@@ -156,7 +157,9 @@ describe("detached views", () => {
     expect(area().tabRenderCache).toBe("hit");
     expect(area().tabRenderCacheReason).toBe("");
     expect(highlightLayer().children[0]).toBe(firstRow);
-    expect(lineNumbersList().childElementCount).toBe(1500);
+    // The gutter came back with the same drawn rows as the highlight layer.
+    expect(drawnRangeOf(lineNumbersList())).toEqual(drawnRangeOf(highlightLayer()));
+    expect(lineNumbersList().style.counterReset).toBe("editor-line 0");
     expect([...viewState.transientDecorationRows]).toEqual([1]);
   });
 

@@ -19,7 +19,10 @@ import type { EditorTab } from "../tab-record";
 import { countLines } from "../text";
 import { hideEditingLine } from "./editing-line";
 import { applyHighlightLayerWidth } from "./layer-width";
+import { forgetGutterMarks, drawGutterRows } from "./gutter-window";
 import { removeChildrenFromEnd, updateLineNumberMarks } from "./line-numbers";
+import { drawnRangeOf } from "./row-window";
+import { applyDrawnPadding } from "./window-render";
 import { markMinimapSearchRows } from "./minimap";
 import { getMarkedSelectionText, scheduleTransientDecorationRefresh } from "./transient";
 import { detachedViewsToEvict, persistentViewsToEvict } from "./view-cache-limits";
@@ -317,6 +320,13 @@ export function restoreDetachedTabView(tab: EditorTab): boolean {
   targets.highlightLayer.replaceChildren(view.highlightFragment);
   targets.lineNumbers.replaceChildren(view.lineNumberFragment);
   targets.minimapContent.replaceChildren(view.minimapFragment);
+  forgetGutterMarks(targets.lineNumbers);
+  // The space around the drawn rows and the gutter's first number follow the restored rows.
+  const restored = drawnRangeOf(targets.highlightLayer);
+  if (restored) {
+    applyDrawnPadding(restored, view.rows);
+    drawGutterRows(restored, view.rows);
+  }
   viewState.renderedRowCount = view.rows;
   viewState.renderedSelectedMatchQuery = view.renderedSelectedMatchQuery;
   viewState.transientDecorationRows = view.transientDecorationRows;
@@ -386,10 +396,15 @@ export function detachTabView(tab: EditorTab): boolean {
   if (!canDetachTabView(tab)) return false;
   const rows = tabRows(tab);
   const targets = viewState.targets!;
+  const drawn = drawnRangeOf(targets.highlightLayer);
+  const numbers = drawnRangeOf(targets.lineNumbers);
   const complete =
     viewState.renderedRowCount === rows &&
-    targets.highlightLayer.childElementCount === rows &&
-    targets.lineNumbers.childElementCount === rows &&
+    drawn !== null &&
+    numbers !== null &&
+    drawn.last <= rows &&
+    drawn.first === numbers.first &&
+    drawn.last === numbers.last &&
     (!editorState.minimapVisible || targets.minimapContent.childElementCount === rows);
   if (!complete) return false;
   detachedTabViews.set(tab.id, {

@@ -1,0 +1,191 @@
+// Large documents in the real window: only the rows near the screen are
+// drawn, so what lies far off must appear, right, once it is scrolled to:
+// the highlighting of the last rows of a 1 MiB file, a block comment opened
+// thousands of lines above, a bracket match and an unmatched bracket far
+// away; wrapped rows keep their line numbers after a resize; deleting a
+// whole 1 MiB text and undoing it gives it back; typing into a file that is
+// still being drawn loses nothing.
+import { after, before, describe, test } from "node:test";
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { readdirSync, readFileSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { Key } from "selenium-webdriver";
+import { chooseLineWrap, makeProfile, startEditor, waitFor } from "./harness.mjs";
+
+let profile;
+let session;
+const driver = () => session.driver;
+
+function lines(count, make) {
+  return Array.from({ length: count }, (_, index) => make(index + 1)).join("\n");
+}
+
+/** About 1 MiB of JavaScript-like rows. */
+const bigText = lines(14000, (line) => `const value${line} = compute(${line}, "text ${line}", [1, 2, 3]); // row ${line}`);
+const commentText = `/* a comment opened on the first line\n${lines(10500, (line) => `  let inside${line} = ${line};`)}\n*/\nconst after = 1;`;
+const bracketText = `function outer() {\n${lines(6999, (line) => (line === 6000 ? "  call(1));" : `  call(${line});`))}\n}`;
+const wrapText = lines(3000, (line) => (line % 10 === 0 ? `// ${"a long wrapped row ".repeat(12)}${line}` : `let short${line} = ${line};`));
+
+const files = { "big.js": bigText, "comment.js": commentText, "brackets.js": bracketText, "wrap.js": wrapText };
+
+async function showTab(name) {
+  await driver().executeScript(
+    `const tab = [...document.querySelectorAll("#tab-list .tab")].find((button) => button.textContent.includes(arguments[0]));
+     tab.click();`,
+    name,
+  );
+  await waitFor(driver(), `return document.getElementById("editor").value.length === ${files[name].length}
+    && document.getElementById("editor-render-loader").dataset.visible !== "true"`, 60000);
+}
+
+/** Scrolls the text area so that the 1-based line is near the top of the view. */
+async function scrollToLine(line) {
+  await driver().executeScript(
+    `const editor = document.getElementById("editor");
+     editor.scrollTop = (arguments[0] - 3) * parseFloat(getComputedStyle(editor).lineHeight);
+     editor.dispatchEvent(new Event("scroll"));`,
+    line,
+  );
+}
+
+/** The drawn row of a line once it is drawn: its text and the classes inside it. */
+function drawnRow(line) {
+  return waitFor(
+    driver(),
+    `const row = document.querySelector('#highlight-layer > [data-line="${line}"]');
+     return row ? { text: row.textContent, keyword: !!row.querySelector(".hljs-keyword"),
+       comment: !!row.querySelector(".multiline-comment"), unmatched: !!row.querySelector(".unmatched-pair") } : null;`,
+    20000,
+  );
+}
+
+describe("large documents in the real window", () => {
+  before(async () => {
+    profile = makeProfile();
+    const paths = Object.entries(files).map(([name, text]) => {
+      const path = join(profile.home, name);
+      writeFileSync(path, text);
+      return path;
+    });
+    session = await startEditor(profile, { args: paths });
+    await waitFor(driver(), `return document.querySelectorAll("#tab-list .tab").length === ${paths.length}`, 120000);
+  });
+
+  after(async () => {
+    await session?.stop();
+    profile?.remove();
+  });
+
+  test("the web process renders without WebKit's DMA-BUF renderer", () => {
+    const environments = readdirSync("/proc")
+      .filter((entry) => /^\d+$/.test(entry))
+      .flatMap((entry) => {
+        try {
+          const command = readFileSync(`/proc/${entry}/cmdline`, "utf8");
+          const environment = readFileSync(`/proc/${entry}/environ`, "utf8").split("\0");
+          return command.includes("WebKitWebProcess") && environment.includes(`HOME=${profile.home}`) ? [environment] : [];
+        } catch {
+          return [];
+        }
+      });
+    assert.ok(environments.length > 0, "the editor's web process runs");
+    for (const environment of environments) assert.ok(environment.includes("WEBKIT_DISABLE_DMABUF_RENDERER=1"));
+  });
+
+  test("the last rows of a 1 MiB file are highlighted once scrolled to", async () => {
+    await showTab("big.js");
+    const drawn = await driver().executeScript("return document.getElementById('highlight-layer').childElementCount");
+    assert.ok(drawn < 1000, `only rows near the screen are drawn: ${drawn}`);
+    await scrollToLine(14000);
+    for (const line of [13999, 14000]) {
+      const row = await drawnRow(line);
+      assert.equal(row.text, `const value${line} = compute(${line}, "text ${line}", [1, 2, 3]); // row ${line}`);
+      assert.ok(row.keyword, `row ${line} is highlighted`);
+    }
+    const number = await waitFor(driver(), `return document.querySelector('#line-numbers > [data-line="14000"]') ? true : null`, 10000);
+    assert.ok(number);
+  });
+
+  test("a block comment opened on the first line colours a row 10,000 lines below", async () => {
+    await showTab("comment.js");
+    await scrollToLine(10001);
+    assert.ok((await drawnRow(10001)).comment, "row 10,001 lies inside the comment");
+    await scrollToLine(10500);
+    assert.equal((await drawnRow(10503)).comment, false, "the row after the comment's end is code");
+  });
+
+  test("a bracket match and an unmatched bracket far off appear when scrolled to", async () => {
+    await showTab("brackets.js");
+    await driver().executeScript(
+      `const editor = document.getElementById("editor");
+       editor.focus();
+       editor.setSelectionRange(18, 18);
+       editor.dispatchEvent(new Event("select"));`,
+    );
+    await scrollToLine(6999);
+    await waitFor(driver(), `return document.querySelector('#line-numbers > [data-line="7001"].is-bracket-match') ? true : null`, 20000);
+    await scrollToLine(5998);
+    assert.ok((await drawnRow(6001)).unmatched, "the extra closing parenthesis is marked");
+  });
+
+  test("wrapped rows and their line numbers stay aligned after a resize", async () => {
+    await showTab("wrap.js");
+    const chooseWrap = (value) => chooseLineWrap(driver(), value);
+    await chooseWrap("wrap");
+    const window = execFileSync("xdotool", ["search", "--onlyvisible", "--name", "^Nebri$"]).toString().trim().split("\n")[0];
+    const size = await driver().executeScript("return [window.outerWidth, window.outerHeight];");
+    try {
+      await scrollToLine(2000);
+      execFileSync("xdotool", ["windowsize", window, String(size[0] - 200), String(size[1])]);
+      await waitFor(driver(), `return window.outerWidth === ${size[0] - 200};`, 5000);
+      const aligned = `const editor = document.getElementById("editor").getBoundingClientRect();
+        const rows = [...document.querySelectorAll("#highlight-layer > [data-line]")].filter((row) => {
+          const box = row.getBoundingClientRect();
+          return box.bottom > editor.top && box.top < editor.bottom;
+        });
+        if (rows.length === 0) return null;
+        const off = rows.filter((row) => {
+          const number = document.querySelector('#line-numbers > [data-line="' + row.dataset.line + '"]');
+          if (!number) return true;
+          const a = row.getBoundingClientRect();
+          const b = number.getBoundingClientRect();
+          return Math.abs(a.top - b.top) > 0.5 || Math.abs(a.height - b.height) > 0.5;
+        });
+        return off.length === 0 && rows.some((row) => row.getBoundingClientRect().height > 40) ? rows.length : null;`;
+      assert.ok(await waitFor(driver(), aligned, 20000));
+    } finally {
+      execFileSync("xdotool", ["windowsize", window, String(size[0]), String(size[1])]);
+      await chooseWrap("scroll");
+    }
+  });
+
+  test("selecting all of a 1 MiB text, deleting it and undoing gives the text back", async () => {
+    await showTab("big.js");
+    await driver().executeScript(`document.getElementById("input-line-editor").blur(); document.getElementById("editor").focus();`);
+    await driver().actions().keyDown(Key.CONTROL).sendKeys("a").keyUp(Key.CONTROL).perform();
+    await driver().actions().sendKeys(Key.DELETE).perform();
+    await waitFor(driver(), `return document.getElementById("editor").value === "" ? true : null`, 20000);
+    await driver().actions().keyDown(Key.CONTROL).sendKeys("z").keyUp(Key.CONTROL).perform();
+    await waitFor(driver(), `return document.getElementById("editor").value === arguments[0] ? true : null`, 30000, bigText);
+    await scrollToLine(1);
+    const row = await drawnRow(1);
+    assert.equal(row.text, `const value1 = compute(1, "text 1", [1, 2, 3]); // row 1`);
+  });
+
+  test("typing while a large file is still being drawn loses nothing", async () => {
+    const path = join(profile.home, "fresh.js");
+    const text = lines(20000, (line) => `  const item${line} = [${line}, "${line}"];`);
+    writeFileSync(path, text);
+    await driver().executeScript(
+      `const id = Math.floor(Math.random() * 1e9);
+       document.dispatchEvent(new CustomEvent("nebri:call", { detail: JSON.stringify({
+         id, command: "shell:event|emit", args: { event: "open-files", payload: { paths: [arguments[0]] } } }) }));`,
+      path,
+    );
+    await waitFor(driver(), `return document.getElementById("editor").value.length === ${text.length} ? true : null`, 60000);
+    for (const key of "typed") await driver().actions().sendKeys(key).perform();
+    await waitFor(driver(), `return document.getElementById("editor").value === "typed" + arguments[0] ? true : null`, 30000, text);
+    assert.equal((await drawnRow(1)).text, `typed  const item1 = [1, "1"];`);
+  });
+});

@@ -1,0 +1,87 @@
+// Drawing the window of rows near the screen into the mounted highlight
+// layer and line-number list, and moving it when the view scrolls: rows
+// that stay keep their elements, rows that come into view are drawn from the
+// active tab's text with its decorations.
+import {
+  groupDecorationsByLine,
+  indentGuideColumns,
+  renderLineContentHtml,
+  splitLines,
+  type LineDecoration,
+} from "../line-render";
+import { countLines } from "../text";
+import { collectDocumentDecorationsNow, lineRenderContext } from "./decoration-sources";
+import { drawGutterRows } from "./gutter-window";
+import { measureCharWidth } from "./measure";
+import { applyWindowPadding, drawnRangeOf, reconcileRows, viewportMetrics, wantedRange } from "./row-window";
+import type { RowRange } from "./visible-rows";
+import { getActiveTab, highlightLayer } from "./view-state";
+
+/** The decorations that touch the offsets [start, end]. */
+function decorationsWithin(decorations: readonly LineDecoration[], start: number, end: number): LineDecoration[] {
+  return decorations.filter((decoration) => decoration.start <= end && Math.max(decoration.end, decoration.start) >= start);
+}
+
+/** Markup of fully drawn rows of the text, each a `span.syntax-line` with its `data-line`. */
+export function drawnRowsHtml(text: string, rows: readonly number[], decorations?: readonly LineDecoration[]): string {
+  if (rows.length === 0) return "";
+  const split = splitLines(text);
+  const first = rows[0]!;
+  const last = rows[rows.length - 1]!;
+  const startOffset = split.starts[first - 1] ?? text.length;
+  const endOffset = (split.starts[last - 1] ?? text.length) + (split.lines[last - 1]?.length ?? 0);
+  const byLine = groupDecorationsByLine(text, decorationsWithin(decorations ?? collectDocumentDecorationsNow(text), startOffset, endOffset));
+  const charWidth = measureCharWidth();
+  const context = lineRenderContext(text);
+  let html = "";
+  for (const row of rows) {
+    const line = split.lines[row - 1];
+    if (line === undefined) continue;
+    const content = renderLineContentHtml(line, split.starts[row - 1]!, byLine.get(row) ?? [], indentGuideColumns(split.lines, row - 1), charWidth, context);
+    html += `<span class="syntax-line" data-line="${row}">${content}</span>`;
+  }
+  return html;
+}
+
+/** Sets the space around the drawn rows of both lists for a document of `rows` lines. */
+export function applyDrawnPadding(range: RowRange | null, rows: number): void {
+  const { rowHeight } = viewportMetrics();
+  applyWindowPadding(highlightLayer(), range, rows, rowHeight);
+}
+
+/**
+ * Draws the rows of `range` (the rows wanted now by default) into the
+ * highlight layer, keeping the rows that are drawn already (mapped through
+ * `moved` after an edit), and the line numbers of the same rows. Returns
+ * the rows drawn anew.
+ */
+export function drawWindow(
+  text: string,
+  range: RowRange = wantedRange(countLines(text)),
+  options: { moved?: (oldRow: number) => number | null; make?: (rows: readonly number[]) => string; decorations?: readonly LineDecoration[] } = {},
+): number[] {
+  const rows = countLines(text);
+  const make = options.make ?? ((wanted: readonly number[]) => drawnRowsHtml(text, wanted, options.decorations));
+  const fresh = reconcileRows(highlightLayer(), range, make, options.moved);
+  applyDrawnPadding(range, rows);
+  // The gutter is empty without a tab (the empty editor).
+  if (getActiveTab()) drawGutterRows(range, rows);
+  return fresh;
+}
+
+/**
+ * After a scroll: moves the window when the rows on screen left it. Does
+ * nothing for a lightweight tab (plain text) or a whole-document view.
+ */
+export function refreshDrawnWindow(): boolean {
+  const tab = getActiveTab();
+  if (!tab || tab.lightweightMode) return false;
+  const layer = highlightLayer();
+  const current = drawnRangeOf(layer);
+  if (!current) return false;
+  const rows = countLines(tab.text);
+  const next = wantedRange(rows, current);
+  if (next.first === current.first && next.last === current.last) return false;
+  drawWindow(tab.text, next);
+  return true;
+}
