@@ -5,6 +5,7 @@ import { cancelDeferredRowRender } from "./deferred-render";
 import { hideEditingLine } from "./editing-line";
 import { applyHighlightLayerWidth } from "./layer-width";
 import { syncLineNumberHeights } from "./line-numbers";
+import { linesOf } from "../model/editor-model";
 import { wantedRange } from "./row-window";
 import { applyDrawnPadding, drawWindow } from "./window-render";
 import { buildMinimapRows, markMinimapSearchRows } from "./minimap";
@@ -30,8 +31,8 @@ export function renderDocument(text: string, rebuildMinimap = true): void {
   }
   applyHighlightLayerWidth();
   // Every drawn row is drawn anew: none of the old ones is kept.
-  drawWindow(text, wantedRange(countLines(text)), { moved: () => null });
-  viewState.renderedRowCount = countLines(text);
+  drawWindow(text, wantedRange(linesOf(text).lineCount), { moved: () => null });
+  viewState.renderedRowCount = linesOf(text).lineCount;
   takeTransientState(text);
   if (rebuildMinimap) buildMinimapRows(text);
   else markMinimapSearchRows(text);

@@ -2,14 +2,8 @@
 // layer and line-number list, and moving it when the view scrolls: rows
 // that stay keep their elements, rows that come into view are drawn from the
 // active tab's text with its decorations.
-import {
-  groupDecorationsByLine,
-  indentGuideColumns,
-  renderLineContentHtml,
-  splitLines,
-  type LineDecoration,
-} from "../line-render";
-import { countLines } from "../text";
+import { groupDecorationsByLine, indentGuideColumnsInText, renderLineContentHtml, type LineDecoration } from "../line-render";
+import { linesOf } from "../model/editor-model";
 import { collectDocumentDecorationsNow, lineRenderContext } from "./decoration-sources";
 import { drawGutterRows } from "./gutter-window";
 import { measureCharWidth } from "./measure";
@@ -25,19 +19,18 @@ function decorationsWithin(decorations: readonly LineDecoration[], start: number
 /** Markup of fully drawn rows of the text, each a `span.syntax-line` with its `data-line`. */
 export function drawnRowsHtml(text: string, rows: readonly number[], decorations?: readonly LineDecoration[]): string {
   if (rows.length === 0) return "";
-  const split = splitLines(text);
-  const first = rows[0]!;
-  const last = rows[rows.length - 1]!;
-  const startOffset = split.starts[first - 1] ?? text.length;
-  const endOffset = (split.starts[last - 1] ?? text.length) + (split.lines[last - 1]?.length ?? 0);
+  const lines = linesOf(text);
+  const startOffset = lines.lineStart(rows[0]!);
+  const endOffset = lines.lineEnd(rows[rows.length - 1]!);
   const byLine = groupDecorationsByLine(text, decorationsWithin(decorations ?? collectDocumentDecorationsNow(text), startOffset, endOffset));
   const charWidth = measureCharWidth();
   const context = lineRenderContext(text);
   let html = "";
   for (const row of rows) {
-    const line = split.lines[row - 1];
-    if (line === undefined) continue;
-    const content = renderLineContentHtml(line, split.starts[row - 1]!, byLine.get(row) ?? [], indentGuideColumns(split.lines, row - 1), charWidth, context);
+    if (row < 1 || row > lines.lineCount) continue;
+    const start = lines.lineStart(row);
+    const end = lines.lineEnd(row);
+    const content = renderLineContentHtml(text.slice(start, end), start, byLine.get(row) ?? [], indentGuideColumnsInText(text, start, end), charWidth, context);
     html += `<span class="syntax-line" data-line="${row}">${content}</span>`;
   }
   return html;
@@ -57,10 +50,10 @@ export function applyDrawnPadding(range: RowRange | null, rows: number): void {
  */
 export function drawWindow(
   text: string,
-  range: RowRange = wantedRange(countLines(text)),
+  range: RowRange = wantedRange(linesOf(text).lineCount),
   options: { moved?: (oldRow: number) => number | null; make?: (rows: readonly number[]) => string; decorations?: readonly LineDecoration[] } = {},
 ): number[] {
-  const rows = countLines(text);
+  const rows = linesOf(text).lineCount;
   const make = options.make ?? ((wanted: readonly number[]) => drawnRowsHtml(text, wanted, options.decorations));
   const fresh = reconcileRows(highlightLayer(), range, make, options.moved);
   applyDrawnPadding(range, rows);
@@ -79,7 +72,7 @@ export function refreshDrawnWindow(): boolean {
   const layer = highlightLayer();
   const current = drawnRangeOf(layer);
   if (!current) return false;
-  const rows = countLines(tab.text);
+  const rows = linesOf(tab.text).lineCount;
   const next = wantedRange(rows, current);
   if (next.first === current.first && next.last === current.last) return false;
   drawWindow(tab.text, next);
