@@ -67,10 +67,19 @@ await driver.executeScript(`
     });
   }`);
 
+/** Script text: the line count of the document the view draws (the drawn window's last line and the rows after it). */
+const drawnDocumentRows = `(() => {
+  const numbers = document.getElementById("line-numbers");
+  const last = numbers.lastElementChild;
+  const after = parseFloat(numbers.style.getPropertyValue("--rows-after")) || 0;
+  const rowHeight = parseFloat(getComputedStyle(document.getElementById("editor")).lineHeight);
+  return last ? Number(last.dataset.line) + Math.round(after / rowHeight) : 0;
+})()`;
+
 /** Types x and Backspace in turn in the middle of the file and prints the figures. */
 async function measureKeystrokes(rows) {
   const line = Math.floor(rows / 2) + 1;
-  await waitFor(driver, `return document.getElementById('highlight-layer').childElementCount === ${rows + 1}`, 120000);
+  await waitFor(driver, `return ${drawnDocumentRows} === ${rows + 1}`, 120000);
   // The input line may hold the focus and its own caret from the start; the
   // caret is placed until it sticks.
   const placeCaret = `
@@ -110,7 +119,7 @@ try {
   // The view cache holds 20,000 rows in all: the small file goes, so the large one can keep its view.
   await (await tabNamed("small.js")).findElement({ css: ".tab-close" }).click();
   await waitFor(driver, "return document.querySelectorAll('#tab-list .tab').length === 1", 10000);
-  await waitFor(driver, `return document.getElementById('highlight-layer').childElementCount === ${lineCount + 1}`, 120000);
+  await waitFor(driver, `return ${drawnDocumentRows} === ${lineCount + 1}`, 120000);
 
   // Tab switch back to the large file, with its persistent view and after it went stale.
   const switchBack = async () => {
@@ -158,10 +167,10 @@ try {
     window.__pasteStart = 0;
     document.addEventListener("paste", () => (window.__pasteStart = performance.now()), { capture: true, once: true });`);
   await driver.actions().keyDown(Key.CONTROL).sendKeys("v").keyUp(Key.CONTROL).perform();
-  const shown = await waitFor(driver, "return document.getElementById('highlight-layer').childElementCount >= 10000 ? performance.now() - window.__pasteStart : null", 60000);
+  const shown = await waitFor(driver, `return ${drawnDocumentRows} >= 10000 ? performance.now() - window.__pasteStart : null`, 60000);
   const highlighted = await waitFor(
     driver,
-    "return document.getElementById('highlight-layer').childElementCount >= 10000 && !document.querySelector('.editor-area').dataset.deferredPasteRender ? performance.now() - window.__pasteStart : null",
+    `return ${drawnDocumentRows} >= 10000 && !document.querySelector('.editor-area').dataset.deferredPasteRender ? performance.now() - window.__pasteStart : null`,
     120000,
   );
   console.log(`10,000-line paste: rows shown after ${ms(shown)}, all highlighted after ${ms(highlighted)} (an untitled tab: plain text, no grammar)`);
