@@ -236,10 +236,10 @@ describe("the viewport in the real window", () => {
     // Every pasted row on screen is highlighted, also once scrolled to the middle of the paste.
     const unhighlighted = `const text = document.getElementById("editor").value.split("\\n");
       const rows = [...document.getElementById("highlight-layer").children].filter((row) => /^const value/.test(text[Number(row.dataset.line) - 1]));
-      return rows.length > 0 ? rows.filter((row) => !row.querySelector(".hljs-keyword")).length : null;`;
-    assert.equal(await waitFor(driver(), unhighlighted, 10000), 0);
+      return rows.length > 0 ? { plain: rows.filter((row) => !row.querySelector(".hljs-keyword")).length } : null;`;
+    assert.deepEqual(await waitFor(driver(), unhighlighted, 10000), { plain: 0 });
     await driver().executeScript(`const editor = document.getElementById("editor");
       editor.scrollTop = editor.scrollHeight / 2; editor.dispatchEvent(new Event("scroll"));`);
-    assert.equal(await waitFor(driver(), unhighlighted, 10000), 0);
+    assert.deepEqual(await waitFor(driver(), unhighlighted, 10000), { plain: 0 });
   });
 });
