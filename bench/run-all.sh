@@ -15,5 +15,6 @@ NO_AT_BRIDGE=1 xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" \
     run node bench/keystroke.mjs 20
     run node bench/open.mjs 1
     run node bench/large-documents.mjs 1 quick
+    run node bench/online.mjs 10
   ' 2>&1 | grep -v "Failed to set fd limit"
 exit 0
