@@ -30,7 +30,12 @@ struct CommandContext {
   std::function<void(std::function<void()>)> run_blocking;
 };
 
-enum class CommandMode { Synchronous, Asynchronous };
+// Synchronous: the handler runs inside the dispatch, on the event-loop thread.
+// Asynchronous: the handler, decoding included, runs on the blocking pool.
+// Dispatched: the handler runs inside the dispatch and hands its work to the
+// pool itself with `queue_blocking`, for a step that must be taken before the
+// work is queued (a search raises its window's counter there).
+enum class CommandMode { Synchronous, Asynchronous, Dispatched };
 
 using CommandHandler = std::function<void(const CommandContext&, const CommandArgs&,
                                           const std::string& window_label, const CommandReply&)>;
@@ -57,6 +62,11 @@ void answer(const CommandReply& reply, Result<T> result, ToJson to_json) {
   }
   reply(to_json(result.value()));
 }
+
+// Runs `work` on the blocking pool (at once when there is none) and answers
+// the call with its result; a throw becomes the call's error text.
+void queue_blocking(const CommandContext& context, std::string_view name, CommandReply reply,
+                    std::function<Result<json::Json>()> work);
 
 inline void answer_status(const CommandReply& reply, const Status& status) {
   if (!status) reply(make_error(status.error()));

@@ -1,5 +1,5 @@
 // Commands of the features that have no native handler in this build yet
-// (folders, settings, language servers). Each one
+// (language servers). Each one
 // decodes its arguments like the finished command will and then answers one
 // plain error naming itself, so a caller never mistakes it for success.
 #include <filesystem>
@@ -36,37 +36,10 @@ CommandEntry pending(std::string_view name, CommandMode mode,
 
 void add_pending_commands(CommandTable& table) {
   using M = CommandMode;
-  table.push_back(pending("directory_children", M::Synchronous, NEBRI_DECODE(
-      NEBRI_STEP(a.string("path")) NEBRI_STEP(a.boolean("showIgnored")))));
-  table.push_back(pending("search_directory_entries", M::Asynchronous, NEBRI_DECODE(
-      NEBRI_STEP(a.string("path")) NEBRI_STEP(a.string("query"))
-      NEBRI_STEP(a.boolean("showIgnored")) NEBRI_STEP(a.u64("requestId")))));
-  table.push_back({"cancel_directory_search", M::Synchronous,
-                   [](const CommandContext& context, const CommandArgs& args,
-                      const std::string& window_label, const CommandReply& reply) {
-                     NEBRI_ARG(request_id, args.u64("requestId"));
-                     if (context.search_state != nullptr) {
-                       DirectorySearchState::raise_to(
-                           context.search_state->generation_for(window_label), request_id);
-                     }
-                     reply(json::Json(nullptr));
-                   }});
-  table.push_back(pending("read_shared_editor_settings", M::Synchronous, NEBRI_DECODE(
-      NEBRI_STEP(a.string("sourceChannel")))));
-  table.push_back(pending("write_shared_editor_settings", M::Synchronous, NEBRI_DECODE(
-      NEBRI_STEP(a.string("sourceChannel")) NEBRI_STEP(a.string_map("settings"))
-      NEBRI_STEP(a.optional_boolean("legacyCompatible")))));
-  table.push_back(pending("installed_font_families", M::Synchronous, NEBRI_DECODE()));
-  table.push_back(pending("distribution_status", M::Synchronous, NEBRI_DECODE()));
   table.push_back({"launch_web_edition", M::Synchronous,
                    [](const CommandContext&, const CommandArgs&, const std::string&,
                       const CommandReply& reply) {
                      reply(make_error("The website edition is not installed."));
-                   }});
-  table.push_back({"open_installed_apps_settings", M::Synchronous,
-                   [](const CommandContext&, const CommandArgs&, const std::string&,
-                      const CommandReply& reply) {
-                     reply(make_error("Installed Apps settings are only available on Windows."));
                    }});
   table.push_back(pending("lsp_tool_status", M::Synchronous, NEBRI_DECODE(
       NEBRI_STEP(a.string("toolId")))));

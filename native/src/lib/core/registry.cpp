@@ -24,27 +24,46 @@ const CommandEntry* find_command(const CommandTable& table, std::string_view nam
   return nullptr;
 }
 
-// Runs a handler so that nothing it throws escapes: a throw becomes the
-// call's error text.
-void run_guarded(const CommandEntry& entry, const CommandContext& context, const CommandCall& call,
-                 const CommandReply& reply) {
+// Runs a step so that nothing it throws escapes: a throw becomes the call's
+// error text.
+template <class Step>
+void guarded(std::string_view name, const CommandReply& reply, Step step) {
   try {
-    CommandArgs args(std::string(entry.name), call.args);
-    entry.handler(context, args, call.window_label, reply);
+    step();
   } catch (const std::exception& error) {
-    reply(make_error(std::string("Command ") + std::string(entry.name) + " failed: " + error.what()));
+    reply(make_error(std::string("Command ") + std::string(name) + " failed: " + error.what()));
   } catch (...) {
-    reply(make_error(std::string("Command ") + std::string(entry.name) + " failed."));
+    reply(make_error(std::string("Command ") + std::string(name) + " failed."));
   }
 }
 
+void run_guarded(const CommandEntry& entry, const CommandContext& context, const CommandCall& call,
+                 const CommandReply& reply) {
+  guarded(entry.name, reply, [&] {
+    CommandArgs args(std::string(entry.name), call.args);
+    entry.handler(context, args, call.window_label, reply);
+  });
+}
+
 }  // namespace
+
+void queue_blocking(const CommandContext& context, std::string_view name, CommandReply reply,
+                    std::function<Result<json::Json>()> work) {
+  auto task = [name, reply = std::move(reply), work = std::move(work)]() {
+    guarded(name, reply, [&] { reply(work()); });
+  };
+  if (context.run_blocking) {
+    context.run_blocking(std::move(task));
+  } else {
+    task();
+  }
+}
 
 bool command_registry(const CommandTable& table, const CommandContext& context, CommandCall call,
                       CommandReply reply) {
   const CommandEntry* entry = find_command(table, call.name);
   if (entry == nullptr) return false;
-  if (entry->mode == CommandMode::Synchronous || !context.run_blocking) {
+  if (entry->mode != CommandMode::Asynchronous || !context.run_blocking) {
     run_guarded(*entry, context, call, reply);
     return true;
   }
