@@ -90,6 +90,16 @@ TEST_F(ExplorerCommands, AnOutdatedIdIsCancelledEvenOnAFileAndLowerCancelsChange
   EXPECT_EQ(text_of(*file), "Path is not a directory.");
 }
 
+TEST_F(ExplorerCommands, AReloadedPageStopsTheOldSearchesAndStartsAgainAtOne) {
+  auto old_page = dispatch("search_directory_entries", search_args(5));
+  state_.restart_for("main");
+  auto new_page = dispatch("search_directory_entries", search_args(1));
+  run_queued();
+  EXPECT_EQ(text_of(*old_page), "DIRECTORY_SEARCH_CANCELLED");
+  ASSERT_TRUE(new_page->has_value() && (*new_page)->ok()) << text_of(*new_page);
+  EXPECT_EQ((*new_page)->value().size(), 2u);
+}
+
 TEST_F(ExplorerCommands, TwoWindowsWithEqualIdsBothFinish) {
   auto main_window = dispatch("search_directory_entries", search_args(1));
   auto detached = dispatch("search_directory_entries", search_args(1), "detached-7");

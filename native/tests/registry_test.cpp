@@ -145,8 +145,8 @@ TEST(Registry, UndeclaredAndSuppliedKeysDoNotChangeTheCall) {
 }
 
 TEST(Registry, MissingHandlersSayWhichCommand) {
-  auto text = error_of("distribution_status", "{}");
-  EXPECT_NE(text.find("distribution_status"), std::string::npos) << text;
+  auto text = error_of("lsp_pack_status", R"({"toolId":"rust"})");
+  EXPECT_NE(text.find("lsp_pack_status"), std::string::npos) << text;
   EXPECT_EQ(text.rfind("<ok", 0), std::string::npos) << text;
 }
 

@@ -360,7 +360,10 @@ void Shell::page_listens(ShellWindow& window, const std::string& event) {
   }
 }
 
-void Shell::page_reloaded(ShellWindow& window) { window.listening.clear(); }
+void Shell::page_reloaded(ShellWindow& window) {
+  window.listening.clear();
+  if (commands_.search_state != nullptr) commands_.search_state->restart_for(window.label);
+}
 
 bool Shell::request_close(ShellWindow& window) {
   constexpr const char* kEvent = "window:close-requested";

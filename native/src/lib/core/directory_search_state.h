@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -21,6 +22,15 @@ class DirectorySearchState {
     auto& counter = counters_[label];
     if (!counter) counter = std::make_shared<std::atomic<std::uint64_t>>(0);
     return counter;
+  }
+
+  // A window's page starts anew (a reload): its running searches stop, and
+  // its new page numbers its requests from 1 against a fresh counter at 0.
+  void restart_for(const std::string& label) {
+    std::lock_guard lock(mutex_);
+    auto& counter = counters_[label];
+    if (counter) raise_to(counter, std::numeric_limits<std::uint64_t>::max());
+    counter = std::make_shared<std::atomic<std::uint64_t>>(0);
   }
 
   // Raises a counter to `value`; never lowers it.
