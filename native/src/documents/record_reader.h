@@ -5,6 +5,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,6 +67,8 @@ Status read_value(const json::Json& value, T& out) {
     return store(json::as_u32(value), out);
   } else if constexpr (std::is_same_v<T, std::int32_t>) {
     return store(json::as_i32(value), out);
+  } else if constexpr (std::is_same_v<T, std::map<std::string, std::string>>) {
+    return store(json::as_string_map(value), out);
   } else {
     return store(read_record<T>(value), out);
   }

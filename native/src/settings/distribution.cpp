@@ -10,9 +10,6 @@
 #include "settings/shared_settings.h"
 
 namespace nebri::settings {
-namespace {
-
-namespace reader = documents::record_reader;
 
 // The store edition's note that it is installed; only read to be removed.
 struct StoreEditionMarker {
@@ -21,15 +18,25 @@ struct StoreEditionMarker {
   std::uint64_t updatedAtMs = 0;
 };
 
+}  // namespace nebri::settings
+
+namespace nebri::documents {
+
+template <>
+struct RecordFields<settings::StoreEditionMarker> {
+  using R = settings::StoreEditionMarker;
+  static constexpr std::string_view name = "struct StoreEditionMarker";
+  static constexpr std::tuple fields{field("packageFamilyName", &R::packageFamilyName),
+                                     field("version", &R::version), field("updatedAtMs", &R::updatedAtMs)};
+};
+
+}  // namespace nebri::documents
+
+namespace nebri::settings {
+namespace {
+
 Result<StoreEditionMarker> store_edition_marker_from_json(const json::Json& value) {
-  using R = StoreEditionMarker;
-  static const std::array<reader::Field<R>, 3> fields = {{
-      {"packageFamilyName",
-       reader::assign<R, &R::packageFamilyName, reader::optional_of<json::as_string>>},
-      {"version", reader::assign<R, &R::version, json::as_string>},
-      {"updatedAtMs", reader::assign<R, &R::updatedAtMs, json::as_u64>},
-  }};
-  return reader::read(value, fields, "struct StoreEditionMarker");
+  return documents::record_reader::read_record<StoreEditionMarker>(value);
 }
 
 void remove_store_edition_marker(const AppHandle& app) {

@@ -7,10 +7,20 @@
 #include "documents/json_writer.h"
 #include "documents/record_reader.h"
 
+namespace nebri::documents {
+
+template <>
+struct RecordFields<settings::SharedEditorSettings> {
+  using R = settings::SharedEditorSettings;
+  static constexpr std::string_view name = "struct SharedEditorSettings";
+  static constexpr std::tuple fields{field("sourceChannel", &R::sourceChannel),
+                                     field("updatedAtMs", &R::updatedAtMs), field("settings", &R::settings)};
+};
+
+}  // namespace nebri::documents
+
 namespace nebri::settings {
 namespace {
-
-namespace reader = documents::record_reader;
 
 constexpr std::array<std::string_view, 8> kSharedSettingKeys = {
     "editor.language",       "editor.snippets",        "editor.syntaxTheme",
@@ -115,13 +125,7 @@ json::Json to_json(const SharedEditorSettings& record) {
 }
 
 Result<SharedEditorSettings> shared_editor_settings_from_json(const json::Json& value) {
-  using R = SharedEditorSettings;
-  static const std::array<reader::Field<R>, 3> fields = {{
-      {"sourceChannel", reader::assign<R, &R::sourceChannel, json::as_string>},
-      {"updatedAtMs", reader::assign<R, &R::updatedAtMs, json::as_u64>},
-      {"settings", reader::assign<R, &R::settings, json::as_string_map>},
-  }};
-  return reader::read(value, fields, "struct SharedEditorSettings");
+  return documents::record_reader::read_record<SharedEditorSettings>(value);
 }
 
 }  // namespace nebri::settings
