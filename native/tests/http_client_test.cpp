@@ -130,6 +130,7 @@ TEST_F(HttpClientTest, RedirectsAreFollowedTenTimesOnHttpOnly) {
   for (int hop = 0; hop < 11; ++hop) {
     routes["/hop" + std::to_string(hop)] = {
         {"status", hop % 2 == 0 ? 302 : 307},
+        {"body", "moved"},
         {"headers", Json::array({{"Location", "/hop" + std::to_string(hop + 1)}})}};
   }
   routes["/hop11"] = {{"body", "end"}};
@@ -174,6 +175,15 @@ TEST_F(HttpClientTest, RefusedAddressSendsNothing) {
   EXPECT_EQ(response.error(), "Address refused.");
   EXPECT_EQ(seen, "127.0.0.1");
   EXPECT_TRUE(server_.requests().empty());
+}
+
+TEST_F(HttpClientTest, ProxiesNamedInTheEnvironmentAreNotUsed) {
+  server_.set_routes({{"/direct", {{"body", "direct"}}}});
+  for (const char* name : {"http_proxy", "HTTPS_PROXY", "ALL_PROXY"}) ::setenv(name, "http://127.0.0.1:9", 1);
+  auto response = http_send(get("/direct"));
+  for (const char* name : {"http_proxy", "HTTPS_PROXY", "ALL_PROXY"}) ::unsetenv(name);
+  ASSERT_TRUE(response) << response.error();
+  EXPECT_EQ(response->body, "direct");
 }
 
 TEST_F(HttpClientTest, PooledRequestsFromSeveralThreads) {
