@@ -1,0 +1,211 @@
+// Folder listing and folder search on a generated tree of about 100,000
+// entries, through the program's own registry with a worker pool, beside a
+// baseline walk (readdir, one lstat per entry, one sort of all names).
+// Prints figures only: nothing here fails on speed.
+//
+//   build/bench/nebri-bench-folders [folder for the generated trees]
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "lib/core/registry.h"
+#include "program/commands.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double ms_since(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+void touch(const fs::path& path) { std::ofstream(path).put('x'); }
+
+// 10 × 10 × 10 folders, 99 files in each of the 1,000 deepest: 100,110
+// entries. Three files match the rare query.
+std::size_t make_search_tree(const fs::path& root) {
+  const char* words[] = {"render", "model", "view", "index", "state", "buffer", "parser", "client"};
+  std::size_t entries = 0;
+  for (int a = 0; a < 10; ++a) {
+    for (int b = 0; b < 10; ++b) {
+      for (int c = 0; c < 10; ++c) {
+        fs::path leaf = root / ("pkg" + std::to_string(a)) / ("mod" + std::to_string(b)) /
+                        ("part" + std::to_string(c));
+        fs::create_directories(leaf);
+        for (int f = 0; f < 99; ++f) {
+          touch(leaf / (std::string(words[(a + b + c + f) % 8]) + "_" + std::to_string(f) + ".txt"));
+        }
+        entries += 99;
+      }
+    }
+  }
+  entries += 10 + 100 + 1000;
+  touch(root / "pkg3" / "mod1" / "part4" / "quartz_zx.md");
+  touch(root / "pkg7" / "mod2" / "quiz_zx.md");
+  touch(root / "qzx.md");
+  return entries + 3;
+}
+
+std::size_t baseline_walk(const std::string& folder, std::vector<std::string>& names) {
+  std::size_t count = 0;
+  DIR* listing = ::opendir(folder.c_str());
+  if (listing == nullptr) return 0;
+  while (const dirent* entry = ::readdir(listing)) {
+    std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    std::string full = folder + "/" + name;
+    struct stat info;
+    if (::lstat(full.c_str(), &info) != 0) continue;
+    names.push_back(name);
+    ++count;
+    if (S_ISDIR(info.st_mode)) count += baseline_walk(full, names);
+  }
+  ::closedir(listing);
+  return count;
+}
+
+class Registry {
+ public:
+  Registry() {
+    context_.app = nebri::AppHandle::from_environment();
+    context_.search_state = &state_;
+    context_.run_blocking = [](std::function<void()> work) { std::thread(std::move(work)).detach(); };
+  }
+
+  // Dispatches a call and waits for its reply; answers the reply.
+  nebri::Result<nebri::json::Json> call(const std::string& name, nebri::json::Json args) {
+    auto waiter = dispatch(name, std::move(args));
+    return waiter();
+  }
+
+  // Dispatches a call; the returned function waits for its reply.
+  std::function<nebri::Result<nebri::json::Json>()> dispatch(const std::string& name, nebri::json::Json args) {
+    struct Slot {
+      std::mutex mutex;
+      std::condition_variable done;
+      std::optional<nebri::Result<nebri::json::Json>> reply;
+    };
+    auto slot = std::make_shared<Slot>();
+    nebri::command_registry(nebri::program::program_commands(), context_, {name, std::move(args), "main"},
+                            [slot](nebri::Result<nebri::json::Json> result) {
+                              std::lock_guard lock(slot->mutex);
+                              slot->reply.emplace(std::move(result));
+                              slot->done.notify_all();
+                            });
+    return [slot]() {
+      std::unique_lock lock(slot->mutex);
+      slot->done.wait(lock, [&] { return slot->reply.has_value(); });
+      return *slot->reply;
+    };
+  }
+
+ private:
+  nebri::DirectorySearchState state_;
+  nebri::CommandContext context_;
+};
+
+std::size_t reply_size(const nebri::Result<nebri::json::Json>& reply) { return reply ? reply->size() : 0; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  fs::path base = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path();
+  std::string pattern = (base / "nebri-bench-folders-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    std::perror("mkdtemp");
+    return 2;
+  }
+  fs::path work = pattern;
+  fs::path tree = work / "tree";
+  std::size_t entries = make_search_tree(tree);
+  std::printf("generated tree: %zu entries\n", entries);
+
+  std::vector<double> baseline;
+  for (int run = 0; run < 5; ++run) {
+    auto start = Clock::now();
+    std::vector<std::string> names;
+    baseline_walk(tree.string(), names);
+    std::sort(names.begin(), names.end());
+    baseline.push_back(ms_since(start));
+  }
+  std::printf("baseline walk (readdir + lstat per entry + one sort): median %.1f ms\n", median(baseline));
+
+  Registry registry;
+  std::uint64_t request = 0;
+  for (const auto& [label, query] : {std::pair{"broad", "txt"}, std::pair{"rare", "qzx"}}) {
+    std::vector<double> times;
+    std::size_t hits = 0;
+    for (int run = 0; run < 5; ++run) {
+      auto start = Clock::now();
+      auto reply = registry.call("search_directory_entries", {{"path", tree.string()}, {"query", query},
+                                                              {"showIgnored", false}, {"requestId", ++request}});
+      times.push_back(ms_since(start));
+      hits = reply_size(reply);
+    }
+    std::printf("search_directory_entries, %s query \"%s\": median %.1f ms (%.2f x baseline), %zu results\n",
+                label, query, median(times), median(times) / median(baseline), hits);
+  }
+
+  // Cancel latency: a broad search runs for a while, then a newer id is
+  // cancelled; the figure is the time from the cancel to the old reply.
+  std::vector<double> latencies;
+  for (int run = 0; run < 20; ++run) {
+    std::uint64_t id = ++request;
+    auto waiter = registry.dispatch("search_directory_entries", {{"path", tree.string()}, {"query", "txt"},
+                                                                 {"showIgnored", false}, {"requestId", id}});
+    std::this_thread::sleep_for(std::chrono::milliseconds(15 + run % 5 * 5));
+    auto start = Clock::now();
+    (void)registry.call("cancel_directory_search", {{"requestId", ++request}});
+    auto reply = waiter();
+    double latency = ms_since(start);
+    if (!reply && reply.error() == "DIRECTORY_SEARCH_CANCELLED") latencies.push_back(latency);
+  }
+  if (latencies.empty()) {
+    std::printf("cancel latency: no search was still running when cancelled\n");
+  } else {
+    std::printf("cancel latency to DIRECTORY_SEARCH_CANCELLED: median %.2f ms, max %.2f ms (%zu of 20 runs cancelled)\n",
+                median(latencies), *std::max_element(latencies.begin(), latencies.end()), latencies.size());
+  }
+
+  fs::path files = work / "ten-thousand-files";
+  fs::path folders = work / "ten-thousand-folders";
+  fs::create_directories(files);
+  for (int i = 0; i < 10000; ++i) {
+    touch(files / ("file_" + std::to_string(i) + ".txt"));
+    fs::create_directories(folders / ("folder_" + std::to_string(i)));
+    touch(folders / ("folder_" + std::to_string(i)) / "inside.txt");
+  }
+  for (const auto& [label, folder] : {std::pair{"10,000 files", files}, std::pair{"10,000 subfolders", folders}}) {
+    std::vector<double> times;
+    std::size_t count = 0;
+    for (int run = 0; run < 5; ++run) {
+      auto start = Clock::now();
+      auto reply = registry.call("directory_children", {{"path", folder.string()}, {"showIgnored", false}});
+      times.push_back(ms_since(start));
+      count = reply_size(reply);
+    }
+    std::printf("directory_children of %s: median %.1f ms, %zu entries\n", label, median(times), count);
+  }
+
+  std::error_code error;
+  fs::remove_all(work, error);
+  return 0;
+}
