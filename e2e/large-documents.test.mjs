@@ -105,6 +105,11 @@ describe("large documents in the real window", () => {
     }
     const number = await waitFor(driver(), `return document.querySelector('#line-numbers > [data-line="14000"]') ? true : null`, 10000);
     assert.ok(number);
+    // The minimap draws the rows its track shows: the end of the document now.
+    const minimapRow = await waitFor(driver(), `return document.querySelector('#minimap-content > [data-line="14000"]')?.textContent ?? null`, 10000);
+    assert.equal(minimapRow, `const value14000 = compute(14000, "text 14000", [1, 2, 3]); // row 14000`);
+    const minimapRows = await driver().executeScript("return document.getElementById('minimap-content').childElementCount");
+    assert.ok(minimapRows < 14000, `the minimap draws part of the document: ${minimapRows}`);
   });
 
   test("a block comment opened on the first line colours a row 10,000 lines below", async () => {

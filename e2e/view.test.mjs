@@ -18,17 +18,19 @@ const driver = () => session.driver;
 /**
  * What the three lists show against the document text: the drawn rows and
  * line numbers are the window of rows near the screen (each carries its line
- * in data-line), the minimap holds every row.
+ * in data-line), and so are the minimap rows of a document over 3,000 rows.
  */
 async function rowLists() {
   return driver().executeScript(`
     const text = document.getElementById("editor").value;
     const lines = text.split("\\n");
     const rows = (id) => [...document.getElementById(id).children];
+    const lineOf = (row) => Number(row.dataset.line);
     const drawn = rows("highlight-layer");
     const numbers = rows("line-numbers");
-    const minimap = rows("minimap-content").map((row) => row.textContent);
-    const lineOf = (row) => Number(row.dataset.line);
+    const minimapRows = rows("minimap-content");
+    const minimapFirst = minimapRows.length ? lineOf(minimapRows[0]) : 0;
+    const minimap = minimapRows.map((row) => row.textContent);
     const first = drawn.length ? lineOf(drawn[0]) : 0;
     return {
       lines: lines.length,
@@ -39,7 +41,9 @@ async function rowLists() {
       minimap: minimap.length,
       firstWrongRow: drawn.findIndex((row, index) => lineOf(row) !== first + index || row.textContent !== (lines[first + index - 1] || " ")),
       firstWrongNumber: numbers.findIndex((row, index) => lineOf(row) !== first + index),
-      firstWrongMinimapRow: minimap.findIndex((row, index) => row !== (lines[index] || " ").slice(0, 240)),
+      minimapFirst,
+      firstWrongMinimapRow: minimapRows.findIndex((row, index) =>
+        lineOf(row) !== minimapFirst + index || row.textContent !== (lines[minimapFirst + index - 1] || " ").slice(0, 240)),
       pending: document.querySelectorAll("#highlight-layer .is-pending-paste-render").length,
     };`);
 }
@@ -51,7 +55,10 @@ const listsMatch = (lists) =>
   (lists.lines > 400 || lists.drawn === lists.lines) &&
   lists.numbersFirst === lists.drawnFirst &&
   lists.numbers === lists.drawn &&
-  lists.minimap === lists.lines &&
+  lists.minimap > 0 &&
+  lists.minimapFirst >= 1 &&
+  lists.minimapFirst + lists.minimap - 1 <= lists.lines &&
+  (lists.lines > 3000 || lists.minimap === lists.lines) &&
   lists.firstWrongRow === -1 &&
   lists.firstWrongNumber === -1 &&
   lists.firstWrongMinimapRow === -1 &&
@@ -179,7 +186,7 @@ describe("the viewport in the real window", () => {
     for (const count of [50, 500, 5000]) {
       await newTab();
       await paste(lines(count, (index) => `row ${index}`));
-      await waitFor(driver(), `return document.getElementById("minimap-content").childElementCount === ${count}`, 20000);
+      await waitFor(driver(), `return document.getElementById("editor").value.split("\\n").length === ${count}`, 20000);
       await expectListsMatchText(`${count} pasted lines`);
       const track = await driver().executeScript(`
         const track = document.getElementById("minimap-track");
@@ -225,7 +232,7 @@ describe("the viewport in the real window", () => {
     const shown = await waitFor(
       driver(),
       `const layer = document.getElementById("highlight-layer");
-       return document.getElementById("minimap-content").childElementCount > 10000
+       return document.getElementById("editor").value.split("\\n").length > 10000
          ? { rows: layer.childElementCount, pending: layer.querySelectorAll(".is-pending-paste-render").length } : null;`,
       20000,
     );

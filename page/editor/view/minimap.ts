@@ -16,7 +16,10 @@ import {
   minimapTextColor,
 } from "./minimap-geometry";
 import { syncEditorScroll, syncLineNumberScroll } from "./scroll-sync";
-import { isActiveTabLightweight, minimapContent, viewState } from "./view-state";
+import { linesOf } from "../model/editor-model";
+import { applyWindowPadding, drawnChild, drawnRangeOf, reconcileRows } from "./row-window";
+import type { RowRange } from "./visible-rows";
+import { getActiveTab, isActiveTabLightweight, minimapContent, viewState } from "./view-state";
 
 /** Stylesheet defaults, used until a theme is loaded. */
 const defaultMinimapBackground = "#2b3440";
@@ -34,13 +37,55 @@ export function isMinimapShown(): boolean {
   return editorState.minimapVisible && !isActiveTabLightweight();
 }
 
-/** Markup of minimap rows: each line's first 240 characters, escaped; " " for an empty line. */
-export function minimapRowsHtml(lines: readonly string[]): string {
-  const parts = new Array<string>(lines.length);
-  for (let i = 0; i < lines.length; i += 1) {
-    parts[i] = `<span class="minimap-line">${escapeHtml(lines[i]!.slice(0, minimapRowCharacters)) || " "}</span>`;
+/** Rows of the active document: the minimap draws only those its track shows, plus a margin. */
+function documentRows(): number {
+  const tab = getActiveTab();
+  return tab ? linesOf(tab.text).lineCount : Math.max(1, minimapContent().childElementCount);
+}
+
+/** Rows of the active search marks that rows drawn later take too. */
+let activeSearchRows: readonly number[] = [];
+
+function rowClass(row: number): string {
+  if (!viewState.minimapSearchRows.includes(row)) return "minimap-line";
+  return activeSearchRows.includes(row) ? "minimap-line is-search-result is-active-search-result" : "minimap-line is-search-result";
+}
+
+/** Markup of minimap rows of the text: each line's first 240 characters, escaped; " " for an empty line. */
+export function minimapRowsHtml(text: string, rows: readonly number[]): string {
+  const lines = linesOf(text);
+  let html = "";
+  for (const row of rows) {
+    const start = lines.lineStart(row);
+    const line = text.slice(start, Math.min(lines.lineEnd(row), start + minimapRowCharacters));
+    html += `<span class="${rowClass(row)}" data-line="${row}">${escapeHtml(line) || " "}</span>`;
   }
-  return parts.join("");
+  return html;
+}
+
+/** The rows the track shows at a scale and scroll, grown by a margin; every row of a short document. */
+export function minimapRowsToDraw(rows: number, scale: number, trackScrollTop: number, trackHeight: number): RowRange {
+  if (rows <= minimapWholeDocumentRows) return { first: 1, last: Math.max(1, rows) };
+  const pitch = minimapRowHeight * Math.max(0.01, scale);
+  const first = Math.floor(trackScrollTop / pitch) + 1;
+  const last = Math.ceil((trackScrollTop + trackHeight) / pitch);
+  return { first: Math.max(1, first - minimapRowMargin), last: Math.min(rows, last + minimapRowMargin) };
+}
+
+/** Documents up to this many rows keep every minimap row drawn. */
+const minimapWholeDocumentRows = 3000;
+const minimapRowMargin = 300;
+
+/** Draws the rows of `range` of the text, keeping those drawn already (mapped through `moved` after an edit). */
+export function drawMinimapRows(text: string, range: RowRange, moved?: (oldRow: number) => number | null): void {
+  const content = minimapContent();
+  reconcileRows(content, range, (rows) => minimapRowsHtml(text, rows), moved);
+  applyWindowPadding(content, range, linesOf(text).lineCount, minimapRowHeight);
+}
+
+/** The minimap row element of a line, or null when it is not drawn. */
+export function minimapRowElement(row: number): HTMLElement | null {
+  return drawnChild(minimapContent(), row);
 }
 
 export function buildMinimapRows(text: string): void {
@@ -50,23 +95,25 @@ export function buildMinimapRows(text: string): void {
     markMinimapSearchRows(text);
     return;
   }
-  rows.innerHTML = minimapRowsHtml((text || " ").split("\n"));
   markMinimapSearchRows(text);
+  const track = el("minimap-track");
+  const scale = Number(track.dataset.contentScale) || 1;
+  drawMinimapRows(text, minimapRowsToDraw(linesOf(text).lineCount, scale, track.scrollTop, track.clientHeight), () => null);
   layoutMinimap();
 }
 
 export function markMinimapSearchRows(text: string): void {
-  const rows = minimapContent().children;
-  for (const row of viewState.minimapSearchRows) {
-    rows[row - 1]?.classList.remove("is-search-result", "is-active-search-result");
-  }
+  const old = viewState.minimapSearchRows;
   viewState.minimapSearchRows = [];
+  activeSearchRows = [];
+  for (const row of old) minimapRowElement(row)?.classList.remove("is-search-result", "is-active-search-result");
   const matches = getSearchMatches();
   if (!isMinimapShown() || matches.length === 0) return;
   const marks = findMinimapSearchRows(text, matches, getActiveSearchMatch());
-  for (const row of marks.rows) rows[row - 1]?.classList.add("is-search-result");
-  for (const row of marks.activeRows) rows[row - 1]?.classList.add("is-active-search-result");
   viewState.minimapSearchRows = marks.rows;
+  activeSearchRows = marks.activeRows;
+  for (const row of marks.rows) minimapRowElement(row)?.classList.add("is-search-result");
+  for (const row of marks.activeRows) minimapRowElement(row)?.classList.add("is-active-search-result");
 }
 
 /** Sets the rendered minimap text colour for a vertical scale. */
@@ -88,8 +135,9 @@ export function layoutMinimap(): void {
   if (!editorState.minimapVisible || track.clientHeight <= 0) return;
   const rows = minimapContent();
   const editor = el<HTMLTextAreaElement>("editor");
+  const documentRowCount = documentRows();
   const geometry = computeMinimapGeometry({
-    rows: Math.max(1, rows.childElementCount),
+    rows: Math.max(1, documentRowCount),
     rowHeight: minimapRowHeight,
     trackHeight: track.clientHeight,
     scrollHeight: editor.scrollHeight,
@@ -113,6 +161,15 @@ export function layoutMinimap(): void {
   track.dataset.maximumCompressedRows = String(maximumCompressedRows);
   track.dataset.maxScrollTop = String(geometry.maxTrackScrollTop);
   if (!drag.active) track.scrollTop = geometry.trackScrollTop;
+  // The rows the track now shows are drawn (the rows element is empty while the minimap is not shown).
+  const tab = getActiveTab();
+  const drawn = drawnRangeOf(rows);
+  if (tab && drawn && isMinimapShown()) {
+    const wanted = minimapRowsToDraw(documentRowCount, geometry.contentScale, track.scrollTop, track.clientHeight);
+    const slack = minimapRowMargin / 3;
+    const inside = drawn.first <= Math.max(1, wanted.first + slack) && drawn.last >= Math.min(documentRowCount, wanted.last - slack) && drawn.last <= documentRowCount;
+    if (!inside) drawMinimapRows(tab.text, wanted);
+  }
 }
 
 /** Shows or hides the minimap for the active tab. Stores nothing: only the open and close buttons store the choice. */

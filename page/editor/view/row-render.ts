@@ -18,7 +18,7 @@ import { countLines, getLineNumberAt, type TextChange, type TextRange } from "..
 import { collectDocumentDecorationsNow, collectLineDecorationsNow, lineRenderContext } from "./decoration-sources";
 import { syncLineNumberHeights } from "./line-numbers";
 import { measureCharWidth } from "./measure";
-import { isMinimapShown } from "./minimap";
+import { isMinimapShown, minimapRowElement } from "./minimap";
 import { lineOfElement, rowElement } from "./row-window";
 import { getActiveTab, highlightLayer, minimapContent } from "./view-state";
 
@@ -32,7 +32,7 @@ function lineEndAt(text: string, lineStart: number): number {
 }
 
 function setMinimapRow(row: number, line: string): void {
-  const element = minimapContent().children[row - 1];
+  const element = minimapRowElement(row);
   if (element) element.textContent = minimapRowText(line);
 }
 

@@ -3,7 +3,7 @@
 // minimap rows) instead of rebuilding them. Each splice checks that the
 // lists still match the old text and answers false when they do not.
 import { scheduleSessionSave } from "../../documents";
-import { escapeHtml, minimapRowText, splitLines } from "../line-render";
+import { escapeHtml, splitLines } from "../line-render";
 import { el } from "../elements";
 import { getCompositionBaseText } from "../pending";
 import { countLines, getLineNumberAt, getLineRangeAt, getRowSplice, type RowSplice } from "../text";
@@ -19,23 +19,12 @@ import {
 } from "./line-numbers";
 import { drawnRangeOf, wantedRange, wholeDocumentRows } from "./row-window";
 import { drawnRowsHtml, drawWindow } from "./window-render";
-import { isMinimapShown, layoutMinimap, markMinimapSearchRows } from "./minimap";
+import { drawMinimapRows, isMinimapShown, markMinimapSearchRows } from "./minimap";
 import { decoratedRowSelector, currentRowsOf, findChangedLines, renderLine, renderLines, unmatchedDecorationRows } from "./row-render";
 import { syncEditorScroll } from "./scroll-sync";
 import { takeTransientState } from "./transient";
 import { isWrapMode } from "./wrap-mode";
 import { getActiveTab, highlightLayer, lineNumbersList, minimapContent, viewState } from "./view-state";
-
-/** Replaces `removeCount` children from the 1-based `startRow` with the parsed markup. */
-export function spliceRows(list: HTMLElement, startRow: number, removeCount: number, html: string): void {
-  const children = list.children;
-  const after = children[startRow - 1 + removeCount] ?? null;
-  // Removed last first; no Range objects, which the page would keep updating until collected.
-  for (let index = startRow - 2 + removeCount; index >= startRow - 1; index -= 1) children[index]?.remove();
-  const template = document.createElement("template");
-  template.innerHTML = html;
-  list.insertBefore(template.content, after);
-}
 
 function canSplice(oldText: string, splice: RowSplice): boolean {
   const oldCount = countLines(oldText);
@@ -44,7 +33,8 @@ function canSplice(oldText: string, splice: RowSplice): boolean {
   if (!drawn || !numbers || drawn.last > oldCount || drawn.first !== numbers.first || drawn.last !== numbers.last) return false;
   if (splice.startRow < 1 || splice.startRow > oldCount + 1) return false;
   if (splice.startRow + splice.removeRowCount - 1 > oldCount) return false;
-  return !isMinimapShown() || minimapContent().childElementCount === oldCount;
+  const minimap = drawnRangeOf(minimapContent());
+  return !isMinimapShown() || (minimap !== null && minimap.last <= oldCount);
 }
 
 /** Row elements that carry decorations redrawn after a splice wherever they went. */
@@ -77,11 +67,12 @@ function windowAfter(oldText: string, newText: string, splice: RowSplice) {
 }
 
 function spliceMinimap(newText: string, splice: RowSplice, refreshMinimapMarks: boolean): void {
-  const lines = splitLines(newText).lines;
-  if (isMinimapShown()) {
-    let html = "";
-    for (const row of insertedRows(splice)) html += `<span class="minimap-line">${escapeHtml(minimapRowText(lines[row - 1] ?? ""))}</span>`;
-    spliceRows(minimapContent(), splice.startRow, splice.removeRowCount, html);
+  const drawn = drawnRangeOf(minimapContent());
+  if (isMinimapShown() && drawn) {
+    // The rows that stay move with the edit; the layout afterwards draws the rows the track shows.
+    const count = countLines(newText);
+    const last = Math.min(count, Math.max(drawn.first, drawn.last + splice.insertRowCount - splice.removeRowCount));
+    drawMinimapRows(newText, { first: Math.min(drawn.first, last), last }, rowMover(splice));
     if (refreshMinimapMarks) markMinimapSearchRows(newText);
   }
   clearDiagnosticMarks();

@@ -23,7 +23,7 @@ import { forgetGutterMarks, drawGutterRows } from "./gutter-window";
 import { removeChildrenFromEnd, updateLineNumberMarks } from "./line-numbers";
 import { drawnRangeOf } from "./row-window";
 import { applyDrawnPadding } from "./window-render";
-import { markMinimapSearchRows } from "./minimap";
+import { drawMinimapRows, markMinimapSearchRows } from "./minimap";
 import { getMarkedSelectionText, scheduleTransientDecorationRefresh } from "./transient";
 import { detachedViewsToEvict, persistentViewsToEvict } from "./view-cache-limits";
 import { isWrapMode } from "./wrap-mode";
@@ -327,6 +327,8 @@ export function restoreDetachedTabView(tab: EditorTab): boolean {
     applyDrawnPadding(restored, view.rows);
     drawGutterRows(restored, view.rows);
   }
+  const minimapRows = drawnRangeOf(targets.minimapContent);
+  if (minimapRows) drawMinimapRows(tab.text, minimapRows);
   viewState.renderedRowCount = view.rows;
   viewState.renderedSelectedMatchQuery = view.renderedSelectedMatchQuery;
   viewState.transientDecorationRows = view.transientDecorationRows;
@@ -405,7 +407,7 @@ export function detachTabView(tab: EditorTab): boolean {
     drawn.last <= rows &&
     drawn.first === numbers.first &&
     drawn.last === numbers.last &&
-    (!editorState.minimapVisible || targets.minimapContent.childElementCount === rows);
+    (!editorState.minimapVisible || (drawnRangeOf(targets.minimapContent)?.last ?? rows + 1) <= rows);
   if (!complete) return false;
   detachedTabViews.set(tab.id, {
     text: tab.text,
