@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "lib/core/language_tags.h"
 #include "shell/bridge_scripts.h"
 #include "shell/file_drop.h"
 #include "shell/window_icon.h"
@@ -175,11 +176,26 @@ void Shell::setup_web_context() {
   g_object_unref(data);
   webkit_web_context_set_sandbox_enabled(web_context_, TRUE);
   webkit_web_context_set_cache_model(web_context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  set_preferred_languages();
   register_app_scheme(web_context_, context_.assets);
   if (options_.automation) {
     webkit_web_context_set_automation_allowed(web_context_, TRUE);
     g_signal_connect(web_context_, "automation-started", G_CALLBACK(on_automation_started), nullptr);
   }
+}
+
+// The web view would report one tag from the process locale ("C" under
+// LANG=C.UTF-8, "en-US" for a locale that was never generated); the page
+// picks its language from the user's whole LANGUAGE and LANG list instead.
+void Shell::set_preferred_languages() {
+  std::vector<std::string> names;
+  for (const gchar* const* name = g_get_language_names(); *name != nullptr; ++name) names.emplace_back(*name);
+  std::vector<std::string> tags = preferred_language_tags(names);
+  if (tags.empty()) return;
+  std::vector<const gchar*> list;
+  for (const auto& tag : tags) list.push_back(tag.c_str());
+  list.push_back(nullptr);
+  webkit_web_context_set_preferred_languages(web_context_, list.data());
 }
 
 bool Shell::create_configured_windows(std::string* error) {

@@ -79,6 +79,7 @@ class Shell {
 
  private:
   void setup_web_context();
+  void set_preferred_languages();
 
   AppContext context_;
   const CommandTable& table_;
