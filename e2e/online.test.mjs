@@ -23,19 +23,31 @@ test("update check, access check and a signed message from the page", { skip }, 
     });
     assert.deepEqual(await invokeInPage(driver, "check_contact_access"), { ok: false });
 
-    // Frames painted while the send waits three seconds for its answer.
-    await driver.executeScript(`
-      window.__frames = 0;
-      const tick = () => { window.__frames += 1; requestAnimationFrame(tick); };
-      requestAnimationFrame(tick);`);
-    const before = await driver.executeScript("return window.__frames");
-    const sent = await invokeInPage(driver, "send_contact_message", {
-      message: "あああああああああああああああ",
-      replyEmail: " a@b@c.d ",
-    });
-    assert.deepEqual(sent, { ok: null });
-    const painted = (await driver.executeScript("return window.__frames")) - before;
-    assert.ok(painted >= 10, `only ${painted} frames painted while the message was sent`);
+    // While the send waits three seconds for its answer, another command is
+    // answered and the window keeps painting.
+    const during = await driver.executeAsyncScript(`
+      const done = arguments[arguments.length - 1];
+      const replies = [];
+      let frames = 0;
+      let sending = true;
+      const tick = () => { if (sending) { frames += 1; requestAnimationFrame(tick); } };
+      requestAnimationFrame(tick);
+      const call = (id, command, args) =>
+        document.dispatchEvent(new CustomEvent("nebri:call", { detail: JSON.stringify({ id, command, args }) }));
+      const onReply = (event) => {
+        const message = JSON.parse(event.detail);
+        if (message.id === 701) replies.push("path_kind");
+        if (message.id !== 702) return;
+        sending = false;
+        document.removeEventListener("nebri:reply", onReply);
+        replies.push("error" in message ? { error: message.error } : { ok: message.ok });
+        done({ replies, frames });
+      };
+      document.addEventListener("nebri:reply", onReply);
+      call(702, "send_contact_message", { message: "あああああああああああああああ", replyEmail: " a@b@c.d " });
+      setTimeout(() => call(701, "path_kind", { path: "/" }), 500);`);
+    assert.deepEqual(during.replies, ["path_kind", { ok: null }]);
+    assert.ok(during.frames > 0, "no frame painted while the message was sent");
 
     const contact = server.requests().find((request) => request.path === "/editor/contact.php");
     assert.deepEqual(contact.contact, { ok: true });

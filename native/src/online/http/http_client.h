@@ -68,7 +68,8 @@ struct HttpRequest {
   // Reading stops once limit + 1 bytes of the body have arrived.
   std::optional<std::size_t> body_limit;
   // Asked once the final head is in; false leaves the body unread (the
-  // exchange then ends at once, as a success).
+  // exchange then ends at once, as a success). Both callbacks run inside
+  // libcurl and must not throw.
   std::function<bool(const HttpHead&)> read_body;
   // Asked with the connected server's address (text form) before the
   // request is sent; an error text given back ends the exchange with it.
