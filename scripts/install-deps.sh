@@ -37,4 +37,10 @@ if [ "$npm_major" -lt 11 ]; then
     exit 1
   }
 fi
-npm ci --no-audit --no-fund --loglevel=error
+# A node_modules that links to another checkout's is that checkout's to keep:
+# npm ci would empty the folder it points to before it replaced the link.
+if [ -L node_modules ]; then
+  echo "node_modules links to $(readlink node_modules): left as it is"
+else
+  npm ci --no-audit --no-fund --loglevel=error
+fi
