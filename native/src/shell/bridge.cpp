@@ -87,9 +87,10 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     answer(make_error("The call was not sent as text."));
     return TRUE;
   }
-  gchar* text = jsc_value_to_string(value);
-  auto parsed = json::parse_json(text);
-  g_free(text);
+  auto parsed = [value] {
+    g_autofree gchar* text = jsc_value_to_string(value);
+    return json::parse_json(text);
+  }();
   if (!parsed || !parsed->is_object() || !parsed->contains("command") || !(*parsed)["command"].is_string()) {
     answer(make_error(parsed ? "The call is not a valid command message."
                              : "The call is not a valid command message: " + parsed.error()));
@@ -123,16 +124,14 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
 void install_bridge(WebKitUserContentManager* content, const std::string& label, const char* world,
                     ShellWindow* window) {
   std::string marker = page_marker_script(label);
-  WebKitUserScript* marker_script = webkit_user_script_new(
+  g_autoptr(WebKitUserScript) marker_script = webkit_user_script_new(
       marker.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content, marker_script);
-  webkit_user_script_unref(marker_script);
 
-  WebKitUserScript* relay = webkit_user_script_new_for_world(
+  g_autoptr(WebKitUserScript) relay = webkit_user_script_new_for_world(
       kRelayScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, nullptr,
       nullptr);
   webkit_user_content_manager_add_script(content, relay);
-  webkit_user_script_unref(relay);
 
   g_signal_connect(content, "script-message-with-reply-received::invoke", G_CALLBACK(on_message), window);
   webkit_user_content_manager_register_script_message_handler_with_reply(content, "invoke", world);
