@@ -81,24 +81,45 @@ bool is_forbidden_domain_byte(unsigned char c) {
   }
 }
 
-// UTS #46 ToASCII, non-transitional: "Bücher" → "xn--bcher-kva".
-std::optional<std::string> domain_to_ascii(const std::string& domain) {
+// UTS #46 ToASCII of one label, non-transitional: "Bücher" → "xn--bcher-kva".
+// Plain ASCII labels only lose their capitals; A-labels are checked too.
+std::optional<std::string> label_to_ascii(std::string_view label) {
   bool ascii = true;
-  for (unsigned char c : domain) ascii = ascii && c < 0x80;
-  std::string lower = domain;
+  for (unsigned char c : label) ascii = ascii && c < 0x80;
   if (ascii) {
+    std::string lower(label);
     for (char& c : lower) {
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
-    // Plain ASCII labels map to themselves; only A-labels need checking.
-    if (lower.find("xn--") == std::string::npos) return lower;
+    if (!lower.starts_with("xn--")) return lower;
   }
+  std::string text(label);
   char* output = nullptr;
-  int code = idn2_to_ascii_8z(domain.c_str(), &output, IDN2_NONTRANSITIONAL | IDN2_NFC_INPUT);
+  int code = idn2_to_ascii_8z(text.c_str(), &output, IDN2_NONTRANSITIONAL | IDN2_NFC_INPUT);
   if (code != IDN2_OK || output == nullptr) return std::nullopt;
   std::string result(output);
   idn2_free(output);
   return result;
+}
+
+// Label by label, so that an ASCII label keeps the freedom the URL Standard
+// gives it (hyphens anywhere) beside an internationalised one.
+std::optional<std::string> domain_to_ascii(std::string domain) {
+  // The three other full stops of UTS #46 separate labels too.
+  for (std::string_view stop : {"\u3002", "\uFF0E", "\uFF61"}) {
+    for (std::size_t at; (at = domain.find(stop)) != std::string::npos;) domain.replace(at, stop.size(), ".");
+  }
+  std::string result;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t dot = domain.find('.', start);
+    auto label = label_to_ascii(std::string_view(domain).substr(start, dot == std::string::npos ? dot : dot - start));
+    if (!label) return std::nullopt;
+    result += *label;
+    if (dot == std::string::npos) return result;
+    result += '.';
+    start = dot + 1;
+  }
 }
 
 }  // namespace
