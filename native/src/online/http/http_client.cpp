@@ -68,6 +68,7 @@ struct Transfer {
   HttpHead incoming;
   bool final_head = false;
   bool declined = false;
+  bool out_of_memory = false;
   std::optional<std::string> refusal;
 
   // libcurl follows a 3xx (other than 304) that names a Location.
@@ -91,38 +92,55 @@ struct Transfer {
     return true;
   }
 
-  static std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
+  // Nothing may be thrown through libcurl: a failure inside a callback
+  // (memory) stops the exchange with the client's text for it.
+  template <class Step>
+  static std::size_t guarded(void* user, Step step) {
     auto& transfer = *static_cast<Transfer*>(user);
-    std::size_t length = size * count;
-    if (transfer.final_head) return length;  // trailers
+    try {
+      return step(transfer);
+    } catch (...) {
+      transfer.out_of_memory = true;
+      return 0;
+    }
+  }
+
+  static std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
+    return guarded(user, [&](Transfer& transfer) { return transfer.take_header(data, size * count); });
+  }
+
+  static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
+    return guarded(user, [&](Transfer& transfer) { return transfer.take_body(data, size * count); });
+  }
+
+  std::size_t take_header(char* data, std::size_t length) {
+    if (final_head) return length;  // trailers
     std::string_view line(data, length);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
     if (line.starts_with("HTTP/")) {
-      transfer.incoming = HttpHead{};
-      transfer.incoming.status = parse_status_line(line);
+      incoming = HttpHead{};
+      incoming.status = parse_status_line(line);
     } else if (line.empty()) {
-      if (!transfer.finish_head()) return 0;
+      if (!finish_head()) return 0;
     } else if (line.front() == ' ' || line.front() == '\t') {
       // A folded line continues the previous header.
-      if (!transfer.incoming.headers.empty()) {
-        auto& value = transfer.incoming.headers.back().value;
+      if (!incoming.headers.empty()) {
+        auto& value = incoming.headers.back().value;
         value += ' ';
         value += trim_blanks(line);
       }
     } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
-      transfer.incoming.headers.push_back(
+      incoming.headers.push_back(
           {std::string(line.substr(0, colon)), std::string(trim_blanks(line.substr(colon + 1)))});
     }
     return length;
   }
 
-  static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
-    auto& transfer = *static_cast<Transfer*>(user);
-    std::size_t length = size * count;
-    std::string& body = transfer.response.body;
-    if (const auto& limit = transfer.request.body_limit; limit && body.size() + length > *limit) {
+  std::size_t take_body(char* data, std::size_t length) {
+    std::string& body = response.body;
+    if (const auto& limit = request.body_limit; limit && body.size() + length > *limit) {
       body.append(data, *limit + 1 - body.size());
-      transfer.response.over_limit = true;
+      response.over_limit = true;
       return 0;
     }
     body.append(data, length);
@@ -130,9 +148,11 @@ struct Transfer {
   }
 
   static int on_connected(void* user, char* address, char*, int, int) {
-    auto& transfer = *static_cast<Transfer*>(user);
-    transfer.refusal = transfer.request.check_address(address != nullptr ? address : "");
-    return transfer.refusal ? CURL_PREREQFUNC_ABORT : CURL_PREREQFUNC_OK;
+    bool refused = guarded(user, [&](Transfer& transfer) -> std::size_t {
+      transfer.refusal = transfer.request.check_address(address != nullptr ? address : "");
+      return transfer.refusal ? 0 : 1;
+    }) == 0;
+    return refused ? CURL_PREREQFUNC_ABORT : CURL_PREREQFUNC_OK;
   }
 };
 
@@ -252,6 +272,7 @@ Result<HttpResponse> http_send(const HttpRequest& request) {
   if (request.pool) curl_easy_setopt(curl, CURLOPT_SHARE, request.pool->shared().handle);
 
   CURLcode code = curl_easy_perform(curl);
+  if (transfer.out_of_memory) return make_error(curl_easy_strerror(CURLE_OUT_OF_MEMORY));
   bool stopped = code == CURLE_WRITE_ERROR && (transfer.declined || transfer.response.over_limit);
   if (code == CURLE_ABORTED_BY_CALLBACK && transfer.refusal) return make_error(*transfer.refusal);
   if (code != CURLE_OK && !stopped) return make_error(curl_easy_strerror(code));
