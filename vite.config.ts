@@ -32,6 +32,11 @@ export default defineConfig({
     root: projectRoot,
     environment: "jsdom",
     include: ["page/**/*.test.ts"],
+    setupFiles: ["page/test-timers.ts"],
+    // A limit only catches a test that hangs: on a busy machine even a small
+    // test that mounts the whole page can take seconds.
+    testTimeout: 60_000,
+    hookTimeout: 60_000,
     // The stylesheet test reads the editor layers as text.
     css: { include: [/editor-layers\.css/] },
   },

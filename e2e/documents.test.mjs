@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import { mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { By, Key } from "selenium-webdriver";
-import { editorBinary, makeProfile, runEditor, startEditor, waitFor } from "./harness.mjs";
+import { editorBinary, invokeInPage, makeProfile, runEditor, startEditor, until, WAIT_LIMIT_MS, waitFor } from "./harness.mjs";
 
 const BOM = Buffer.from([0xef, 0xbb, 0xbf]);
 
@@ -30,28 +30,19 @@ const VIEW_SCRIPT = `
 const view = (driver) => driver.executeScript(VIEW_SCRIPT);
 
 /** Waits until the seen state passes `check`; fails with the last state. */
-async function waitForView(driver, check, timeoutMs = 10000) {
-  const deadline = Date.now() + timeoutMs;
-  let last;
-  while (Date.now() < deadline) {
-    last = await view(driver).catch(() => null);
-    if (last && check(last)) return last;
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
+async function waitForView(driver, check) {
+  const last = await until(() => view(driver).catch(() => null), (seen) => seen && check(seen));
+  if (last && check(last)) return last;
   assert.fail(`the window never showed it; last seen: ${JSON.stringify(last)}`);
 }
 
 async function waitForFile(path, expected) {
-  const deadline = Date.now() + 5000;
-  while (Date.now() < deadline) {
-    if (readFileSync(path).equals(expected)) return;
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
+  await until(() => readFileSync(path).equals(expected));
   assert.deepEqual(readFileSync(path), expected);
 }
 
 async function acceptAlert(driver, answer = true) {
-  const alert = await driver.wait(() => driver.switchTo().alert().catch(() => null), 5000);
+  const alert = await driver.wait(() => driver.switchTo().alert().catch(() => null), WAIT_LIMIT_MS);
   const text = await alert.getText();
   if (answer) await alert.accept();
   else await alert.dismiss();
@@ -93,8 +84,7 @@ async function endEditor(profile, signal) {
   const pid = editorPid(profile);
   assert.ok(pid, "the editor process is running");
   process.kill(pid, signal);
-  const deadline = Date.now() + 5000;
-  while (editorPid(profile) !== null && Date.now() < deadline) await new Promise((resolve) => setTimeout(resolve, 50));
+  await until(() => editorPid(profile) === null);
 }
 
 test("opening, the format panel, saving and closing as a person does", async () => {
@@ -207,10 +197,14 @@ test("the session comes back after closing and after a kill", async () => {
     seen = await waitForView(editor.driver, (state) => state.tabs.length === 2 && state.tabs[0].active);
     assert.equal(seen.text, "Xone\n");
 
-    // Killed a second after the last keystroke: nothing typed is lost.
+    // Killed once the session store holds the last keystroke: nothing typed is lost.
     await editorField(editor.driver).sendKeys(Key.CONTROL, Key.END, Key.CONTROL, "tail");
     await waitForView(editor.driver, (state) => state.text === "Xone\ntail");
-    await new Promise((resolve) => setTimeout(resolve, 1000));
+    const stored = await until(
+      async () => (await invokeInPage(editor.driver, "saved_app_state")).ok,
+      (state) => state?.sessionTabs?.some((tab) => tab.text === "Xone\ntail"),
+    );
+    assert.ok(stored?.sessionTabs?.some((tab) => tab.text === "Xone\ntail"), "the session store holds the typed text");
     await endEditor(profile, "SIGKILL");
     await editor.stop();
 

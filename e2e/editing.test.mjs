@@ -4,7 +4,7 @@
 import { describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { By, Key } from "selenium-webdriver";
-import { sharedEditor, waitFor } from "./harness.mjs";
+import { sharedEditor, until, waitFor } from "./harness.mjs";
 
 const shared = sharedEditor();
 const driver = shared.driver;
@@ -25,12 +25,7 @@ async function editorState() {
 
 /** Waits until the document text is `text` (the pipelines run on events, some after a frame). */
 async function waitForText(text) {
-  const deadline = Date.now() + 5000;
-  let state = await editorState();
-  while (state.text !== text && Date.now() < deadline) {
-    await new Promise((resolve) => setTimeout(resolve, 100));
-    state = await editorState();
-  }
+  const state = await until(editorState, (seen) => seen.text === text);
   assert.equal(state.text, text, JSON.stringify(state));
   return state;
 }
@@ -39,7 +34,7 @@ async function waitForText(text) {
 async function newTab() {
   await driver().findElement(By.css("#new-file")).click();
   await driver().findElement(By.css("#editor")).click();
-  await waitFor(driver(), "return document.activeElement && document.activeElement.id === 'input-line-editor'", 5000);
+  await waitFor(driver(), "return document.activeElement && document.activeElement.id === 'input-line-editor'");
 }
 
 async function type(...keys) {
@@ -144,7 +139,7 @@ describe("editing in the real window", () => {
     await chord(Key.CONTROL, "v");
     let state = await waitForText("ax\nyb");
     assert.deepEqual([state.start, state.end], [4, 4]);
-    await waitFor(driver(), "return document.activeElement.id === 'input-line-editor'", 5000);
+    await waitFor(driver(), "return document.activeElement.id === 'input-line-editor'");
     await chord(Key.CONTROL, "z");
     state = await waitForText("ab");
     assert.equal(state.start, 1);
@@ -154,7 +149,7 @@ describe("editing in the real window", () => {
     await newTab();
     await type("one", Key.ENTER, "two", Key.ENTER, "three");
     await chord(Key.CONTROL, Key.HOME);
-    await waitFor(driver(), "return document.getElementById('editor').selectionEnd === 0", 5000);
+    await waitFor(driver(), "return document.getElementById('editor').selectionEnd === 0");
     await chord(Key.CONTROL, "e");
     let state = await editorState();
     assert.deepEqual([state.start, state.end], [3, 3]);
@@ -162,7 +157,7 @@ describe("editing in the real window", () => {
     state = await editorState();
     assert.deepEqual([state.start, state.end], [13, 13]);
     // Typing after a jump goes to the new caret.
-    await waitFor(driver(), "return document.activeElement.id === 'input-line-editor'", 5000);
+    await waitFor(driver(), "return document.activeElement.id === 'input-line-editor'");
     await type("!");
     await waitForText("one\ntwo\nthree!");
     await chord(Key.CONTROL, "a");

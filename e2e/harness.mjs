@@ -53,18 +53,15 @@ export function profileEnv(profile) {
 }
 
 async function waitForDriver(port, child) {
-  const deadline = Date.now() + 15000;
-  while (Date.now() < deadline) {
+  const listening = await until(async () => {
     if (child.exitCode !== null) throw new Error(`WebKitWebDriver exited with ${child.exitCode}`);
     try {
-      const response = await fetch(`http://127.0.0.1:${port}/status`);
-      if (response.ok) return;
+      return (await fetch(`http://127.0.0.1:${port}/status`)).ok;
     } catch {
-      // not listening yet
+      return false; // not listening yet
     }
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  throw new Error("WebKitWebDriver did not start");
+  });
+  if (!listening) throw new Error("WebKitWebDriver did not start");
 }
 
 /**
@@ -103,10 +100,10 @@ export async function startEditor(profile, { args = [], cwd } = {}) {
     const driver = await Promise.race([
       new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities(capabilities).build(),
       new Promise((_, reject) => {
-        sessionTimer = setTimeout(() => reject(new Error(`no session: ${driverLog}`)), 30000);
+        sessionTimer = setTimeout(() => reject(new Error(`no session: ${driverLog}`)), WAIT_LIMIT_MS);
       }),
     ]).finally(() => clearTimeout(sessionTimer));
-    await driver.manage().setTimeouts({ script: 20000, implicit: 0 });
+    await driver.manage().setTimeouts({ script: WAIT_LIMIT_MS, implicit: 0 });
     const stop = async () => {
       let quitTimer;
       await Promise.race([
@@ -144,15 +141,31 @@ export async function invokeInPage(driver, command, args = {}) {
   );
 }
 
-/** Waits until `condition` (a script returning a truthy value) holds. */
-export async function waitFor(driver, script, timeoutMs = 15000, ...args) {
-  const deadline = Date.now() + timeoutMs;
-  let last;
-  while (Date.now() < deadline) {
-    last = await driver.executeScript(script, ...args).catch((error) => ({ scriptError: String(error) }));
-    if (last && !last.scriptError) return last;
-    await new Promise((r) => setTimeout(r, 100));
+/**
+ * How long a wait looks before it gives up. Only a hang should reach it: a
+ * busy machine makes the editor slow, never wrong, so no test waits on a
+ * guess of how fast it is.
+ */
+export const WAIT_LIMIT_MS = 120000;
+
+/**
+ * Reads `read()` again and again until `done` holds for what it gave, and
+ * returns the last value read, whether or not `done` held by the limit (the
+ * caller's assertion then names what was seen).
+ */
+export async function until(read, done = (value) => Boolean(value)) {
+  const deadline = Date.now() + WAIT_LIMIT_MS;
+  for (;;) {
+    const value = await read();
+    if (done(value) || Date.now() > deadline) return value;
+    await new Promise((r) => setTimeout(r, 50));
   }
+}
+
+/** Waits until `condition` (a script returning a truthy value, given `args`) holds, and returns that value. */
+export async function waitFor(driver, script, ...args) {
+  const last = await until(() => driver.executeScript(script, ...args).catch((error) => ({ scriptError: String(error) })), (value) => value && !value.scriptError);
+  if (last && !last.scriptError) return last;
   throw new Error(`condition not met: ${script} (last: ${JSON.stringify(last)})`);
 }
 
@@ -160,7 +173,7 @@ export async function waitFor(driver, script, timeoutMs = 15000, ...args) {
 export function runEditor(profile, args, { cwd } = {}) {
   return new Promise((resolveRun) => {
     const child = spawn(editorBinary, args, { env: profileEnv(profile), cwd: cwd ?? profile.home, stdio: "ignore" });
-    const timer = setTimeout(() => child.kill("SIGKILL"), 20000);
+    const timer = setTimeout(() => child.kill("SIGKILL"), WAIT_LIMIT_MS);
     child.on("exit", (code) => {
       clearTimeout(timer);
       resolveRun(code);
@@ -170,9 +183,8 @@ export function runEditor(profile, args, { cwd } = {}) {
 
 /** Switches the driver to the window whose page runs under `label`. */
 export async function switchToLabel(driver, label) {
-  // A window may still be loading its page: look again for a while.
-  const deadline = Date.now() + 10000;
-  while (Date.now() < deadline) {
+  // A window may still be loading its page: look again until it answers.
+  const found = await until(async () => {
     for (const handle of await driver.getAllWindowHandles()) {
       try {
         await driver.switchTo().window(handle);
@@ -182,8 +194,9 @@ export async function switchToLabel(driver, label) {
         // closing or not ready yet
       }
     }
-    await new Promise((r) => setTimeout(r, 100));
-  }
+    return null;
+  });
+  if (found) return found;
   throw new Error(`no window ${label}`);
 }
 

@@ -36,7 +36,7 @@ async function showTab(name) {
     name,
   );
   await waitFor(driver(), `return document.getElementById("editor").value.length === ${files[name].length}
-    && document.getElementById("editor-render-loader").dataset.visible !== "true"`, 60000);
+    && document.getElementById("editor-render-loader").dataset.visible !== "true"`);
 }
 
 /** Scrolls the text area so that the 1-based line is near the top of the view. */
@@ -56,7 +56,6 @@ function drawnRow(line) {
     `const row = document.querySelector('#highlight-layer > [data-line="${line}"]');
      return row ? { text: row.textContent, keyword: !!row.querySelector(".hljs-keyword"),
        comment: !!row.querySelector(".multiline-comment"), unmatched: !!row.querySelector(".unmatched-pair") } : null;`,
-    20000,
   );
 }
 
@@ -69,7 +68,7 @@ describe("large documents in the real window", () => {
       return path;
     });
     session = await startEditor(profile, { args: paths });
-    await waitFor(driver(), `return document.querySelectorAll("#tab-list .tab").length === ${paths.length}`, 120000);
+    await waitFor(driver(), `return document.querySelectorAll("#tab-list .tab").length === ${paths.length}`);
   });
 
   after(async () => {
@@ -103,10 +102,10 @@ describe("large documents in the real window", () => {
       assert.equal(row.text, `const value${line} = compute(${line}, "text ${line}", [1, 2, 3]); // row ${line}`);
       assert.ok(row.keyword, `row ${line} is highlighted`);
     }
-    const number = await waitFor(driver(), `return document.querySelector('#line-numbers > [data-line="14000"]') ? true : null`, 10000);
+    const number = await waitFor(driver(), `return document.querySelector('#line-numbers > [data-line="14000"]') ? true : null`);
     assert.ok(number);
     // The minimap draws the rows its track shows: the end of the document now.
-    const minimapRow = await waitFor(driver(), `return document.querySelector('#minimap-content > [data-line="14000"]')?.textContent ?? null`, 10000);
+    const minimapRow = await waitFor(driver(), `return document.querySelector('#minimap-content > [data-line="14000"]')?.textContent ?? null`);
     assert.equal(minimapRow, `const value14000 = compute(14000, "text 14000", [1, 2, 3]); // row 14000`);
     const minimapRows = await driver().executeScript("return document.getElementById('minimap-content').childElementCount");
     assert.ok(minimapRows < 14000, `the minimap draws part of the document: ${minimapRows}`);
@@ -129,7 +128,7 @@ describe("large documents in the real window", () => {
        editor.dispatchEvent(new Event("select"));`,
     );
     await scrollToLine(6999);
-    await waitFor(driver(), `return document.querySelector('#line-numbers > [data-line="7001"].is-bracket-match') ? true : null`, 20000);
+    await waitFor(driver(), `return document.querySelector('#line-numbers > [data-line="7001"].is-bracket-match') ? true : null`);
     await scrollToLine(5998);
     assert.ok((await drawnRow(6001)).unmatched, "the extra closing parenthesis is marked");
   });
@@ -143,7 +142,7 @@ describe("large documents in the real window", () => {
     try {
       await scrollToLine(2000);
       execFileSync("xdotool", ["windowsize", window, String(size[0] - 200), String(size[1])]);
-      await waitFor(driver(), `return window.outerWidth === ${size[0] - 200};`, 5000);
+      await waitFor(driver(), `return window.outerWidth === ${size[0] - 200};`);
       const aligned = `const editor = document.getElementById("editor").getBoundingClientRect();
         const rows = [...document.querySelectorAll("#highlight-layer > [data-line]")].filter((row) => {
           const box = row.getBoundingClientRect();
@@ -158,7 +157,7 @@ describe("large documents in the real window", () => {
           return Math.abs(a.top - b.top) > 0.5 || Math.abs(a.height - b.height) > 0.5;
         });
         return off.length === 0 && rows.some((row) => row.getBoundingClientRect().height > 40) ? rows.length : null;`;
-      assert.ok(await waitFor(driver(), aligned, 20000));
+      assert.ok(await waitFor(driver(), aligned));
     } finally {
       execFileSync("xdotool", ["windowsize", window, String(size[0]), String(size[1])]);
       await chooseWrap("scroll");
@@ -170,9 +169,9 @@ describe("large documents in the real window", () => {
     await driver().executeScript(`document.getElementById("input-line-editor").blur(); document.getElementById("editor").focus();`);
     await driver().actions().keyDown(Key.CONTROL).sendKeys("a").keyUp(Key.CONTROL).perform();
     await driver().actions().sendKeys(Key.DELETE).perform();
-    await waitFor(driver(), `return document.getElementById("editor").value === "" ? true : null`, 20000);
+    await waitFor(driver(), `return document.getElementById("editor").value === "" ? true : null`);
     await driver().actions().keyDown(Key.CONTROL).sendKeys("z").keyUp(Key.CONTROL).perform();
-    await waitFor(driver(), `return document.getElementById("editor").value === arguments[0] ? true : null`, 30000, bigText);
+    await waitFor(driver(), `return document.getElementById("editor").value === arguments[0] ? true : null`, bigText);
     await scrollToLine(1);
     const row = await drawnRow(1);
     assert.equal(row.text, `const value1 = compute(1, "text 1", [1, 2, 3]); // row 1`);
@@ -188,9 +187,9 @@ describe("large documents in the real window", () => {
          id, command: "shell:event|emit", args: { event: "open-files", payload: { paths: [arguments[0]] } } }) }));`,
       path,
     );
-    await waitFor(driver(), `return document.getElementById("editor").value.length === ${text.length} ? true : null`, 60000);
+    await waitFor(driver(), `return document.getElementById("editor").value.length === ${text.length} ? true : null`);
     for (const key of "typed") await driver().actions().sendKeys(key).perform();
-    await waitFor(driver(), `return document.getElementById("editor").value === "typed" + arguments[0] ? true : null`, 30000, text);
+    await waitFor(driver(), `return document.getElementById("editor").value === "typed" + arguments[0] ? true : null`, text);
     assert.equal((await drawnRow(1)).text, `typed  const item1 = [1, "1"];`);
   });
 });

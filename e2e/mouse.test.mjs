@@ -8,7 +8,7 @@ import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { makeProfile, startEditor, waitFor } from "./harness.mjs";
+import { makeProfile, startEditor, until, waitFor } from "./harness.mjs";
 
 const lines = [
   "plain words here",
@@ -37,13 +37,7 @@ function xdotool(...args) {
 /** Waits until `script` gives `expected`, then asserts it. */
 async function waitForValue(script, expected, ...args) {
   const wanted = JSON.stringify(expected);
-  let last;
-  const deadline = Date.now() + 5000;
-  while (Date.now() < deadline) {
-    last = await driver().executeScript(script, ...args);
-    if (JSON.stringify(last) === wanted) return;
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
+  const last = await until(() => driver().executeScript(script, ...args), (seen) => JSON.stringify(seen) === wanted);
   assert.deepEqual(last, expected);
 }
 
@@ -277,7 +271,7 @@ describe("the mouse in the real window", () => {
     await driver().executeScript(`document.activeElement.blur();`);
     xdotool("windowsize", window, size[0] - 60, size[1] - 40);
     try {
-      await waitFor(driver(), `return window.outerWidth === ${size[0] - 60};`, 5000);
+      await waitFor(driver(), `return window.outerWidth === ${size[0] - 60};`);
       await waitForValue(
         `const input = document.getElementById("input-line-editor");
          const editor = document.getElementById("editor");

@@ -5,7 +5,7 @@
 import { describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { By, Key } from "selenium-webdriver";
-import { sharedEditor, waitFor } from "./harness.mjs";
+import { sharedEditor, until, waitFor } from "./harness.mjs";
 
 const shared = sharedEditor();
 const driver = shared.driver;
@@ -27,13 +27,8 @@ async function editorState() {
 
 /** Waits until the state matches every field of `wanted`. */
 async function waitForState(wanted) {
-  const deadline = Date.now() + 5000;
   const matches = (state) => Object.entries(wanted).every(([key, value]) => JSON.stringify(state[key]) === JSON.stringify(value));
-  let state = await editorState();
-  while (!matches(state) && Date.now() < deadline) {
-    await new Promise((resolve) => setTimeout(resolve, 100));
-    state = await editorState();
-  }
+  const state = await until(editorState, matches);
   for (const [key, value] of Object.entries(wanted)) assert.deepEqual(state[key], value, `${key} in ${JSON.stringify(state)}`);
   return state;
 }
@@ -52,7 +47,7 @@ async function chord(key, times = 1) {
 async function newTabWith(lines, text = lines.join("\n")) {
   await driver().findElement(By.css("#new-file")).click();
   await driver().findElement(By.css("#editor")).click();
-  await waitFor(driver(), "return document.activeElement && document.activeElement.id === 'input-line-editor'", 5000);
+  await waitFor(driver(), "return document.activeElement && document.activeElement.id === 'input-line-editor'");
   const keys = lines.flatMap((line, index) => (index === 0 ? [line] : [Key.ENTER, line]));
   await type(...keys);
   await waitForState({ text });

@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { By, Key } from "selenium-webdriver";
-import { invokeInPage, makeProfile, startEditor, waitFor, switchToLabel } from "./harness.mjs";
+import { invokeInPage, makeProfile, startEditor, switchToLabel, WAIT_LIMIT_MS, waitFor } from "./harness.mjs";
 
 const TABS = `return [...document.querySelectorAll('#tab-list button.tab')].map((tab) => ({
   title: tab.querySelector('.tab-title').textContent,
@@ -83,7 +83,7 @@ test("compare view, external changes and one owner per file", async () => {
     await waitFor(driver, `return document.getElementById('editor').value === 'one\\nchanged\\nthree\\n' || null`);
     assert.deepEqual(await driver.executeScript(TABS), [{ title: "a.txt", dirty: false, active: true }]);
     assert.equal(await driver.executeScript("return document.getElementById('external-change-modal').hidden"), true);
-    await driver.wait(() => driver.findElement(By.id("editor")).click().then(() => true, () => false), 5000);
+    await driver.wait(() => driver.findElement(By.id("editor")).click().then(() => true, () => false), WAIT_LIMIT_MS);
     await driver.actions().keyDown(Key.CONTROL).sendKeys("z").keyUp(Key.CONTROL).perform();
     await waitFor(driver, `return document.getElementById('editor').value === 'one\\ntwo\\nthree\\n' || null`);
     // Focus again without a new change: no prompt.
@@ -98,13 +98,13 @@ test("compare view, external changes and one owner per file", async () => {
     const detached = (await invokeInPage(driver, "shell:window|get_all_windows")).ok.map((w) => w.label).find((l) => l.startsWith("detached-"));
     assert.ok(detached, "a detached window exists");
     await invokeInPage(driver, "shell:window|set_focus");
-    await driver.wait(async () => (await invokeInPage(driver, "shell:window|is_focused", { label: "main" })).ok === true, 5000);
+    await driver.wait(async () => (await invokeInPage(driver, "shell:window|is_focused", { label: "main" })).ok === true, WAIT_LIMIT_MS);
     await openInMain(driver, [a, other]);
     await waitFor(driver, `return [...document.querySelectorAll('#tab-list .tab-title')].some((t) => t.textContent === 'other.txt') || null`);
     const mainTitles = (await driver.executeScript(TABS)).map((tab) => tab.title);
     assert.ok(!mainTitles.includes("a.txt"), `main shows ${mainTitles}`);
     // The window that has the file takes the focus.
-    await driver.wait(async () => (await invokeInPage(driver, "shell:window|is_focused", { label: detached })).ok === true, 5000);
+    await driver.wait(async () => (await invokeInPage(driver, "shell:window|is_focused", { label: detached })).ok === true, WAIT_LIMIT_MS);
 
     await switchToLabel(driver, detached);
     await waitFor(driver, `return document.getElementById('editor').value === 'one\\ntwo\\nthree\\n' || null`);

@@ -27,7 +27,7 @@ test("a Rust file renders one syntax line per line with its keywords", async () 
   writeFileSync(file, "fn main() {\n    let x = 1;\n}\n");
   const { driver, stop } = await startEditor(profile, { args: [file] });
   try {
-    const result = await waitFor(driver, rowsScript, 20000);
+    const result = await waitFor(driver, rowsScript);
     assert.equal(result.rows, 4);
     assert.equal(result.allSyntaxLines, true);
     assert.deepEqual(result.strays, []);
@@ -46,7 +46,7 @@ test("file text that looks like markup stays text", async () => {
   writeFileSync(file, lines.join("\n"));
   const { driver, stop } = await startEditor(profile, { args: [file] });
   try {
-    const result = await waitFor(driver, rowsScript, 20000);
+    const result = await waitFor(driver, rowsScript);
     assert.deepEqual(result.strays, []);
     assert.deepEqual(result.texts, lines);
     assert.equal(await driver.executeScript("return window.__owned === undefined"), true);

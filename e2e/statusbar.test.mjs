@@ -16,7 +16,7 @@ async function waitForStatus(path, count) {
     const path = document.getElementById("file-path").textContent;
     const count = document.getElementById("document-count").textContent;
     return (path === arguments[0] && count === arguments[1]) || null;`;
-  await waitFor(driver(), script, 5000, path, count).catch(async (error) => {
+  await waitFor(driver(), script, path, count).catch(async (error) => {
     const shown = await driver().executeScript(
       `return [document.getElementById("file-path").textContent, document.getElementById("document-count").textContent];`,
     );

@@ -9,7 +9,7 @@ import { execFileSync } from "node:child_process";
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { By, Key } from "selenium-webdriver";
-import { invokeInPage, makeProfile, startEditor, switchToLabel, waitFor } from "./harness.mjs";
+import { invokeInPage, makeProfile, startEditor, switchToLabel, WAIT_LIMIT_MS, waitFor } from "./harness.mjs";
 
 /** The tab bar as a person reads it. */
 const TAB_LIST = `[...document.querySelectorAll('#tab-list button.tab')].map((tab) => ({
@@ -45,9 +45,16 @@ async function tabCentre(driver, label, title) {
 
 /**
  * Presses on the point, moves in steps (past the drag threshold, then out) and
- * lets go at `to`; `whileHeld` runs before the button is let go.
+ * lets go at `to`; `whileHeld` runs before the button is let go. The drag
+ * starts in the window the driver is on, which sees every move while the
+ * button is held.
  */
-async function dragPointer(from, to, whileHeld = async () => {}) {
+async function dragPointer(driver, from, to, whileHeld = async () => {}) {
+  await driver.executeScript(`if (window.__pointerMoves === undefined) {
+      window.__pointerMoves = 0;
+      window.addEventListener("pointermove", () => (window.__pointerMoves += 1), true);
+    }`);
+  const moves = () => driver.executeScript("return window.__pointerMoves");
   pointer("mousemove", from.x, from.y);
   pointer("mousedown", 1);
   const steps = [
@@ -56,9 +63,10 @@ async function dragPointer(from, to, whileHeld = async () => {}) {
     ...[0.25, 0.5, 0.75, 1].map((f) => ({ x: Math.round(from.x + (to.x - from.x) * f), y: Math.round(from.y + (to.y - from.y) * f) })),
   ];
   for (const step of steps) {
+    const seen = await moves();
     pointer("mousemove", step.x, step.y);
     // Each move reaches the page before the next one, as a hand's would.
-    await new Promise((resolve) => setTimeout(resolve, 60));
+    await waitFor(driver, "return window.__pointerMoves > arguments[0]", seen);
   }
   await whileHeld();
   pointer("mouseup", 1);
@@ -85,10 +93,10 @@ test("tabs dragged out of a window: onto the desktop, onto another window, and a
     await waitFor(driver, `return ${TAB_LIST}.length === 3 || null`);
     // The main window to the lower right leaves free desktop at the top left.
     await invokeInPage(driver, "shell:window|set_position", { x: 280, y: 80 });
-    await driver.wait(async () => (await windows(driver)).find((info) => info.label === "main").position.x === 280, 5000);
+    await driver.wait(async () => (await windows(driver)).find((info) => info.label === "main").position.x === 280, WAIT_LIMIT_MS);
 
     // Onto the empty desktop: a window of its own, at the pointer.
-    await dragPointer(await tabCentre(driver, "main", "b.txt"), { x: 12, y: 12 }, async () => {
+    await dragPointer(driver, await tabCentre(driver, "main", "b.txt"), { x: 12, y: 12 }, async () => {
       // The preview that follows the pointer is the small tab-sized window.
       const preview = await waitFor(
         driver,
@@ -102,11 +110,10 @@ test("tabs dragged out of a window: onto the desktop, onto another window, and a
            });
            document.dispatchEvent(new CustomEvent("nebri:call", { detail: JSON.stringify({ id, command: "shell:window|get_all_windows", args: {} }) }));
          });`,
-        5000,
       );
       assert.deepEqual(preview.size, { width: 240, height: 44 });
     });
-    const detached = await driver.wait(async () => (await windows(driver)).find((info) => info.label.startsWith("detached-")), 10000);
+    const detached = await driver.wait(async () => (await windows(driver)).find((info) => info.label.startsWith("detached-")), WAIT_LIMIT_MS);
     assert.deepEqual(detached.position, { x: 12, y: 12 });
     assert.ok(detached.size.width >= 640 && detached.size.height >= 420, JSON.stringify(detached.size));
     await waitFor(driver, hasNoTab("b.txt"));
@@ -128,7 +135,7 @@ test("tabs dragged out of a window: onto the desktop, onto another window, and a
     assert.ok(sent.text.startsWith("EDIT line 1\n") && sent.scrollTop > 0, JSON.stringify({ ...sent, text: sent.text.slice(0, 20) }));
     assert.deepEqual([sent.start, sent.end], [1, 5]);
 
-    await dragPointer(await tabCentre(driver, "main", "a.txt"), { x: 120, y: 420 });
+    await dragPointer(driver, await tabCentre(driver, "main", "a.txt"), { x: 120, y: 420 });
     await waitFor(driver, hasNoTab("a.txt"));
     assert.deepEqual(titles(await driver.executeScript(TABS)), ["c.txt"]);
     await switchToLabel(driver, detached.label);
@@ -150,7 +157,7 @@ test("tabs dragged out of a window: onto the desktop, onto another window, and a
     await driver.executeScript(`window.__warnings = [];
       const warn = console.warn;
       console.warn = (...args) => { window.__warnings.push(String(args[0])); warn.apply(console, args); };`);
-    await dragPointer(await tabCentre(driver, "main", "c.txt"), { x: 120, y: 420 });
+    await dragPointer(driver, await tabCentre(driver, "main", "c.txt"), { x: 120, y: 420 });
     await waitFor(driver, `return window.__warnings.some((w) => w.includes('did not take the tab')) || null`);
     assert.deepEqual(await driver.executeScript(TABS), [{ title: "c.txt", dirty: true, active: true }]);
     assert.equal((await shownDocument(driver)).text, "sea\nkept ");

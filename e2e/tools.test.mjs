@@ -5,7 +5,7 @@ import assert from "node:assert/strict";
 import { By, Key } from "selenium-webdriver";
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { invokeInPage, sharedEditor, waitFor } from "./harness.mjs";
+import { invokeInPage, sharedEditor, until, waitFor } from "./harness.mjs";
 
 const shared = sharedEditor();
 const driver = shared.driver;
@@ -17,19 +17,14 @@ async function editorText() {
 }
 
 async function waitForText(text) {
-  const deadline = Date.now() + 5000;
-  let current = await editorText();
-  while (current !== text && Date.now() < deadline) {
-    await new Promise((resolve) => setTimeout(resolve, 100));
-    current = await editorText();
-  }
+  const current = await until(editorText, (seen) => seen === text);
   assert.equal(current, text);
 }
 
 async function newTab() {
   await driver().findElement(By.css("#new-file")).click();
   await driver().findElement(By.css("#editor")).click();
-  await waitFor(driver(), "return document.activeElement && document.activeElement.id === 'input-line-editor'", 5000);
+  await waitFor(driver(), "return document.activeElement && document.activeElement.id === 'input-line-editor'");
 }
 
 async function chord(keys, key) {
@@ -123,12 +118,7 @@ describe("line tools in the real window", () => {
         const input = document.getElementById("input-line-editor");
         const area = document.activeElement === input ? input : document.getElementById("editor");
         return area.value.slice(area.selectionStart, area.selectionEnd);`);
-    const deadline = Date.now() + 3000;
-    let text = await selected();
-    while (text !== "@word" && Date.now() < deadline) {
-      await new Promise((resolve) => setTimeout(resolve, 100));
-      text = await selected();
-    }
+    const text = await until(selected, (seen) => seen === "@word");
     assert.equal(text, "@word");
   });
 
@@ -146,7 +136,6 @@ describe("line tools in the real window", () => {
       `const rows = [...document.querySelectorAll("#line-numbers .is-bracket-match")]
          .map((row) => [...row.parentElement.children].indexOf(row) + 1);
        return JSON.stringify(rows) === JSON.stringify([1, ${closingRow}]) || { scriptError: JSON.stringify(rows) };`,
-      5000,
     );
   });
 
@@ -161,7 +150,6 @@ describe("line tools in the real window", () => {
        const area = document.activeElement === input ? input : document.getElementById("editor");
        const text = area.value.slice(area.selectionStart, area.selectionEnd);
        return text === "sum" || { scriptError: text };`,
-      5000,
     );
   });
 

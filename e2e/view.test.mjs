@@ -9,7 +9,7 @@ import assert from "node:assert/strict";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { By, Key } from "selenium-webdriver";
-import { chooseLineWrap, makeProfile, startEditor, waitFor } from "./harness.mjs";
+import { chooseLineWrap, makeProfile, startEditor, until, waitFor } from "./harness.mjs";
 
 let profile;
 let session;
@@ -66,18 +66,13 @@ const listsMatch = (lists) =>
 
 /** Waits for the lists to follow the text: splices run on the input event, the caret line's row 160 ms later. */
 async function expectListsMatchText(context) {
-  const deadline = Date.now() + 30000;
-  let lists = await rowLists();
-  while (!listsMatch(lists) && Date.now() < deadline) {
-    await driver().sleep(100);
-    lists = await rowLists();
-  }
+  const lists = await until(rowLists, listsMatch);
   assert.ok(listsMatch(lists), `${context}: ${JSON.stringify(lists)}`);
 }
 
 async function newTab() {
   await driver().findElement(By.css("#new-file")).click();
-  await waitFor(driver(), "return document.activeElement && /^(editor|input-line-editor)$/.test(document.activeElement.id)", 5000);
+  await waitFor(driver(), "return document.activeElement && /^(editor|input-line-editor)$/.test(document.activeElement.id)");
 }
 
 async function type(...keys) {
@@ -129,7 +124,7 @@ describe("the viewport in the real window", () => {
     mkdirSync(work);
     writeFileSync(join(work, "paste.js"), "// pasted below\n");
     session = await startEditor(profile, { args: [join(work, "paste.js")] });
-    await waitFor(driver(), "return document.querySelectorAll('#tab-list .tab').length === 1 && document.getElementById('highlight-layer').childElementCount === 2", 15000);
+    await waitFor(driver(), "return document.querySelectorAll('#tab-list .tab').length === 1 && document.getElementById('highlight-layer').childElementCount === 2");
   });
 
   after(async () => {
@@ -148,16 +143,16 @@ describe("the viewport in the real window", () => {
 
     // The eighth tab was left with nothing selected: its view comes back as it was.
     await clickTab(7);
-    await waitFor(driver(), "return document.querySelector('.editor-area').dataset.tabRenderCache === 'persistent-hit'", 5000);
+    await waitFor(driver(), "return document.querySelector('.editor-area').dataset.tabRenderCache === 'persistent-hit'");
     assert.equal(await area("persistentView"), "hit");
 
     // A tab left with a selection keeps no view and is drawn anew.
     await type("some words");
     await chord(Key.SHIFT, Key.HOME);
     await clickTab(8);
-    await waitFor(driver(), "return document.querySelector('.editor-area').dataset.tabRenderCache === 'persistent-hit'", 5000);
+    await waitFor(driver(), "return document.querySelector('.editor-area').dataset.tabRenderCache === 'persistent-hit'");
     await clickTab(7);
-    await waitFor(driver(), "return document.querySelector('.editor-area').dataset.tabRenderCache === 'miss'", 5000);
+    await waitFor(driver(), "return document.querySelector('.editor-area').dataset.tabRenderCache === 'miss'");
     assert.equal(await area("persistentView"), "miss");
   });
 
@@ -186,7 +181,7 @@ describe("the viewport in the real window", () => {
     for (const count of [50, 500, 5000]) {
       await newTab();
       await paste(lines(count, (index) => `row ${index}`));
-      await waitFor(driver(), `return document.getElementById("editor").value.split("\\n").length === ${count}`, 20000);
+      await waitFor(driver(), `return document.getElementById("editor").value.split("\\n").length === ${count}`);
       await expectListsMatchText(`${count} pasted lines`);
       const track = await driver().executeScript(`
         const track = document.getElementById("minimap-track");
@@ -212,7 +207,6 @@ describe("the viewport in the real window", () => {
       `const rows = [...document.getElementById("highlight-layer").children].map((row) => row.getBoundingClientRect().height);
        const numbers = [...document.getElementById("line-numbers").children].map((row) => row.getBoundingClientRect().height);
        return rows.length === 12 && numbers.length === 12 && rows[0] > rows[1] * 1.5 ? { rows, numbers } : null;`,
-      5000,
     );
     heights.rows.forEach((height, index) => assert.ok(Math.abs(height - heights.numbers[index]) < 0.5, `row ${index + 1}: ${JSON.stringify(heights)}`));
     assert.equal(await area("lineWrap"), "true");
@@ -225,8 +219,8 @@ describe("the viewport in the real window", () => {
 
   test("a 10,000-line paste shows plain rows at once and finishes highlighting", async () => {
     await clickTab(0);
-    await waitFor(driver(), "return document.getElementById('editor').value.startsWith('// pasted below')", 5000);
-    await waitFor(driver(), "return document.activeElement && /^(editor|input-line-editor)$/.test(document.activeElement.id)", 5000);
+    await waitFor(driver(), "return document.getElementById('editor').value.startsWith('// pasted below')");
+    await waitFor(driver(), "return document.activeElement && /^(editor|input-line-editor)$/.test(document.activeElement.id)");
     await chord(Key.CONTROL, Key.END);
     await paste(lines(10000, (index) => `const value${index} = "text ${index}"; // row ${index}`));
     const shown = await waitFor(
@@ -234,7 +228,6 @@ describe("the viewport in the real window", () => {
       `const layer = document.getElementById("highlight-layer");
        return document.getElementById("editor").value.split("\\n").length > 10000
          ? { rows: layer.childElementCount, pending: layer.querySelectorAll(".is-pending-paste-render").length } : null;`,
-      20000,
     );
     // Only the pasted rows near the screen are drawn: the first frames of the
     // deferred render highlight them, so their plain stage may already be over.
@@ -244,9 +237,9 @@ describe("the viewport in the real window", () => {
     const unhighlighted = `const text = document.getElementById("editor").value.split("\\n");
       const rows = [...document.getElementById("highlight-layer").children].filter((row) => /^const value/.test(text[Number(row.dataset.line) - 1]));
       return rows.length > 0 ? { plain: rows.filter((row) => !row.querySelector(".hljs-keyword")).length } : null;`;
-    assert.deepEqual(await waitFor(driver(), unhighlighted, 10000), { plain: 0 });
+    assert.deepEqual(await waitFor(driver(), unhighlighted), { plain: 0 });
     await driver().executeScript(`const editor = document.getElementById("editor");
       editor.scrollTop = editor.scrollHeight / 2; editor.dispatchEvent(new Event("scroll"));`);
-    assert.deepEqual(await waitFor(driver(), unhighlighted, 10000), { plain: 0 });
+    assert.deepEqual(await waitFor(driver(), unhighlighted), { plain: 0 });
   });
 });

@@ -2,7 +2,7 @@
 // limited by the capability of its label.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { makeProfile, startEditor, invokeInPage, waitFor, switchToLabel } from "./harness.mjs";
+import { invokeInPage, makeProfile, startEditor, switchToLabel, until, waitFor } from "./harness.mjs";
 
 
 test("created windows are listed and checked by their label", async () => {
@@ -53,13 +53,10 @@ test("created windows are listed and checked by their label", async () => {
     );
 
     await switchToLabel(driver, "main");
-    const deadline = Date.now() + 5000;
-    let labels = [];
-    while (Date.now() < deadline) {
-      labels = (await invokeInPage(driver, "shell:window|get_all_windows")).ok.map((w) => w.label).sort();
-      if (!labels.includes("detached-abc")) break;
-      await new Promise((r) => setTimeout(r, 100));
-    }
+    const labels = await until(
+      async () => (await invokeInPage(driver, "shell:window|get_all_windows")).ok.map((w) => w.label).sort(),
+      (seen) => !seen.includes("detached-abc"),
+    );
     assert.deepEqual(labels, ["main", "tab-preview-abc"]);
   } finally {
     await stop();

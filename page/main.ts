@@ -3,5 +3,5 @@ import "./styles/index.css";
 import { bootPage } from "./editor/boot";
 
 const app = document.getElementById("app");
-if (app) bootPage(app);
+if (app) void bootPage(app);
 else console.warn("The page has no #app element.");

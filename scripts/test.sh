@@ -1,22 +1,64 @@
 #!/bin/sh
-# Installs what is missing, builds, and runs every test: native (CTest),
-# page logic (Vitest) and end to end (the real editor under Xvfb).
-set -eu
+# Installs what is missing, builds, and runs every test layer: native (CTest),
+# page logic (Vitest), end to end (the real editor under Xvfb) and the
+# benchmarks (figures only; a benchmark fails only when it breaks). Every
+# layer runs even when one before it failed; the summary at the end gives
+# each layer's result, and the exit status is non-zero if any failed.
+set -u
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+
+summary=""
+failed=0
+
+# record NAME STATUS: adds a layer's result to the summary.
+record() {
+  if [ "$2" -eq 0 ]; then
+    summary="$summary
+  $1: passed"
+  else
+    summary="$summary
+  $1: FAILED (exit $2)"
+    failed=1
+  fi
+}
+
+# layer NAME COMMAND...: runs one layer and records its result.
+layer() {
+  name=$1
+  shift
+  echo "== $name"
+  "$@"
+  record "$name" $?
+}
+
+skipped() {
+  summary="$summary
+  $1: not run ($2)"
+  failed=1
+}
+
+layer "install" scripts/install-deps.sh
 # The online services of a test build are a loopback server the tests start.
-scripts/build.sh $(scripts/online-test-settings.sh build/online-test)
+layer "build" sh -c 'set -e; settings=$(scripts/online-test-settings.sh build/online-test); scripts/build.sh $settings'
+built=$failed
 
-echo "== native tests"
-ctest --test-dir build --output-on-failure -j"$(nproc)"
+if [ "$built" -eq 0 ]; then
+  layer "native tests" ctest --test-dir build --output-on-failure -j"$(nproc)"
+else
+  skipped "native tests" "the build failed"
+fi
 
-echo "== page tests"
-npx vitest run
+layer "page tests" npx vitest run
 
-echo "== end-to-end tests"
-NO_AT_BRIDGE=1 xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" \
-  dbus-run-session --config-file="$PWD/e2e/dbus-session.conf" -- \
-  node --test --test-concurrency=1 --test-timeout=180000 e2e/
+if [ "$built" -eq 0 ]; then
+  layer "end-to-end tests" env NO_AT_BRIDGE=1 xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" \
+    dbus-run-session --config-file="$PWD/e2e/dbus-session.conf" -- \
+    node --test --test-concurrency=1 --test-timeout=900000 e2e/
+  layer "benchmarks" bench/run-all.sh
+else
+  skipped "end-to-end tests" "the build failed"
+  skipped "benchmarks" "the build failed"
+fi
 
-echo "== benchmarks (figures only)"
-bench/run-all.sh
+echo "== summary$summary"
+exit "$failed"

@@ -1,4 +1,4 @@
-import { beforeEach, describe, expect, it, vi } from "vitest";
+import { beforeEach, describe, expect, it, onTestFinished, vi } from "vitest";
 
 vi.mock("../shell", async () => (await import("./test-native")).shellMock());
 vi.mock("../editor/pending", async () => (await import("./test-native")).pendingMock());
@@ -114,6 +114,8 @@ describe("setDocumentFormat", () => {
 
 describe("restoreEditorView", () => {
   it("puts the view back, but not once a key was pressed since the save began", async () => {
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "requestAnimationFrame", "cancelAnimationFrame"] });
+    onTestFinished(() => void vi.useRealTimers());
     watchUserActivity();
     const tab = fileTab({ text: "hello world", savedText: "hello world" });
     const editor = el<HTMLTextAreaElement>("editor");
@@ -128,7 +130,10 @@ describe("restoreEditorView", () => {
     window.dispatchEvent(new KeyboardEvent("keydown", { key: "x" }));
     editor.setSelectionRange(8, 8);
     restoreEditorView(tab, later);
-    await new Promise((resolve) => setTimeout(resolve, 200));
+    // Past every later attempt of the first restore: 0 ms, two frames, 180 ms.
+    await vi.advanceTimersByTimeAsync(200);
+    await vi.advanceTimersToNextFrame();
+    await vi.advanceTimersToNextFrame();
     expect([editor.selectionStart, editor.selectionEnd]).toEqual([8, 8]);
   });
 });

@@ -104,6 +104,8 @@ export function shellMock() {
 
 /** A fresh page, tab list, documents state and shell stand-in. */
 export function resetDocumentsTest(): void {
+  // A save the last test scheduled never runs into this one.
+  if (documentsState.sessionSaveTimer !== null) clearTimeout(documentsState.sessionSaveTimer);
   mountTestPage();
   native.handlers.clear();
   native.calls = [];

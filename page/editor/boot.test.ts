@@ -8,8 +8,7 @@ describe("bootPage", () => {
     vi.spyOn(console, "warn").mockImplementation(() => undefined);
     document.body.innerHTML = '<div id="app"></div>';
     const app = document.getElementById("app") as HTMLElement;
-    bootPage(app);
-    await new Promise((resolve) => setTimeout(resolve, 10));
+    await bootPage(app);
 
     expect(app.querySelector(".editor-shell")).not.toBeNull();
     expect(app.querySelectorAll("i[data-lucide]")).toHaveLength(0);

@@ -57,8 +57,8 @@ function lookUpElements(app: HTMLElement): void {
   });
 }
 
-/** Builds the page inside `app` and starts it. */
-export function bootPage(app: HTMLElement): void {
+/** Builds the page inside `app` and starts it; settles once the start steps have run. */
+export function bootPage(app: HTMLElement): Promise<void> {
   buildHighlightRegistry();
   readStoredValues();
   documentsState.tabDropPlaceholder = createTabDropPlaceholder();
@@ -70,5 +70,5 @@ export function bootPage(app: HTMLElement): void {
   el("lsp-panel").hidden = true;
   replaceIconPlaceholders(app);
   registerPageListeners();
-  void startPage();
+  return startPage();
 }

@@ -1,0 +1,168 @@
+#!/usr/bin/env node
+// The page's import graph: prints the largest group of modules that import
+// each other in a cycle (a strongly connected component) and every cycle
+// between the subsystem folders (page/editor, page/documents, ...). With
+// --check it exits 1 when the subsystem folders import each other in a cycle.
+// Tests (*.test.ts) are left out: they are not part of the page.
+import { readFileSync, readdirSync, statSync, existsSync } from "node:fs";
+import { dirname, join, relative, resolve } from "node:path";
+import ts from "typescript";
+
+const root = resolve(import.meta.dirname, "..");
+const pageDir = join(root, "page");
+const check = process.argv.includes("--check");
+
+function pageModules(dir) {
+  const found = [];
+  for (const name of readdirSync(dir)) {
+    const path = join(dir, name);
+    if (statSync(path).isDirectory()) found.push(...pageModules(path));
+    else if (name.endsWith(".ts") && !name.endsWith(".test.ts") && !name.endsWith(".d.ts")) found.push(path);
+  }
+  return found;
+}
+
+function resolveImport(from, specifier) {
+  if (!specifier.startsWith(".")) return null;
+  const base = resolve(dirname(from), specifier);
+  for (const candidate of [base, `${base}.ts`, join(base, "index.ts")]) {
+    if (candidate.endsWith(".ts") && existsSync(candidate) && statSync(candidate).isFile()) return candidate;
+  }
+  return null;
+}
+
+/** The modules a file imports or re-exports, type-only imports included (they tie the design together too). */
+function importsOf(file) {
+  const { importedFiles } = ts.preProcessFile(readFileSync(file, "utf8"), true, true);
+  return [...new Set(importedFiles.map((entry) => resolveImport(file, entry.fileName)).filter(Boolean))];
+}
+
+/** Tarjan's strongly connected components of `graph` (Map node -> array of nodes). */
+function components(graph) {
+  let index = 0;
+  const indices = new Map();
+  const low = new Map();
+  const stack = [];
+  const onStack = new Set();
+  const found = [];
+  const visit = (start) => {
+    // Iterative, so a deep import chain cannot overflow the call stack.
+    const work = [[start, 0]];
+    indices.set(start, index);
+    low.set(start, index);
+    index += 1;
+    stack.push(start);
+    onStack.add(start);
+    while (work.length > 0) {
+      const frame = work[work.length - 1];
+      const [node, next] = frame;
+      const edges = graph.get(node) ?? [];
+      if (next < edges.length) {
+        frame[1] += 1;
+        const target = edges[next];
+        if (!indices.has(target)) {
+          indices.set(target, index);
+          low.set(target, index);
+          index += 1;
+          stack.push(target);
+          onStack.add(target);
+          work.push([target, 0]);
+        } else if (onStack.has(target)) {
+          low.set(node, Math.min(low.get(node), indices.get(target)));
+        }
+        continue;
+      }
+      work.pop();
+      if (work.length > 0) {
+        const parent = work[work.length - 1][0];
+        low.set(parent, Math.min(low.get(parent), low.get(node)));
+      }
+      if (low.get(node) === indices.get(node)) {
+        const component = [];
+        let member;
+        do {
+          member = stack.pop();
+          onStack.delete(member);
+          component.push(member);
+        } while (member !== node);
+        found.push(component);
+      }
+    }
+  };
+  for (const node of graph.keys()) if (!indices.has(node)) visit(node);
+  return found;
+}
+
+/** A shortest cycle through `start` inside `members`, as a list of nodes. */
+function cycleThrough(graph, start, members) {
+  const previous = new Map([[start, null]]);
+  const queue = [start];
+  while (queue.length > 0) {
+    const node = queue.shift();
+    for (const target of graph.get(node) ?? []) {
+      if (!members.has(target)) continue;
+      if (target === start) {
+        const path = [node];
+        for (let step = previous.get(node); step !== null; step = previous.get(step)) path.unshift(step);
+        return [...path, start];
+      }
+      if (!previous.has(target)) {
+        previous.set(target, node);
+        queue.push(target);
+      }
+    }
+  }
+  return [start];
+}
+
+const name = (file) => relative(root, file);
+/** The subsystem folder of a page module: page/editor/view/x.ts -> editor; page/main.ts -> the entry. */
+const folderOf = (file) => {
+  const parts = relative(pageDir, file).split("/");
+  return parts.length > 1 ? parts[0] : "(entry)";
+};
+
+const modules = pageModules(pageDir).sort();
+const graph = new Map(modules.map((file) => [file, importsOf(file)]));
+const sccs = components(graph).sort((a, b) => b.length - a.length);
+const largest = sccs[0] ?? [];
+
+console.log(`page modules: ${modules.length}`);
+if (largest.length > 1) {
+  console.log(`largest import cycle: ${largest.length} of ${modules.length} modules`);
+  for (const file of largest.map(name).sort()) console.log(`  ${file}`);
+  const members = new Set(largest);
+  console.log(`  one cycle in it: ${cycleThrough(graph, largest.sort()[0], members).map(name).join(" -> ")}`);
+} else {
+  console.log("largest import cycle: none (no module imports itself back)");
+}
+
+// The folder graph, with one import that makes each folder edge.
+const folderGraph = new Map();
+const edgeExample = new Map();
+for (const [file, targets] of graph) {
+  const from = folderOf(file);
+  if (!folderGraph.has(from)) folderGraph.set(from, []);
+  for (const target of targets) {
+    const to = folderOf(target);
+    if (to === from) continue;
+    if (!folderGraph.get(from).includes(to)) folderGraph.get(from).push(to);
+    if (!edgeExample.has(`${from} ${to}`)) edgeExample.set(`${from} ${to}`, `${name(file)} imports ${name(target)}`);
+  }
+}
+const folderCycles = components(folderGraph).filter((component) => component.length > 1);
+if (folderCycles.length === 0) {
+  console.log("cycles between subsystem folders: none");
+} else {
+  console.log(`cycles between subsystem folders: ${folderCycles.length}`);
+  for (const component of folderCycles) {
+    const members = new Set(component);
+    console.log(`  ${component.sort().join(", ")} import each other:`);
+    for (const from of component) {
+      for (const to of folderGraph.get(from)) {
+        if (members.has(to)) console.log(`    ${from} -> ${to} (${edgeExample.get(`${from} ${to}`)})`);
+      }
+    }
+  }
+}
+if (check && folderCycles.length > 0) process.exit(1);
