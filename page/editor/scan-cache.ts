@@ -146,6 +146,11 @@ export class ScanCache {
     return entry && entry.text === text && entry.language === language ? entry.ranges : null;
   }
 
+  /** True when the scan result of `text` is cached (asking for it costs nothing then). */
+  hasScanResult(text: string, language: string | null): boolean {
+    return this.result !== null && this.result.text === text && this.result.language === (language ?? "");
+  }
+
   getScanResult(text: string, language: string | null): ScanResult {
     const key = language ?? "";
     if (this.result && this.result.text === text && this.result.language === key) return this.result;

@@ -84,6 +84,35 @@ describe("renderDocument", () => {
   });
 });
 
+describe("a long document", () => {
+  const longText = Array.from({ length: 5000 }, (_, index) => (index === 0 ? "/* opened" : `const row${index} = ${index};`)).join("\n");
+  const drawnLines = () => [...highlightLayer().children].map((row) => Number((row as HTMLElement).dataset.line));
+
+  it("draws only the rows near the screen, the line numbers of the same rows, and the minimap's part", () => {
+    show(addTab(longText, { path: "/long.js" }));
+    const lines = drawnLines();
+    expect(lines[0]).toBe(1);
+    expect(lines.length).toBeLessThan(200);
+    expect(lines).toEqual(lines.map((_, index) => index + 1));
+    expect([...lineNumbersList().children].map((row) => Number((row as HTMLElement).dataset.line))).toEqual(lines);
+    expect(lineNumbersList().style.getPropertyValue("--rows-after")).not.toBe("0px");
+    expect(minimapContent().childElementCount).toBeLessThan(5000);
+  });
+
+  it("shows the first screen as plain text, then highlights it in the next frame from the text then", async () => {
+    const tab = addTab(longText, { path: "/long.js" });
+    show(tab);
+    expect(highlightLayer().querySelectorAll(".is-pending-paste-render").length).toBe(drawnLines().length);
+    expect(highlightLayer().querySelector(".hljs-keyword")).toBeNull();
+    tab.text = tab.text.replace("const row1 = 1;", "const row1 = 11;");
+    await vi.advanceTimersToNextFrame();
+    expect(highlightLayer().querySelectorAll(".is-pending-paste-render")).toHaveLength(0);
+    const second = highlightLayer().children[1]!;
+    expect(second.textContent).toBe("const row1 = 11;");
+    expect(second.querySelector(".multiline-comment")).not.toBeNull();
+  });
+});
+
 describe("line numbers", () => {
   it("marks the selection's row and moves the mark on the existing rows", () => {
     const tab = addTab("a\nb\nc", { selectionStart: 2, selectionEnd: 2 });
