@@ -1,6 +1,12 @@
 // The explorer's commands through the real registry: argument texts, the
 // per-window search counters and the work on the blocking pool.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/fanotify.h>
+#include <unistd.h>
+
 #include <deque>
+#include <thread>
 
 #include "documents_test_support.h"
 #include "lib/core/registry.h"
@@ -70,6 +76,61 @@ TEST_F(ExplorerCommands, ANewerRequestCancelsAnOlderOneOfTheSameWindowOnly) {
   ASSERT_TRUE(other_window->has_value());
   ASSERT_TRUE((*other_window)->ok()) << (*other_window)->error();
   EXPECT_EQ((*other_window)->value().size(), 2u);
+}
+
+// Holds the opening of one folder until the test lets it go, so a walk can
+// be stopped at a known point while it runs (needs CAP_SYS_ADMIN).
+class FolderOpenGate {
+ public:
+  explicit FolderOpenGate(const fs::path& folder) {
+    fd_ = ::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY);
+    if (fd_ >= 0 && ::fanotify_mark(fd_, FAN_MARK_ADD, FAN_OPEN_PERM | FAN_ONDIR, AT_FDCWD, folder.c_str()) != 0) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~FolderOpenGate() {
+    if (held_ >= 0) release();
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool armed() const { return fd_ >= 0; }
+
+  // Waits until someone opens the folder; its opening stays held.
+  bool wait_for_opening() {
+    pollfd ready{fd_, POLLIN, 0};
+    if (::poll(&ready, 1, 60000) != 1) return false;  // bounds a broken walk, not a speed
+    fanotify_event_metadata event{};
+    if (::read(fd_, &event, sizeof event) < static_cast<ssize_t>(sizeof event)) return false;
+    held_ = event.fd;
+    return true;
+  }
+
+  void release() {
+    fanotify_response response{held_, FAN_ALLOW};
+    (void)::write(fd_, &response, sizeof response);
+    ::close(held_);
+    held_ = -1;
+  }
+
+ private:
+  int fd_ = -1;
+  int held_ = -1;
+};
+
+TEST_F(ExplorerCommands, ACancelStopsASearchWhileItWalks) {
+  write_bytes(tree() / "gate" / "inside-mr.txt", "x");
+  FolderOpenGate gate(tree() / "gate");
+  if (!gate.armed()) GTEST_SKIP() << "holding a folder's opening needs CAP_SYS_ADMIN";
+  auto running = dispatch("search_directory_entries", search_args(5));
+  ASSERT_EQ(queued_.size(), 1u);
+  std::thread worker([work = std::move(queued_.front())] { work(); });
+  queued_.clear();
+  bool held = gate.wait_for_opening();
+  dispatch("cancel_directory_search", {{"requestId", 6}});
+  gate.release();
+  worker.join();
+  ASSERT_TRUE(held) << "the search never opened the folder";
+  EXPECT_EQ(text_of(*running), "DIRECTORY_SEARCH_CANCELLED");
 }
 
 TEST_F(ExplorerCommands, AnOutdatedIdIsCancelledEvenOnAFileAndLowerCancelsChangeNothing) {
