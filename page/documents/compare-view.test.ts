@@ -4,7 +4,7 @@ vi.mock("../shell", async () => (await import("./test-native")).shellMock());
 vi.mock("../editor/pending", async () => (await import("./test-native")).pendingMock());
 
 import { el } from "../editor/elements";
-import { applyMinimapVisibility, buildMinimapRows, recordUndoFromSnapshot } from "../editor/pending";
+import { applyMinimapVisibility, buildMinimapRows, replaceTabText } from "../editor/pending";
 import { editorState } from "../editor/state";
 import { makeUntitledTab, type EditorTab } from "../editor/tab-record";
 import type { ExternalChange } from "./compare";
@@ -106,7 +106,7 @@ describe("the compare view", () => {
     acceptCompareSide("right");
     expect(editorState.activeTabId).toBe("t1");
     expect(tab).toMatchObject({ text: "theirs\n", savedText: "theirs\n", lineEnding: "\r\n", savedLineEnding: "\r\n" });
-    expect(recordUndoFromSnapshot).toHaveBeenCalledOnce();
+    expect(replaceTabText).toHaveBeenCalledExactlyOnceWith(tab, "theirs\n", "compare");
     expect(documentsState.rememberedFingerprints.get(fingerprintKey("/w/a.txt"))).toEqual({ length: 9, modifiedMs: 42 });
     expect(el("diff-area").hidden).toBe(true);
     await flush();

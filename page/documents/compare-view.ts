@@ -4,10 +4,8 @@ import { el } from "../editor/elements";
 import {
   applyMinimapVisibility,
   buildMinimapRows,
-  captureEditSnapshot,
   documentText,
-  recordUndoFromSnapshot,
-  setDocumentText,
+  replaceTabText,
   syncEditorScroll,
   updateMarkdownPreview,
 } from "../editor/pending";
@@ -158,13 +156,6 @@ export function closeCompareView(resume = true): void {
   }, 0);
 }
 
-/** Replaces the active tab's whole text as one undo step, the caret at 0. */
-function replaceActiveText(text: string): void {
-  const snapshot = captureEditSnapshot();
-  setDocumentText(text, 0, 0);
-  recordUndoFromSnapshot(snapshot, text, 0, 0);
-}
-
 export function acceptCompareSide(side: CompareAcceptSide): void {
   const session = documentsState.compareSession;
   const tab = session ? editorState.openTabs.find((candidate) => candidate.id === session.leftTabId) : undefined;
@@ -172,10 +163,8 @@ export function acceptCompareSide(side: CompareAcceptSide): void {
   if (plan.kind === "none") return;
   if (plan.kind === "accept" && tab) {
     if (editorState.activeTabId !== tab.id) activateTab(tab.id);
-    if (plan.replaceText !== null) {
-      if (editorState.activeTabId === tab.id) replaceActiveText(plan.replaceText);
-      else tab.text = plan.replaceText;
-    }
+    // One undo step, whether the tab could be brought to the front or not.
+    if (plan.replaceText !== null) replaceTabText(tab, plan.replaceText, "compare");
     Object.assign(tab, plan.patch);
     const acknowledged = plan.acknowledged;
     if (acknowledged && isSamePath(tab.path, acknowledged.path)) {

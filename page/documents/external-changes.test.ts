@@ -4,7 +4,7 @@ vi.mock("../shell", async () => (await import("./test-native")).shellMock());
 vi.mock("../editor/pending", async () => (await import("./test-native")).pendingMock());
 
 import { el } from "../editor/elements";
-import { recordUndoFromSnapshot } from "../editor/pending";
+import { replaceTabText } from "../editor/pending";
 import { editorState } from "../editor/state";
 import { isTabDirty, makeUntitledTab, type EditorTab } from "../editor/tab-record";
 import { answerExternalChange, checkExternalChange, wireExternalChangePrompt } from "./external-changes";
@@ -91,7 +91,7 @@ describe("answering the prompt", () => {
     expect(editorState.activeTabId).toBe("t1");
     expect(tab).toMatchObject({ text: "theirs\n", savedText: "theirs\n", lineEnding: "\r\n", savedLineEnding: "\r\n" });
     expect(isTabDirty(tab)).toBe(false);
-    expect(recordUndoFromSnapshot).toHaveBeenCalledWith(expect.objectContaining({ beforeText: "mine\n" }), "theirs\n", 0, 0);
+    expect(replaceTabText).toHaveBeenCalledWith(tab, "theirs\n", "reload");
     expect(el("external-change-modal").hidden).toBe(true);
     expect(document.activeElement).toBe(el("editor"));
   });
@@ -104,7 +104,7 @@ describe("answering the prompt", () => {
     el("external-change-keep").click();
     expect(tab).toMatchObject({ text: "old\n", savedText: "theirs\n", diskFingerprint: { length: 7, modifiedMs: 2000 } });
     expect(isTabDirty(tab)).toBe(true);
-    expect(recordUndoFromSnapshot).not.toHaveBeenCalled();
+    expect(replaceTabText).not.toHaveBeenCalled();
   });
 
   it("shows the next waiting change only after the answer", async () => {

@@ -2,7 +2,7 @@
 // focus (the active tab) and after the session is restored (every tab), then
 // offered one at a time with three answers.
 import { el } from "../editor/elements";
-import { captureEditSnapshot, recordUndoFromSnapshot, setDocumentText } from "../editor/pending";
+import { replaceTabText } from "../editor/pending";
 import { editorState } from "../editor/state";
 import type { EditorTab } from "../editor/tab-record";
 import { settingsState } from "../settings";
@@ -113,13 +113,8 @@ export function answerExternalChange(answer: ExternalAnswer): void {
   const change = closePrompt(true);
   const tab = change && (answer === "reload" ? activateChangedTab(change) : findTab(change.tabId));
   if (change && tab && isSamePath(tab.path, change.path)) {
-    if (answer === "reload") {
-      if (editorState.activeTabId === tab.id) {
-        const snapshot = captureEditSnapshot();
-        setDocumentText(change.diskText, 0, 0);
-        recordUndoFromSnapshot(snapshot, change.diskText, 0, 0);
-      } else tab.text = change.diskText;
-    }
+    // One undo step, whether the tab could be brought to the front or not.
+    if (answer === "reload") replaceTabText(tab, change.diskText, "reload");
     Object.assign(tab, externalAnswerPatch(answer, change));
     updateDirtyDot(tab);
     updateTabStatus(tab);

@@ -55,6 +55,7 @@ export {
   saveSession,
   scheduleSessionSave,
 } from "./session-save";
+export { followEditsInDocuments } from "./follow-edits";
 export { loadInitialFiles, readSavedSession, restoreSession } from "./session-restore";
 export { watchWindowGeometry } from "./window-geometry";
 export {

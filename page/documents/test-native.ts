@@ -175,14 +175,11 @@ export function pendingMock() {
     rememberEditorFocus: vi.fn(),
     restoreEditorFocus: vi.fn(),
     getEditorSelection: vi.fn(() => ({ start: editor().selectionStart, end: editor().selectionEnd })),
-    // The active tab's text is #editor's value; one undo entry is recorded per whole-text change.
-    captureEditSnapshot: vi.fn(() => ({ beforeText: editor().value, beforeStart: editor().selectionStart, beforeEnd: editor().selectionEnd })),
-    setDocumentText: vi.fn((text: string, start: number, end: number) => {
-      const tab = editorState.openTabs.find((candidate) => candidate.id === editorState.activeTabId);
-      editor().value = text;
-      if (tab) Object.assign(tab, { text, selectionStart: start, selectionEnd: end });
+    // The editor's one writer of a tab's text: the text and the caret at 0, #editor for the active tab.
+    replaceTabText: vi.fn((tab: { id: string; text: string; selectionStart: number; selectionEnd: number }, text: string) => {
+      Object.assign(tab, { text, selectionStart: 0, selectionEnd: 0 });
+      if (tab.id === editorState.activeTabId) editor().value = text;
     }),
-    recordUndoFromSnapshot: vi.fn(),
     documentText: vi.fn(() => editor().value),
     applyMinimapVisibility: vi.fn(),
     layoutMinimap: vi.fn(),

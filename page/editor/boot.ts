@@ -1,8 +1,8 @@
 // What the page script does while it is evaluated, in order: grammars, module
 // state and stored values, the template, the element lookups, the icons, the
 // listeners, and last the asynchronous start.
-import { documentsState } from "../documents";
-import { explorerState } from "../explorer";
+import { documentsState, followEditsInDocuments } from "../documents";
+import { explorerState, followEditsInStatusBar } from "../explorer";
 import { loadLspSettings, lspFeatureEnabled, lspState } from "../lsp";
 import { createPreviewThemePanel, loadOutlineWidth, markdownState } from "../markdown";
 import { loadBehaviorSettings, settingsState } from "../settings";
@@ -69,6 +69,9 @@ export function bootPage(app: HTMLElement): Promise<void> {
   document.documentElement.dataset.lspFeature = String(lspFeatureEnabled);
   el("lsp-panel").hidden = true;
   replaceIconPlaceholders(app);
+  // The subsystems that follow edits subscribe to the editor's edit dispatch.
+  followEditsInDocuments();
+  followEditsInStatusBar();
   registerPageListeners();
   return startPage();
 }

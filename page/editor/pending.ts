@@ -54,12 +54,12 @@ export { applyIndentConvertTexts } from "./tools/line-tools-dom";
 
 // Editing core surface used by other subsystems.
 export { setDocumentText } from "./editing/document";
+export { replaceTabText } from "./editing/document";
 export { applyTextEdit } from "./editing/document";
 export { insertTextAtSelection } from "./editing/document";
 export { applyTextEditInPlace } from "./editing/document";
 export { renderWholeDocument } from "./editing/document";
 export { captureEditSnapshot } from "./editing/undo";
-export { recordUndoFromSnapshot } from "./editing/undo";
 export { releaseInputLine } from "./editing/input-line";
 export { showInputLineText } from "./editing/input-line";
 export { renderInputLineSelection } from "./editing/input-line";
@@ -67,7 +67,6 @@ export { scrollCaretIntoView } from "./editing/caret";
 export { moveCaretTo } from "./editing/caret";
 export { selectLine } from "./editing/caret";
 export { isEditorComposing } from "./editing/dom";
-export { pushUndoEntry } from "./editing/undo";
 export { documentText } from "./editing/mirror";
 export { flushEditorMirror } from "./editing/mirror";
 export { getSelectedLineBlock } from "./editing/text-rules";

@@ -10,6 +10,7 @@ import { uiText, type UiTextKey } from "../editor/ui-texts";
 
 export { formatShortcutKeys, getPrimaryKeyName, renderShortcutList, shortcutTable } from "./shortcut-list";
 export {
+  followEditsInStatusBar,
   getDocumentCountText,
   refreshStatusBar,
   renderSyntaxErrorCount,

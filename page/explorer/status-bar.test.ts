@@ -11,7 +11,7 @@ import { el, part } from "../editor/elements";
 import { getDiagnosticLineNumbers, getTabDiagnostics, layoutMinimap, type EditorDiagnostic } from "../editor/pending";
 import { editorState } from "../editor/state";
 import type { EditorTab } from "../editor/tab-record";
-import { countLines } from "../editor/text";
+import { LineIndex } from "../editor/model/line-index";
 import { addTab, mountViewTestPage } from "../editor/view/view-test-page";
 import { getDiagnosticsTool, getLspToolForTab } from "../lsp";
 import { settingsState } from "../settings";
@@ -27,10 +27,6 @@ vi.mock("../lsp", async (importOriginal) => ({
   getDiagnosticsTool: vi.fn(() => null),
   getLspToolForTab: vi.fn(() => null),
 }));
-vi.mock("../editor/text", async (importOriginal) => {
-  const original = await importOriginal<typeof import("../editor/text")>();
-  return { ...original, countLines: vi.fn(original.countLines) };
-});
 
 function activate(tab: EditorTab): EditorTab {
   editorState.activeTabId = tab.id;
@@ -57,11 +53,9 @@ describe("getDocumentCountText", () => {
     ["a\n", false, undefined, "2 rows / 2 chars"],
     ["😀", false, undefined, "1 rows / 2 chars"],
     ["x\ny\nz", true, undefined, "3 rows / 5 chars / Light mode"],
-    // Rows from the caller are taken as they are.
-    ["one line", false, 40, "40 rows / 8 chars"],
-  ])("%j (lightweight %s, rows %s) reads %s", (body, lightweightMode, rows, expected) => {
+  ])("%j (lightweight %s, rows %s) reads %s", (body, lightweightMode, _rows, expected) => {
     const tab = addTab(body, { lightweightMode });
-    expect(getDocumentCountText(tab, rows)).toBe(expected);
+    expect(getDocumentCountText(tab)).toBe(expected);
   });
 
   it("names the light mode in the interface language", () => {
@@ -69,19 +63,21 @@ describe("getDocumentCountText", () => {
     expect(getDocumentCountText(addTab("a", { lightweightMode: true }))).toBe("1 行 / 1 文字 / 軽量モード");
   });
 
-  it("counts a text's lines once: never when rows are given, not again for the same text of a tab", () => {
+  it("reads the rows from the tab's line index: a text is indexed once, not again for the same text of a tab", () => {
+    const indexed = vi.spyOn(LineIndex, "of");
     const big = "line\n".repeat(50_000);
     const tab = addTab(big);
     const other = addTab("a\nb");
-    expect(getDocumentCountText(tab, 50_001)).toBe("50001 rows / 250000 chars");
     expect(getDocumentCountText(tab)).toBe("50001 rows / 250000 chars");
-    expect(countLines).not.toHaveBeenCalled();
+    expect(getDocumentCountText(tab)).toBe("50001 rows / 250000 chars");
+    expect(indexed).toHaveBeenCalledTimes(1);
     tab.text = `${big}x`;
     expect(getDocumentCountText(tab)).toBe("50001 rows / 250001 chars");
     expect(getDocumentCountText(other)).toBe("2 rows / 3 chars");
     expect(getDocumentCountText(tab)).toBe("50001 rows / 250001 chars");
     expect(getDocumentCountText(other)).toBe("2 rows / 3 chars");
-    expect(countLines).toHaveBeenCalledTimes(2);
+    expect(indexed).toHaveBeenCalledTimes(3);
+    indexed.mockRestore();
   });
 });
 
@@ -201,7 +197,7 @@ describe("updateStatusBar", () => {
     el<HTMLSelectElement>("line-ending-select").value = "crlf";
     tab.text = "one\ntwo\nthree";
     tab.lineEnding = "\r\n";
-    updateStatusBar(tab, 3);
+    updateStatusBar(tab);
     expect([text("document-count"), text("document-line-ending")]).toEqual(["3 rows / 13 chars", "CRLF"]);
     tab.lineEnding = "\n";
     updateStatusBar(tab);

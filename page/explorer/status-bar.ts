@@ -18,7 +18,8 @@ import {
 import { editorState } from "../editor/state";
 import type { EditorTab } from "../editor/tab-record";
 import { getActiveTab } from "../editor/tabs";
-import { countLines } from "../editor/text";
+import { linesOf, modelOf } from "../editor/model/editor-model";
+import { onDocumentEdit } from "../editor/model/dispatch";
 import { uiText } from "../editor/ui-texts";
 import { getDiagnosticsTool, getLspToolForTab } from "../lsp";
 import { getGuideDocument, getMarkdownGuideLabel } from "../markdown";
@@ -44,25 +45,12 @@ function setText(element: HTMLElement, text: string): void {
   if (element.textContent !== text) element.textContent = text;
 }
 
-/**
- * Per tab, the last counted text and its rows. An edit passes the rows it
- * knows; the render that follows it, or a switch back to the tab, asks again
- * for the same text and gets them back without a count over the document.
- */
-const counted = new WeakMap<EditorTab, { text: string; rows: number }>();
-
-function rowsOf(tab: EditorTab, text: string, rows: number | undefined): number {
-  const known = counted.get(tab);
-  if (rows === undefined && known?.text === text) return known.rows;
-  const count = rows ?? countLines(text);
-  counted.set(tab, { text, rows: count });
-  return count;
-}
-
 /** "N rows / M chars", with the light-mode label for a lightweight tab. */
-export function getDocumentCountText(tab: EditorTab, rows?: number): string {
+export function getDocumentCountText(tab: EditorTab): string {
   const text = tab.markdownGuide ? getGuideDocument() : tab.text;
-  const values = { rows: rowsOf(tab, text, rows), chars: text.length };
+  // The tab's line index knows its rows; the guide's text is counted once and kept.
+  const rows = tab.markdownGuide ? linesOf(text).lineCount : modelOf(tab).lineCount;
+  const values = { rows, chars: text.length };
   if (!tab.lightweightMode) return formatStatusText("rowsChars", values);
   return formatStatusText("rowsCharsLight", { ...values, mode: uiText("lightweightModeStatus") });
 }
@@ -170,16 +158,18 @@ export function refreshStatusBar(): void {
   if (!el("symbols-panel").hidden) renderSymbolsPanel();
 }
 
-/**
- * The fields of one tab when it is the active one; the selects stay. Called
- * after every edit, with the rows when the caller knows them.
- */
-export function updateStatusBar(tab: EditorTab, rows?: number): void {
+/** The fields of one tab when it is the active one; the selects stay. Follows every edit. */
+export function updateStatusBar(tab: EditorTab): void {
   if (editorState.activeTabId !== tab.id) return;
   updateDocumentButtons(tab);
   writePathField(tab);
   updateSyntaxCheckButton(tab);
   renderSyntaxErrorCount(tab);
-  setText(el("document-count"), getDocumentCountText(tab, rows));
+  setText(el("document-count"), getDocumentCountText(tab));
   writeFormatLabels(tab);
+}
+
+/** The bar follows every edit of the active tab. */
+export function followEditsInStatusBar(): () => void {
+  return onDocumentEdit((tab) => updateStatusBar(tab));
 }

@@ -1,12 +1,12 @@
 // Composition (IME input) in both text areas. While it runs the document
 // follows the composed text but nothing is recorded or drawn in the
 // highlight layer; at its end the whole composition becomes one undo entry.
-import { scheduleSessionSave } from "../../documents";
+import { replaceAllChange } from "../model/apply-edit";
+import { dispatchEdit } from "../model/dispatch";
 import {
   applyMultiCaretEdit,
   cancelDeferredLineRender,
   cancelScheduledRender,
-  dropDiagnostics,
   getSortedMultiCursorRanges,
   multiCursorRanges,
   renderChangedLines,
@@ -18,36 +18,34 @@ import {
   scheduleRender,
   showMultiCompositionPreview,
   snapshotUnmatchedRows,
-  updateDirtyDot,
   updateLineNumberMarks,
-  updateStatusBar,
 } from "../pending";
 import { getActiveTab } from "../tabs";
 import { computeEditDelta, getLineNumberAt, getLineRangeAt, lineCountChange, type TextChange } from "../text";
 import { editorTextArea, inputLineEditor, setComposing } from "./dom";
 import { hideInputLineEditor, releaseInputLine, showInputLineText, syncInputLineEditor } from "./input-line";
-import { setDocumentSelection, syncInputLineSelection, writeTabSelection } from "./selection";
-import { updateScanCacheForEdit } from "./scan-update";
+import { setDocumentSelection, syncInputLineSelection } from "./selection";
 import { isWrapMode } from "./settings-access";
 import { editingState } from "./state";
-import { captureEditSnapshot, recordUndoFromSnapshot } from "./undo";
-import { toEditDelta, type EditSnapshot } from "./undo-history";
+import { captureEditSnapshot } from "./undo";
+import type { EditSnapshot } from "./undo-history";
 
 function compositionChange(snapshot: EditSnapshot | null, text: string): TextChange | null {
   if (!snapshot) return null;
   return computeEditDelta(snapshot.beforeText, text, snapshot.beforeStart, snapshot.beforeEnd, "insertCompositionText");
 }
 
-/** Draws the rows a finished composition changed; a composed line break re-lays the rows. */
-function renderComposedRows(before: string, text: string, change: TextChange | null): void {
+/**
+ * Draws the rows a finished composition changed (`commentRows` from the
+ * dispatch that moved the scan cache); a composed line break re-lays the rows.
+ */
+function renderComposedRows(before: string, text: string, change: TextChange | null, commentRows: number[], unmatched: ReadonlySet<Element> | null): void {
   if (change && lineCountChange(change) !== 0) {
     releaseInputLine(before);
     if (!renderLineCountChange(before, text)) scheduleRender(40, true, "document-change");
     return;
   }
-  const unmatched = snapshotUnmatchedRows(before, text, change);
-  const rows = updateScanCacheForEdit(before, text, change);
-  renderChangedLines(text, rows, unmatched);
+  renderChangedLines(text, commentRows, unmatched);
 }
 
 function startComposition(): EditSnapshot {
@@ -77,14 +75,23 @@ export function handleInputLineCompositionEnd(): void {
   editingState.compositionSnapshot = null;
   const selection = syncInputLineSelection() ?? { start: tab.selectionStart, end: tab.selectionEnd };
   const change = compositionChange(snapshot, tab.text);
-  renderComposedRows(snapshot?.beforeText ?? "", tab.text, change);
-  if (snapshot) {
-    const delta = change ? toEditDelta(change, snapshot.beforeText.length, tab.text.length) : null;
-    recordUndoFromSnapshot(snapshot, tab.text, selection.start, selection.end, delta);
-  }
+  const before = snapshot?.beforeText ?? "";
+  const unmatched = snapshotUnmatchedRows(before, tab.text, change);
+  // The tab followed the composition; the whole of it becomes one undo entry.
+  const { commentRows } = dispatchEdit(
+    tab,
+    { changes: [], selection: [selection], cause: "composition" },
+    {
+      undo: snapshot ? "record" : "none",
+      undoBase: snapshot && { text: snapshot.beforeText, start: snapshot.beforeStart, end: snapshot.beforeEnd },
+      undoChange: change,
+      scan: { from: before, change },
+      commentRows: true,
+    },
+  );
+  renderComposedRows(before, tab.text, change, commentRows, unmatched);
   syncInputLineEditor(tab.text, selection.start, selection.end);
   scheduleCaretLineRender(tab, 0);
-  scheduleSessionSave();
 }
 
 // #editor -------------------------------------------------------------------------
@@ -161,7 +168,10 @@ export function handleEditorCompositionEnd(event: CompositionEvent): void {
     endCompositionState();
     // The web view's own composition is discarded; the edit goes to every caret.
     editor.value = multi.beforeText;
-    tab.text = multi.beforeText;
+    if (tab.text !== multi.beforeText) {
+      const selection = [{ start: tab.selectionStart, end: tab.selectionEnd }];
+      dispatchEdit(tab, { changes: [replaceAllChange(tab.text, multi.beforeText)], selection, cause: "composition" }, { undo: "none" });
+    }
     multiCursorRanges.splice(0, multiCursorRanges.length, ...multi.ranges);
     const primary = multi.ranges.at(-1);
     if (primary) setDocumentSelection(primary.start, primary.end);
@@ -176,20 +186,28 @@ export function handleEditorCompositionEnd(event: CompositionEvent): void {
   }
 
   const before = snapshot?.beforeText ?? "";
-  tab.text = editor.value;
-  writeTabSelection(tab, editor.selectionStart, editor.selectionEnd);
-  dropDiagnostics(tab);
-  updateDirtyDot(tab);
-  if (snapshot) {
-    const delta = change ? toEditDelta(change, before.length, tab.text.length) : null;
-    recordUndoFromSnapshot(snapshot, tab.text, tab.selectionStart, tab.selectionEnd, delta);
-  }
+  // The composition ran in `#editor` alone; the tab takes its result as one undo entry.
+  const composed = editor.value;
+  const exact = change && tab.text === before;
+  const unmatched = snapshotUnmatchedRows(before, composed, change);
+  const { commentRows } = dispatchEdit(
+    tab,
+    {
+      changes: [exact ? { start: change.beforeStart, end: change.beforeEnd, text: change.insertedText } : replaceAllChange(tab.text, composed)],
+      selection: [{ start: editor.selectionStart, end: editor.selectionEnd }],
+      cause: "composition",
+    },
+    {
+      undo: snapshot ? "record" : "none",
+      undoBase: snapshot && { text: snapshot.beforeText, start: snapshot.beforeStart, end: snapshot.beforeEnd },
+      undoChange: change,
+      commentRows: true,
+    },
+  );
   editingState.compositionSnapshot = null;
   if (isWrapMode()) renderWrappedEditLine(tab.text);
   endCompositionState();
-  renderComposedRows(before, tab.text, change);
-  updateStatusBar(tab);
+  renderComposedRows(before, tab.text, change, commentRows, unmatched);
   syncInputLineEditor(tab.text);
   scheduleCaretLineRender(tab, 0);
-  scheduleSessionSave();
 }

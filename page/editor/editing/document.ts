@@ -1,20 +1,19 @@
-// Document operations of the active tab: replacing the whole text, the
-// undoable range edits that features call, and copying the text area into
-// the tab record. Every change ends by scheduling the session save, so no
-// edit path can fall out of the session.
-import { scheduleSessionSave } from "../../documents";
+// Document operations: replacing the whole text, the undoable range edits
+// that features call, and copying the text area into the tab record. Every
+// change goes through the edit dispatch, which writes the tab, records the
+// undo entry and tells the subsystems that follow edits.
 import { el } from "../elements";
 import { renderSymbolsPanel } from "../../explorer";
+import { replaceAllChange, type EditCause, type TextReplacement } from "../model/apply-edit";
+import { dispatchEdit, type UndoBase } from "../model/dispatch";
 import {
   cancelScheduledRender,
   clearMultiCursor,
-  dropDiagnostics,
   renderCaretLine,
   renderDocument,
   renderLineCountChange,
   renderLineNumbers,
   scheduleRender,
-  updateDirtyDot,
   updateMarkdownPreview,
   updateStatusBar,
 } from "../pending";
@@ -24,10 +23,9 @@ import { clamp } from "../text";
 import { scrollCaretIntoView } from "./caret";
 import { editorTextArea, focusQuietly, isInputLineFocused } from "./dom";
 import { releaseInputLine, syncInputLineEditor } from "./input-line";
-import { documentText, flushEditorMirror, writeEditorValue } from "./mirror";
+import { flushEditorMirror, writeEditorValue } from "./mirror";
 import { getEditorSelection, writeTabSelection } from "./selection";
 import { editingState } from "./state";
-import { pushUndoEntry } from "./undo";
 
 /** The active tab when it may be edited (the built-in guide never is). */
 function editableTab(): EditorTab | null {
@@ -35,35 +33,41 @@ function editableTab(): EditorTab | null {
   return tab && !tab.markdownGuide ? tab : null;
 }
 
-function afterTextChange(tab: EditorTab): void {
-  dropDiagnostics(tab);
-  updateDirtyDot(tab);
-  updateStatusBar(tab);
+/** The state an active-tab edit is undone to: the text and the text areas' own selection. */
+function activeUndoBase(tab: EditorTab): UndoBase {
+  const selection = getEditorSelection();
+  return { text: tab.text, start: selection.start, end: selection.end };
 }
 
-/** Writes the text and the clamped selection into `#editor` and the tab, then marks the change. */
-function writeDocument(tab: EditorTab, text: string, selectionStart: number, selectionEnd: number): { start: number; end: number } {
-  const start = clamp(selectionStart, 0, text.length);
-  const end = clamp(selectionEnd, 0, text.length);
-  writeEditorValue(text);
+interface DocumentEdit {
+  change: TextReplacement;
+  selectionStart: number;
+  selectionEnd: number;
+  cause: EditCause;
+  /** Record one undo entry from the state before (off when the history replays one). */
+  record: boolean;
+}
+
+/** Dispatches one edit of the active tab and writes `#editor`; answers the texts before and after. */
+function editActiveDocument(tab: EditorTab, edit: DocumentEdit): { before: string; after: string; start: number; end: number } {
+  const before = tab.text;
+  const base = edit.record ? activeUndoBase(tab) : null;
+  const { delta } = dispatchEdit(
+    tab,
+    { changes: [edit.change], selection: [{ start: edit.selectionStart, end: edit.selectionEnd }], cause: edit.cause },
+    { undo: edit.record ? "record" : "none", undoBase: base },
+  );
+  const { start, end } = delta.after.selection.at(-1)!;
+  writeEditorValue(tab.text);
   editorTextArea().setSelectionRange(start, end);
-  tab.text = text;
-  writeTabSelection(tab, start, end);
-  afterTextChange(tab);
-  return { start, end };
+  return { before, after: tab.text, start, end };
 }
 
-/** Replaces the whole document text and selection and brings every view up to date. */
-export function setDocumentText(text: string, selectionStart: number, selectionEnd: number): void {
-  const tab = editableTab();
-  if (!tab) return;
-  const oldText = documentText();
-  releaseInputLine(oldText);
-  clearMultiCursor(false);
-  const { start, end } = writeDocument(tab, text, selectionStart, selectionEnd);
-  const spliced = renderLineCountChange(oldText, text);
-  scrollCaretIntoView(text, end);
-  syncInputLineEditor(text, start, end);
+/** Brings every view of the active tab up to date after its text was replaced. */
+function showReplacedDocument(tab: EditorTab, before: string, after: string, start: number, end: number): void {
+  const spliced = renderLineCountChange(before, after);
+  scrollCaretIntoView(after, end);
+  syncInputLineEditor(after, start, end);
   if (!spliced) scheduleRender(120, true, "document-change");
   if (tab.markdownView?.preview) {
     const focused = document.activeElement;
@@ -71,43 +75,53 @@ export function setDocumentText(text: string, selectionStart: number, selectionE
     updateMarkdownPreview();
     if (focusInPreview) focusQuietly(el("markdown-document"));
   }
-  scheduleSessionSave();
 }
 
-function replaceRange(before: string, start: number, end: number, text: string): { from: number; to: number; after: string } {
+function replaceDocument(tab: EditorTab, edit: DocumentEdit): void {
+  releaseInputLine(tab.text);
+  clearMultiCursor(false);
+  const { before, after, start, end } = editActiveDocument(tab, edit);
+  showReplacedDocument(tab, before, after, start, end);
+}
+
+/** Replaces the whole document text and selection without an undo entry, and brings every view up to date. */
+export function setDocumentText(text: string, selectionStart: number, selectionEnd: number): void {
+  const tab = editableTab();
+  if (!tab) return;
+  replaceDocument(tab, { change: replaceAllChange(tab.text, text), selectionStart, selectionEnd, cause: "replace", record: false });
+}
+
+/** Replays an undo or redo entry: [start, end) becomes `text`, without a new entry. */
+export function replayDocumentEdit(change: TextReplacement, selectionStart: number, selectionEnd: number, cause: "undo" | "redo"): void {
+  const tab = editableTab();
+  if (!tab) return;
+  replaceDocument(tab, { change, selectionStart, selectionEnd, cause, record: false });
+}
+
+/**
+ * Replaces a tab's whole text with the caret at 0 as one undo step, whether
+ * it is the active tab (every view follows) or one in the background.
+ */
+export function replaceTabText(tab: EditorTab, text: string, cause: "reload" | "compare"): void {
+  const change = replaceAllChange(tab.text, text);
+  if (tab.id === getActiveTab()?.id) {
+    replaceDocument(tab, { change, selectionStart: 0, selectionEnd: 0, cause, record: true });
+    return;
+  }
+  dispatchEdit(tab, { changes: [change], selection: [{ start: 0, end: 0 }], cause });
+}
+
+function replaceRange(before: string, start: number, end: number): { from: number; to: number } {
   const from = clamp(Math.min(start, end), 0, before.length);
-  const to = clamp(Math.max(start, end), from, before.length);
-  return { from, to, after: before.slice(0, from) + text + before.slice(to) };
-}
-
-/** One undo entry for replacing [from, to) of `before` with `text`. */
-function recordRangeEdit(
-  before: string,
-  from: number,
-  to: number,
-  text: string,
-  after: string,
-  selectionStart: number,
-  selectionEnd: number,
-): void {
-  const selection = getEditorSelection();
-  pushUndoEntry(before, selection.start, selection.end, after, selectionStart, selectionEnd, {
-    start: from,
-    removedText: before.slice(from, to),
-    insertedText: text,
-    beforeLength: before.length,
-    afterLength: after.length,
-  });
+  return { from, to: clamp(Math.max(start, end), from, before.length) };
 }
 
 /** Replaces [start, end) with `text` as one undo entry, ending with the given selection. */
 export function applyTextEdit(start: number, end: number, text: string, selectionStart: number, selectionEnd: number): void {
-  if (!editableTab()) return;
-  const before = documentText();
-  const { from, to, after } = replaceRange(before, start, end, text);
-  clearMultiCursor(false);
-  recordRangeEdit(before, from, to, text, after, selectionStart, selectionEnd);
-  setDocumentText(after, selectionStart, selectionEnd);
+  const tab = editableTab();
+  if (!tab) return;
+  const { from, to } = replaceRange(tab.text, start, end);
+  replaceDocument(tab, { change: { start: from, end: to, text }, selectionStart, selectionEnd, cause: "replace", record: true });
 }
 
 /** Replaces the selection with `text`, the caret after it. */
@@ -130,17 +144,17 @@ export function applyTextEditInPlace(
 ): void {
   const tab = getActiveTab();
   if (!tab) return;
-  const before = documentText();
-  const { from, to, after } = replaceRange(before, start, end, text);
-  recordRangeEdit(before, from, to, text, after, selectionStart, selectionEnd);
+  const { from, to } = replaceRange(tab.text, start, end);
   clearMultiCursor(false);
-  writeDocument(tab, after, selectionStart, selectionEnd);
+  editActiveDocument(tab, { change: { start: from, end: to, text }, selectionStart, selectionEnd, cause: "replace", record: true });
   renderCaretLine(tab.text);
   scheduleRender(120, true, "document-change");
-  scheduleSessionSave();
 }
 
-/** Copies `#editor` into the tab record; marks nothing dirty and renders nothing. */
+/**
+ * Brings the tab record up to `#editor` before a save: the selection, and a
+ * composition still running in `#editor` (no undo entry; nothing is drawn).
+ */
 export function commitEditorToTab(selectionStart?: number, selectionEnd?: number): void {
   const tab = getActiveTab();
   if (!tab) return;
@@ -151,7 +165,10 @@ export function commitEditorToTab(selectionStart?: number, selectionEnd?: number
   if (isInputLineFocused() && editingState.inputLineStart !== null) {
     ({ start, end } = getEditorSelection());
   }
-  tab.text = editor.value;
+  const value = editor.value;
+  if (value !== tab.text) {
+    dispatchEdit(tab, { changes: [replaceAllChange(tab.text, value)], selection: [{ start, end }], cause: "composition" }, { undo: "none" });
+  }
   writeTabSelection(tab, start, end);
 }
 

@@ -79,7 +79,6 @@ vi.mock("../pending", async () => {
   };
 });
 
-import { scheduleSessionSave } from "../../documents";
 import { settingsState } from "../../settings";
 import { el } from "../elements";
 import { editorState } from "../state";
@@ -93,6 +92,7 @@ import { registerEditingCoreListeners } from "./listeners";
 import { measureLineX } from "./metrics";
 import { defaultBehaviorSettings } from "../../settings";
 import { editingState, resetEditingSnapshots } from "./state";
+import { onDocumentEdit } from "../model/dispatch";
 import { undoHistory } from "../model/history";
 import { redoLastEdit, undoLastEdit } from "./undo";
 
@@ -150,7 +150,6 @@ beforeEach(() => {
   resetEditingSnapshots();
   editingState.inputLineStart = null;
   editingState.inputLineRow = null;
-  vi.mocked(scheduleSessionSave).mockClear();
 });
 
 describe("the input line", () => {
@@ -205,13 +204,16 @@ describe("typing and undo", () => {
     expect(tab.text).toBe("xy");
   });
 
-  it("schedules the session save for every change", () => {
+  it("tells the edit listeners (the dirty dot, the session save, the status bar) of every change", () => {
     openDocument("");
+    const told: string[] = [];
+    const stop = onDocumentEdit((edited, delta) => told.push(`${edited.id === tab.id}:${delta.cause}:${delta.after.text}`));
     typeText("a");
-    expect(scheduleSessionSave).toHaveBeenCalled();
-    vi.mocked(scheduleSessionSave).mockClear();
-    setDocumentText("b", 1, 1);
-    expect(scheduleSessionSave).toHaveBeenCalled();
+    applyTextEdit(1, 1, "b", 2, 2);
+    expect(undoLastEdit()).toBe(true);
+    setDocumentText("c", 1, 1);
+    stop();
+    expect(told).toEqual(["true:input:a", "true:replace:ab", "true:undo:a", "true:replace:c"]);
   });
 
   it("leaves the guide tab alone", () => {

@@ -1,8 +1,11 @@
 // The beforeinput, input and paste pipelines of the two text areas. The
 // `beforeinput` snapshot holds the document before the web view performs an
 // input; the `input` handler turns the result into one undo entry and
-// redraws only what the edit can have changed.
-import { scheduleSessionSave } from "../../documents";
+// redraws only what the edit can have changed. Every edit goes through the
+// edit dispatch, which writes the tab and records the undo entry.
+import { replaceAllChange, type TextReplacement } from "../model/apply-edit";
+import { activeModel } from "../model/editor-model";
+import { dispatchEdit } from "../model/dispatch";
 import {
   applyMultiCaretEdit,
   applyMultiCaretEditFromInputLine,
@@ -13,7 +16,6 @@ import {
   clearMultiCursor,
   clearSearchMatches,
   distributePasteText,
-  dropDiagnostics,
   getRenderedRowCount,
   hideSuggestions,
   isInputLineInputSuppressed,
@@ -29,34 +31,23 @@ import {
   scheduleSuggestions,
   showMultiCompositionPreview,
   snapshotUnmatchedRows,
-  updateDirtyDot,
   updateLineNumberMarks,
-  updateStatusBar,
 } from "../pending";
 import { getActiveTab } from "../tabs";
-import {
-  clamp,
-  computeEditDelta,
-  countLines,
-  getLineRangeAt,
-  getRowSplice,
-  lineCountChange,
-  type TextChange,
-} from "../text";
+import { clamp, computeEditDelta, type TextChange } from "../text";
 import { scrollCaretIntoView } from "./caret";
 import { renderWholeDocument } from "./document";
 import { editorTextArea, focusQuietly, inputLineEditor } from "./dom";
 import { applyTypingCleanup, autoIndentAfterLineBreak } from "./indentation";
 import { inputEventPlainText, isCompositionInput } from "./input-events";
 import { hideInputLineEditor, releaseInputLine, syncInputLineEditor } from "./input-line";
-import { deferEditorValue, documentText, writeEditorValue } from "./mirror";
+import { deferEditorValue, writeEditorValue } from "./mirror";
 import { handlePairingInput } from "./pairing";
 import { getEditorSelection, syncInputLineSelection, writeTabSelection } from "./selection";
-import { updateCommentScanCache, updateScanCacheForEdit } from "./scan-update";
 import { isWrapMode } from "./settings-access";
 import { editingState } from "./state";
-import { captureEditSnapshot, pushUndoEntry, recordUndoFromSnapshot, redoLastEdit, undoLastEdit } from "./undo";
-import { toEditDelta, type EditDelta, type EditSnapshot } from "./undo-history";
+import { captureEditSnapshot, redoLastEdit, undoLastEdit } from "./undo";
+import type { EditSnapshot } from "./undo-history";
 
 const multiCaretInputTypes = new Set([
   "insertText",
@@ -118,8 +109,25 @@ function handleTypedCharacter(event: InputEvent, pairing: boolean): boolean {
   return false;
 }
 
-function editDeltaOf(change: TextChange | null, cleanupChanged: boolean, before: string, after: string): EditDelta | null {
-  return change && !cleanupChanged ? toEditDelta(change, before.length, after.length) : null;
+/**
+ * The replacement an input made: the exact change when it is known, else
+ * `fallback` (the input line's whole line), and the two texts compared only
+ * when the typing rules changed the text further.
+ */
+function inputReplacement(
+  before: string,
+  after: string,
+  change: TextChange | null,
+  fallback: TextReplacement | null,
+  cleaned: boolean,
+): TextReplacement {
+  if (!cleaned && change) return { start: change.beforeStart, end: change.beforeEnd, text: change.insertedText };
+  if (!cleaned && fallback) return fallback;
+  return replaceAllChange(before, after);
+}
+
+function undoBaseOf(snapshot: EditSnapshot | null) {
+  return snapshot ? { text: snapshot.beforeText, start: snapshot.beforeStart, end: snapshot.beforeEnd } : null;
 }
 
 // The input line --------------------------------------------------------------
@@ -175,13 +183,15 @@ function rebuildSnapshot(oldText: string, newText: string, lineStart: number, se
 /** Writes the input line's value back into its line of the document. */
 export function spliceInputLineEdit(event: InputEvent): void {
   const tab = getActiveTab();
+  const model = activeModel();
   const lineStartOffset = editingState.inputLineStart;
-  if (!tab || lineStartOffset === null) return;
+  if (!tab || !model || lineStartOffset === null) return;
   const input = inputLineEditor();
   const editor = editorTextArea();
   const composing = isCompositionInput(event);
   const oldText = tab.text;
-  const line = getLineRangeAt(oldText, clamp(lineStartOffset, 0, oldText.length));
+  const line = model.lineRangeAt(clamp(lineStartOffset, 0, oldText.length));
+  const lineEdit = { start: line.start, end: line.end, text: input.value };
   let newText = oldText.slice(0, line.start) + input.value + oldText.slice(line.end);
   let selectionStart = line.start + input.selectionStart;
   let selectionEnd = line.start + input.selectionEnd;
@@ -197,8 +207,20 @@ export function spliceInputLineEdit(event: InputEvent): void {
   ({ text: newText, selectionStart, selectionEnd } = cleanup);
 
   const renderedRows = getRenderedRowCount();
-  const lines = change ? renderedRows + lineCountChange(change) : composing ? renderedRows : countLines(newText);
-  const countChanged = lines !== renderedRows;
+  const composed = composing || input.dataset.composing === "true";
+  const record = snapshot !== null && !composed;
+  const { delta, commentRows } = dispatchEdit(
+    tab,
+    {
+      changes: [inputReplacement(oldText, newText, change, lineEdit, cleanup.changed)],
+      selection: [{ start: selectionStart, end: selectionEnd }],
+      cause: composed ? "composition" : "input",
+    },
+    // A composition moves the scan cache when it ends.
+    { undo: record ? "record" : "none", undoBase: undoBaseOf(snapshot), commentRows: !composed, scan: composed ? "skip" : "move" },
+  );
+  newText = tab.text;
+  const countChanged = change ? (delta.lines?.countChange ?? 0) !== 0 : composing ? false : model.lineCount !== renderedRows;
   const unmatched = countChanged ? null : snapshotUnmatchedRows(oldText, newText, change);
 
   if (countChanged) releaseInputLine(oldText);
@@ -207,34 +229,21 @@ export function spliceInputLineEdit(event: InputEvent): void {
     writeEditorValue(newText);
     editor.setSelectionRange(selectionStart, selectionEnd);
   }
-  tab.text = newText;
-  writeTabSelection(tab, selectionStart, selectionEnd);
-  dropDiagnostics(tab);
-  updateDirtyDot(tab);
-  updateStatusBar(tab, lines >= 1 ? lines : undefined);
-  scheduleSessionSave();
 
-  if (composing || input.dataset.composing === "true") {
+  if (composed) {
     // The document follows the composition; it is recorded and drawn when it ends.
     editingState.pendingEditSnapshot = null;
     return;
   }
   clearSearchMatches(false);
   clearMultiCursor(false);
-  if (snapshot) {
-    recordUndoFromSnapshot(snapshot, newText, selectionStart, selectionEnd, editDeltaOf(change, cleanup.changed, oldText, newText));
-  }
   editingState.pendingEditSnapshot = null;
 
   const spliced = countChanged && renderLineCountChange(oldText, newText);
   scrollCaretIntoView(newText, selectionEnd, countChanged ? null : editingState.inputLineRow);
   const paste = event.inputType === "insertFromPaste";
   if (countChanged && !spliced && paste) renderWholeDocument(true);
-  if (!countChanged) {
-    const exactChange = cleanup.changed ? null : change;
-    const rows = updateScanCacheForEdit(oldText, newText, exactChange);
-    renderChangedLines(newText, [...rows, ...cleanup.rows], unmatched);
-  }
+  if (!countChanged) renderChangedLines(newText, [...commentRows, ...cleanup.rows], unmatched);
   syncInputLineEditor(newText, selectionStart, selectionEnd);
   if (countChanged && !spliced && !paste) {
     cancelDeferredLineRender();
@@ -246,13 +255,14 @@ export function spliceInputLineEdit(event: InputEvent): void {
 /** Pastes into the document at the input line's selection as one undo step; true when it did. */
 export function pasteIntoInputLine(pasted: string): boolean {
   const tab = getActiveTab();
+  const model = activeModel();
   const lineStartOffset = editingState.inputLineStart;
-  if (!tab || lineStartOffset === null) return false;
+  if (!tab || !model || lineStartOffset === null) return false;
   const text = pasted.replace(/\r\n?/g, "\n");
   const input = inputLineEditor();
   const editor = editorTextArea();
-  const before = documentText();
-  const line = getLineRangeAt(before, clamp(lineStartOffset, 0, before.length));
+  const before = tab.text;
+  const line = model.lineRangeAt(clamp(lineStartOffset, 0, before.length));
   const a = lineStartOffset + input.selectionStart;
   const b = lineStartOffset + input.selectionEnd;
   const inLine = (offset: number): boolean => offset >= line.start && offset <= line.end;
@@ -261,7 +271,6 @@ export function pasteIntoInputLine(pasted: string): boolean {
   const hi = Math.max(a, b);
   const caret = lo + text.length;
   const selection = getEditorSelection();
-  const after = before.slice(0, lo) + text + before.slice(hi);
 
   cancelDeferredLineRender();
   cancelScheduledRender();
@@ -270,34 +279,19 @@ export function pasteIntoInputLine(pasted: string): boolean {
   clearSearchMatches(false);
   clearMultiCursor(false);
   hideSuggestions();
-  pushUndoEntry(before, selection.start, selection.end, after, caret, caret, {
-    start: lo,
-    removedText: before.slice(lo, hi),
-    insertedText: text,
-    beforeLength: before.length,
-    afterLength: after.length,
-  });
+  dispatchEdit(
+    tab,
+    { changes: [{ start: lo, end: hi, text }], selection: [{ start: caret, end: caret }], cause: "paste" },
+    { undoBase: { text: before, start: selection.start, end: selection.end } },
+  );
+  const after = tab.text;
   writeEditorValue(after);
   editor.setSelectionRange(caret, caret);
-  tab.text = after;
-  writeTabSelection(tab, caret, caret);
-  dropDiagnostics(tab);
-  updateDirtyDot(tab);
-  updateStatusBar(tab);
-  updateCommentScanCache(before, after, {
-    beforeStart: lo,
-    beforeEnd: hi,
-    nextStart: lo,
-    nextEnd: caret,
-    removedText: before.slice(lo, hi),
-    insertedText: text,
-  });
   const drawn = renderPasteRows(before, after);
   scrollCaretIntoView(after, caret);
   hideInputLineEditor();
   focusQuietly(editor);
   if (!drawn) renderWholeDocument(true);
-  scheduleSessionSave();
   return true;
 }
 
@@ -380,24 +374,26 @@ export function handleEditorInput(event: InputEvent): void {
     editor.value = cleanup.text;
     editor.setSelectionRange(cleanup.selectionStart, cleanup.selectionEnd);
   }
-  const newText = editor.value;
+  const typed = editor.value;
   const { selectionStart, selectionEnd } = editor;
-  const countChanged = change ? lineCountChange(change) !== 0 : countLines(newText) !== getRenderedRowCount();
+  const paste = event.inputType === "insertFromPaste";
+  const wrap = isWrapMode();
+  const renderedRows = getRenderedRowCount();
+  const { delta, commentRows } = dispatchEdit(
+    tab,
+    {
+      changes: [inputReplacement(oldText, typed, change, null, cleanup.changed)],
+      selection: [{ start: selectionStart, end: selectionEnd }],
+      cause: paste ? "paste" : "input",
+    },
+    { undo: snapshot ? "record" : "none", undoBase: undoBaseOf(snapshot), commentRows: !paste },
+  );
+  const newText = tab.text;
+  const countChanged = change ? (delta.lines?.countChange ?? 0) !== 0 : activeModel()!.lineCount !== renderedRows;
   const unmatched = countChanged ? null : snapshotUnmatchedRows(oldText, newText, change);
-
-  tab.text = newText;
-  writeTabSelection(tab, selectionStart, selectionEnd);
-  dropDiagnostics(tab);
-  updateDirtyDot(tab);
-  if (snapshot) {
-    recordUndoFromSnapshot(snapshot, newText, selectionStart, selectionEnd, editDeltaOf(change, cleanup.changed, oldText, newText));
-  }
   editingState.pendingEditSnapshot = null;
-  scheduleSessionSave();
-  const exactChange = cleanup.changed ? null : change;
 
-  if (event.inputType === "insertFromPaste") {
-    updateCommentScanCache(oldText, newText, exactChange);
+  if (paste) {
     hideSuggestions();
     cancelDeferredLineRender();
     const drawn = renderPasteRows(oldText, newText);
@@ -408,22 +404,21 @@ export function handleEditorInput(event: InputEvent): void {
     return;
   }
 
-  const splice = isWrapMode() && !countChanged ? getRowSplice(oldText, newText) : null;
-  const big = countChanged || (splice !== null && (splice.insertRowCount > 1 || splice.removeRowCount > 1));
-  const rows = big ? [] : updateScanCacheForEdit(oldText, newText, exactChange);
-  if (big) updateCommentScanCache(oldText, newText, exactChange);
+  // In wrap mode an edit over several rows moves the rows below it as a line-count change does.
+  const lines = delta.lines;
+  const big = countChanged || (wrap && lines !== null && (lines.lastBefore > lines.first || lines.lastAfter > lines.first));
   if (big) {
     cancelDeferredLineRender();
     if (!renderLineCountChange(oldText, newText)) scheduleRender(80, true, "document-change");
   } else {
-    renderChangedLines(newText, [...rows, ...cleanup.rows], unmatched);
+    renderChangedLines(newText, [...commentRows, ...cleanup.rows], unmatched);
   }
   syncInputLineEditor(newText);
   if (isSuggestTrigger(event)) scheduleSuggestions();
   else hideSuggestions();
   if (big) return;
-  if (isWrapMode()) {
-    renderLine(newText, getLineRangeAt(newText, tab.selectionEnd).start);
+  if (wrap) {
+    renderLine(newText, activeModel()!.lineRangeAt(tab.selectionEnd).start);
     updateLineNumberMarks(newText);
   } else {
     scheduleCaretLineRender(tab);

@@ -4,17 +4,16 @@
 // changing the line count, `#editor` is left behind and brought up to date
 // only when the web view may use it again (when the input line is hidden or
 // loses the focus, before a shortcut, for a selection, a save or a wider
-// line) or after a pause in typing. In between, the active tab's text is the
-// document.
+// line) or after a pause in typing. The document is always the active tab's
+// text, which only the edit dispatch writes; `#editor` is one of its views.
 import { getActiveTab } from "../tabs";
 import { editorTextArea, inputLineEditor } from "./dom";
 import { getEditorSelectionDirection, type SelectionDirection } from "./selection";
 import { editingState } from "./state";
 
-/** The document text: the active tab's while `#editor` lags behind, else `#editor`'s. */
+/** The document text: the active tab's (empty without a tab). */
 export function documentText(): string {
-  const tab = getActiveTab();
-  return editingState.editorValueStale && tab ? tab.text : editorTextArea().value;
+  return getActiveTab()?.text ?? "";
 }
 
 /** Writes `#editor`'s value; it is current afterwards. */

@@ -8,6 +8,7 @@ import { findChangedLines } from "../render-diff";
 import { scanCache } from "../scan-cache";
 import { editorState } from "../state";
 import type { EditorTab } from "../tab-record";
+import type { TextChange } from "../text";
 import { applyEdit, type Edit, type EditorDelta } from "./apply-edit";
 import { modelOf } from "./editor-model";
 import { undoHistory } from "./history";
@@ -44,10 +45,17 @@ export interface DispatchOptions {
   undo?: "record" | "none";
   /** A state taken before the edit began (an input's snapshot, a composition's start). */
   undoBase?: UndoBase | null;
+  /** The exact change from `undoBase`'s text to the text after, when the caller knows it. */
+  undoChange?: TextChange | null;
   /** With the view's rows, the dispatch chooses how the view follows (the active tab only). */
   view?: { renderedRows: number; wrap: boolean };
   /** Also answer the rows whose comment state the edit can have changed. */
   commentRows?: boolean;
+  /**
+   * The scan cache: moved along the edit (the default), left alone while a
+   * composition runs, or moved from the text the composition began with.
+   */
+  scan?: "move" | "skip" | { from: string; change: TextChange | null };
 }
 
 export interface DispatchResult {
@@ -57,14 +65,15 @@ export interface DispatchResult {
   commentRows: number[];
 }
 
-function recordUndo(tab: EditorTab, delta: EditorDelta, base: UndoBase | null | undefined): void {
+function recordUndo(tab: EditorTab, delta: EditorDelta, base: UndoBase | null | undefined, baseChange: TextChange | null | undefined): void {
   const before = delta.before;
   const primaryBefore = before.selection.at(-1) ?? { start: 0, end: 0 };
   const from = base ?? { text: before.text, start: primaryBefore.start, end: primaryBefore.end };
   const after = delta.after;
   const primary = after.selection.at(-1) ?? { start: 0, end: 0 };
   // The delta is exact only against the text it was applied to; otherwise the history diffs the texts.
-  const exact = from.text === before.text && delta.change ? toEditDelta(delta.change, before.text.length, after.text.length) : null;
+  const change = baseChange ?? (from.text === before.text ? delta.change : null);
+  const exact = change ? toEditDelta(change, from.text.length, after.text.length) : null;
   undoHistory.record(tab.id, from.text, from.start, from.end, after.text, primary.start, primary.end, exact);
 }
 
@@ -80,18 +89,20 @@ export function dispatchEdit(tab: EditorTab, edit: Edit, options: DispatchOption
     tab.selectionStart = primary.start;
     tab.selectionEnd = primary.end;
   }
-  if (options.undo !== "none") recordUndo(tab, delta, options.undoBase);
+  if (options.undo !== "none") recordUndo(tab, delta, options.undoBase, options.undoChange);
 
   const active = editorState.activeTabId === tab.id;
   let commentRows: number[] = [];
-  if (active && delta.change) {
+  const scan = options.scan ?? "move";
+  const before = typeof scan === "object" ? scan.from : delta.before.text;
+  const change = typeof scan === "object" ? scan.change : delta.change;
+  const after = delta.after.text;
+  if (active && scan !== "skip" && before !== after) {
     const language = getScanLanguage(tab);
-    const before = delta.before.text;
-    const after = delta.after.text;
     const oldRanges = options.commentRows ? scanCache.peekCommentRanges(before, language) : null;
-    scanCache.update(before, after, delta.change, language);
+    scanCache.update(before, after, change, language);
     if (options.commentRows) {
-      commentRows = findChangedLines(before, after, delta.change, {
+      commentRows = findChangedLines(before, after, change, {
         language,
         oldRanges,
         rangesOf: (text) => scanCache.getCommentRanges(text, language),

@@ -3,10 +3,11 @@
 // text area holds only the primary range; the others live here and are
 // drawn by the renderer.
 import { scheduleSessionSave } from "../../documents";
+import { dispatchEdit } from "../model/dispatch";
+import { linesOf } from "../model/editor-model";
 import { editorTextArea } from "../editing/dom";
 import { writeEditorValue } from "../editing/mirror";
-import { getEditorSelection, setDocumentSelection, writeTabSelection } from "../editing/selection";
-import { updateCommentScanCache, updateScanCacheForEdit } from "../editing/scan-update";
+import { getEditorSelection, setDocumentSelection } from "../editing/selection";
 import { isWrapMode } from "../editing/settings-access";
 import { collectDocumentDecorations } from "../line-render";
 import {
@@ -14,11 +15,9 @@ import {
   cancelScheduledRender,
   clearSearchMatches,
   documentText,
-  dropDiagnostics,
   getRenderedRowCount,
   hideEditingLine,
   hideInputLineEditor,
-  pushUndoEntry,
   refreshTransientDecorations,
   releaseInputLine,
   renderDocument,
@@ -29,12 +28,11 @@ import {
   scrollCaretIntoView,
   showInputLineText,
   syncInputLineEditor,
-  updateDirtyDot,
   updateLineNumberMarks,
   updateStatusBar,
 } from "../pending";
 import { getActiveTab } from "../tabs";
-import { countLines, getLineNumberAt, getLineRangeAt, type TextRange } from "../text";
+import type { TextRange } from "../text";
 import { currentDecorationSources } from "../view/decoration-sources";
 import { viewState } from "../view/view-state";
 import {
@@ -107,11 +105,17 @@ export function distributePasteText(text: string, caretCount: number): string | 
 }
 
 /** Draws the rows of a multi-caret edit: spliced when lines came or went, else the caret and comment rows. */
-function renderMultiCaretEdit(before: string, after: string, carets: readonly number[], lineBreak: boolean): void {
+function renderMultiCaretEdit(
+  before: string,
+  after: string,
+  carets: readonly number[],
+  lineCountChanged: boolean,
+  commentRows: readonly number[],
+): void {
   const tab = getActiveTab();
   if (!tab) return;
-  if (lineBreak || countLines(before) !== countLines(after)) {
-    updateCommentScanCache(before, after, null);
+  const lines = linesOf(after);
+  if (lineCountChanged) {
     cancelDeferredLineRender();
     if (!renderLineCountChange(before, after)) {
       cancelScheduledRender();
@@ -122,11 +126,7 @@ function renderMultiCaretEdit(before: string, after: string, carets: readonly nu
     return;
   }
   // Same rows in both texts: the carets' rows, rows whose comment state changed and rows that carried marks.
-  const rows = new Set([
-    ...viewState.transientDecorationRows,
-    ...updateScanCacheForEdit(before, after, null),
-    ...carets.map((offset) => getLineNumberAt(after, offset)),
-  ]);
+  const rows = new Set([...viewState.transientDecorationRows, ...commentRows, ...carets.map((offset) => lines.lineAt(offset))]);
   refreshTransientDecorations(after, rows);
   updateLineNumberMarks(after);
 }
@@ -135,31 +135,28 @@ function renderMultiCaretEdit(before: string, after: string, carets: readonly nu
 export function applyMultiCaretEdit(textOrTexts: string | readonly string[], inputType: string): void {
   const tab = getActiveTab();
   if (!tab || tab.markdownGuide || multiCursorRanges.length < 2) return;
-  const before = documentText();
+  const before = tab.text;
   releaseInputLine(before);
   const edit = computeMultiCaretEdit(before, multiCursorRanges, textOrTexts, inputType);
   if (!edit || edit.carets.length === 0) return;
-  const after = edit.text;
   const primary = edit.carets[edit.carets.length - 1]!;
   const selection = getEditorSelection();
-  // A deletion with every caret at an edge changes nothing and records nothing.
-  if (after !== before) pushUndoEntry(before, selection.start, selection.end, after, primary, primary);
-
-  clearSearchMatches(false);
-  writeEditorValue(after);
-  editorTextArea().setSelectionRange(primary, primary);
-  tab.text = after;
-  writeTabSelection(tab, primary, primary);
   // Carets that a deletion brought together are one; a single one left ends the mode.
   const carets = [...new Set(edit.carets)];
+  clearSearchMatches(false);
+  // A deletion with every caret at an edge changes nothing and records nothing.
+  const { delta, commentRows } = dispatchEdit(
+    tab,
+    { changes: edit.changes, selection: carets.map((offset) => ({ start: offset, end: offset })), cause: "multi-caret" },
+    { undo: edit.text !== before ? "record" : "none", undoBase: { text: before, start: selection.start, end: selection.end }, commentRows: true },
+  );
+  const after = delta.after.text;
+  writeEditorValue(after);
+  editorTextArea().setSelectionRange(primary, primary);
   replaceRanges(carets.length >= 2 ? carets.map((offset) => ({ start: offset, end: offset })) : []);
-  dropDiagnostics(tab);
-  updateDirtyDot(tab);
-  updateStatusBar(tab);
   scrollCaretIntoView(after, primary);
   syncInputLineEditor(after);
-  renderMultiCaretEdit(before, after, edit.carets, edit.lineBreak);
-  scheduleSessionSave();
+  renderMultiCaretEdit(before, after, edit.carets, edit.lineBreak || (delta.lines?.countChange ?? 0) !== 0, commentRows);
 }
 
 let inputLineInputSuppressed = false;
@@ -190,10 +187,11 @@ export function showMultiCompositionPreview(state: MultiCompositionPreviewSource
   if (isWrapMode() || !last) {
     hideInputLineEditor();
   } else {
-    const line = getLineRangeAt(preview.text, last.end);
-    showInputLineText(preview.text.slice(line.start, line.end), line.start, getLineNumberAt(preview.text, line.start));
+    const lines = linesOf(preview.text);
+    const line = lines.lineRangeAt(last.end);
+    showInputLineText(preview.text.slice(line.start, line.end), line.start, lines.lineAt(line.start));
   }
-  if (tab.lightweightMode || countLines(preview.text) !== getRenderedRowCount()) return;
+  if (tab.lightweightMode || linesOf(preview.text).lineCount !== getRenderedRowCount()) return;
   const decorations = collectDocumentDecorations(preview.text, {
     ...currentDecorationSources(preview.text),
     multiCursorRanges: preview.ranges,

@@ -178,7 +178,11 @@ describe("computeMultiCaretEdit", () => {
     [`${face}a${face}`, carets(0, 3), "", "deleteContentForward", "a", [0, 1], false],
     [`x${face}y`, carets(2, 4), "_", "insertText", `x_${face}y_`, [2, 6], false], // caret inside a pair snaps back
   ] as const)("%j %j %j %s", (text, ranges, input, type, next, caretsAfter, lineBreak) => {
-    expect(computeMultiCaretEdit(text, ranges, input, type)).toEqual({ text: next, carets: caretsAfter, lineBreak });
+    const edit = computeMultiCaretEdit(text, ranges, input, type);
+    expect(edit).toEqual({ text: next, carets: caretsAfter, lineBreak, changes: expect.any(Array) });
+    // The replacements, applied from the last, give the same text.
+    const replaced = edit!.changes.reduceRight<string>((at, change) => at.slice(0, change.start) + change.text + at.slice(change.end), text);
+    expect(replaced).toBe(next);
   });
 
   test("nothing with fewer than two ranges", () => {

@@ -141,6 +141,8 @@ export function distributePasteText(text: string, caretCount: number): string | 
 
 export interface MultiCaretEditResult {
   text: string;
+  /** The replacements made, in offsets of the text before, in document order. */
+  changes: { start: number; end: number; text: string }[];
   /** One caret after each replacement, in document order. */
   carets: number[];
   /** A replacement or a replaced stretch holds a line feed. */
@@ -186,17 +188,19 @@ export function computeMultiCaretEdit(
   let copied = 0;
   let previousEnd = -1;
   const carets: number[] = [];
+  const changes: MultiCaretEditResult["changes"] = [];
   targets.forEach((target, index) => {
     const replacement = replacementAt(index);
     if (replacement.includes("\n") || text.slice(target.start, target.end).includes("\n")) lineBreak = true;
     if (target.start < previousEnd) return;
     next += text.slice(copied, target.start) + replacement;
+    changes.push({ start: target.start, end: target.end, text: replacement });
     carets.push(next.length);
     copied = target.end;
     previousEnd = target.end;
   });
   next += text.slice(copied);
-  return { text: next, carets, lineBreak };
+  return { text: next, changes, carets, lineBreak };
 }
 
 export interface MultiCompositionPreviewSource {
