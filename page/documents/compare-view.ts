@@ -10,7 +10,7 @@ import {
   updateMarkdownPreview,
 } from "../editor/pending";
 import { closePopovers } from "../editor/popovers";
-import { editorState } from "../editor/state";
+import { editorState, getActiveTab } from "../editor/state";
 import type { EditorTab } from "../editor/tab-record";
 import { uiText } from "../editor/ui-texts";
 import { settingsState } from "../settings";
@@ -31,7 +31,7 @@ import { resumeExternalChange, showNextExternalChange } from "./external-changes
 import { readFileText } from "./file-commands";
 import { fingerprintKey, getBaseName, isSamePath, toDisplayPath } from "./paths";
 import { captureTabViewState, scheduleSessionSave } from "./session-save";
-import { activeTab, documentsState } from "./state";
+import { documentsState } from "./state";
 import { refreshStatus, updateTabStatus } from "./status";
 import { updateDirtyDot } from "./tab-bar";
 import { activateTab } from "./tab-switch";
@@ -179,7 +179,7 @@ export function acceptCompareSide(side: CompareAcceptSide): void {
 
 /** The toolbar's "Compare files": the active tab against a chosen file. */
 export async function compareWithFile(): Promise<void> {
-  const tab = activeTab();
+  const tab = getActiveTab();
   if (tab?.markdownGuide) return;
   if (!tab) {
     window.alert(uiText("fileCompareNoActive"));
@@ -196,7 +196,7 @@ export async function compareWithFile(): Promise<void> {
 }
 
 export async function compareWithPath(path: string): Promise<void> {
-  const tab = activeTab();
+  const tab = getActiveTab();
   if (!tab) return;
   let text: string;
   try {

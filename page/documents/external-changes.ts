@@ -3,7 +3,7 @@
 // offered one at a time with three answers.
 import { el } from "../editor/elements";
 import { replaceTabText } from "../editor/pending";
-import { editorState } from "../editor/state";
+import { editorState, getActiveTab } from "../editor/state";
 import type { EditorTab } from "../editor/tab-record";
 import { settingsState } from "../settings";
 import { getCurrentWindow } from "../shell";
@@ -32,7 +32,7 @@ import {
 import { readFileText, readFingerprint } from "./file-commands";
 import { fingerprintKey, isSamePath } from "./paths";
 import { scheduleSessionSave } from "./session-save";
-import { activeTab, documentsState } from "./state";
+import { documentsState } from "./state";
 import { updateTabStatus } from "./status";
 import { updateDirtyDot } from "./tab-bar";
 import { activateTab } from "./tab-switch";
@@ -174,7 +174,7 @@ export async function checkExternalChange(tabId: string): Promise<void> {
 }
 
 export async function checkActiveTabForExternalChange(): Promise<void> {
-  const tab = activeTab();
+  const tab = getActiveTab();
   const allowed = shouldCheckActiveTab({
     activeTab: tab,
     checkRunning: documentsState.externalCheckRunning,

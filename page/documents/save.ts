@@ -1,7 +1,7 @@
 // Writing a tab back to disk (save and save as) and the format choice that
 // applies at the next save.
 import { commitEditorToTab, dropDiagnostics, scheduleRender } from "../editor/pending";
-import { editorState } from "../editor/state";
+import { editorState, getActiveTab } from "../editor/state";
 import type { DocumentEncoding, EditorTab, LineEnding } from "../editor/tab-record";
 import { dialog, invoke } from "../shell";
 import { keepEditorView, restoreEditorView, type KeptEditorView } from "./editor-view";
@@ -9,14 +9,13 @@ import { writeFileText } from "./file-commands";
 import { forgetPathFingerprint, rememberFingerprint } from "./fingerprints";
 import { toDisplayPath } from "./paths";
 import { scheduleSessionSave } from "./session-save";
-import { activeTab } from "./state";
 import { refreshStatus, updateTabStatus } from "./status";
 import { renderTabBar, updateDirtyDot } from "./tab-bar";
 import { activateTab } from "./tab-switch";
 import { encodeForSave, type SaveForm } from "./text-format";
 
 /** The target path for a save as, or null when the dialog was cancelled. */
-export async function chooseSavePath(tab: EditorTab | null = activeTab()): Promise<string | null> {
+export async function chooseSavePath(tab: EditorTab | null = getActiveTab()): Promise<string | null> {
   if (!tab) return null;
   const defaultPath = tab.path ?? "untitled.txt";
   const chosen = navigator.platform.toLowerCase().startsWith("win")
@@ -86,7 +85,7 @@ export type DocumentFormatChoice = { encoding?: DocumentEncoding; lineEnding?: L
 
 /** A choice of the format panel; the text itself changes only when saved. */
 export function setDocumentFormat(choice: DocumentFormatChoice): void {
-  const tab = activeTab();
+  const tab = getActiveTab();
   if (!tab) return;
   if (choice.encoding !== undefined) tab.encoding = choice.encoding;
   if (choice.lineEnding !== undefined) tab.lineEnding = choice.lineEnding;

@@ -2,7 +2,7 @@
 // scroll and selection alone, or the changed tabs with the tab order.
 import { el, part } from "../editor/elements";
 import { getEditorSelection, getHorizontalScroll } from "../editor/pending";
-import { editorState } from "../editor/state";
+import { editorState, getActiveTab } from "../editor/state";
 import type { EditorTab } from "../editor/tab-record";
 import { invoke } from "../shell";
 import {
@@ -13,14 +13,14 @@ import {
   toSavedTabState,
   toSavedTabViewState,
 } from "./saved-tabs";
-import { activeTab, documentsState, sessionTabs } from "./state";
+import { documentsState, sessionTabs } from "./state";
 import { toWellFormedText } from "./text-format";
 
 export const SESSION_SAVE_DELAY_MS = 250;
 
 /** Copies the editor's scroll and selection into the active tab's record. */
 export function captureTabViewState(): void {
-  const tab = activeTab();
+  const tab = getActiveTab();
   if (!tab || tab.markdownGuide) return;
   tab.scrollTop = el<HTMLTextAreaElement>("editor").scrollTop;
   tab.scrollLeft = getHorizontalScroll();
@@ -69,7 +69,7 @@ export function forgetSessionTabs(tabs: readonly EditorTab[]): void {
 
 /** The session's active tab; with the guide active, the tab it was opened from. */
 export function sessionActiveTab(tabs: readonly EditorTab[]): EditorTab | null {
-  const active = activeTab();
+  const active = getActiveTab();
   if (!active) return null;
   if (!active.markdownGuide) return active;
   const source = tabs.find((tab) => tab.id === active.markdownGuide?.sourceTabId);

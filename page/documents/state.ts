@@ -66,8 +66,3 @@ export function sessionTabs(tabs: readonly EditorTab[]): EditorTab[] {
   return tabs.filter((tab) => !tab.markdownGuide);
 }
 
-/** The active tab. Kept here so this folder does not load the editor's tab module. */
-export function activeTab(): EditorTab | null {
-  const { activeTabId, openTabs } = editorState;
-  return openTabs.find((tab) => tab.id === activeTabId) ?? null;
-}

@@ -1,6 +1,6 @@
 // Where the keyboard focus is, as the page-wide handlers need to know it.
 import { el } from "./elements";
-import { getActiveTab } from "./tabs";
+import { getActiveTab } from "./state";
 
 /** The focus is in the document text area or the input-line editor. */
 export function isEditorFocused(): boolean {

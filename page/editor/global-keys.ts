@@ -20,7 +20,7 @@ import {
   undoLastEdit,
 } from "./pending";
 import { matchGlobalShortcut, pickEscapeModal, type EscapeModal, type ShortcutAction } from "./shortcuts";
-import { getActiveTab } from "./tabs";
+import { getActiveTab } from "./state";
 
 const ESCAPE_ANSWERS: Readonly<Record<EscapeModal, () => void>> = {
   "large-file-modal": () => resolveLargeFilePrompt(null),

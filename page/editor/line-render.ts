@@ -2,6 +2,7 @@
 // around character ranges, whitespace markers and indent guides. Pure
 // string work; the DOM side puts the markup into the layers.
 import { highlightLineText, type HighlightSource } from "./highlight";
+import { linesOf } from "./model/editor-model";
 import { createSpan, escapeHtml, insertAtText, isOffsetInsideClass, parseMarkup, serializeChildren, wrapTextRange } from "./line-markup";
 import {
   clipDecorationsToLine,
@@ -219,26 +220,13 @@ export function splitLines(text: string): LineSplit {
   return lineSplitCache;
 }
 
-/** 1-based line of an offset by bisection over the line starts (the offset clamped into the text). */
-export function lineNumberInSplit(split: LineSplit, offset: number): number {
-  const at = Math.min(Math.max(0, offset), split.text.length);
-  let low = 0;
-  let high = split.starts.length - 1;
-  while (low < high) {
-    const mid = (low + high + 1) >> 1;
-    if (split.starts[mid]! <= at) low = mid;
-    else high = mid - 1;
-  }
-  return low + 1;
-}
-
 /** 1-based line → decorations touching it: a range from its start's line to the line of max(start, end - 1). */
 export function groupDecorationsByLine(text: string, decorations: readonly LineDecoration[]): Map<number, LineDecoration[]> {
-  const split = splitLines(text);
+  const lines = linesOf(text);
   const byLine = new Map<number, LineDecoration[]>();
   for (const decoration of decorations) {
-    const first = lineNumberInSplit(split, decoration.start);
-    const last = isPointDecoration(decoration) ? first : lineNumberInSplit(split, Math.max(decoration.start, decoration.end - 1));
+    const first = lines.lineAt(decoration.start);
+    const last = isPointDecoration(decoration) ? first : lines.lineAt(Math.max(decoration.start, decoration.end - 1));
     for (let line = first; line <= last; line += 1) {
       const list = byLine.get(line);
       if (list) list.push(decoration);

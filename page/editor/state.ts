@@ -15,3 +15,9 @@ export const editorState = {
   /** Counts render-loader requests; only the current value may hide it. */
   renderLoaderToken: 0,
 };
+
+/** The tab shown in the editor, or null. */
+export function getActiveTab(): EditorTab | null {
+  const { activeTabId, openTabs } = editorState;
+  return openTabs.find((tab) => tab.id === activeTabId) ?? null;
+}

@@ -12,9 +12,9 @@ vi.mock("../documents/tab-bar", async (importOriginal) => ({
 
 import { renderTabBar } from "../documents";
 import { parkActiveTabView, showTabInEditor } from "./pending";
-import { editorState } from "./state";
+import { editorState, getActiveTab } from "./state";
 import { isTabDirty, makeUntitledTab, type EditorTab } from "./tab-record";
-import { createUntitledTab, getActiveTab, isActiveTabLightweight } from "./tabs";
+import { createUntitledTab, isActiveTabLightweight } from "./tabs";
 
 const UUID_V4 = /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/;
 

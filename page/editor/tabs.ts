@@ -1,15 +1,10 @@
 // The window's open tabs: accessors and the creation of untitled tabs.
 import { renderTabBar } from "../documents";
 import { parkActiveTabView, showTabInEditor } from "./pending";
-import { editorState } from "./state";
+import { editorState, getActiveTab } from "./state";
 import { guideInsertIndex, makeUntitledTab, type EditorTab } from "./tab-record";
 
 export { isTabDirty, type EditorTab } from "./tab-record";
-
-export function getActiveTab(): EditorTab | null {
-  const { activeTabId } = editorState;
-  return editorState.openTabs.find((tab) => tab.id === activeTabId) ?? null;
-}
 
 export function isActiveTabLightweight(): boolean {
   return getActiveTab()?.lightweightMode === true;

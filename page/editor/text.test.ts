@@ -1,3 +1,4 @@
+import { LineIndex } from "./model/line-index";
 import { describe, expect, test } from "vitest";
 import {
   clamp,
@@ -144,20 +145,20 @@ describe("getVisibleTextRange", () => {
 
   test("no-wrap: rows from the scroll position with the margin on both sides", () => {
     // Line 101 is the first visible row; 10 rows per view.
-    const range = getVisibleTextRange(text, { scrollTop: 2400, viewHeight: 240, lineHeight: 24, paddingTop: 0 }, 5);
+    const range = getVisibleTextRange(LineIndex.of(text), { scrollTop: 2400, viewHeight: 240, lineHeight: 24, paddingTop: 0 }, 5);
     expect(range).toEqual({ start: getLineStartOffset(text, 96), end: getLineStartOffset(text, 117) });
   });
 
   test("no-wrap: the end is the text length past the last line; an unreadable line height counts as 24", () => {
-    const range = getVisibleTextRange(text, { scrollTop: 0, viewHeight: 240, lineHeight: Number.NaN, paddingTop: 0 });
+    const range = getVisibleTextRange(LineIndex.of(text), { scrollTop: 0, viewHeight: 240, lineHeight: Number.NaN, paddingTop: 0 });
     expect(range).toEqual({ start: 0, end: getLineStartOffset(text, 92) });
-    expect(getVisibleTextRange("a\nb", { scrollTop: 0, viewHeight: 240, lineHeight: 24, paddingTop: 0 })).toEqual({ start: 0, end: 3 });
+    expect(getVisibleTextRange(LineIndex.of("a\nb"), { scrollTop: 0, viewHeight: 240, lineHeight: 24, paddingTop: 0 })).toEqual({ start: 0, end: 3 });
   });
 
   test("wrap mode uses the rendered row geometry", () => {
     // Every row 48 px high.
     const rows = { count: 300, top: (row: number) => (row - 1) * 48, bottom: (row: number) => row * 48 };
-    const range = getVisibleTextRange(text, { scrollTop: 480, viewHeight: 96, lineHeight: 24, paddingTop: 0, wrappedRows: rows }, 2);
+    const range = getVisibleTextRange(LineIndex.of(text), { scrollTop: 480, viewHeight: 96, lineHeight: 24, paddingTop: 0, wrappedRows: rows }, 2);
     // First row 10 (its bottom reaches the scroll top), last row 14 (the first top below the view).
     expect(range).toEqual({ start: getLineStartOffset(text, 8), end: getLineStartOffset(text, 17) });
   });

@@ -1,5 +1,6 @@
 // Line arithmetic on document text. Text uses "\n" only; offsets are UTF-16
 // code units; lines are numbered from 1. Nothing here touches the DOM.
+import type { LineLookup } from "./model/line-index";
 
 /** A half-open range of offsets, `end` exclusive. */
 export interface TextRange {
@@ -166,9 +167,9 @@ function firstRowWhere(from: number, count: number, test: (row: number) => boole
   return low;
 }
 
-/** Whole lines covering the visible rows plus `margin` lines above and below. */
-export function getVisibleTextRange(text: string, viewport: TextViewport, margin = 80): TextRange {
-  const lineCount = countLines(text);
+/** Whole lines covering the visible rows plus `margin` lines above and below, read from the line index. */
+export function getVisibleTextRange(lines: LineLookup, viewport: TextViewport, margin = 80): TextRange {
+  const lineCount = lines.lineCount;
   const rows = viewport.wrappedRows;
   if (rows && rows.count > 0) {
     const viewTop = viewport.scrollTop;
@@ -178,15 +179,15 @@ export function getVisibleTextRange(text: string, viewport: TextViewport, margin
     let last = firstRowWhere(first, rows.count, (row) => rows.top(row) > viewBottom);
     if (last > rows.count) last = rows.count;
     return {
-      start: getLineStartOffset(text, Math.max(1, first - margin)),
-      end: getLineStartOffset(text, Math.min(lineCount, last + margin) + 1),
+      start: lines.lineStart(Math.max(1, first - margin)),
+      end: lines.lineStart(Math.min(lineCount, last + margin) + 1),
     };
   }
   const lineHeight = viewport.lineHeight > 0 ? viewport.lineHeight : 24;
   const first = Math.max(1, Math.floor((viewport.scrollTop - viewport.paddingTop) / lineHeight) + 1);
   const perView = Math.max(1, Math.ceil(viewport.viewHeight / lineHeight));
   return {
-    start: getLineStartOffset(text, Math.max(1, first - margin)),
-    end: getLineStartOffset(text, first + perView + margin + 1),
+    start: lines.lineStart(Math.max(1, first - margin)),
+    end: lines.lineStart(first + perView + margin + 1),
   };
 }

@@ -15,9 +15,8 @@ import {
   renderLineNumbers,
   updateLineNumberMarks,
 } from "../editor/pending";
-import { editorState } from "../editor/state";
+import { editorState, getActiveTab } from "../editor/state";
 import type { EditorTab } from "../editor/tab-record";
-import { getActiveTab } from "../editor/tabs";
 import { linesOf, modelOf } from "../editor/model/editor-model";
 import { onDocumentEdit } from "../editor/model/dispatch";
 import { uiText } from "../editor/ui-texts";

@@ -14,8 +14,8 @@ import {
   syncLineNumberScroll,
   updateLineNumberMarks,
 } from "../pending";
-import { getActiveTab } from "../tabs";
-import { clamp, countLines, getLineNumberAt, getLineRangeAt, getLineStartOffset } from "../text";
+import { clamp, getLineRangeAt } from "../text";
+import { linesOf } from "../model/editor-model";
 import { editorTextArea, focusQuietly } from "./dom";
 import { syncInputLineEditor } from "./input-line";
 import { flushEditorMirror } from "./mirror";
@@ -23,6 +23,7 @@ import { getTextRightPadding, measureLineX, readEditorMetrics } from "./metrics"
 import { setDocumentSelection } from "./selection";
 import { scheduleSelectionSync } from "./selection-sync";
 import { isWrapMode } from "./settings-access";
+import { getActiveTab } from "../state";
 
 /** Margin kept between the caret and the right edge of the view. */
 const caretRightMargin = 12;
@@ -43,7 +44,7 @@ export function scrollCaretIntoView(text: string, offset: number, row?: number |
   const style = getComputedStyle(editor);
   const metrics = readEditorMetrics(style);
   const rightPadding = getTextRightPadding(style);
-  const caretRow = row ?? getLineNumberAt(text, offset);
+  const caretRow = row ?? linesOf(text).lineAt(offset);
   const geometry = rowGeometry(text, caretRow, metrics.paddingTop, metrics.lineHeight);
   const viewHeight = editor.clientHeight;
   let scrolled = false;
@@ -109,8 +110,8 @@ export function selectLine(line: number): void {
   const tab = getActiveTab();
   if (!tab || tab.lightweightMode) return;
   const text = tab.text;
-  const row = clamp(line, 1, countLines(text));
-  const range = getLineRangeAt(text, getLineStartOffset(text, row));
+  const row = clamp(line, 1, linesOf(text).lineCount);
+  const range = getLineRangeAt(text, linesOf(text).lineStart(row));
   const end = range.end < text.length ? range.end + 1 : range.end;
   clearSearchMatches(false);
   clearMultiCursor(false);

@@ -20,8 +20,8 @@ import {
   snapshotUnmatchedRows,
   updateLineNumberMarks,
 } from "../pending";
-import { getActiveTab } from "../tabs";
-import { computeEditDelta, getLineNumberAt, getLineRangeAt, lineCountChange, type TextChange } from "../text";
+import { computeEditDelta, getLineRangeAt, lineCountChange, type TextChange } from "../text";
+import { linesOf } from "../model/editor-model";
 import { editorTextArea, inputLineEditor, setComposing } from "./dom";
 import { hideInputLineEditor, releaseInputLine, showInputLineText, syncInputLineEditor } from "./input-line";
 import { setDocumentSelection, syncInputLineSelection } from "./selection";
@@ -29,6 +29,7 @@ import { isWrapMode } from "./settings-access";
 import { editingState } from "./state";
 import { captureEditSnapshot } from "./undo";
 import type { EditSnapshot } from "./undo-history";
+import { getActiveTab } from "../state";
 
 function compositionChange(snapshot: EditSnapshot | null, text: string): TextChange | null {
   if (!snapshot) return null;
@@ -86,7 +87,6 @@ export function handleInputLineCompositionEnd(): void {
       undoBase: snapshot && { text: snapshot.beforeText, start: snapshot.beforeStart, end: snapshot.beforeEnd },
       undoChange: change,
       scan: { from: before, change },
-      commentRows: true,
     },
   );
   renderComposedRows(before, tab.text, change, commentRows, unmatched);
@@ -109,7 +109,7 @@ export function handleEditorCompositionStart(): void {
   const line = getLineRangeAt(text, snapshot.beforeEnd);
   const compositionLine = {
     lineStart: line.start,
-    row: getLineNumberAt(text, line.start),
+    row: linesOf(text).lineAt(line.start),
     before: text.slice(line.start, Math.max(line.start, snapshot.beforeStart)),
     after: text.slice(snapshot.beforeEnd, line.end),
   };
@@ -201,7 +201,6 @@ export function handleEditorCompositionEnd(event: CompositionEvent): void {
       undo: snapshot ? "record" : "none",
       undoBase: snapshot && { text: snapshot.beforeText, start: snapshot.beforeStart, end: snapshot.beforeEnd },
       undoChange: change,
-      commentRows: true,
     },
   );
   editingState.compositionSnapshot = null;

@@ -18,7 +18,6 @@ import {
   updateStatusBar,
 } from "../pending";
 import type { EditorTab } from "../tab-record";
-import { getActiveTab } from "../tabs";
 import { clamp } from "../text";
 import { scrollCaretIntoView } from "./caret";
 import { editorTextArea, focusQuietly, isInputLineFocused } from "./dom";
@@ -26,6 +25,7 @@ import { releaseInputLine, syncInputLineEditor } from "./input-line";
 import { flushEditorMirror, writeEditorValue } from "./mirror";
 import { getEditorSelection, writeTabSelection } from "./selection";
 import { editingState } from "./state";
+import { getActiveTab } from "../state";
 
 /** The active tab when it may be edited (the built-in guide never is). */
 function editableTab(): EditorTab | null {

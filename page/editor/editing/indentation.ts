@@ -3,7 +3,6 @@
 // next to the caret.
 import { getFileExtension } from "../languages";
 import { clearMultiCursor, clearSearchMatches } from "../pending";
-import { getActiveTab } from "../tabs";
 import { applyTextEditInPlace } from "./document";
 import { documentText } from "./mirror";
 import { isCompositionInput } from "./input-events";
@@ -17,6 +16,7 @@ import {
   leadingIndentation,
   type CleanupResult,
 } from "./text-rules";
+import { getActiveTab } from "../state";
 
 /** A .md or .txt tab (by path, else by title); untitled tabs are neither. */
 export function isMarkdownOrTextTab(): boolean {

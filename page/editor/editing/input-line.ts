@@ -15,14 +15,15 @@ import {
   renderLine,
   updateLineNumberMarks,
 } from "../pending";
-import { getActiveTab } from "../tabs";
-import { clamp, getLineNumberAt, getLineRangeAt } from "../text";
+import { clamp, getLineRangeAt } from "../text";
+import { linesOf } from "../model/editor-model";
 import { editorPane, editorTextArea, focusQuietly, inputLineEditor, isEditorComposing } from "./dom";
 import { getTextRightPadding, measureLineX, readEditorMetrics } from "./metrics";
 import { flushEditorMirror } from "./mirror";
 import { setAreaSelection, type SelectionDirection } from "./selection";
 import { isWrapMode } from "./settings-access";
 import { editingState, inputLineInset } from "./state";
+import { getActiveTab } from "../state";
 
 function whitespaceLayer(): HTMLElement {
   return el("input-line-whitespace-layer");
@@ -205,7 +206,7 @@ export function syncInputLineEditor(text: string, selectionStart?: number, selec
   const row =
     editingState.inputLineStart === line.start && editingState.inputLineRow !== null
       ? editingState.inputLineRow
-      : getLineNumberAt(text, line.start);
+      : linesOf(text).lineAt(line.start);
   const direction = directionFor(lo, hi);
   const input = inputLineEditor();
   layInputLine(text, text.slice(line.start, line.end), line.start, row, style);

@@ -33,7 +33,6 @@ import {
   snapshotUnmatchedRows,
   updateLineNumberMarks,
 } from "../pending";
-import { getActiveTab } from "../tabs";
 import { clamp, computeEditDelta, type TextChange } from "../text";
 import { scrollCaretIntoView } from "./caret";
 import { renderWholeDocument } from "./document";
@@ -48,6 +47,7 @@ import { isWrapMode } from "./settings-access";
 import { editingState } from "./state";
 import { captureEditSnapshot, redoLastEdit, undoLastEdit } from "./undo";
 import type { EditSnapshot } from "./undo-history";
+import { getActiveTab } from "../state";
 
 const multiCaretInputTypes = new Set([
   "insertText",
@@ -217,7 +217,7 @@ export function spliceInputLineEdit(event: InputEvent): void {
       cause: composed ? "composition" : "input",
     },
     // A composition moves the scan cache when it ends.
-    { undo: record ? "record" : "none", undoBase: undoBaseOf(snapshot), commentRows: !composed, scan: composed ? "skip" : "move" },
+    { undo: record ? "record" : "none", undoBase: undoBaseOf(snapshot), scan: composed ? "skip" : "move" },
   );
   newText = tab.text;
   const countChanged = change ? (delta.lines?.countChange ?? 0) !== 0 : composing ? false : model.lineCount !== renderedRows;
@@ -386,7 +386,7 @@ export function handleEditorInput(event: InputEvent): void {
       selection: [{ start: selectionStart, end: selectionEnd }],
       cause: paste ? "paste" : "input",
     },
-    { undo: snapshot ? "record" : "none", undoBase: undoBaseOf(snapshot), commentRows: !paste },
+    { undo: snapshot ? "record" : "none", undoBase: undoBaseOf(snapshot) },
   );
   const newText = tab.text;
   const countChanged = change ? (delta.lines?.countChange ?? 0) !== 0 : activeModel()!.lineCount !== renderedRows;

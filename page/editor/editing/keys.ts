@@ -12,8 +12,8 @@ import {
   multiCursorRanges,
   updateLineNumberMarks,
 } from "../pending";
-import { getActiveTab } from "../tabs";
-import { clamp, countLines, getLineNumberAt, getLineRangeAt, getLineStartOffset } from "../text";
+import { clamp, getLineRangeAt } from "../text";
+import { linesOf } from "../model/editor-model";
 import { scrollCaretIntoView } from "./caret";
 import { applyTextEdit } from "./document";
 import { editorTextArea, focusQuietly, inputLineEditor } from "./dom";
@@ -28,6 +28,7 @@ import { clearSearchHighlightFlag, isNavigationKey, scheduleSelectionSync } from
 import { getIndentUnit } from "./settings-access";
 import { editingState } from "./state";
 import { findWordEndRight, findWordStartLeft, snapToCodePoint } from "./text-rules";
+import { getActiveTab } from "../state";
 
 function caretCount(): number {
   return multiCursorRanges.length;
@@ -102,8 +103,8 @@ export function moveInputLineCaretByPage(direction: number, extend: boolean): vo
   const page = Math.max(1, Math.floor(editor.clientHeight / lineHeight) - 1);
   const caret = inputLineCaret();
   const column = caret - getLineRangeAt(text, caret).start;
-  const targetLine = clamp(getLineNumberAt(text, caret) + direction * page, 1, countLines(text));
-  const target = getLineRangeAt(text, getLineStartOffset(text, targetLine));
+  const targetLine = clamp(linesOf(text).lineAt(caret) + direction * page, 1, linesOf(text).lineCount);
+  const target = getLineRangeAt(text, linesOf(text).lineStart(targetLine));
   moveInputLineCaret(target.start + Math.min(column, target.end - target.start), extend);
 }
 

@@ -9,7 +9,6 @@ import {
   syncHorizontalOverlays,
   syncLineNumberScroll,
 } from "../pending";
-import { getActiveTab } from "../tabs";
 import { scrollCaretIntoView } from "./caret";
 import {
   handleEditorCompositionEnd,
@@ -37,6 +36,7 @@ import {
 import { handleEditorKeydown, handleInputLineKeydown } from "./keys";
 import { flushEditorMirror } from "./mirror";
 import { isNavigationKey, scheduleSelectionSync } from "./selection-sync";
+import { getActiveTab } from "../state";
 
 function wireInputLine(input: HTMLTextAreaElement): void {
   input.addEventListener("beforeinput", handleInputLineBeforeInput);

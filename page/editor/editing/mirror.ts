@@ -6,10 +6,10 @@
 // loses the focus, before a shortcut, for a selection, a save or a wider
 // line) or after a pause in typing. The document is always the active tab's
 // text, which only the edit dispatch writes; `#editor` is one of its views.
-import { getActiveTab } from "../tabs";
 import { editorTextArea, inputLineEditor } from "./dom";
 import { getEditorSelectionDirection, type SelectionDirection } from "./selection";
 import { editingState } from "./state";
+import { getActiveTab } from "../state";
 
 /** The document text: the active tab's (empty without a tab). */
 export function documentText(): string {

@@ -2,7 +2,6 @@
 // closer typed right before an equal character steps over it.
 import { scheduleSessionSave } from "../../documents";
 import { clearMultiCursor, clearSearchMatches, updateLineNumberMarks } from "../pending";
-import { getActiveTab } from "../tabs";
 import { getLineRangeAt } from "../text";
 import { scrollCaretIntoView } from "./caret";
 import { applyTextEdit } from "./document";
@@ -11,6 +10,7 @@ import { syncInputLineEditor } from "./input-line";
 import { getEditorSelection, setDocumentSelection } from "./selection";
 import { behavior, getIndentUnit } from "./settings-access";
 import { blockPairText, leadingIndentation } from "./text-rules";
+import { getActiveTab } from "../state";
 
 export const autoPairOpeners: ReadonlyMap<string, string> = new Map([
   ["(", ")"],

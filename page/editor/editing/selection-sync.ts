@@ -12,11 +12,11 @@ import {
   scheduleTransientDecorationRefresh,
   updateLineNumberMarks,
 } from "../pending";
-import { getActiveTab } from "../tabs";
 import { editorTextArea, isEditorComposing, isInputLineFocused } from "./dom";
 import { hideInputLineEditor, syncInputLineEditor } from "./input-line";
 import { flushEditorMirror } from "./mirror";
 import { getEditorSelection, syncInputLineSelection, writeTabSelection } from "./selection";
+import { getActiveTab } from "../state";
 
 const navigationKeys = new Set(["ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown", "Home", "End", "PageUp", "PageDown"]);
 

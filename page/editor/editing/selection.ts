@@ -3,9 +3,9 @@
 // its line start is the document selection then.
 import type { SelectionRange } from "../pending";
 import type { EditorTab } from "../tab-record";
-import { getActiveTab } from "../tabs";
 import { editorTextArea, inputLineEditor, isInputLineFocused } from "./dom";
 import { editingState } from "./state";
+import { getActiveTab } from "../state";
 
 export type SelectionDirection = "forward" | "backward" | "none";
 

@@ -3,11 +3,11 @@
 // prevented and replayed from the window's history through the edit dispatch.
 import { undoHistory } from "../model/history";
 import { clearSearchMatches } from "../pending";
-import { getActiveTab } from "../tabs";
 import { replayDocumentEdit } from "./document";
 import { documentText } from "./mirror";
 import { getEditorSelection } from "./selection";
 import type { EditSnapshot } from "./undo-history";
+import { getActiveTab } from "../state";
 
 export function captureEditSnapshot(): EditSnapshot {
   const { start, end } = getEditorSelection();

@@ -49,8 +49,6 @@ export interface DispatchOptions {
   undoChange?: TextChange | null;
   /** With the view's rows, the dispatch chooses how the view follows (the active tab only). */
   view?: { renderedRows: number; wrap: boolean };
-  /** Also answer the rows whose comment state the edit can have changed. */
-  commentRows?: boolean;
   /**
    * The scan cache: moved along the edit (the default), left alone while a
    * composition runs, or moved from the text the composition began with.
@@ -61,7 +59,7 @@ export interface DispatchOptions {
 export interface DispatchResult {
   delta: EditorDelta;
   render: RenderChoice | null;
-  /** Rows of the new text whose comment state changed (with `commentRows`). */
+  /** Rows of the new text whose comment state the edit changed (the active tab only). */
   commentRows: number[];
 }
 
@@ -99,16 +97,15 @@ export function dispatchEdit(tab: EditorTab, edit: Edit, options: DispatchOption
   const after = delta.after.text;
   if (active && scan !== "skip" && before !== after) {
     const language = getScanLanguage(tab);
-    const oldRanges = options.commentRows ? scanCache.peekCommentRanges(before, language) : null;
+    const oldRanges = scanCache.peekCommentRanges(before, language);
     scanCache.update(before, after, change, language);
-    if (options.commentRows) {
-      commentRows = findChangedLines(before, after, change, {
-        language,
-        oldRanges,
-        rangesOf: (text) => scanCache.getCommentRanges(text, language),
-      });
-    }
+    commentRows = findChangedLines(before, after, change, {
+      language,
+      oldRanges,
+      rangesOf: (text) => scanCache.getCommentRanges(text, language),
+    });
   }
+  model.lastCommentRows = commentRows;
   const render = active && options.view ? chooseRender(delta, { ...options.view, lineCountBefore }) : null;
   for (const listener of [...listeners]) listener(tab, delta);
   return { delta, render, commentRows };

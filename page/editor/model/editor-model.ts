@@ -2,7 +2,7 @@
 // selection ranges (the primary one last) and a running composition. The
 // tab record's text and selection are the truth the model follows; only the
 // edit dispatch writes both. The view asks the model for lines.
-import { editorState } from "../state";
+import { getActiveTab } from "../state";
 import type { EditorTab } from "../tab-record";
 import type { EditorDelta, SelectionRange } from "./apply-edit";
 import { LineIndex, type LineLookup } from "./line-index";
@@ -21,6 +21,8 @@ export class EditorModel implements LineLookup {
   composition: CompositionBase | null = null;
   /** The latest edit applied, for the view to ask which lines changed. */
   lastDelta: EditorDelta | null = null;
+  /** Rows whose comment state the latest edit changed (the active tab's scan). */
+  lastCommentRows: readonly number[] = [];
 
   constructor(text: string, selection: SelectionRange[]) {
     this.text = text;
@@ -93,8 +95,7 @@ export function modelOf(tab: EditorTab): EditorModel {
 
 /** The active tab's model, or null without a tab. */
 export function activeModel(): EditorModel | null {
-  const { activeTabId, openTabs } = editorState;
-  const tab = openTabs.find((candidate) => candidate.id === activeTabId);
+  const tab = getActiveTab();
   return tab ? modelOf(tab) : null;
 }
 

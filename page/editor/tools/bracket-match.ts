@@ -1,6 +1,7 @@
 // The bracket on the caret's line nearest to the caret and its partner. The
 // raw text is walked: brackets in strings and comments count like any other.
-import { clamp, getLineNumberAt, getLineRangeAt } from "../text";
+import { clamp, getLineRangeAt } from "../text";
+import { linesOf } from "../model/editor-model";
 
 export const bracketPairs: ReadonlyMap<string, string> = new Map([
   ["{", "}"],
@@ -51,7 +52,7 @@ export function findBracketMatchLines(text: string, caret: number): number[] {
   for (const index of candidates) {
     const partner = findMatchingBracket(text, index);
     if (partner === null) continue;
-    const rows = new Set([getLineNumberAt(text, index), getLineNumberAt(text, partner)]);
+    const rows = new Set([linesOf(text).lineAt(index), linesOf(text).lineAt(partner)]);
     return [...rows].sort((a, b) => a - b);
   }
   return [];

@@ -22,7 +22,7 @@ import {
   syncEditorScroll,
   syncLineNumberScroll,
 } from "../pending";
-import { getActiveTab } from "../tabs";
+import { getActiveTab } from "../state";
 
 interface SavedEditorFocus {
   tabId: string;

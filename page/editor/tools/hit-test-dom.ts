@@ -8,22 +8,18 @@ import { editingState } from "../editing/state";
 import { snapToCodePoint } from "../editing/text-rules";
 import { el } from "../elements";
 import { getHorizontalScroll } from "../pending";
-import { editorState } from "../state";
-import { getActiveTab } from "../tabs";
-import { clamp, countLines, getLineRangeAt, getLineStartOffset, type WrappedRowGeometry } from "../text";
+import { editorState, getActiveTab } from "../state";
+import { clamp, getLineRangeAt, type WrappedRowGeometry } from "../text";
+import { linesOf } from "../model/editor-model";
 import { findTextPosition } from "../view/measure";
 import { lineOfElement, rowElement } from "../view/row-window";
 import { highlightLayer } from "../view/view-state";
 import { estimateOffsetFromMetrics, findNearestColumn, rowIndexAtY, type TextAreaGeometry } from "./hit-test-math";
+import { cssNumber } from "../css-number";
 
 export interface CaretPosition {
   node: Node;
   offset: number;
-}
-
-function cssNumber(value: string, fallback: number): number {
-  const number = parseFloat(value);
-  return Number.isFinite(number) ? number : fallback;
 }
 
 function isHighSurrogate(code: number): boolean {
@@ -123,7 +119,7 @@ function drawnRows(): HTMLCollection | null {
 
 /** Start of the 1-based row's line and the line's text. */
 function lineOfRow(text: string, row: number): { start: number; text: string } {
-  const start = getLineStartOffset(text, row);
+  const start = linesOf(text).lineStart(row);
   return { start, text: text.slice(start, getLineRangeAt(text, start).end) };
 }
 
@@ -132,7 +128,7 @@ function offsetOnScrolledRow(text: string, x: number, y: number): number | null 
   const editor = editorTextArea();
   if (isWrapMode() || getHorizontalScroll() - editor.scrollLeft <= 0.5) return null;
   if (!drawnRows()) return null;
-  const index = rowIndexAtY(y, editorGeometry(editor, getComputedStyle(editor)), countLines(text));
+  const index = rowIndexAtY(y, editorGeometry(editor, getComputedStyle(editor)), linesOf(text).lineCount);
   const element = rowElement(index + 1);
   if (!element) return null;
   const line = lineOfRow(text, index + 1);

@@ -2,7 +2,8 @@
 // column from measured caret positions, and the estimate of an offset from
 // the text area's metrics alone. The page reads the numbers from the DOM.
 import { nextCodePointOffset } from "../editing/text-rules";
-import { clamp, countLines, getLineRangeAt, getLineStartOffset, type WrappedRowGeometry } from "../text";
+import { clamp, getLineRangeAt, type WrappedRowGeometry } from "../text";
+import { linesOf } from "../model/editor-model";
 
 /** What the text area shows, in viewport pixels except where noted. */
 export interface TextAreaGeometry {
@@ -95,17 +96,17 @@ export function estimateOffsetFromMetrics(text: string, input: EstimateInput): n
   const { geometry } = input;
   const lineHeight = lineHeightOf(geometry);
   const contentY = input.y - geometry.top + geometry.scrollTop;
-  let line = clamp(Math.floor((contentY - geometry.paddingTop) / lineHeight) + 1, 1, countLines(text));
+  let line = clamp(Math.floor((contentY - geometry.paddingTop) / lineHeight) + 1, 1, linesOf(text).lineCount);
   let visualRow = 0;
   const rows = input.wrap ? input.wrappedRows : null;
   if (rows && rows.count > 0) {
     const row = wrappedRowAt(rows, contentY);
     if (row !== null) {
-      line = clamp(row, 1, countLines(text));
+      line = clamp(row, 1, linesOf(text).lineCount);
       visualRow = Math.max(0, Math.floor((contentY - rows.top(row)) / lineHeight));
     }
   }
-  const lineStart = getLineStartOffset(text, line);
+  const lineStart = linesOf(text).lineStart(line);
   if (input.charWidth === null) return lineStart;
   const width = input.charWidth > 0 ? input.charWidth : 8;
   const lineEnd = getLineRangeAt(text, lineStart).end;

@@ -5,12 +5,12 @@ import { settingsState } from "../../settings";
 import { el } from "../elements";
 import { getEditorSelection } from "../editing/selection";
 import { applyTextEdit, clearMultiCursor, clearSearchMatches, documentText } from "../pending";
-import { getActiveTab } from "../tabs";
 import { computeAlignOperators } from "./align-operators";
 import { computeConvertIndentation, parseIndentWidth, type IndentStyle } from "./indent-convert";
 import { getIndentConvertText } from "./indent-convert-texts";
 import type { LineBlockEdit } from "./line-block";
 import { computeToggleLineComments, getLineCommentStyle } from "./line-comments";
+import { getActiveTab } from "../state";
 
 function focusEditor(): void {
   el("editor").focus();

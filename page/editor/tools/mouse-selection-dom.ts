@@ -25,8 +25,8 @@ import {
   updateLineNumberMarks,
 } from "../pending";
 import type { EditorTab } from "../tab-record";
-import { getActiveTab } from "../tabs";
-import { getLineNumberAt, getLineRangeAt } from "../text";
+import { getLineRangeAt } from "../text";
+import { linesOf } from "../model/editor-model";
 import { rowElement } from "../view/row-window";
 import { forgetSavedEditorFocus } from "./focus-memory";
 import { inputLineOffsetAtX, isPointOnInputLine, measureCaretX, offsetAtPoint } from "./hit-test-dom";
@@ -41,6 +41,8 @@ import {
   type DirectedSelection,
 } from "./mouse-selection-rules";
 import { scheduleWordSelection } from "./word-selection-dom";
+import { cssNumber } from "../css-number";
+import { getActiveTab } from "../state";
 
 interface MouseSelectionDrag {
   anchor: number;
@@ -66,11 +68,6 @@ let mouseSelectionDrag: MouseSelectionDrag | null = null;
 /** True while a mouse selection drag exists. */
 export function isMouseSelectionActive(): boolean {
   return mouseSelectionDrag !== null;
-}
-
-function cssNumber(value: string, fallback: number): number {
-  const number = parseFloat(value);
-  return Number.isFinite(number) ? number : fallback;
 }
 
 function setDragSelection(drag: MouseSelectionDrag, selection: DirectedSelection): void {
@@ -109,7 +106,7 @@ function isOnEditorScrollbar(event: MouseEvent): boolean {
 
 /** The x of the offset's caret on its drawn row, or `fallback` when the row is not drawn. */
 function drawnCaretX(text: string, offset: number, fallback: number): number {
-  const row = rowElement(getLineNumberAt(text, offset));
+  const row = rowElement(linesOf(text).lineAt(offset));
   if (!row) return fallback;
   const line = getLineRangeAt(text, offset);
   return measureCaretX(row, line.end - line.start, offset - line.start);

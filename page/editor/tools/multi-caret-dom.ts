@@ -31,7 +31,6 @@ import {
   updateLineNumberMarks,
   updateStatusBar,
 } from "../pending";
-import { getActiveTab } from "../tabs";
 import type { TextRange } from "../text";
 import { currentDecorationSources } from "../view/decoration-sources";
 import { viewState } from "../view/view-state";
@@ -45,6 +44,7 @@ import {
   sortMultiCursorRanges,
   type MultiCompositionPreviewSource,
 } from "./multi-caret";
+import { getActiveTab } from "../state";
 
 /** The extra carets and selections of the active tab; empty outside multi-caret mode. */
 export const multiCursorRanges: TextRange[] = [];
@@ -148,7 +148,7 @@ export function applyMultiCaretEdit(textOrTexts: string | readonly string[], inp
   const { delta, commentRows } = dispatchEdit(
     tab,
     { changes: edit.changes, selection: carets.map((offset) => ({ start: offset, end: offset })), cause: "multi-caret" },
-    { undo: edit.text !== before ? "record" : "none", undoBase: { text: before, start: selection.start, end: selection.end }, commentRows: true },
+    { undo: edit.text !== before ? "record" : "none", undoBase: { text: before, start: selection.start, end: selection.end } },
   );
   const after = delta.after.text;
   writeEditorValue(after);

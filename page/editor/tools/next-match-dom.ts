@@ -12,10 +12,10 @@ import {
   syncInputLineEditor,
   updateLineNumberMarks,
 } from "../pending";
-import { getActiveTab } from "../tabs";
 import type { TextRange } from "../text";
 import { computeNextMatchSelection, findWordAtCaret } from "./multi-caret";
 import { multiCursorRanges } from "./multi-caret-dom";
+import { getActiveTab } from "../state";
 
 /** Makes `range` the text area's and the tab's selection, with the focus in the text area. */
 function selectInEditor(range: TextRange): void {

@@ -1,7 +1,8 @@
 // Markup tags near the caret and their partners, for the gutter's match
 // marks. Tags are read from the raw text; comments, CDATA, processing
 // instructions and the content of raw-text elements are stepped over.
-import { clamp, getLineNumberAt, getLineRangeAt } from "../text";
+import { clamp, getLineRangeAt } from "../text";
+import { linesOf } from "../model/editor-model";
 import { findBracketMatchLines } from "./bracket-match";
 
 export const voidElements: ReadonlySet<string> = new Set(
@@ -174,8 +175,8 @@ export function findMatchLines(text: string, caret: number): number[] {
   const tag = findTagAtCaret(text, caret);
   const partner = tag ? findMatchingTag(text, tag) : null;
   if (tag && partner) {
-    rows.add(getLineNumberAt(text, tag.start));
-    rows.add(getLineNumberAt(text, partner.start));
+    rows.add(linesOf(text).lineAt(tag.start));
+    rows.add(linesOf(text).lineAt(partner.start));
   }
   return [...rows].sort((a, b) => a - b);
 }

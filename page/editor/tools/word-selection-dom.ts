@@ -8,9 +8,9 @@ import { flushEditorMirror } from "../editing/mirror";
 import { setAreaSelection, writeTabSelection } from "../editing/selection";
 import { editingState } from "../editing/state";
 import { scheduleSelectionSync, updateLineNumberMarks } from "../pending";
-import { getActiveTab } from "../tabs";
 import type { TextRange } from "../text";
 import { computeWordSelection, wordSelectionAnchor } from "./word-selection";
+import { getActiveTab } from "../state";
 
 /** Where the double click landed: `#editor` or the input-line editor. */
 export type WordSelectionKind = "editor" | "input-line";

@@ -14,15 +14,13 @@ import {
   multiCursorRanges,
   type SelectionRange,
 } from "../pending";
+import { linesOf } from "../model/editor-model";
 import { scanCache } from "../scan-cache";
 import { getVisibleTextRange, type TextRange, type WrappedRowGeometry } from "../text";
 import { isWrapMode } from "./wrap-mode";
-import { getActiveTab, highlightLayer } from "./view-state";
-
-function cssNumber(value: string, fallback: number): number {
-  const number = parseFloat(value);
-  return Number.isFinite(number) ? number : fallback;
-}
+import { highlightLayer } from "./view-state";
+import { getActiveTab } from "../state";
+import { cssNumber } from "../css-number";
 
 /** Geometry of the drawn rows in wrap mode, measured lazily (bisection reads only a few rows). */
 function wrappedRowGeometry(): WrappedRowGeometry | null {
@@ -42,7 +40,7 @@ function wrappedRowGeometry(): WrappedRowGeometry | null {
 export function getVisibleTextRangeNow(text: string): TextRange {
   const editor = el<HTMLTextAreaElement>("editor");
   const style = getComputedStyle(editor);
-  return getVisibleTextRange(text, {
+  return getVisibleTextRange(linesOf(text), {
     scrollTop: editor.scrollTop,
     viewHeight: editor.clientHeight,
     lineHeight: cssNumber(style.lineHeight, 24),

@@ -5,15 +5,14 @@ import { scheduleSessionSave } from "../../documents";
 import { el, part } from "../elements";
 import {
   groupDecorationsByLine,
-  indentGuideColumns,
+  indentGuideColumnsInText,
   renderIndentGuides,
   renderLineHtml,
-  splitLines,
   type LineDecoration,
 } from "../line-render";
 import { syncInputLineEditor } from "../pending";
 import { editorState } from "../state";
-import { countLines, getLineNumberAt } from "../text";
+import { linesOf } from "../model/editor-model";
 import { collectDocumentDecorationsNow, getVisibleTextRangeNow, lineRenderContext } from "./decoration-sources";
 import { syncLineNumberHeights, updateLineNumberMarks } from "./line-numbers";
 import { measureCharWidth } from "./measure";
@@ -55,19 +54,19 @@ function activeTabText(tabId: string): string | null {
 }
 
 function allRows(text: string): number[] {
-  return Array.from({ length: countLines(text) }, (_, index) => index + 1);
+  return Array.from({ length: linesOf(text).lineCount }, (_, index) => index + 1);
 }
 
 /** Draws one row fully in place (the element stays, so its style is kept) and clears its pending mark. */
 function drawRow(text: string, row: number, byLine: ReadonlyMap<number, readonly LineDecoration[]>, charWidth: number): boolean {
   const element = rowElement(row);
   if (!element) return false;
-  const split = splitLines(text);
-  const line = split.lines[row - 1]!;
-  const start = split.starts[row - 1]!;
+  const lines = linesOf(text);
+  const start = lines.lineStart(row);
+  const end = lines.lineEnd(row);
   element.innerHTML =
-    renderLineHtml(line, start, start + line.length, byLine.get(row) ?? [], lineRenderContext(text)) +
-    renderIndentGuides(indentGuideColumns(split.lines, row - 1), charWidth);
+    renderLineHtml(text.slice(start, end), start, end, byLine.get(row) ?? [], lineRenderContext(text)) +
+    renderIndentGuides(indentGuideColumnsInText(text, start, end), charWidth);
   element.classList.remove("is-pending-paste-render");
   return true;
 }
@@ -110,7 +109,7 @@ export function renderRowsInFrames(
   const plan = (): boolean => {
     const decorations = collectDocumentDecorationsNow(newText);
     byLine = groupDecorationsByLine(newText, decorations);
-    const count = countLines(newText);
+    const count = linesOf(newText).lineCount;
     const wanted = new Set<number>([
       ...rows,
       ...findChangedLines(oldText, newText),
@@ -120,8 +119,8 @@ export function renderRowsInFrames(
     const sorted = [...wanted].filter((row) => row >= 1 && row <= count).sort((a, b) => a - b);
     // The rows on screen first, so what the person looks at is highlighted in the first frames.
     const visible = getVisibleTextRangeNow(newText);
-    const firstVisible = getLineNumberAt(newText, visible.start);
-    const lastVisible = getLineNumberAt(newText, visible.end);
+    const firstVisible = linesOf(newText).lineAt(visible.start);
+    const lastVisible = linesOf(newText).lineAt(visible.end);
     const onScreen = (row: number) => row >= firstVisible && row <= lastVisible;
     queue = [...sorted.filter(onScreen), ...sorted.filter((row) => !onScreen(row))];
     return queue.length > 0;

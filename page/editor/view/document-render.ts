@@ -1,6 +1,5 @@
 // The full render of the active document into the highlight layer.
 import { hideInputLineEditor } from "../pending";
-import { countLines } from "../text";
 import { cancelDeferredRowRender } from "./deferred-render";
 import { hideEditingLine } from "./editing-line";
 import { applyHighlightLayerWidth } from "./layer-width";
@@ -16,7 +15,8 @@ import { buildMinimapRows, markMinimapSearchRows } from "./minimap";
 import { syncEditorScroll } from "./scroll-sync";
 import { takeTransientState } from "./transient";
 import { isWrapMode } from "./wrap-mode";
-import { getActiveTab, highlightLayer, viewState } from "./view-state";
+import { highlightLayer, viewState } from "./view-state";
+import { getActiveTab } from "../state";
 
 let plainRowsGeneration = 0;
 
@@ -54,7 +54,7 @@ export function renderDocument(text: string, rebuildMinimap = true): void {
     // Plain text, as one text node: never parsed as markup.
     layer.textContent = text || " ";
     applyDrawnPadding(null, 0);
-    viewState.renderedRowCount = countLines(text);
+    viewState.renderedRowCount = linesOf(text).lineCount;
     viewState.transientDecorationRows = new Set();
     if (rebuildMinimap) buildMinimapRows(text);
     syncEditorScroll();

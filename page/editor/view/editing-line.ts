@@ -2,18 +2,16 @@
 // the highlight layer on an opaque band, so a stale row beneath never shows.
 import { el } from "../elements";
 import { leadingIndentColumns, renderIndentGuides, renderLineHtml } from "../line-render";
-import { getLineNumberAt, getLineRangeAt } from "../text";
+import { getLineRangeAt } from "../text";
+import { linesOf } from "../model/editor-model";
 import { collectLineDecorationsNow, lineRenderContext } from "./decoration-sources";
 import { getRowGeometry, renderCurrentLineHighlight } from "./line-numbers";
 import { measureCharWidth } from "./measure";
 import { getHorizontalScroll, syncEditorScroll } from "./scroll-sync";
 import { isWrapMode } from "./wrap-mode";
-import { getActiveTab, highlightLayer } from "./view-state";
-
-function cssNumber(value: string, fallback: number): number {
-  const number = parseFloat(value);
-  return Number.isFinite(number) ? number : fallback;
-}
+import { highlightLayer } from "./view-state";
+import { getActiveTab } from "../state";
+import { cssNumber } from "../css-number";
 
 export function isEditingLineShown(): boolean {
   return !el("editing-line-layer").hidden;
@@ -82,7 +80,7 @@ export function renderCaretLine(text: string): void {
   }
   renderCurrentLineHighlight(text);
   const line = getLineRangeAt(text, tab.selectionEnd);
-  const row = getLineNumberAt(text, line.start);
+  const row = linesOf(text).lineAt(line.start);
   renderEditingLine(text, text.slice(line.start, line.end), line.start, line.end, row, getComputedStyle(editor));
   syncEditorScroll(false);
 }

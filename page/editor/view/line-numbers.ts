@@ -2,22 +2,20 @@
 // the number), its marks, the current-line band, and the geometry of rows.
 import { el } from "../elements";
 import { findMatchLines, getDiagnosticLineNumbers } from "../pending";
-import { clamp, countLines, getLineNumberAt } from "../text";
+import { clamp } from "../text";
+import { linesOf } from "../model/editor-model";
 import { isWrapMode } from "./wrap-mode";
-import { getActiveTab, highlightLayer, lineNumbersList, viewState } from "./view-state";
+import { highlightLayer, lineNumbersList, viewState } from "./view-state";
 import { applyHighlightLayerWidth } from "./layer-width";
 import { clearGutterRows, drawGutterRows, gutterMarks, setGutterMarks } from "./gutter-window";
 import { drawnChild, drawnRangeOf, wantedRange } from "./row-window";
 import { syncEditorScroll, syncLineNumberScroll } from "./scroll-sync";
+import { cssNumber } from "../css-number";
+import { getActiveTab } from "../state";
 
 export interface RowGeometry {
   top: number;
   height: number;
-}
-
-function cssNumber(value: string, fallback: number): number {
-  const number = parseFloat(value);
-  return Number.isFinite(number) ? number : fallback;
 }
 
 /** The element's top relative to the highlight layer, and its height. */
@@ -32,7 +30,7 @@ export function getRowGeometry(text: string, row: number): RowGeometry {
   const lineHeight = cssNumber(style.lineHeight, 24);
   const paddingTop = cssNumber(style.paddingTop, 0);
   if (isWrapMode()) {
-    const element = drawnChild(highlightLayer(), clamp(row, 1, countLines(text)));
+    const element = drawnChild(highlightLayer(), clamp(row, 1, linesOf(text).lineCount));
     if (element) {
       const box = measureRowBox(element);
       return { top: box.top, height: Math.max(lineHeight, box.height) };
@@ -49,7 +47,7 @@ export function renderCurrentLineHighlight(text: string): void {
     layer.replaceChildren();
     return;
   }
-  const geometry = getRowGeometry(text, getLineNumberAt(text, tab.selectionStart));
+  const geometry = getRowGeometry(text, linesOf(text).lineAt(tab.selectionStart));
   let band = layer.firstElementChild as HTMLElement | null;
   if (!band || layer.childElementCount !== 1) {
     band = document.createElement("div");
@@ -80,8 +78,8 @@ export function renderLineNumbers(text: string): void {
   }
   const list = lineNumbersList();
   for (const row of [...list.querySelectorAll("[style]")]) row.removeAttribute("style");
-  setGutterMarks(getLineNumberAt(text, tab.selectionStart), findMatchLines(text, tab.selectionStart), new Set(getDiagnosticLineNumbers(tab, text)));
-  const rows = countLines(text);
+  setGutterMarks(linesOf(text).lineAt(tab.selectionStart), findMatchLines(text, tab.selectionStart), new Set(getDiagnosticLineNumbers(tab, text)));
+  const rows = linesOf(text).lineCount;
   drawGutterRows(drawnRangeOf(highlightLayer()) ?? wantedRange(rows), rows);
   syncLineNumberHeights();
   renderCurrentLineHighlight(text);
@@ -91,7 +89,7 @@ export function renderLineNumbers(text: string): void {
 export function updateLineNumberMarks(text: string): void {
   const tab = getActiveTab();
   if (tab && !tab.lightweightMode) {
-    setGutterMarks(getLineNumberAt(text, tab.selectionStart), findMatchLines(text, tab.selectionStart));
+    setGutterMarks(linesOf(text).lineAt(tab.selectionStart), findMatchLines(text, tab.selectionStart));
   }
   renderCurrentLineHighlight(text);
 }

@@ -30,7 +30,8 @@ import {
 import { scheduleTransientDecorationRefresh } from "./transient";
 import { scheduleWrapMetricsRender } from "./wrap";
 import { isWrapMode } from "./wrap-mode";
-import { getActiveTab, lineNumbersList, viewState } from "./view-state";
+import { lineNumbersList, viewState } from "./view-state";
+import { getActiveTab } from "../state";
 
 function editor(): HTMLTextAreaElement {
   return el<HTMLTextAreaElement>("editor");

@@ -4,7 +4,7 @@ import { settingsState } from "../../settings";
 import { el, part } from "../elements";
 import { escapeHtml } from "../line-render";
 import { getActiveSearchMatch, getSearchMatches, setButtonBusy } from "../pending";
-import { editorState } from "../state";
+import { editorState, getActiveTab } from "../state";
 import { writeStoredText } from "../storage";
 import {
   computeMinimapGeometry,
@@ -19,7 +19,7 @@ import { syncEditorScroll, syncLineNumberScroll } from "./scroll-sync";
 import { linesOf } from "../model/editor-model";
 import { applyWindowPadding, drawnChild, drawnRangeOf, reconcileRows } from "./row-window";
 import type { RowRange } from "./visible-rows";
-import { getActiveTab, isActiveTabLightweight, minimapContent, viewState } from "./view-state";
+import { isActiveTabLightweight, minimapContent, viewState } from "./view-state";
 
 /** Stylesheet defaults, used until a theme is loaded. */
 const defaultMinimapBackground = "#2b3440";

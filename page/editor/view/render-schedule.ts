@@ -5,13 +5,12 @@ import { renderSymbolsPanel } from "../../explorer";
 import { el } from "../elements";
 import { renderCaretLineNow, updateStatusBar } from "../pending";
 import { mergeRenderRequests, type RenderReason, type RenderRequest } from "../render-diff";
-import { editorState } from "../state";
+import { editorState, getActiveTab } from "../state";
 import type { EditorTab } from "../tab-record";
 import { renderDocument } from "./document-render";
 import { renderCaretLine } from "./editing-line";
 import { renderLineNumbers } from "./line-numbers";
 import { syncEditorScroll, syncLineNumberScroll } from "./scroll-sync";
-import { getActiveTab } from "./view-state";
 
 let pendingRender: RenderRequest | null = null;
 let renderTimer: ReturnType<typeof setTimeout> | null = null;

@@ -3,33 +3,27 @@
 import { getScanLanguage } from "../languages";
 import {
   groupDecorationsByLine,
-  indentGuideColumns,
   indentGuideColumnsInText,
-  lineNumberInSplit,
   minimapRowText,
   renderIndentGuides,
   renderLineHtml,
-  splitLines,
   type LineDecoration,
 } from "../line-render";
+import { linesOf } from "../model/editor-model";
 import { findChangedLines as findChangedRows } from "../render-diff";
 import { needsFullRescan, scanCache } from "../scan-cache";
-import { countLines, getLineNumberAt, type TextChange, type TextRange } from "../text";
+import { getActiveTab } from "../state";
+import type { TextChange, TextRange } from "../text";
 import { collectDocumentDecorationsNow, collectLineDecorationsNow, lineRenderContext } from "./decoration-sources";
 import { syncLineNumberHeights } from "./line-numbers";
 import { measureCharWidth } from "./measure";
 import { isMinimapShown, minimapRowElement } from "./minimap";
 import { lineOfElement, rowElement } from "./row-window";
-import { getActiveTab, highlightLayer, minimapContent } from "./view-state";
+import { highlightLayer, minimapContent } from "./view-state";
 
 /** Classes whose rows are redrawn after a splice wherever those rows went. */
 export const decoratedRowSelector =
   ".unmatched-pair, .lsp-diagnostic, .replace-occurrence, .match-occurrence, .multi-selection, .multi-caret";
-
-function lineEndAt(text: string, lineStart: number): number {
-  const lineFeed = text.indexOf("\n", lineStart);
-  return lineFeed === -1 ? text.length : lineFeed;
-}
 
 function setMinimapRow(row: number, line: string): void {
   const element = minimapRowElement(row);
@@ -38,13 +32,14 @@ function setMinimapRow(row: number, line: string): void {
 
 /** Redraws one row: its markup with decorations and the indent guides found from the whole text. */
 export function renderLine(text: string, lineStart: number, row?: number | null): void {
-  const rowNumber = row ?? getLineNumberAt(text, lineStart);
+  const lines = linesOf(text);
+  const rowNumber = row ?? lines.lineAt(lineStart);
+  const lineEnd = lines.lineEnd(lines.lineAt(lineStart));
   const element = rowElement(rowNumber);
   if (!element) {
-    if (isMinimapShown()) setMinimapRow(rowNumber, text.slice(lineStart, lineEndAt(text, lineStart)));
+    if (isMinimapShown()) setMinimapRow(rowNumber, text.slice(lineStart, lineEnd));
     return;
   }
-  const lineEnd = lineEndAt(text, lineStart);
   const line = text.slice(lineStart, lineEnd);
   const decorations = collectLineDecorationsNow(text, lineStart, lineEnd);
   element.innerHTML =
@@ -57,23 +52,24 @@ export function renderLine(text: string, lineStart: number, row?: number | null)
 /** Redraws a set of rows with the given decorations (collected now by default). */
 export function renderLines(text: string, rows: Iterable<number>, decorations?: readonly LineDecoration[]): void {
   if (getActiveTab()?.lightweightMode) return;
-  const count = countLines(text);
+  const lines = linesOf(text);
+  const count = lines.lineCount;
   const wanted = [...new Set([...rows].map((row) => Math.min(Math.max(1, Math.floor(row)), count)))].sort((a, b) => a - b);
   if (wanted.length === 0) return;
-  const split = splitLines(text);
   const byLine = groupDecorationsByLine(text, decorations ?? collectDocumentDecorationsNow(text));
   const charWidth = measureCharWidth();
   const context = lineRenderContext(text);
   const minimap = isMinimapShown();
   const drawn: number[] = [];
   for (const row of wanted) {
-    const line = split.lines[row - 1]!;
+    const start = lines.lineStart(row);
+    const end = lines.lineEnd(row);
+    const line = text.slice(start, end);
     const element = rowElement(row);
     if (element) {
-      const start = split.starts[row - 1]!;
       element.innerHTML =
-        renderLineHtml(line, start, start + line.length, byLine.get(row) ?? [], context) +
-        renderIndentGuides(indentGuideColumns(split.lines, row - 1), charWidth);
+        renderLineHtml(line, start, end, byLine.get(row) ?? [], context) +
+        renderIndentGuides(indentGuideColumnsInText(text, start, end), charWidth);
       drawn.push(row);
     }
     if (minimap) setMinimapRow(row, line);
@@ -83,9 +79,10 @@ export function renderLines(text: string, rows: Iterable<number>, decorations?: 
 
 export function renderLinesAtOffsets(text: string, offsets: readonly number[]): void {
   if (getActiveTab()?.lightweightMode) return;
+  const lines = linesOf(text);
   renderLines(
     text,
-    offsets.map((offset) => getLineNumberAt(text, offset)),
+    offsets.map((offset) => lines.lineAt(offset)),
   );
 }
 
@@ -131,10 +128,10 @@ export function currentRowsOf(elements: Iterable<Element>): number[] {
 
 /** Rows of every unmatched-pair decoration in the list. */
 export function unmatchedDecorationRows(text: string, decorations: readonly LineDecoration[]): number[] {
-  const split = splitLines(text);
+  const lines = linesOf(text);
   return decorations
     .filter((decoration) => decoration.className === "unmatched-pair")
-    .map((decoration) => lineNumberInSplit(split, decoration.start));
+    .map((decoration) => lines.lineAt(decoration.start));
 }
 
 /** Redraws the given rows, plus, with a snapshot, the rows whose unmatched marks appear or disappear. */

@@ -3,10 +3,14 @@
 // minimap rows) instead of rebuilding them. Each splice checks that the
 // lists still match the old text and answers false when they do not.
 import { scheduleSessionSave } from "../../documents";
-import { escapeHtml, splitLines } from "../line-render";
+import { escapeHtml } from "../line-render";
 import { el } from "../elements";
 import { getCompositionBaseText } from "../pending";
-import { countLines, getLineNumberAt, getLineRangeAt, getRowSplice, type RowSplice } from "../text";
+import { activeModel, linesOf } from "../model/editor-model";
+import type { LineLookup } from "../model/line-index";
+import { rowSpliceOf } from "../model/render-choice";
+import { getActiveTab } from "../state";
+import { countLines, getRowSplice, type RowSplice } from "../text";
 import { collectDocumentDecorationsNow } from "./decoration-sources";
 import { renderDocument } from "./document-render";
 import { renderRowsInFrames } from "./deferred-render";
@@ -24,10 +28,9 @@ import { decoratedRowSelector, currentRowsOf, findChangedLines, renderLine, rend
 import { syncEditorScroll } from "./scroll-sync";
 import { takeTransientState } from "./transient";
 import { isWrapMode } from "./wrap-mode";
-import { getActiveTab, highlightLayer, lineNumbersList, minimapContent, viewState } from "./view-state";
+import { highlightLayer, lineNumbersList, minimapContent, viewState } from "./view-state";
 
-function canSplice(oldText: string, splice: RowSplice): boolean {
-  const oldCount = countLines(oldText);
+function canSplice(oldCount: number, splice: RowSplice): boolean {
   const drawn = drawnRangeOf(highlightLayer());
   const numbers = drawnRangeOf(lineNumbersList());
   if (!drawn || !numbers || drawn.last > oldCount || drawn.first !== numbers.first || drawn.last !== numbers.last) return false;
@@ -51,6 +54,25 @@ function insertedRows(splice: RowSplice): number[] {
   return Array.from({ length: splice.insertRowCount }, (_, index) => splice.startRow + index);
 }
 
+function lineTextOf(text: string, lines: LineLookup, row: number): string {
+  return row > lines.lineCount ? "" : text.slice(lines.lineStart(row), lines.lineEnd(row));
+}
+
+/**
+ * The rows an edit replaced, the rows whose comment state it changed and the
+ * old line count, as the tab's model answers them for its latest edit; the
+ * texts are compared only when `oldText` to `newText` is not that edit.
+ */
+function rowChange(oldText: string, newText: string): { splice: RowSplice; commentRows: readonly number[] | null; oldCount: number } | null {
+  const model = activeModel();
+  const delta = model?.lastDelta;
+  if (model && delta?.lines && model.text === newText && delta.after.text === newText && delta.before.text === oldText) {
+    return { splice: rowSpliceOf(delta.lines), commentRows: model.lastCommentRows, oldCount: model.lineCount - delta.lines.countChange };
+  }
+  const splice = getRowSplice(oldText, newText);
+  return splice && { splice, commentRows: null, oldCount: countLines(oldText) };
+}
+
 /** Where a drawn row of the old text went: null for the rows the edit replaced. */
 function rowMover(splice: RowSplice): (oldRow: number) => number | null {
   const end = splice.startRow + splice.removeRowCount;
@@ -59,10 +81,10 @@ function rowMover(splice: RowSplice): (oldRow: number) => number | null {
 }
 
 /** The drawn window after the edit: the old one moved with the rows after the edit. */
-function windowAfter(oldText: string, newText: string, splice: RowSplice) {
+function windowAfter(oldCount: number, newText: string, splice: RowSplice) {
   const current = drawnRangeOf(highlightLayer());
-  const count = countLines(newText);
-  if (!current || count <= wholeDocumentRows || isWrapMode() || countLines(oldText) <= wholeDocumentRows) return wantedRange(count);
+  const count = linesOf(newText).lineCount;
+  if (!current || count <= wholeDocumentRows || isWrapMode() || oldCount <= wholeDocumentRows) return wantedRange(count);
   return wantedRange(count, { first: current.first, last: Math.min(count, Math.max(current.first, current.last + splice.insertRowCount - splice.removeRowCount)) });
 }
 
@@ -70,7 +92,7 @@ function spliceMinimap(newText: string, splice: RowSplice, refreshMinimapMarks: 
   const drawn = drawnRangeOf(minimapContent());
   if (isMinimapShown() && drawn) {
     // The rows that stay move with the edit; the layout afterwards draws the rows the track shows.
-    const count = countLines(newText);
+    const count = linesOf(newText).lineCount;
     const last = Math.min(count, Math.max(drawn.first, drawn.last + splice.insertRowCount - splice.removeRowCount));
     drawMinimapRows(newText, { first: Math.min(drawn.first, last), last }, rowMover(splice));
     if (refreshMinimapMarks) markMinimapSearchRows(newText);
@@ -81,7 +103,7 @@ function spliceMinimap(newText: string, splice: RowSplice, refreshMinimapMarks: 
 function finishSplice(newText: string, splice: RowSplice, oldCount: number): void {
   if (isWrapMode()) {
     // Rows after the splice moved to other line numbers when the count changed.
-    const count = countLines(newText);
+    const count = linesOf(newText).lineCount;
     const last = count === oldCount ? splice.startRow + splice.insertRowCount - 1 : count;
     syncLineNumberHeights(Array.from({ length: Math.max(0, last - splice.startRow + 1) }, (_, index) => splice.startRow + index));
   }
@@ -92,27 +114,29 @@ function finishSplice(newText: string, splice: RowSplice, oldCount: number): voi
 /** Splices the rows of a line-count change, drawn at once; false when the caller must render in full. */
 export function renderLineCountChange(oldText: string, newText: string): boolean {
   if (oldText === newText) return true;
-  const splice = getRowSplice(oldText, newText);
-  if (!splice) return false;
+  const change = rowChange(oldText, newText);
+  if (!change) return false;
+  const { splice, oldCount } = change;
   const tab = getActiveTab();
   if (tab?.lightweightMode) {
     highlightLayer().textContent = newText || " ";
-    viewState.renderedRowCount = countLines(newText);
+    viewState.renderedRowCount = linesOf(newText).lineCount;
     renderCurrentLineHighlight(newText);
     syncEditorScroll();
     return true;
   }
-  if (!canSplice(oldText, splice)) return false;
+  if (!canSplice(oldCount, splice)) return false;
   const decorations = collectDocumentDecorationsNow(newText);
   const remembered = rememberDecoratedRows();
   clearDiagnosticMarks();
-  drawWindow(newText, windowAfter(oldText, newText, splice), { moved: rowMover(splice), decorations });
+  drawWindow(newText, windowAfter(oldCount, newText, splice), { moved: rowMover(splice), decorations });
   spliceMinimap(newText, splice, true);
-  viewState.renderedRowCount = countLines(newText);
+  viewState.renderedRowCount = linesOf(newText).lineCount;
   takeTransientState(newText);
-  const redraw = [...findChangedLines(oldText, newText), ...currentRowsOf(remembered), ...unmatchedDecorationRows(newText, decorations)];
+  const commentRows = change.commentRows ?? findChangedLines(oldText, newText);
+  const redraw = [...commentRows, ...currentRowsOf(remembered), ...unmatchedDecorationRows(newText, decorations)];
   renderLines(newText, redraw, decorations);
-  finishSplice(newText, splice, countLines(oldText));
+  finishSplice(newText, splice, oldCount);
   scheduleSessionSave();
   return true;
 }
@@ -122,10 +146,11 @@ export function renderPasteRows(oldText: string, newText: string): boolean {
   if (oldText === newText) return true;
   const tab = getActiveTab();
   if (!tab || tab.lightweightMode) return false;
-  const splice = getRowSplice(oldText, newText);
-  if (!splice || !canSplice(oldText, splice)) return false;
+  const change = rowChange(oldText, newText);
+  if (!change || !canSplice(change.oldCount, change.splice)) return false;
+  const { splice, oldCount } = change;
   const remembered = rememberDecoratedRows();
-  const lines = splitLines(newText).lines;
+  const lines = linesOf(newText);
   const inserted = insertedRows(splice);
   const firstInserted = splice.startRow;
   const lastInserted = splice.startRow + splice.insertRowCount - 1;
@@ -138,19 +163,19 @@ export function renderPasteRows(oldText: string, newText: string): boolean {
       if (row >= firstInserted && row <= lastInserted) {
         html += drawnRowsHtml(newText, full);
         full.length = 0;
-        html += `<span class="syntax-line is-pending-paste-render" data-line="${row}">${escapeHtml(lines[row - 1] ?? "") || " "}</span>`;
+        html += `<span class="syntax-line is-pending-paste-render" data-line="${row}">${escapeHtml(lineTextOf(newText, lines, row)) || " "}</span>`;
       } else {
         full.push(row);
       }
     }
     return html + drawnRowsHtml(newText, full);
   };
-  drawWindow(newText, windowAfter(oldText, newText, splice), { moved: rowMover(splice), make });
+  drawWindow(newText, windowAfter(oldCount, newText, splice), { moved: rowMover(splice), make });
   spliceMinimap(newText, splice, false);
-  viewState.renderedRowCount = countLines(newText);
+  viewState.renderedRowCount = lines.lineCount;
   viewState.renderedSelectedMatchQuery = "";
   viewState.transientDecorationRows = new Set();
-  finishSplice(newText, splice, countLines(oldText));
+  finishSplice(newText, splice, oldCount);
   renderRowsInFrames(tab.id, oldText, newText, inserted, remembered);
   scheduleSessionSave();
   return true;
@@ -179,8 +204,9 @@ export function renderWrappedEditLine(text: string, caret?: number): void {
       renderDocument(text, true);
     }
   } else {
-    const line = getLineRangeAt(text, at);
-    renderLine(text, line.start, getLineNumberAt(text, line.start));
+    const lines = linesOf(text);
+    const line = lines.lineRangeAt(at);
+    renderLine(text, line.start, lines.lineAt(line.start));
   }
   lastWrappedEditText = text;
   updateLineNumberMarks(text);

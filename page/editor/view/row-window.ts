@@ -9,14 +9,10 @@ import { HeightIndex } from "./height-index";
 import { nextDrawnRange, rowsToDraw, type RowRange, type ViewportMetrics } from "./visible-rows";
 import { isWrapMode } from "./wrap-mode";
 import { highlightLayer, lineNumbersList } from "./view-state";
+import { cssNumber } from "../css-number";
 
 /** Documents up to this many rows are drawn whole: a window would save nothing. */
 export const wholeDocumentRows = 400;
-
-function cssNumber(value: string, fallback: number): number {
-  const number = parseFloat(value);
-  return Number.isFinite(number) ? number : fallback;
-}
 
 /** The drawn rows of a list (highlight layer or line numbers), or null when it holds none. */
 export function drawnRangeOf(list: Element): RowRange | null {

@@ -4,19 +4,15 @@
 import { el } from "../elements";
 import { placeInputLineHorizontally, refreshInputLineSelection, scheduleInputLineSelectionRefresh } from "../pending";
 import type { TextRange } from "../text";
-import { getLineNumberAt } from "../text";
+import { linesOf } from "../model/editor-model";
 import { layoutMinimap } from "./minimap";
 import { getRowGeometry } from "./line-numbers";
 import { refreshDrawnWindow } from "./window-render";
 import { isWrapMode } from "./wrap-mode";
 import { highlightLayer, lineNumbersList } from "./view-state";
+import { cssNumber } from "../css-number";
 
 const horizontalMeasure = { text: null as string | null, key: "" };
-
-function cssNumber(value: string, fallback: number): number {
-  const number = parseFloat(value);
-  return Number.isFinite(number) ? number : fallback;
-}
 
 function editor(): HTMLTextAreaElement {
   return el<HTMLTextAreaElement>("editor");
@@ -139,7 +135,7 @@ export function syncHorizontalOverlays(): void {
 /** Scrolls the row of the range's start to 35 % of the view height unless it is wholly visible. */
 export function revealRange(text: string, range: TextRange): void {
   const area = editor();
-  const geometry = getRowGeometry(text, getLineNumberAt(text, range.start));
+  const geometry = getRowGeometry(text, linesOf(text).lineAt(range.start));
   const top = Math.max(0, geometry.top);
   const bottom = top + geometry.height;
   const view = area.clientHeight;

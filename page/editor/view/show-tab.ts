@@ -18,7 +18,7 @@ import {
 } from "../pending";
 import { cancelRenderLoading, hideRenderLoading, showRenderLoading } from "../render-loader";
 import { scanCache } from "../scan-cache";
-import { editorState } from "../state";
+import { editorState, getActiveTab } from "../state";
 import type { EditorTab } from "../tab-record";
 import { renderDocument } from "./document-render";
 import { cancelDeferredRowRender, isDeferredRenderActive } from "./deferred-render";
@@ -37,7 +37,7 @@ import {
   stampTabView,
   takePersistentTabView,
 } from "./tab-views";
-import { getActiveTab, lineNumbersList, viewState } from "./view-state";
+import { lineNumbersList, viewState } from "./view-state";
 
 /** Each show counts up; only the newest show's frames end the switch. */
 let showGeneration = 0;

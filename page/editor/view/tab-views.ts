@@ -14,9 +14,9 @@ import {
   type EditorDiagnostic,
   type TabViewTargets,
 } from "../pending";
-import { editorState } from "../state";
+import { editorState, getActiveTab } from "../state";
 import type { EditorTab } from "../tab-record";
-import { countLines } from "../text";
+import { modelOf } from "../model/editor-model";
 import { hideEditingLine } from "./editing-line";
 import { applyHighlightLayerWidth } from "./layer-width";
 import { forgetGutterMarks, drawGutterRows } from "./gutter-window";
@@ -27,7 +27,7 @@ import { drawMinimapRows, markMinimapSearchRows } from "./minimap";
 import { getMarkedSelectionText, scheduleTransientDecorationRefresh } from "./transient";
 import { detachedViewsToEvict, persistentViewsToEvict } from "./view-cache-limits";
 import { isWrapMode } from "./wrap-mode";
-import { getActiveTab, viewState } from "./view-state";
+import { viewState } from "./view-state";
 
 export interface PersistentTabView extends TabViewTargets {
   tabId: string;
@@ -177,7 +177,7 @@ function baseStaleReason(view: StampedView, tab: EditorTab): string {
   if (view.text !== tab.text) return "text";
   if (view.settingsSignature !== tabViewSettingsSignature(tab)) return "settings";
   if (view.diagnostics !== getTabDiagnostics(tab.id)) return "diagnostics";
-  if (view.rows !== countLines(tab.text)) return "rows";
+  if (view.rows !== modelOf(tab).lineCount) return "rows";
   if (tab.lightweightMode) return "lightweight";
   if (isCompareViewOpen()) return "diff";
   if (tab.selectionStart !== tab.selectionEnd) return "selection";
@@ -232,7 +232,7 @@ export function stampTabView(tab: EditorTab, view: PersistentTabView): void {
   view.text = tab.text;
   view.settingsSignature = tabViewSettingsSignature(tab);
   view.diagnostics = getTabDiagnostics(tab.id);
-  view.rows = countLines(tab.text);
+  view.rows = modelOf(tab).lineCount;
   view.renderedSelectedMatchQuery = viewState.renderedSelectedMatchQuery;
   view.wrappedLineNumberMetricsApplied = viewState.wrappedLineNumberMetricsApplied;
   view.hasTransientDecorations = viewState.transientDecorationRows.size > 0;
@@ -241,7 +241,7 @@ export function stampTabView(tab: EditorTab, view: PersistentTabView): void {
 }
 
 function tabRows(tab: EditorTab): number {
-  return countLines(tab.text);
+  return modelOf(tab).lineCount;
 }
 
 function newRecord(tab: EditorTab, targets: TabViewTargets, fromRenderer: boolean): PersistentTabView {

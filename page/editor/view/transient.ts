@@ -9,7 +9,8 @@ import { rowsOfRanges } from "../render-diff";
 import { currentMultiCursorRanges, getVisibleTextRangeNow } from "./decoration-sources";
 import { markMinimapSearchRows } from "./minimap";
 import { renderLines } from "./row-render";
-import { getActiveTab, viewState } from "./view-state";
+import { viewState } from "./view-state";
+import { getActiveTab } from "../state";
 
 const transientRefreshDelay = 80;
 let transientTimer: ReturnType<typeof setTimeout> | null = null;

@@ -2,7 +2,7 @@
 // elements and what the last render put into them. Written only by the
 // modules of this folder.
 import type { TabViewTargets } from "../pending";
-import { editorState } from "../state";
+import { editorState, getActiveTab } from "../state";
 import type { EditorTab } from "../tab-record";
 
 export const viewState = {
@@ -45,12 +45,6 @@ export function getRenderedRowCount(): number {
 
 export function isTabSwitchInProgress(): boolean {
   return viewState.tabSwitchInProgress;
-}
-
-/** The active tab (read here so the view does not load the tab module, which loads the view). */
-export function getActiveTab(): EditorTab | null {
-  const { activeTabId, openTabs } = editorState;
-  return openTabs.find((tab) => tab.id === activeTabId) ?? null;
 }
 
 export function isActiveTabLightweight(): boolean {

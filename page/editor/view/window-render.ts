@@ -9,7 +9,8 @@ import { drawGutterRows } from "./gutter-window";
 import { measureCharWidth } from "./measure";
 import { applyWindowPadding, drawnRangeOf, reconcileRows, viewportMetrics, wantedRange } from "./row-window";
 import type { RowRange } from "./visible-rows";
-import { getActiveTab, highlightLayer } from "./view-state";
+import { highlightLayer } from "./view-state";
+import { getActiveTab } from "../state";
 
 /** The decorations that touch the offsets [start, end]. */
 function decorationsWithin(decorations: readonly LineDecoration[], start: number, end: number): LineDecoration[] {

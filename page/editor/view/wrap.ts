@@ -9,7 +9,7 @@ import { layoutMinimap } from "./minimap";
 import { scheduleRender } from "./render-schedule";
 import { setHorizontalScroll } from "./scroll-sync";
 import { isWrapMode } from "./wrap-mode";
-import { getActiveTab } from "./view-state";
+import { getActiveTab } from "../state";
 
 let wrapMetricsFrame = 0;
 

@@ -18,9 +18,10 @@ import { getDiagnosticsTool, getLspToolForTab, openLspPanel, runSyntaxCheck } fr
 import { openMarkdownGuide } from "../../markdown";
 import { el } from "../elements";
 import { getFileExtension } from "../languages";
-import { createUntitledTab, getActiveTab } from "../tabs";
+import { createUntitledTab } from "../tabs";
 import { refreshMinimap, setMinimapWanted } from "../view/minimap";
 import { logged, on, onEnter, stopping } from "./listen";
+import { getActiveTab } from "../state";
 
 /** The status bar's check button: the Markdown guide, the syntax check or the language tools. */
 function onSyntaxCheckButton(): void {

@@ -44,8 +44,8 @@ import {
   syncInputLineEditor,
 } from "../pending";
 import { closePopoversOnOutsideClick, placePopoverBelow } from "../popovers";
-import { getActiveTab } from "../tabs";
 import { logged, on, onBackdrop, onEnter, popover, stopping } from "./listen";
+import { getActiveTab } from "../state";
 
 type BehaviorSettings = typeof settingsState.behaviorSettings;
 
