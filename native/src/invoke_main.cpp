@@ -2,6 +2,8 @@
 // registry as window "main" and prints its JSON result, or its error text
 // with exit status 1. An argument of "-" reads the JSON from standard input
 // (one command-line argument is limited to 128 KiB).
+#include <signal.h>
+
 #include <condition_variable>
 #include <cstdio>
 #include <iostream>
@@ -15,6 +17,8 @@
 #include "program/commands.h"
 
 int main(int argc, char** argv) {
+  // A language server that has gone must not end the process mid-write.
+  ::signal(SIGPIPE, SIG_IGN);
   if (argc < 2 || argc > 3) {
     std::cerr << "usage: nebri-invoke COMMAND ['JSON ARGUMENTS' | -]\n";
     return 2;

@@ -3,6 +3,7 @@
 
 #include "documents/command_table.h"
 #include "explorer/command_table.h"
+#include "lsp/command_table.h"
 #include "markdown/command_table.h"
 #include "online/command_table.h"
 #include "settings/command_table.h"
@@ -18,6 +19,7 @@ const CommandTable& program_commands() {
     settings::add_settings_commands(entries);
     markdown::add_markdown_commands(entries);
     online::add_online_commands(entries);
+    lsp::add_lsp_commands(entries);
     add_pending_commands(entries);
     return entries;
   }();

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <array>
+#include <chrono>
 #include <mutex>
 
 namespace nebri::http {
@@ -69,6 +70,9 @@ struct Transfer {
   bool final_head = false;
   bool declined = false;
   bool out_of_memory = false;
+  bool phase_timed_out = false;
+  std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point head_at;
   std::optional<std::string> refusal;
 
   // libcurl follows a 3xx (other than 304) that names a Location.
@@ -81,6 +85,7 @@ struct Transfer {
   bool finish_head() {
     if (incoming.status < 200 || will_follow(incoming)) return true;
     final_head = true;
+    head_at = std::chrono::steady_clock::now();
     response.head = std::move(incoming);
     if (const std::string* length = response.head.header("Content-Length")) {
       response.head.content_length = parse_length(*length);
@@ -145,6 +150,17 @@ struct Transfer {
     }
     body.append(data, length);
     return length;
+  }
+
+  // Ends the exchange when its current phase has run out of time.
+  static int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto& transfer = *static_cast<Transfer*>(user);
+    const auto& limit = transfer.final_head ? transfer.request.body_timeout_ms : transfer.request.head_timeout_ms;
+    if (!limit) return 0;
+    auto since = transfer.final_head ? transfer.head_at : transfer.started;
+    if (std::chrono::steady_clock::now() - since < std::chrono::milliseconds(*limit)) return 0;
+    transfer.phase_timed_out = true;
+    return 1;
   }
 
   static int on_connected(void* user, char* address, char*, int, int) {
@@ -270,11 +286,19 @@ Result<HttpResponse> http_send(const HttpRequest& request) {
     curl_easy_setopt(curl, CURLOPT_PREREQDATA, &transfer);
   }
   if (request.pool) curl_easy_setopt(curl, CURLOPT_SHARE, request.pool->shared().handle);
+  if (request.head_timeout_ms || request.body_timeout_ms) {
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Transfer::on_progress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+  }
 
   CURLcode code = curl_easy_perform(curl);
   if (transfer.out_of_memory) return make_error(curl_easy_strerror(CURLE_OUT_OF_MEMORY));
   bool stopped = code == CURLE_WRITE_ERROR && (transfer.declined || transfer.response.over_limit);
   if (code == CURLE_ABORTED_BY_CALLBACK && transfer.refusal) return make_error(*transfer.refusal);
+  if (code == CURLE_ABORTED_BY_CALLBACK && transfer.phase_timed_out) {
+    return make_error(curl_easy_strerror(CURLE_OPERATION_TIMEDOUT));
+  }
   if (code != CURLE_OK && !stopped) return make_error(curl_easy_strerror(code));
 
   HttpResponse response = std::move(transfer.response);

@@ -63,6 +63,10 @@ struct HttpRequest {
   std::string body;
   // Total time for the whole exchange, redirects and body included.
   long timeout_ms = 30000;
+  // Optional limits per phase: until the final head has arrived, and from
+  // then for the body. A miss ends the exchange like the total limit.
+  std::optional<long> head_timeout_ms;
+  std::optional<long> body_timeout_ms;
   // Redirects followed (http and https only); 0 answers a redirect as it is.
   long max_redirects = 10;
   // Reading stops once limit + 1 bytes of the body have arrived.

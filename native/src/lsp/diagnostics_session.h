@@ -1,0 +1,36 @@
+// One diagnostics check: a fresh server process for one document, the five
+// messages of a minimal client, and the first findings it publishes after
+// answering initialize. Nothing of a check outlives it.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "lib/app_handle.h"
+#include "lib/result.h"
+#include "lsp/framing.h"
+
+namespace nebri::lsp {
+
+struct SessionTimings {
+  // Each wait for the server, started anew by a message that does not end it.
+  std::chrono::milliseconds wait{8'000};
+  // The whole check, writes included; past it the check ends as a timeout.
+  std::chrono::milliseconds total{30'000};
+};
+
+inline constexpr const char* kNoServerText = "No language server is configured for this file.";
+
+Result<std::vector<LspDiagnostic>> run_lsp_diagnostics(const AppHandle& app, const std::string& path,
+                                                       const std::string& text,
+                                                       const SessionTimings& timings = {});
+
+// The messages the session sends, as their bodies are written.
+Message initialize_request(const std::string& root_uri);
+Message initialized_notification();
+Message did_open_notification(const std::string& uri, const std::string& language_id, const std::string& text);
+Message shutdown_request();
+Message exit_notification();
+
+}  // namespace nebri::lsp
