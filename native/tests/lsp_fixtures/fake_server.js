@@ -3,6 +3,7 @@
 const fs = require("fs");
 const path = require("path");
 fs.writeFileSync(path.join(__dirname, "pid"), String(process.pid));
+fs.writeFileSync(path.join(__dirname, "argv.json"), JSON.stringify({ argv: process.argv, path: process.env.PATH }));
 let buffer = Buffer.alloc(0);
 function send(body) {
   const data = Buffer.from(JSON.stringify(body));

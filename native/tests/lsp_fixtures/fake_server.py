@@ -15,6 +15,8 @@ inp = sys.stdin.buffer
 
 with open(os.path.join(HERE, "pid"), "w") as f:
     f.write(str(os.getpid()))
+with open(os.path.join(HERE, "argv.json"), "w") as f:
+    json.dump({"argv": sys.argv, "path": os.environ.get("PATH")}, f)
 received = open(os.path.join(HERE, "received.bin"), "ab", buffering=0)
 
 
