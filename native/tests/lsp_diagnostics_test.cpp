@@ -92,6 +92,8 @@ struct Scenario {
   seconds below;
 };
 
+void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
+
 class LspCheckScenario : public LspCheck, public ::testing::WithParamInterface<Scenario> {};
 
 TEST_P(LspCheckScenario, AnswersAndLeavesNothingBehind) {

@@ -82,7 +82,7 @@ TEST(LspFraming, DeeplyNestedBodiesDoNotCrash) {
   std::string body = std::string(200000, '[') + std::string(200000, ']');
   auto outcomes = read_all(frame_lsp_message(body), {});
   EXPECT_EQ(outcomes, std::vector<std::string>{"error"});
-  std::string shallow = std::string(128, '[') + "\"[{\\\"\"" + std::string(128, ']');
+  std::string shallow = std::string(500, '[') + "\"[{\\\"\"" + std::string(500, ']');
   EXPECT_EQ(read_all(frame_lsp_message(shallow), {}).size(), 2u);
 }
 
@@ -103,7 +103,7 @@ TEST(LspFraming, MessagesAreFramedWithTheirByteLength) {
 }
 
 Message publication(const std::string& diagnostics) {
-  return Message::parse(R"({"method":"textDocument/publishDiagnostics","params":{"uri":"x","diagnostics":)" +
+  return json::Json::parse(R"({"method":"textDocument/publishDiagnostics","params":{"uri":"x","diagnostics":)" +
                         diagnostics + "}}");
 }
 
@@ -158,7 +158,7 @@ TEST(LspFraming, OnlyPublicationsCount) {
                            R"({"method":"textDocument/publishDiagnostics","params":{"diagnostics":{}}})",
                            R"({"method":"textDocument/publishDiagnostics","params":[]})",
                            R"({"id":1,"result":{}})", "[]", "null"}) {
-    EXPECT_FALSE(parse_lsp_diagnostics(Message::parse(text)).has_value()) << text;
+    EXPECT_FALSE(parse_lsp_diagnostics(json::Json::parse(text)).has_value()) << text;
   }
 }
 

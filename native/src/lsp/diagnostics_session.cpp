@@ -63,29 +63,30 @@ struct Waited {
 
 }  // namespace
 
-Message initialize_request(const std::string& root_uri) {
-  Message params = {
+OutgoingMessage initialize_request(const std::string& root_uri) {
+  OutgoingMessage params = {
       {"capabilities", {{"textDocument", {{"publishDiagnostics", {{"relatedInformation", false}}}}}}},
       {"clientInfo", {{"name", kProductName}}},
       {"processId", nullptr},
       {"rootUri", root_uri},
-      {"workspaceFolders", Message::array({{{"name", "workspace"}, {"uri", root_uri}}})},
+      {"workspaceFolders", OutgoingMessage::array({{{"name", "workspace"}, {"uri", root_uri}}})},
   };
   return {{"id", 1}, {"jsonrpc", "2.0"}, {"method", "initialize"}, {"params", params}};
 }
 
-Message initialized_notification() {
-  return {{"jsonrpc", "2.0"}, {"method", "initialized"}, {"params", Message::object()}};
+OutgoingMessage initialized_notification() {
+  return {{"jsonrpc", "2.0"}, {"method", "initialized"}, {"params", OutgoingMessage::object()}};
 }
 
-Message did_open_notification(const std::string& uri, const std::string& language_id, const std::string& text) {
-  Message document = {{"languageId", language_id}, {"text", text}, {"uri", uri}, {"version", 1}};
+OutgoingMessage did_open_notification(const std::string& uri, const std::string& language_id,
+                                      const std::string& text) {
+  OutgoingMessage document = {{"languageId", language_id}, {"text", text}, {"uri", uri}, {"version", 1}};
   return {{"jsonrpc", "2.0"}, {"method", "textDocument/didOpen"}, {"params", {{"textDocument", document}}}};
 }
 
-Message shutdown_request() { return {{"id", 2}, {"jsonrpc", "2.0"}, {"method", "shutdown"}, {"params", nullptr}}; }
+OutgoingMessage shutdown_request() { return {{"id", 2}, {"jsonrpc", "2.0"}, {"method", "shutdown"}, {"params", nullptr}}; }
 
-Message exit_notification() { return {{"jsonrpc", "2.0"}, {"method", "exit"}, {"params", nullptr}}; }
+OutgoingMessage exit_notification() { return {{"jsonrpc", "2.0"}, {"method", "exit"}, {"params", nullptr}}; }
 
 Result<Diagnostics> run_lsp_diagnostics(const AppHandle& app, const std::string& path, const std::string& text,
                                         const SessionTimings& timings) {
@@ -124,7 +125,7 @@ Result<Diagnostics> run_lsp_diagnostics(const AppHandle& app, const std::string&
     return {closed ? WaitEnd::Closed : WaitEnd::TimedOut, std::nullopt};
   };
   // A write that finds no room before the check's end is a timeout.
-  auto send = [&](const Message& message) -> std::optional<Result<Diagnostics>> {
+  auto send = [&](const OutgoingMessage& message) -> std::optional<Result<Diagnostics>> {
     Status sent = send_lsp_message(session.input(), message, session_end);
     if (sent) return std::nullopt;
     if (Clock::now() >= session_end) return Diagnostics{};

@@ -27,10 +27,11 @@ Result<std::vector<LspDiagnostic>> run_lsp_diagnostics(const AppHandle& app, con
                                                        const SessionTimings& timings = {});
 
 // The messages the session sends, as their bodies are written.
-Message initialize_request(const std::string& root_uri);
-Message initialized_notification();
-Message did_open_notification(const std::string& uri, const std::string& language_id, const std::string& text);
-Message shutdown_request();
-Message exit_notification();
+OutgoingMessage initialize_request(const std::string& root_uri);
+OutgoingMessage initialized_notification();
+OutgoingMessage did_open_notification(const std::string& uri, const std::string& language_id,
+                                      const std::string& text);
+OutgoingMessage shutdown_request();
+OutgoingMessage exit_notification();
 
 }  // namespace nebri::lsp

@@ -8,6 +8,7 @@
 
 #include "documents/io_error.h"
 #include "documents/utf8.h"
+#include "lib/json_parse.h"
 #include "lsp/child_process.h"
 
 namespace nebri::lsp {
@@ -117,27 +118,6 @@ json::Json optional_json(const std::optional<std::string>& text) {
   return text ? json::Json(*text) : json::Json(nullptr);
 }
 
-// Whether arrays and objects nest deeper than the limit: such a body is
-// refused before parsing, as every step over it would recurse that deep.
-bool nests_deeper_than(std::string_view body, int limit) {
-  int depth = 0;
-  bool in_string = false;
-  for (std::size_t i = 0; i < body.size(); ++i) {
-    char c = body[i];
-    if (in_string) {
-      if (c == '\\') ++i;
-      else if (c == '"') in_string = false;
-    } else if (c == '"') {
-      in_string = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > limit) return true;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return false;
-}
-
 }  // namespace
 
 json::Json to_json(const LspDiagnostic& diagnostic) {
@@ -157,8 +137,8 @@ std::string frame_lsp_message(const std::string& body) {
   return "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
-Status send_lsp_message(int fd, const Message& value, Clock::time_point deadline) {
-  std::string body = value.dump(-1, ' ', false, Message::error_handler_t::replace);
+Status send_lsp_message(int fd, const OutgoingMessage& value, Clock::time_point deadline) {
+  std::string body = value.dump(-1, ' ', false, OutgoingMessage::error_handler_t::replace);
   std::string frame = frame_lsp_message(body);
   std::string_view left(frame);
   while (!left.empty()) {
@@ -246,12 +226,9 @@ ReadOutcome LspMessageReader::read_lsp_message() {
   if (*length > kMaxMessageBytes) return make_error("Message is too large.");
   std::string body(static_cast<std::size_t>(*length), '\0');
   if (Status read = read_exact(body.data(), body.size()); !read) return make_error(read.error());
-  if (nests_deeper_than(body, kMaxNestingDepth)) return make_error("recursion limit exceeded");
-  try {
-    return Message::parse(body);
-  } catch (const std::exception& error) {
-    return make_error(error.what());
-  }
+  auto parsed = json::parse_json(body);
+  if (!parsed) return make_error(parsed.error());
+  return std::move(parsed).value();
 }
 
 std::optional<std::vector<LspDiagnostic>> parse_lsp_diagnostics(const Message& message) {

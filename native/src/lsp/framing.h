@@ -18,7 +18,10 @@
 
 namespace nebri::lsp {
 
-using Message = nlohmann::json;
+// A message read from a server, and one the session writes (its objects
+// keep their keys sorted, so every body is written in ascending key order).
+using Message = json::Json;
+using OutgoingMessage = nlohmann::json;
 using Clock = std::chrono::steady_clock;
 
 // A body announced above this, or a header line longer than the line
@@ -26,8 +29,6 @@ using Clock = std::chrono::steady_clock;
 inline constexpr std::uint64_t kMaxMessageBytes = 64ull << 20;
 inline constexpr std::size_t kMaxHeaderLineBytes = 8 * 1024;
 inline constexpr std::size_t kReadBufferBytes = 8192;
-// Bodies nested deeper than this are a failed read.
-inline constexpr int kMaxNestingDepth = 128;
 
 struct LspDiagnostic {
   std::uint32_t start_line = 0;
@@ -48,7 +49,7 @@ std::string frame_lsp_message(const std::string& body);
 
 // Writes one framed message to a non-blocking descriptor, waiting for room
 // until the deadline (a miss is "Timed out writing to the language server.").
-Status send_lsp_message(int fd, const Message& value, Clock::time_point deadline);
+Status send_lsp_message(int fd, const OutgoingMessage& value, Clock::time_point deadline);
 
 // Where the bytes of a reader come from: fills `buffer` with up to `size`
 // bytes, answering the count, 0 at the end, or -1 with errno set.
