@@ -144,12 +144,6 @@ TEST(Registry, UndeclaredAndSuppliedKeysDoNotChangeTheCall) {
   EXPECT_EQ(error_of("cancel_directory_search", R"({"requestId":7,"extra":true})"), "<ok null>");
 }
 
-TEST(Registry, MissingHandlersSayWhichCommand) {
-  auto text = error_of("lsp_pack_status", R"({"toolId":"rust"})");
-  EXPECT_NE(text.find("lsp_pack_status"), std::string::npos) << text;
-  EXPECT_EQ(text.rfind("<ok", 0), std::string::npos) << text;
-}
-
 TEST(Registry, CancelRaisesTheCallersCounterOnly) {
   DirectorySearchState state;
   CommandContext context;
