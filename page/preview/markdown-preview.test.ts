@@ -1,0 +1,207 @@
+import { afterEach, describe, expect, it, vi } from "vitest";
+
+const invoke = vi.hoisted(() => vi.fn<(command: string, args: Record<string, unknown>) => Promise<unknown>>());
+vi.mock("../shell/bridge", () => ({ invoke }));
+
+import { renderMarkdownPreview } from "./markdown-preview";
+
+function render(text: string, options: { onToggle?: (offset: number, checked: boolean) => void; folds?: Set<string>; autoExpand?: boolean } = {}) {
+  const documentElement = document.createElement("article");
+  const outline = document.createElement("div");
+  document.body.append(documentElement, outline);
+  const folds = options.folds ?? new Set<string>();
+  const result = renderMarkdownPreview(text, documentElement, outline, folds, "notes.md", options.onToggle, options.autoExpand);
+  return { documentElement, outline, folds, result };
+}
+
+afterEach(() => {
+  document.body.replaceChildren();
+  invoke.mockReset();
+});
+
+describe("task check boxes", () => {
+  it.each([
+    ["- [ ] a", 3, false],
+    ["> - [ ] a", 5, false],
+    ["- [x] a", 3, true],
+    ["- [X] a", 3, true],
+    ["text\n\n- [ ] one\n- [x] two", 19, true],
+  ])("%j has its mark at %i", (text, offset, checked) => {
+    const { documentElement } = render(text, { onToggle: () => {} });
+    const boxes = documentElement.querySelectorAll<HTMLInputElement>("input[type=checkbox]");
+    const box = boxes[boxes.length - 1]!;
+    expect(box.getAttribute("data-markdown-task-offset")).toBe(String(offset));
+    expect(text[offset]).toMatch(/[ xX]/);
+    expect(box.checked).toBe(checked);
+    expect(box.disabled).toBe(false);
+  });
+
+  it("a tab after the brackets is no task and shows them as text", () => {
+    const { documentElement } = render("- [ ]\ta");
+    expect(documentElement.querySelector("input")).toBeNull();
+    expect(documentElement.textContent).toContain("[ ]");
+  });
+
+  it("ticking reports the offset and the new state", () => {
+    const onToggle = vi.fn();
+    const { documentElement } = render("- [ ] a", { onToggle });
+    const box = documentElement.querySelector<HTMLInputElement>("input")!;
+    box.click();
+    expect(onToggle).toHaveBeenCalledWith(3, true);
+  });
+
+  it("without a toggle callback every box is disabled", () => {
+    const { documentElement } = render("- [ ] a\n- [x] b");
+    const boxes = [...documentElement.querySelectorAll<HTMLInputElement>("input")];
+    expect(boxes).toHaveLength(2);
+    expect(boxes.every((box) => box.disabled)).toBe(true);
+  });
+});
+
+describe("headings and the contents tree", () => {
+  it("gives headings numbered ids and unique slugs that fragment links reach", () => {
+    const text = [
+      "# Usage", "", "## Usage", "", "## Getting started (Windows)", "", "## インストール 手順", "", "## !!!", "",
+      "#", "", "## Last",
+      "",
+      "[a](#usage-1) [b](#getting-started-windows) [c](#インストール-手順) [d](#section) [e](#markdown-heading-7) [f](#%E3%81) [g](#nowhere)",
+    ].join("\n");
+    const { documentElement, outline, result } = render(text);
+    const headings = [...documentElement.querySelectorAll("h1, h2")];
+    expect(headings.map((heading) => heading.id)).toEqual([
+      "markdown-heading-1", "markdown-heading-2", "markdown-heading-3", "markdown-heading-4", "markdown-heading-5", "", "markdown-heading-7",
+    ]);
+    expect(result.hasOutline).toBe(true);
+    const scrolled: Array<string | null> = [];
+    const links = [...documentElement.querySelectorAll<HTMLElement>("p a")];
+    for (const link of links) {
+      expect(link.hasAttribute("href")).toBe(false);
+      documentElement.scrollTop = 0;
+      const spy = vi.spyOn(documentElement, "scrollTop", "set");
+      link.click();
+      scrolled.push(spy.mock.calls.length > 0 ? link.textContent : null);
+      spy.mockRestore();
+    }
+    expect(scrolled).toEqual(["a", "b", "c", "d", "e", null, null]);
+    expect(links[2]!.getAttribute("data-markdown-fragment")).toBe(encodeURI("インストール-手順"));
+    // The top-level heading holds the five below it; the empty one has no row.
+    const rows = [...outline.querySelectorAll(".markdown-outline-link")].map((row) => row.textContent);
+    expect(rows).toEqual(["Usage", "Usage", "Getting started (Windows)", "インストール 手順", "!!!", "Last"]);
+    expect(outline.querySelector(".markdown-outline-document-label")!.textContent).toBe("notes.md");
+    expect(outline.querySelector("#markdown-children-2")).not.toBeNull();
+  });
+
+  it("folds every parent when auto-expand is false and keeps hand folds when it is absent", () => {
+    const text = "# A\n\n## B\n\n### C\n\n# D";
+    const { folds } = render(text, { autoExpand: false });
+    expect([...folds].sort()).toEqual(["markdown-heading-1:A", "markdown-heading-2:B"]);
+    const kept = new Set(["markdown-heading-2:B", "stale"]);
+    const { outline } = render(text, { folds: kept });
+    expect(kept.has("stale")).toBe(true);
+    const lists = [...outline.querySelectorAll<HTMLUListElement>("ul[id^='markdown-children-']")];
+    expect(lists.map((list) => [list.id, list.hidden])).toEqual([["markdown-children-2", false], ["markdown-children-3", true]]);
+    const toggle = lists[1]!.parentElement!.querySelector<HTMLButtonElement>(".markdown-outline-toggle")!;
+    expect(toggle.getAttribute("aria-expanded")).toBe("false");
+    toggle.click();
+    expect(kept.has("markdown-heading-2:B")).toBe(false);
+    const { folds: cleared } = render(text, { folds: new Set(["x"]), autoExpand: true });
+    expect(cleared.size).toBe(0);
+  });
+
+  it("a document without headings has no outline", () => {
+    const { outline, result } = render("just text");
+    expect(result.hasOutline).toBe(false);
+    expect(outline.querySelector("ul")!.childElementCount).toBe(0);
+  });
+});
+
+describe("links", () => {
+  it("web links open through the native side; relative, mailto and file links are inert", async () => {
+    invoke.mockResolvedValue(null);
+    const { documentElement } = render(
+      "[web](HTTPS://Example.COM/a) www.example.org [rel](docs/a.md) [mail](mailto:a@b.c) [file](file:///etc/passwd) a@b.c <javascript:alert(1)>",
+    );
+    const anchors = [...documentElement.querySelectorAll("a")];
+    expect(anchors.every((anchor) => !anchor.hasAttribute("href"))).toBe(true);
+    const web = anchors.filter((anchor) => anchor.getAttribute("role") === "link");
+    expect(web.map((anchor) => anchor.getAttribute("data-markdown-url"))).toEqual(["https://example.com/a", "http://www.example.org/"]);
+    const inert = anchors.filter((anchor) => !anchor.hasAttribute("role"));
+    // The parser refuses the file: target, so that one is no link at all.
+    expect(inert.map((anchor) => anchor.textContent)).toEqual(["rel", "mail"]);
+    expect(documentElement.textContent).toContain("file");
+    expect(inert.every((anchor) => !anchor.hasAttribute("tabindex") && !anchor.hasAttribute("data-markdown-url"))).toBe(true);
+    for (const anchor of inert) anchor.click();
+    expect(invoke).not.toHaveBeenCalled();
+    web[0]!.dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", bubbles: true }));
+    web[0]!.dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", repeat: true, bubbles: true }));
+    web[1]!.dispatchEvent(new MouseEvent("auxclick", { button: 1, bubbles: true }));
+    expect(invoke.mock.calls).toEqual([
+      ["open_markdown_web_link", { url: "https://example.com/a" }],
+      ["open_markdown_web_link", { url: "http://www.example.org/" }],
+    ]);
+    expect(documentElement.textContent).toContain("a@b.c");
+    expect(documentElement.textContent).toContain("<javascript:alert(1)>");
+  });
+
+  it("footnote references and back-references reach their notes by id", () => {
+    const { documentElement } = render("Text[^1].\n\n[^1]: The note.");
+    const links = [...documentElement.querySelectorAll<HTMLElement>("a:not(.footnote-anchor)")];
+    expect(links).toHaveLength(2);
+    for (const link of links) {
+      expect(link.hasAttribute("href")).toBe(false);
+      expect(link.getAttribute("role")).toBe("link");
+      const spy = vi.spyOn(documentElement, "scrollTop", "set");
+      link.click();
+      expect(spy).toHaveBeenCalled();
+      spy.mockRestore();
+    }
+  });
+});
+
+describe("document text stays text", () => {
+  it("shows HTML from the source as text", () => {
+    const { documentElement } = render('<strong>bold</strong> and <img src=x onerror="alert(1)">');
+    expect(documentElement.querySelector("strong, img")).toBeNull();
+    expect(documentElement.textContent).toContain("<strong>bold</strong>");
+    expect(documentElement.textContent).toContain('<img src=x onerror="alert(1)">');
+  });
+
+  it("renders math without trusting \\href, and invalid math as katex-error", () => {
+    const { documentElement } = render("$x^2$ and $\\href{https://example.com}{y}$ and $\\frac{1}{$\n\n```math\na+b\n```");
+    expect(documentElement.querySelectorAll(".katex").length).toBeGreaterThanOrEqual(2);
+    expect(documentElement.querySelector("a[href]")).toBeNull();
+    expect(documentElement.querySelector(".katex-error")).not.toBeNull();
+    expect(documentElement.querySelector(".katex-display")).not.toBeNull();
+  });
+
+  it("highlights fences of known languages and leaves others as plain text", () => {
+    const { documentElement } = render("```JS\nconst a = 1;\n```\n\n```nolang\n<b>x</b>\n```");
+    const blocks = documentElement.querySelectorAll("pre code");
+    expect(blocks[0]!.querySelector(".hljs-keyword")).not.toBeNull();
+    expect(blocks[1]!.textContent).toBe("<b>x</b>\n");
+    expect(blocks[1]!.children).toHaveLength(0);
+  });
+
+  it("renders the plugins' constructs", () => {
+    const { documentElement } = render("==m== H~2~O x^2^\n\nTerm\n: Definition");
+    expect(documentElement.querySelector("mark")!.textContent).toBe("m");
+    expect(documentElement.querySelector("sub")!.textContent).toBe("2");
+    expect(documentElement.querySelector("sup")!.textContent).toBe("2");
+    expect(documentElement.querySelector("dl dt")!.textContent).toBe("Term");
+  });
+});
+
+describe("images", () => {
+  it("remote images become placeholders, equal URLs share one entry, others show their text", () => {
+    const { documentElement, result } = render(
+      "![one *a*](https://example.com/a.png) ![two](https://example.com/a.png) ![\"q\"<x>](https://example.com/b.png?x=\"1\") ![local](pics/c.png) ![cred](https://u:p@example.com/d.png)",
+    );
+    expect([...result.images.keys()]).toEqual(["https://example.com/a.png", "https://example.com/b.png?x=%221%22"]);
+    expect(result.images.get("https://example.com/a.png")!.map((span) => span.textContent)).toEqual(["one *a*", "two"]);
+    expect(result.images.get("https://example.com/b.png?x=%221%22")![0]!.textContent).toBe('"q"<x>');
+    expect(documentElement.querySelector("img")).toBeNull();
+    expect(documentElement.textContent).toContain("local");
+    expect(documentElement.textContent).toContain("cred");
+    expect(documentElement.querySelectorAll("span[data-markdown-image]")).toHaveLength(3);
+  });
+});
