@@ -13,6 +13,7 @@ run node bench/session_save.mjs 3 build/native/nebri-invoke
 run node bench/settings_fonts.mjs 5 build/native/nebri-invoke
 run build/bench/nebri-bench-folders
 run build/bench/nebri-bench-lsp native/tests/lsp_fixtures 10
+run python3 bench/large_read.py 3 build/native/nebri-invoke
 window_status=$(mktemp)
 { NO_AT_BRIDGE=1 xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" \
   dbus-run-session --config-file="$PWD/e2e/dbus-session.conf" -- sh -c '

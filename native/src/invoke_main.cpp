@@ -9,6 +9,7 @@
 #include <iostream>
 #include <iterator>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <thread>
 
@@ -61,6 +62,11 @@ int main(int argc, char** argv) {
     std::cout << outcome->error() << "\n";
     return 1;
   }
-  std::cout << nebri::json::dump_compact(outcome->value()) << "\n";
+  try {
+    std::cout << nebri::json::dump_compact(outcome->value()) << "\n";
+  } catch (const std::bad_alloc&) {
+    std::cout << "Cannot allocate memory (os error 12)\n";
+    return 1;
+  }
   return 0;
 }

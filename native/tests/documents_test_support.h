@@ -141,19 +141,23 @@ inline std::map<std::string, std::string> snapshot(const fs::path& folder) {
 namespace nebri::documents::testing {
 
 struct InvokeOutcome {
-  int exit_code = -1;
+  int exit_code = -1;  // -1 when it ended by a signal
   std::string output;  // standard output without its last line feed
+  long peak_memory_kib = 0;
 };
 
 // Exit status of a run whose user could not be changed.
 inline constexpr int kCannotChangeUser = 126;
 
-// Runs nebri-invoke with `home` as HOME and its .config as XDG_CONFIG_HOME;
-// `standard_input`, when given, is fed to it (for an argument of "-"); with
-// `as_uid`, it runs as that user and group instead.
+struct InvokeOptions {
+  const std::string* standard_input = nullptr;  // fed to it, for an argument of "-"
+  std::optional<std::pair<uid_t, gid_t>> as_user;  // runs as this user and group
+  std::optional<rlim_t> address_space;  // its memory limit in bytes
+};
+
+// Runs nebri-invoke with `home` as HOME and its .config as XDG_CONFIG_HOME.
 inline InvokeOutcome run_invoke(const fs::path& home, const std::string& command, const std::string& args,
-                                const std::string* standard_input = nullptr,
-                                std::optional<std::pair<uid_t, gid_t>> as_user = std::nullopt) {
+                                const InvokeOptions& options = {}) {
   ::signal(SIGPIPE, SIG_IGN);  // a child that dies early must not end the test
   int out_fds[2], in_fds[2];
   if (::pipe(out_fds) != 0 || ::pipe(in_fds) != 0) return {};
@@ -165,9 +169,13 @@ inline InvokeOutcome run_invoke(const fs::path& home, const std::string& command
     ::dup2(in_fds[0], 0);
     ::close(out_fds[0]);
     ::close(in_fds[1]);
-    if (as_user && (::setgroups(0, nullptr) != 0 || ::setgid(as_user->second) != 0 ||
-                    ::setuid(as_user->first) != 0)) {
+    const auto& user = options.as_user;
+    if (user && (::setgroups(0, nullptr) != 0 || ::setgid(user->second) != 0 || ::setuid(user->first) != 0)) {
       ::_exit(kCannotChangeUser);
+    }
+    if (options.address_space) {
+      rlimit limit{*options.address_space, *options.address_space};
+      ::setrlimit(RLIMIT_AS, &limit);
     }
     const char* argv[] = {NEBRI_INVOKE_PATH, command.c_str(), args.c_str(), nullptr};
     const char* envp[] = {home_env.c_str(), config_env.c_str(), nullptr};
@@ -176,8 +184,8 @@ inline InvokeOutcome run_invoke(const fs::path& home, const std::string& command
   }
   ::close(out_fds[1]);
   ::close(in_fds[0]);
-  if (standard_input != nullptr) {
-    std::string_view rest = *standard_input;
+  if (options.standard_input != nullptr) {
+    std::string_view rest = *options.standard_input;
     while (!rest.empty()) {
       ssize_t n = ::write(in_fds[1], rest.data(), rest.size());
       if (n <= 0) break;
@@ -191,8 +199,10 @@ inline InvokeOutcome run_invoke(const fs::path& home, const std::string& command
   while ((n = ::read(out_fds[0], buffer, sizeof buffer)) > 0) outcome.output.append(buffer, n);
   ::close(out_fds[0]);
   int status = 0;
-  ::waitpid(child, &status, 0);
+  rusage usage{};
+  ::wait4(child, &status, 0, &usage);
   outcome.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  outcome.peak_memory_kib = usage.ru_maxrss;
   if (!outcome.output.empty() && outcome.output.back() == '\n') outcome.output.pop_back();
   return outcome;
 }

@@ -45,9 +45,9 @@ class WriteGuard : public testing::TempHomeTest {
   }
 
   testing::InvokeOutcome invoke_as_user(const std::string& command, const std::string& args) {
-    std::optional<std::pair<uid_t, gid_t>> user;
-    if (as_root_) user = std::make_pair(kNobody, kNoGroup);
-    return run_invoke(folder_, command, args, nullptr, user);
+    testing::InvokeOptions options;
+    if (as_root_) options.as_user = std::make_pair(kNobody, kNoGroup);
+    return run_invoke(folder_, command, args, options);
   }
 
   bool as_root_ = false;

@@ -38,7 +38,9 @@ TEST(JsonDepth, TheLimitHoldsForArraysAndObjects) {
   for (const auto& c : cases) {
     auto parsed = json::parse_json(c.text);
     EXPECT_EQ(parsed.ok(), c.accepted) << c.name;
-    if (!parsed.ok()) EXPECT_EQ(parsed.error(), "JSON nested deeper than 512 levels") << c.name;
+    if (!parsed.ok()) {
+      EXPECT_EQ(parsed.error(), "JSON nested deeper than 512 levels") << c.name;
+    }
   }
 }
 
@@ -52,7 +54,7 @@ class JsonDepthInvoke : public documents::testing::TempHomeTest {};
 TEST_F(JsonDepthInvoke, ArgumentsTooDeepAreAnArgumentErrorNotACrash) {
   // Through standard input, since one command-line argument is limited to 128 KiB.
   std::string args = "{\"path\":" + nested_arrays(1000000) + ",\"other\":1}";
-  auto outcome = documents::testing::run_invoke(root_, "read_file_text", "-", &args);
+  auto outcome = documents::testing::run_invoke(root_, "read_file_text", "-", {.standard_input = &args});
   EXPECT_EQ(outcome.exit_code, 2);
   EXPECT_EQ(outcome.output, "");
   // A stored file as deep reads as damaged: the state is the empty record.

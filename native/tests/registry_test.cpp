@@ -14,6 +14,7 @@ namespace {
 struct Outcome {
   bool handled = false;
   std::optional<Result<json::Json>> reply;
+  bool on_worker = false;  // the work was handed to the blocking pool
 };
 
 Outcome call(const std::string& name, const std::string& args_json, const std::string& label = "main") {
@@ -23,8 +24,11 @@ Outcome call(const std::string& name, const std::string& args_json, const std::s
   context.app.config_home = "/nonexistent-home-for-tests/.config";
   context.search_state = &state;
   context.process_args = {"nebri"};
-  context.run_blocking = [](std::function<void()> work) { work(); };
   Outcome outcome;
+  context.run_blocking = [&outcome](std::function<void()> work) {
+    outcome.on_worker = true;
+    work();
+  };
   outcome.handled = command_registry(program::program_commands(), context, {name, json::parse_json(args_json).value(), label},
                                      [&](Result<json::Json> result) { outcome.reply.emplace(std::move(result)); });
   return outcome;
@@ -137,6 +141,14 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"lsp_diagnostics", R"({"path":"/","text":""})", "Path is not a file."},
         ArgumentCase{"lsp_diagnostics", R"({"path":"/no/such/file","text":""})", "Path is not a file."},
         ArgumentCase{"reveal_in_explorer", R"({"path":"/no/such/path"})", "Path does not exist."}));
+
+// A file of any size is read and answered away from the windows' loop.
+TEST(Registry, ReadFileTextRunsOnAWorker) {
+  auto outcome = call("read_file_text", R"({"path":"/no/such/file"})");
+  ASSERT_TRUE(outcome.reply.has_value());
+  EXPECT_TRUE(outcome.on_worker);
+  EXPECT_FALSE(call("file_byte_length", R"({"path":"/no/such/file"})").on_worker);
+}
 
 TEST(Registry, UndeclaredAndSuppliedKeysDoNotChangeTheCall) {
   // A page key named like a supplied value is ignored like any other.

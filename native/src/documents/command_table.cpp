@@ -10,6 +10,10 @@ CommandEntry sync(std::string_view name, CommandHandler handler) {
   return {name, CommandMode::Synchronous, std::move(handler)};
 }
 
+CommandEntry on_worker(std::string_view name, CommandHandler handler) {
+  return {name, CommandMode::Asynchronous, std::move(handler)};
+}
+
 }  // namespace
 
 void add_document_commands(CommandTable& table) {
@@ -22,9 +26,13 @@ void add_document_commands(CommandTable& table) {
     NEBRI_ARG(path, args.string("path"));
     reply(json::Json(path_kind(path)));
   }));
-  table.push_back(sync("read_file_text", [](Ctx, Args args, Label, Reply reply) {
+  // A file of any size is read, checked and turned into its answer on a
+  // worker: the windows keep responding meanwhile.
+  table.push_back(on_worker("read_file_text", [](Ctx, Args args, Label, Reply reply) {
     NEBRI_ARG(path, args.string("path"));
-    answer(reply, read_file_text(path), [](const std::string& text) { return json::Json(text); });
+    auto text = read_file_text(path);
+    if (!text) return reply(make_error(text.error()));
+    reply(json::Json(std::move(text).value()));
   }));
   table.push_back(sync("write_file_text", [](Ctx, Args args, Label, Reply reply) {
     NEBRI_ARG(path, args.string("path"));

@@ -57,10 +57,16 @@ std::string path_kind(const std::string& path) {
 Result<std::string> read_file_text(const std::string& path) {
   if (has_nul(path)) return make_error(kNulInPathText);
   if (!is_regular_file(path)) return make_error(kNotAFile);
+  auto is_binary = [](std::string_view bytes) {
+    return bytes.substr(0, kBinaryProbeBytes).find('\0') != std::string_view::npos;
+  };
+  // The first bytes decide before the rest is read (or even allocated).
+  auto probe = read_whole_file(path, Links::Follow, kBinaryProbeBytes);
+  if (!probe) return probe;
+  if (is_binary(*probe)) return make_error("Binary files cannot be opened.");
   auto bytes = read_whole_file(path);
   if (!bytes) return bytes;
-  std::string_view probe = std::string_view(*bytes).substr(0, kBinaryProbeBytes);
-  if (probe.find('\0') != std::string_view::npos) return make_error("Binary files cannot be opened.");
+  if (is_binary(*bytes)) return make_error("Binary files cannot be opened.");
   if (!is_valid_utf8(*bytes)) return make_error("This file is not valid UTF-8 text.");
   return bytes;
 }

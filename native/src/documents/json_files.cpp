@@ -5,7 +5,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <new>
 
 #include "documents/io_error.h"
 #include "documents/paths.h"
@@ -89,7 +91,7 @@ Status write_json_atomic(const std::filesystem::path& target, std::string_view c
   return ok_status();
 }
 
-Result<std::string> read_whole_file(const std::string& path, Links links) {
+Result<std::string> read_whole_file(const std::string& path, Links links, std::size_t limit) {
   if (has_nul(path)) return make_error(kNulInPathText);
   // Non-blocking, so that a pipe put in the file's place cannot hang us.
   int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (links == Links::Refuse ? O_NOFOLLOW : 0);
@@ -99,21 +101,26 @@ Result<std::string> read_whole_file(const std::string& path, Links links) {
   if (::fstat(fd.get(), &info) != 0) return make_error(last_io_error_text());
   if (!S_ISREG(info.st_mode)) return make_error("Path is not a file.");
 
-  std::string bytes;
-  bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
-  std::size_t filled = 0;
-  while (true) {
-    if (filled == bytes.size()) bytes.resize(bytes.size() * 2 + 4096);  // the file grew
-    ssize_t n = ::read(fd.get(), bytes.data() + filled, bytes.size() - filled);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return make_error(last_io_error_text());
+  try {
+    std::string bytes;
+    std::size_t size = static_cast<std::size_t>(info.st_size);
+    bytes.resize(size < limit ? size + 1 : limit);
+    std::size_t filled = 0;
+    while (filled < limit) {
+      if (filled == bytes.size()) bytes.resize(std::min(limit, bytes.size() * 2 + 4096));  // the file grew
+      ssize_t n = ::read(fd.get(), bytes.data() + filled, bytes.size() - filled);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return make_error(last_io_error_text());
+      }
+      if (n == 0) break;
+      filled += static_cast<std::size_t>(n);
     }
-    if (n == 0) break;
-    filled += static_cast<std::size_t>(n);
+    bytes.resize(filled);
+    return bytes;
+  } catch (const std::bad_alloc&) {
+    return make_error(io_error_text(ENOMEM));
   }
-  bytes.resize(filled);
-  return bytes;
 }
 
 }  // namespace nebri::documents

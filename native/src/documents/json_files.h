@@ -5,6 +5,7 @@
 #include <sys/types.h>
 #include <time.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -34,10 +35,12 @@ Status write_json_atomic(const std::filesystem::path& target, const Record& reco
 
 enum class Links { Follow, Refuse };
 
-// The whole content of a regular file, or the I/O error; a link is followed
-// unless refused. Never blocks on a pipe or device: those are refused like
-// folders.
-Result<std::string> read_whole_file(const std::string& path, Links links = Links::Follow);
+// The whole content of a regular file (or its first `limit` bytes), or the
+// I/O error; a link is followed unless refused. Never blocks on a pipe or
+// device: those are refused like folders. Memory that cannot be had is the
+// error "Cannot allocate memory (os error 12)".
+Result<std::string> read_whole_file(const std::string& path, Links links = Links::Follow,
+                                    std::size_t limit = SIZE_MAX);
 
 // The record in the file, or absent for a missing, unreadable or damaged
 // file; the reason is deliberately dropped.

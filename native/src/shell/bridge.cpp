@@ -4,6 +4,10 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <cerrno>
+#include <cstring>
+#include <new>
+
 #include "lib/core/capability.h"
 #include "lib/json_parse.h"
 #include "shell/bridge_scripts.h"
@@ -38,6 +42,20 @@ std::string page_marker_script(const std::string& label) {
   return "window.__nebriShell = Object.freeze({ label: " + json::dump_compact(json::Json(label)) + " });";
 }
 
+const std::string kOutOfMemory = std::string(std::strerror(ENOMEM)) + " (os error " + std::to_string(ENOMEM) + ")";
+
+// The answer as JSON text. Built by whichever thread answers, so a large
+// answer of a command that runs on a worker is never serialised on the main
+// loop; memory that cannot be had becomes the call's error.
+Result<std::string> answer_text(const Result<json::Json>& result) {
+  if (!result.ok()) return make_error(result.error());
+  try {
+    return json::dump_compact(result.value());
+  } catch (const std::bad_alloc&) {
+    return make_error(kOutOfMemory);
+  }
+}
+
 class ScriptReply {
  public:
   ScriptReply(WebKitScriptMessageReply* reply, JSCContext* context)
@@ -46,13 +64,17 @@ class ScriptReply {
     webkit_script_message_reply_unref(reply_);
     g_object_unref(context_);
   }
-  void answer(const Result<json::Json>& result) {
-    if (!result.ok()) {
-      webkit_script_message_reply_return_error_message(reply_, result.error().c_str());
+  // `text` is the answer's JSON text, or its error.
+  void answer(const Result<std::string>& text) {
+    if (!text.ok()) {
+      webkit_script_message_reply_return_error_message(reply_, text.error().c_str());
       return;
     }
-    std::string text = json::dump_compact(result.value());
-    JSCValue* value = jsc_value_new_from_json(context_, text.c_str());
+    JSCValue* value = jsc_value_new_from_json(context_, text.value().c_str());
+    if (value == nullptr) {
+      webkit_script_message_reply_return_error_message(reply_, kOutOfMemory.c_str());
+      return;
+    }
     webkit_script_message_reply_return_value(reply_, value);
     g_object_unref(value);
   }
@@ -74,7 +96,9 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   auto answered = std::make_shared<std::atomic<bool>>(false);
   CommandReply answer = [shared, answered](Result<json::Json> result) {
     if (answered->exchange(true)) return;
-    run_on_main([shared, result = std::move(result)]() { shared->answer(result); });
+    Result<std::string> text = answer_text(result);
+    result = json::Json(nullptr);  // the value's memory goes before the main loop's copy is made
+    run_on_main([shared, text = std::move(text)]() { shared->answer(text); });
   };
 
   Shell* shell = Shell::current();
