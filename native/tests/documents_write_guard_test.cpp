@@ -1,7 +1,10 @@
 // write_file_text keeps what a file is: a file the user may not write stays
-// untouched.
+// untouched, and a replaced file keeps its extended attributes.
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+
+#include "documents/commands.h"
 
 #include "documents_test_support.h"
 #include "lib/json_kinds.h"
@@ -84,6 +87,49 @@ TEST_F(WriteGuard, AFileTheUserMayNotWriteIsRefusedBeforeAnythingIsWritten) {
   }
   // Nothing else was left in the folder (no temporary file).
   EXPECT_EQ(testing::names_in(folder_), (std::set<std::string>{"no-access.txt", "read-only.txt", "writable.txt"}));
+}
+
+std::string attribute_of(const fs::path& path, const char* name) {
+  ssize_t size = ::getxattr(path.c_str(), name, nullptr, 0);
+  if (size < 0) return "<none>";
+  std::string value(static_cast<std::size_t>(size), '\0');
+  ::getxattr(path.c_str(), name, value.data(), value.size());
+  return value;
+}
+
+// An access ACL in the kernel's form: the owner, user nobody and the group
+// may read; the mask and others as given.
+std::string access_acl() {
+  std::string acl;
+  auto put = [&](std::uint16_t tag, std::uint16_t perm, std::uint32_t id) {
+    acl.append(reinterpret_cast<const char*>(&tag), 2);
+    acl.append(reinterpret_cast<const char*>(&perm), 2);
+    acl.append(reinterpret_cast<const char*>(&id), 4);
+  };
+  std::uint32_t version = 2;
+  acl.append(reinterpret_cast<const char*>(&version), 4);
+  put(0x01, 6, 0xffffffffu);  // owner
+  put(0x02, 4, kNobody);      // named user
+  put(0x04, 4, 0xffffffffu);  // owning group
+  put(0x10, 4, 0xffffffffu);  // mask
+  put(0x20, 0, 0xffffffffu);  // others
+  return acl;
+}
+
+TEST_F(WriteGuard, ExtendedAttributesAndAclsSurviveASave) {
+  fs::path file = folder_ / "labelled.txt";
+  write_bytes(file, "old");
+  const std::string acl = access_acl();
+  if (::setxattr(file.c_str(), "user.nebri.note", "kept", 4, 0) != 0 ||
+      ::setxattr(file.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0) {
+    GTEST_SKIP() << "this file system takes no user attributes or ACLs";
+  }
+  mode_t mode = testing::mode_of(file);
+  ASSERT_TRUE(write_file_text(file.string(), "new").ok());
+  EXPECT_EQ(read_bytes(file), "new");
+  EXPECT_EQ(attribute_of(file, "user.nebri.note"), "kept");
+  EXPECT_EQ(attribute_of(file, "system.posix_acl_access"), acl);
+  EXPECT_EQ(testing::mode_of(file), mode);
 }
 
 }  // namespace

@@ -1,18 +1,22 @@
 // write_file_text: a save never leaves the file cut short. The new bytes go
 // to a temporary file beside the target, which is synced and renamed over it.
 // Where a rename would change what the file is (another owner, more than one
-// hard link, a device or pipe) or the folder takes no new files, the file is
-// written in place instead.
+// hard link, a device or pipe, extended attributes such as ACLs or security
+// labels that the new file cannot be given) or the folder takes no new
+// files, the file is written in place instead.
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "documents/commands.h"
 #include "documents/io_error.h"
@@ -55,6 +59,28 @@ std::string temporary_path(const std::string& folder) {
   return join_path(folder, ".nebri-save." + std::to_string(::getpid()) + "." + stamp + ".tmp");
 }
 
+// Gives the new file every extended attribute of the old one (POSIX ACLs and
+// security labels among them). False when one of them cannot be copied.
+bool copy_extended_attributes(const std::string& from, int to_fd) {
+  ssize_t length = ::listxattr(from.c_str(), nullptr, 0);
+  if (length < 0) return errno == ENOTSUP;  // a file system without them
+  if (length == 0) return true;
+  std::vector<char> names(static_cast<std::size_t>(length));
+  length = ::listxattr(from.c_str(), names.data(), names.size());
+  if (length < 0) return false;
+  std::vector<char> value;
+  for (std::size_t at = 0; at < static_cast<std::size_t>(length);) {
+    const char* name = names.data() + at;
+    at += std::strlen(name) + 1;
+    ssize_t size = ::getxattr(from.c_str(), name, nullptr, 0);
+    if (size < 0) return false;
+    value.resize(static_cast<std::size_t>(size));
+    size = ::getxattr(from.c_str(), name, value.data(), value.size());
+    if (size < 0 || ::fsetxattr(to_fd, name, value.data(), static_cast<std::size_t>(size), 0) != 0) return false;
+  }
+  return true;
+}
+
 bool folder_refuses_new_files(int error) {
   return error == EACCES || error == EPERM || error == EROFS;
 }
@@ -79,6 +105,10 @@ Result<Outcome> write_replacing(const std::string& target, std::string_view cont
       return Outcome::NeedsInPlace;
     }
     if (::fchmod(fd.get(), existing->st_mode & 07777) != 0) error = errno;
+    if (error == 0 && !copy_extended_attributes(target, fd.get())) {
+      ::unlink(temporary.c_str());
+      return Outcome::NeedsInPlace;
+    }
   }
   if (error == 0 && ::fsync(fd.get()) != 0) error = errno;
   if (error == 0) error = fd.close();
