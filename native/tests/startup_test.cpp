@@ -2,12 +2,17 @@
 // arguments, the window restore rule and the single-instance hand-over.
 #include <gtest/gtest.h>
 #include <brotli/encode.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "documents/commands.h"
@@ -224,19 +229,25 @@ TEST(HandOverMessage, RoundTripsArgumentsAndFolder) {
   EXPECT_FALSE(decode_hand_over("garbage").ok());
 }
 
-using SingleInstanceTest = TempFolder;
-
-TEST_F(SingleInstanceTest, ASecondLaunchHandsOverAndTheFirstReceives) {
-  std::unique_ptr<SingleInstance> primary;
-  auto first = SingleInstance::acquire(root_, {{"nebri"}, "/"}, &primary);
-  ASSERT_TRUE(first.ok()) << first.error();
-  ASSERT_EQ(first.value(), SingleInstance::Role::Primary);
+// A running instance in the test's folder that records what it receives.
+class SingleInstanceTest : public TempFolder {
+ protected:
+  void start_primary() {
+    auto first = SingleInstance::acquire(root_, {{"nebri"}, "/"}, &primary);
+    ASSERT_TRUE(first.ok()) << first.error();
+    ASSERT_EQ(first.value(), SingleInstance::Role::Primary);
+    primary->serve([this](HandOver hand_over) {
+      std::lock_guard lock(mutex);
+      received.push_back(std::move(hand_over));
+    });
+  }
   std::mutex mutex;
   std::vector<HandOver> received;
-  primary->serve([&](HandOver hand_over) {
-    std::lock_guard lock(mutex);
-    received.push_back(std::move(hand_over));
-  });
+  std::unique_ptr<SingleInstance> primary;  // goes first, with its threads
+};
+
+TEST_F(SingleInstanceTest, ASecondLaunchHandsOverAndTheFirstReceives) {
+  ASSERT_NO_FATAL_FAILURE(start_primary());
   std::unique_ptr<SingleInstance> unused;
   auto second = SingleInstance::acquire(root_, {{"nebri", "notes.txt"}, "/work"}, &unused);
   ASSERT_TRUE(second.ok()) << second.error();
@@ -254,6 +265,31 @@ TEST_F(SingleInstanceTest, ASecondLaunchHandsOverAndTheFirstReceives) {
   ASSERT_EQ(received.size(), 1u);
   EXPECT_EQ(received[0].args, (std::vector<std::string>{"nebri", "notes.txt"}));
   EXPECT_EQ(received[0].working_directory, "/work");
+}
+
+// Connections that never send anything hold none of the others up: a real
+// launch behind twenty of them is still handed over.
+TEST_F(SingleInstanceTest, SilentConnectionsDoNotDelayARealLaunch) {
+  ASSERT_NO_FATAL_FAILURE(start_primary());
+  std::vector<int> silent;
+  for (int i = 0; i < 20; ++i) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::string path = (root_ / "instance.sock").string();
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, path.c_str(), path.size());
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    silent.push_back(fd);
+  }
+  std::unique_ptr<SingleInstance> unused;
+  auto second = SingleInstance::acquire(root_, {{"nebri", "late.txt"}, "/work"}, &unused);
+  for (int fd : silent) ::close(fd);
+  ASSERT_TRUE(second.ok()) << second.error();
+  EXPECT_EQ(second.value(), SingleInstance::Role::HandedOver);
+  primary.reset();  // joins every connection's thread
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0].args, (std::vector<std::string>{"nebri", "late.txt"}));
 }
 
 }  // namespace

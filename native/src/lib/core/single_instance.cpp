@@ -1,6 +1,7 @@
 #include "lib/core/single_instance.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "lib/app_handle.h"
 #include "lib/json_parse.h"
@@ -19,6 +21,10 @@ namespace nebri {
 namespace {
 
 constexpr std::size_t kMaxMessage = 4 * 1024 * 1024;
+// How long one connection may take to send its hand-over.
+constexpr auto kClientTimeLimit = std::chrono::seconds(2);
+// Connections served at once; more wait in the listen queue.
+constexpr std::size_t kMaxClients = 64;
 
 std::string os_error(const char* what) {
   return std::string(what) + ": " + std::strerror(errno) + " (os error " + std::to_string(errno) + ")";
@@ -50,10 +56,20 @@ bool write_all(int fd, const std::string& data) {
   return true;
 }
 
-std::string read_line(int fd) {
+// One line, read until `deadline` at the latest (none: the socket's own
+// receive timeout applies to each read).
+std::string read_line(int fd, std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt) {
   std::string line;
   char buffer[4096];
   while (line.size() < kMaxMessage) {
+    if (deadline) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) break;
+      pollfd ready{fd, POLLIN, 0};
+      int polled = ::poll(&ready, 1, static_cast<int>(left.count()));
+      if (polled < 0 && errno == EINTR) continue;
+      if (polled <= 0) break;
+    }
     ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
@@ -124,9 +140,27 @@ SingleInstance::~SingleInstance() {
   stopping_ = true;
   if (listen_fd_ >= 0) ::shutdown(listen_fd_, SHUT_RDWR);
   if (thread_.joinable()) thread_.join();
+  reap_clients(true);
   if (listen_fd_ >= 0) ::close(listen_fd_);
   ::unlink(socket_path_.c_str());
   if (lock_fd_ >= 0) ::close(lock_fd_);
+}
+
+void SingleInstance::reap_clients(bool all) {
+  std::lock_guard lock(clients_mutex_);
+  for (auto it = clients_.begin(); it != clients_.end();) {
+    Client& client = **it;
+    if (!all && !client.done) {
+      ++it;
+      continue;
+    }
+    // Wakes a connection still waiting for its line; the descriptor is only
+    // closed once its thread has ended, so its number is never reused early.
+    ::shutdown(client.fd, SHUT_RDWR);
+    if (client.thread.joinable()) client.thread.join();
+    ::close(client.fd);
+    it = clients_.erase(it);
+  }
 }
 
 Result<SingleInstance::Role> SingleInstance::acquire(const std::filesystem::path& directory, const HandOver& hand_over,
@@ -145,7 +179,7 @@ Result<SingleInstance::Role> SingleInstance::acquire(const std::filesystem::path
     }
     int listen_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (listen_fd < 0 || ::bind(listen_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(listen_fd, 8) != 0) {
+        ::listen(listen_fd, SOMAXCONN) != 0) {
       std::string error = os_error("listen");
       if (listen_fd >= 0) ::close(listen_fd);
       ::close(lock_fd);
@@ -177,31 +211,46 @@ Result<SingleInstance::Role> SingleInstance::acquire(const std::filesystem::path
 }
 
 void SingleInstance::serve(std::function<void(HandOver)> on_hand_over) {
-  thread_ = std::thread([this, on_hand_over = std::move(on_hand_over)]() {
+  auto serve_client = [on_hand_over](Client* client) {
+    ucred peer{};
+    socklen_t length = sizeof peer;
+    bool trusted =
+        ::getsockopt(client->fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == getuid();
+    if (trusted) {
+      set_timeout(client->fd, 2);
+      auto hand_over = decode_hand_over(read_line(client->fd, std::chrono::steady_clock::now() + kClientTimeLimit));
+      if (hand_over) {
+        write_all(client->fd, "ok\n");
+        try {
+          on_hand_over(std::move(hand_over).value());
+        } catch (...) {
+          // A hand-over that cannot be handled is dropped; the instance runs on.
+        }
+      }
+    }
+    ::shutdown(client->fd, SHUT_RDWR);
+    client->done = true;
+  };
+  thread_ = std::thread([this, serve_client]() {
     while (!stopping_) {
-      int client = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
-      if (client < 0) {
+      int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (fd < 0) {
         if (errno == EINTR) continue;
         if (stopping_) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         continue;
       }
-      ucred peer{};
-      socklen_t length = sizeof peer;
-      bool trusted = ::getsockopt(client, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == getuid();
-      if (trusted) {
-        set_timeout(client, 2);
-        auto hand_over = decode_hand_over(read_line(client));
-        if (hand_over) {
-          write_all(client, "ok\n");
-          try {
-            on_hand_over(std::move(hand_over).value());
-          } catch (...) {
-            // A hand-over that cannot be handled is dropped; the instance runs on.
-          }
-        }
+      reap_clients(false);
+      std::lock_guard lock(clients_mutex_);
+      if (clients_.size() >= kMaxClients) {
+        ::close(fd);
+        continue;
       }
-      ::close(client);
+      auto client = std::make_unique<Client>();
+      client->fd = fd;
+      Client* raw = client.get();
+      clients_.push_back(std::move(client));
+      raw->thread = std::thread(serve_client, raw);
     }
   });
 }

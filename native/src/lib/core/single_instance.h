@@ -6,7 +6,9 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <list>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,17 +37,29 @@ class SingleInstance {
 
   ~SingleInstance();
 
-  // Serves later launches on a thread of its own; `on_hand_over` runs there.
+  // Serves later launches, each connection on a thread of its own with its
+  // own time limit, so that no client delays another; `on_hand_over` runs
+  // on those threads.
   void serve(std::function<void(HandOver)> on_hand_over);
 
  private:
   SingleInstance(int lock_fd, int listen_fd, std::filesystem::path socket_path);
+
+  struct Client {
+    int fd = -1;
+    std::thread thread;
+    std::atomic<bool> done{false};
+  };
+  // Joins and closes the connections that have been served.
+  void reap_clients(bool all);
 
   int lock_fd_;
   int listen_fd_;
   std::filesystem::path socket_path_;
   std::atomic<bool> stopping_{false};
   std::thread thread_;
+  std::mutex clients_mutex_;
+  std::list<std::unique_ptr<Client>> clients_;
 };
 
 // The wire form of a hand-over (one JSON line) and its reading.
