@@ -27,6 +27,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using documents::MainWindowOps;
+using documents::Point;
+using documents::WorkArea;
 using documents::restore_window_geometry;
 using documents::window_coordinate_in_range;
 
@@ -161,7 +163,9 @@ TEST(RestoreWindow, TheRangeLimitIs30000AwayFromZero) {
 
 struct RecordingWindow : MainWindowOps {
   std::vector<std::string> calls;
+  std::optional<WorkArea> area;
   bool exists() override { return true; }
+  std::optional<WorkArea> work_area(std::optional<Point>) override { return area; }
   void set_size(std::uint32_t w, std::uint32_t h) override {
     calls.push_back("size " + std::to_string(w) + "x" + std::to_string(h));
   }
@@ -199,6 +203,52 @@ TEST_F(RestoreFromState, AppliesTheStoredGeometryInOrder) {
     restore_window_geometry(app, window);
     EXPECT_EQ(window.calls, c.calls) << c.state;
   }
+}
+
+// No stored value can make the window too large to draw or put it off every
+// screen: size and position are fitted into the work area and stored so.
+TEST_F(RestoreFromState, GeometryIsFittedIntoTheWorkAreaAndStored) {
+  struct Case {
+    const char* state;
+    std::vector<std::string> calls;
+    const char* stored;  // the window keys afterwards
+  };
+  const std::vector<Case> cases{
+      {R"({"windowWidth":40000,"windowHeight":32767})", {"size 1280x760"}, "1280 760 - -"},
+      {R"({"windowWidth":4294967295,"windowHeight":600})", {"size 1280x600"}, "1280 600 - -"},
+      {R"({"windowWidth":800,"windowHeight":600,"windowX":29999,"windowY":10})",
+       {"size 800x600", "move 480,40", "unminimize", "show", "focus"}, "800 600 480 40"},
+      {R"({"windowWidth":800,"windowHeight":600,"windowX":-5000,"windowY":900})",
+       {"size 800x600", "move 0,200", "unminimize", "show", "focus"}, "800 600 0 200"},
+      {R"({"windowWidth":800,"windowHeight":600,"windowX":100,"windowY":50})",
+       {"size 800x600", "move 100,50", "unminimize", "show", "focus"}, "800 600 100 50"},
+  };
+  AppHandle app;
+  app.home = root_;
+  app.config_home = root_ / "config";
+  auto file = root_ / "config" / "com.nebri.desktop" / "editor-state.json";
+  auto text = [](const std::optional<std::uint32_t>& v) { return v ? std::to_string(*v) : std::string("-"); };
+  auto signed_text = [](const std::optional<std::int32_t>& v) { return v ? std::to_string(*v) : std::string("-"); };
+  for (const auto& c : cases) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::trunc) << c.state;
+    RecordingWindow window;
+    window.area = WorkArea{0, 40, 1280, 760};
+    restore_window_geometry(app, window);
+    EXPECT_EQ(window.calls, c.calls) << c.state;
+    auto state = documents::read_base_app_state(app);
+    EXPECT_EQ(text(state.windowWidth) + " " + text(state.windowHeight) + " " + signed_text(state.windowX) + " " +
+                  signed_text(state.windowY),
+              c.stored)
+        << c.state;
+  }
+  // Values that fit already leave the file as it was.
+  std::ofstream(file, std::ios::trunc) << R"({"windowWidth":800,"windowHeight":600})";
+  RecordingWindow window;
+  window.area = WorkArea{0, 0, 1280, 800};
+  restore_window_geometry(app, window);
+  std::ifstream in(file);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), R"({"windowWidth":800,"windowHeight":600})");
 }
 
 TEST_F(RestoreFromState, AnOutOfRangePositionIsRemovedFromTheFile) {

@@ -30,6 +30,16 @@ class MainWindow final : public nebri::documents::MainWindowOps {
  public:
   explicit MainWindow(Shell& shell) : shell_(shell) {}
   bool exists() override { return window() != nullptr; }
+  std::optional<nebri::documents::WorkArea> work_area(std::optional<nebri::documents::Point> point) override {
+    auto* w = window();
+    if (w == nullptr) return std::nullopt;
+    std::optional<std::pair<int, int>> at;
+    if (point) at = std::make_pair(point->x, point->y);
+    auto area = nebri::shell::monitor_work_area(*w, at);
+    if (!area || area->width <= 0 || area->height <= 0) return std::nullopt;
+    return nebri::documents::WorkArea{area->x, area->y, static_cast<std::uint32_t>(area->width),
+                                      static_cast<std::uint32_t>(area->height)};
+  }
   void set_size(std::uint32_t width, std::uint32_t height) override {
     if (auto* w = window()) nebri::shell::window_set_size(*w, static_cast<int>(width), static_cast<int>(height));
   }

@@ -8,6 +8,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <set>
 #include <string>
 #include <vector>
@@ -97,6 +99,14 @@ class Shell {
 // Answers one shell operation ("window|set_position", ...) for a window.
 void run_shell_operation(Shell& shell, ShellWindow& caller, const std::string& operation,
                          const json::Json& args, CommandReply reply);
+
+struct ScreenArea {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The work area of the monitor at or nearest to `point`, else of the primary
+// monitor, in physical pixels; none without a monitor.
+std::optional<ScreenArea> monitor_work_area(ShellWindow& window, std::optional<std::pair<int, int>> point);
 
 // Window operations in physical pixels.
 void window_set_size(ShellWindow& window, int width, int height);

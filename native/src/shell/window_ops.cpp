@@ -12,6 +12,24 @@ int scale_of(ShellWindow& window) {
 
 }  // namespace
 
+std::optional<ScreenArea> monitor_work_area(ShellWindow& window, std::optional<std::pair<int, int>> point) {
+  GdkDisplay* display = window.toplevel ? gtk_widget_get_display(window.toplevel) : gdk_display_get_default();
+  if (display == nullptr) return std::nullopt;
+  GdkMonitor* monitor = nullptr;
+  if (point) {
+    // Monitors are placed in logical pixels; the stored point is physical.
+    int scale = scale_of(window);
+    monitor = gdk_display_get_monitor_at_point(display, point->first / scale, point->second / scale);
+  }
+  if (monitor == nullptr) monitor = gdk_display_get_primary_monitor(display);
+  if (monitor == nullptr) monitor = gdk_display_get_monitor(display, 0);
+  if (monitor == nullptr) return std::nullopt;
+  GdkRectangle area{};
+  gdk_monitor_get_workarea(monitor, &area);
+  int scale = std::max(1, gdk_monitor_get_scale_factor(monitor));
+  return ScreenArea{area.x * scale, area.y * scale, area.width * scale, area.height * scale};
+}
+
 void window_set_size(ShellWindow& window, int width, int height) {
   if (!window.toplevel) return;
   int scale = scale_of(window);

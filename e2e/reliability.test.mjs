@@ -1,0 +1,110 @@
+// The user's text survives what a hostile world does to the editor: a
+// damaged session store and an absurd state file.
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { readFileSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { By } from "selenium-webdriver";
+import { buildDir, makeProfile, profileEnv, startEditor, waitFor } from "./harness.mjs";
+
+const invokeBinary = join(buildDir, "native/nebri-invoke");
+
+/** Runs one command against the profile's store, as the editor would. */
+function invoke(profile, command, args) {
+  return execFileSync(invokeBinary, [command, JSON.stringify(args)], { env: profileEnv(profile), encoding: "utf8" }).trim();
+}
+
+const sessionDir = (profile) => join(profile.config, "com.nebri.desktop", "editor-session");
+const stateFile = (profile) => join(profile.config, "com.nebri.desktop", "editor-state.json");
+
+const untitled = (id, text) => ({ id, title: "Untitled", text, savedText: "", lineEnding: "\n", savedLineEnding: "\n", encoding: "utf-8", savedEncoding: "utf-8" });
+
+function saveTabs(profile, tabs) {
+  const reply = invoke(profile, "save_open_file_session", {
+    paths: [],
+    activePath: null,
+    tabs,
+    tabOrder: tabs.map((tab) => tab.id),
+    activeTabId: tabs[0].id,
+  });
+  assert.equal(reply, "null");
+}
+
+const TABS_SCRIPT = `return [...document.querySelectorAll('#tab-list button.tab')].map((tab) => tab.querySelector('.tab-title').textContent);`;
+
+/** Every tab's title and text, read by showing each tab in turn. */
+async function tabsWithTexts(driver, count) {
+  await waitFor(driver, `return document.querySelectorAll('#tab-list button.tab').length === ${count}`);
+  const titles = await driver.executeScript(TABS_SCRIPT);
+  const seen = [];
+  for (let index = 0; index < titles.length; index += 1) {
+    const buttons = await driver.findElements(By.css("#tab-list button.tab"));
+    await buttons[index].click();
+    await waitFor(driver, `return document.querySelectorAll('#tab-list button.tab')[${index}].dataset.active === 'true'`);
+    seen.push({ title: titles[index], text: await driver.executeScript("return document.getElementById('editor').value") });
+  }
+  return seen;
+}
+
+test("a damaged manifest and a repeated tab id lose no text", async (t) => {
+  const damages = [
+    ["empty", (manifest) => writeFileSync(manifest, "")],
+    ["truncated", (manifest) => writeFileSync(manifest, readFileSync(manifest, "utf8").slice(0, 20))],
+  ];
+  for (const [name, damage] of damages) {
+    await t.test(name, async () => {
+      const profile = makeProfile();
+      saveTabs(profile, [untitled("u", "only copy"), untitled("v", "second text")]);
+      damage(join(sessionDir(profile), "manifest.json"));
+      const editor = await startEditor(profile);
+      try {
+        const tabs = await tabsWithTexts(editor.driver, 2);
+        assert.deepEqual(tabs, [
+          { title: "Untitled", text: "only copy" },
+          { title: "Untitled", text: "second text" },
+        ]);
+      } finally {
+        await editor.stop();
+      }
+      // The saves of that run kept them: they come back once more.
+      const state = JSON.parse(invoke(profile, "saved_app_state", {}));
+      assert.deepEqual(state.sessionTabs.map((tab) => tab.text), ["only copy", "second text"]);
+      profile.remove();
+    });
+  }
+
+  await t.test("repeated id", async () => {
+    const profile = makeProfile();
+    saveTabs(profile, [untitled("a", "first text"), untitled("b", "second text")]);
+    const manifestPath = join(sessionDir(profile), "manifest.json");
+    writeFileSync(manifestPath, readFileSync(manifestPath, "utf8").replace('"id":"b"', '"id":"a"'));
+    const editor = await startEditor(profile);
+    try {
+      assert.deepEqual(await tabsWithTexts(editor.driver, 2), [
+        { title: "Untitled", text: "first text" },
+        { title: "Untitled", text: "second text" },
+      ]);
+    } finally {
+      await editor.stop();
+    }
+    profile.remove();
+  });
+});
+
+test("a state file with an absurd window size or position still gives a working window", async () => {
+  const profile = makeProfile();
+  saveTabs(profile, [untitled("u", "still here")]);
+  writeFileSync(stateFile(profile), JSON.stringify({ windowWidth: 40000, windowHeight: 32767, windowX: 29999, windowY: 10 }));
+  const editor = await startEditor(profile);
+  try {
+    await waitFor(editor.driver, "return document.getElementById('editor').value === 'still here'", 20000);
+    const size = await editor.driver.executeScript("return [window.outerWidth, window.outerHeight, window.screenX]");
+    assert.ok(size[0] <= 1280 && size[1] <= 800 && size[2] < 1280, `window ${size}`);
+  } finally {
+    await editor.stop();
+  }
+  const stored = JSON.parse(readFileSync(stateFile(profile), "utf8"));
+  assert.ok(stored.windowWidth <= 1280 && stored.windowHeight <= 800 && stored.windowX < 1280, JSON.stringify(stored));
+  profile.remove();
+});
