@@ -24,6 +24,7 @@ window_status=$(mktemp)
     run node bench/open.mjs 1
     run node bench/large-documents.mjs 1 quick
     run node bench/online.mjs 10
+    run node bench/web_crash.mjs 3
     exit $broken
   ' 2>&1
   echo $? >"$window_status"

@@ -1,12 +1,13 @@
 // The user's text survives what a hostile world does to the editor: a
-// damaged session store and an absurd state file.
+// damaged session store, an absurd state file and a crashed web process.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { readFileSync, writeFileSync } from "node:fs";
+import { readFileSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { By } from "selenium-webdriver";
-import { buildDir, makeProfile, profileEnv, startEditor, waitFor } from "./harness.mjs";
+import { buildDir, invokeInPage, makeProfile, profileEnv, startEditor, waitFor } from "./harness.mjs";
+import { webProcessPids } from "./processes.mjs";
 
 const invokeBinary = join(buildDir, "native/nebri-invoke");
 
@@ -45,6 +46,15 @@ async function tabsWithTexts(driver, count) {
     seen.push({ title: titles[index], text: await driver.executeScript("return document.getElementById('editor').value") });
   }
   return seen;
+}
+
+async function waitUntil(check, what, timeoutMs = 15000) {
+  const deadline = Date.now() + timeoutMs;
+  while (Date.now() < deadline) {
+    if (check()) return;
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  assert.fail(`never happened: ${what}`);
 }
 
 test("a damaged manifest and a repeated tab id lose no text", async (t) => {
@@ -106,5 +116,33 @@ test("a state file with an absurd window size or position still gives a working 
   }
   const stored = JSON.parse(readFileSync(stateFile(profile), "utf8"));
   assert.ok(stored.windowWidth <= 1280 && stored.windowHeight <= 800 && stored.windowX < 1280, JSON.stringify(stored));
+  profile.remove();
+});
+
+test("a crashed web process gives the page and its tabs back", async () => {
+  const profile = makeProfile();
+  saveTabs(profile, [untitled("u", "before the crash")]);
+  const manifestPath = join(sessionDir(profile), "manifest.json");
+  const editor = await startEditor(profile);
+  try {
+    await waitFor(editor.driver, "return document.getElementById('editor').value === 'before the crash'", 20000);
+    // The page's first save after its start has begun; a call behind it
+    // answers once it is on disk.
+    await waitFor(editor.driver, "return document.querySelector('.editor-area').dataset.sessionSaveMode === 'view'");
+    await invokeInPage(editor.driver, "path_kind", { path: "/" });
+    const pages = webProcessPids(profile);
+    assert.ok(pages.length > 0, "a web process runs");
+    const before = statSync(manifestPath, { bigint: true }).mtimeNs;
+    // The driver's session ends with the web process, so the page that comes
+    // back is seen through what it does: a new web process, and the first
+    // save of a restored session, which names the tab with its text.
+    for (const pid of pages) process.kill(pid, "SIGKILL");
+    await waitUntil(() => webProcessPids(profile).some((pid) => !pages.includes(pid)), "a new web process", 30000);
+    await waitUntil(() => statSync(manifestPath, { bigint: true }).mtimeNs !== before, "the restored page saves", 30000);
+    const state = JSON.parse(invoke(profile, "saved_app_state", {}));
+    assert.deepEqual(state.sessionTabs.map((tab) => tab.text), ["before the crash"]);
+  } finally {
+    await editor.stop();
+  }
   profile.remove();
 });

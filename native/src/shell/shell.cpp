@@ -61,6 +61,23 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   }
 }
 
+// A web process that died takes the page with it: load the page again, so
+// that it restores its session from the store. A page that keeps crashing
+// is left as it is after a few tries in a short time.
+constexpr int kCrashReloadLimit = 3;
+constexpr gint64 kCrashWindowUs = 60 * G_USEC_PER_SEC;
+
+void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data) {
+  auto* window = static_cast<ShellWindow*>(data);
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+  gint64 now = g_get_monotonic_time();
+  auto& crashes = window->recent_crashes_us;
+  while (!crashes.empty() && now - crashes.front() > kCrashWindowUs) crashes.erase(crashes.begin());
+  if (static_cast<int>(crashes.size()) >= kCrashReloadLimit) return;
+  crashes.push_back(now);
+  webkit_web_view_load_uri(view, window->page_uri.c_str());
+}
+
 // The page called window.close().
 void on_view_close(WebKitWebView*, gpointer data) {
   auto* window = static_cast<ShellWindow*>(data);
@@ -275,6 +292,7 @@ ShellWindow* Shell::create_window(const WindowDefinition& definition, std::strin
   g_signal_connect(window->view, "decide-policy", G_CALLBACK(on_decide_policy), raw);
   g_signal_connect(window->view, "load-changed", G_CALLBACK(on_load_changed), raw);
   g_signal_connect(window->view, "close", G_CALLBACK(on_view_close), raw);
+  g_signal_connect(window->view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), raw);
   g_signal_connect(toplevel, "focus-in-event", G_CALLBACK(on_focus_in), raw);
   g_signal_connect(toplevel, "focus-out-event", G_CALLBACK(on_focus_out), raw);
   g_signal_connect(toplevel, "configure-event", G_CALLBACK(on_configure), raw);
@@ -283,8 +301,8 @@ ShellWindow* Shell::create_window(const WindowDefinition& definition, std::strin
   attach_file_drop(*raw);
   windows_[definition.label] = std::move(window);
 
-  std::string uri = kAppOrigin + definition.url;
-  webkit_web_view_load_uri(raw->view, uri.c_str());
+  raw->page_uri = kAppOrigin + definition.url;
+  webkit_web_view_load_uri(raw->view, raw->page_uri.c_str());
   gtk_widget_show(GTK_WIDGET(raw->view));
   if (definition.visible) gtk_widget_show(toplevel);
   if (definition.maximized) gtk_window_maximize(GTK_WINDOW(toplevel));

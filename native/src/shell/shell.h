@@ -34,6 +34,8 @@ struct ShellWindow {
   int last_x = 0, last_y = 0, last_width = 0, last_height = 0;
   bool close_requested = false;
   std::uint64_t generation = 0;  // tells windows of one label apart over time
+  std::string page_uri;            // the page the window was made for
+  std::vector<std::int64_t> recent_crashes_us;  // when its web process died lately
 };
 
 struct ShellOptions {
