@@ -45,7 +45,25 @@ function findEditorPid() {
       // gone
     }
   }
-  return newest ? newest.pid : null;
+  if (!newest) return null;
+  // The editor runs as the child of the process that was started (which
+  // stays in the starting process group): time and count from that one.
+  const parent = parentOf(newest.pid);
+  return parent && isEditor(parent) ? parent : newest.pid;
+}
+
+function parentOf(pid) {
+  const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
+  return Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
+}
+
+function isEditor(pid) {
+  try {
+    const cmdline = readFileSync(`/proc/${pid}/cmdline`, "utf8").split("\0");
+    return cmdline[0].endsWith("/nebri") && cmdline.includes("--automation");
+  } catch {
+    return false;
+  }
 }
 
 function peakKb(pid) {

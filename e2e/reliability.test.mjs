@@ -1,5 +1,6 @@
 // The user's text survives what a hostile world does to the editor: a
-// damaged session store, an absurd state file and a crashed web process.
+// damaged session store, an absurd state file, a crashed web process and a
+// signal to the whole process group.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
@@ -7,7 +8,7 @@ import { readFileSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { By } from "selenium-webdriver";
 import { buildDir, invokeInPage, makeProfile, profileEnv, startEditor, waitFor } from "./harness.mjs";
-import { webProcessPids } from "./processes.mjs";
+import { editorPids, processGroup, webProcessPids } from "./processes.mjs";
 
 const invokeBinary = join(buildDir, "native/nebri-invoke");
 
@@ -145,4 +146,28 @@ test("a crashed web process gives the page and its tabs back", async () => {
     await editor.stop();
   }
   profile.remove();
+});
+
+test("a signal to the editor's process group right after typing loses nothing", async (t) => {
+  for (const signal of ["SIGTERM", "SIGHUP"]) {
+    await t.test(signal, async () => {
+      const profile = makeProfile();
+      saveTabs(profile, [untitled("u", "")]);
+      const editor = await startEditor(profile);
+      try {
+        await waitFor(editor.driver, "return document.querySelectorAll('#tab-list button.tab').length === 1", 20000);
+        await editor.driver.findElement(By.css("#editor")).sendKeys("typed just now");
+        await waitFor(editor.driver, "return document.getElementById('editor').value === 'typed just now'");
+        // At once, inside the session save's delay.
+        const [first] = editorPids(profile);
+        process.kill(-processGroup(first), signal);
+        await waitUntil(() => editorPids(profile).length === 0, "the editor ends");
+      } finally {
+        await editor.stop();
+      }
+      const state = JSON.parse(invoke(profile, "saved_app_state", {}));
+      assert.deepEqual(state.sessionTabs.map((tab) => tab.text), ["typed just now"]);
+      profile.remove();
+    });
+  }
 });

@@ -17,6 +17,7 @@
 #include "lib/core/file_args.h"
 #include "lib/core/single_instance.h"
 #include "program/commands.h"
+#include "shell/own_process_group.h"
 #include "shell/shell.h"
 
 namespace {
@@ -208,6 +209,7 @@ int run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   ::signal(SIGPIPE, SIG_IGN);
+  if (auto status = nebri::shell::run_editor_in_own_session()) return *status;
   try {
     return run(argc, argv);
   } catch (const std::exception& error) {
