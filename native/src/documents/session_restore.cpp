@@ -119,7 +119,7 @@ std::optional<RestoredSession> restore_session(const std::filesystem::path& sess
     if (!written) return session;
     sync_folder(session_folder);
   }
-  if (!recovery.empty()) forget_recovery_list(session_folder);
+  forget_recovery_list(session_folder);
   return session;
 }
 
