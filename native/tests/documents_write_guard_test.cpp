@@ -43,7 +43,9 @@ class WriteGuard : public testing::TempHomeTest {
 
   void make_own_file(const fs::path& path, const std::string& bytes, mode_t mode) {
     write_bytes(path, bytes);
-    if (as_root_) ASSERT_EQ(::chown(path.c_str(), kNobody, kNoGroup), 0);
+    if (as_root_) {
+      ASSERT_EQ(::chown(path.c_str(), kNobody, kNoGroup), 0);
+    }
     ASSERT_EQ(::chmod(path.c_str(), mode), 0);
   }
 
