@@ -23,7 +23,7 @@ for (let run = 0; run < runs; run += 1) {
   const manifest = join(profile.config, "com.nebri.desktop", "editor-session", "manifest.json");
   const { driver, stop } = await startEditor(profile);
   try {
-    await waitFor(driver, "return document.querySelector('.editor-area').dataset.sessionSaveMode === 'view'", 30000);
+    await waitFor(driver, "return document.querySelector('.editor-area').dataset.sessionSaveMode === 'view'");
     await invokeInPage(driver, "path_kind", { path: "/" });
     const before = statSync(manifest, { bigint: true }).mtimeNs;
     const pages = webProcessPids(profile);

@@ -7,7 +7,7 @@ import { execFileSync } from "node:child_process";
 import { readFileSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { By } from "selenium-webdriver";
-import { buildDir, invokeInPage, makeProfile, profileEnv, startEditor, waitFor } from "./harness.mjs";
+import { buildDir, invokeInPage, makeProfile, profileEnv, startEditor, until, waitFor } from "./harness.mjs";
 import { editorPids, processGroup, webProcessPids } from "./processes.mjs";
 
 const invokeBinary = join(buildDir, "native/nebri-invoke");
@@ -49,13 +49,8 @@ async function tabsWithTexts(driver, count) {
   return seen;
 }
 
-async function waitUntil(check, what, timeoutMs = 15000) {
-  const deadline = Date.now() + timeoutMs;
-  while (Date.now() < deadline) {
-    if (check()) return;
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-  assert.fail(`never happened: ${what}`);
+async function waitUntil(check, what) {
+  assert.ok(await until(check), `never happened: ${what}`);
 }
 
 test("a damaged manifest and a repeated tab id lose no text", async (t) => {
@@ -109,7 +104,7 @@ test("a state file with an absurd window size or position still gives a working 
   writeFileSync(stateFile(profile), JSON.stringify({ windowWidth: 40000, windowHeight: 32767, windowX: 29999, windowY: 10 }));
   const editor = await startEditor(profile);
   try {
-    await waitFor(editor.driver, "return document.getElementById('editor').value === 'still here'", 20000);
+    await waitFor(editor.driver, "return document.getElementById('editor').value === 'still here'");
     const size = await editor.driver.executeScript("return [window.outerWidth, window.outerHeight, window.screenX]");
     assert.ok(size[0] <= 1280 && size[1] <= 800 && size[2] < 1280, `window ${size}`);
   } finally {
@@ -126,7 +121,7 @@ test("a crashed web process gives the page and its tabs back", async () => {
   const manifestPath = join(sessionDir(profile), "manifest.json");
   const editor = await startEditor(profile);
   try {
-    await waitFor(editor.driver, "return document.getElementById('editor').value === 'before the crash'", 20000);
+    await waitFor(editor.driver, "return document.getElementById('editor').value === 'before the crash'");
     // The page's first save after its start has begun; a call behind it
     // answers once it is on disk.
     await waitFor(editor.driver, "return document.querySelector('.editor-area').dataset.sessionSaveMode === 'view'");
@@ -138,8 +133,8 @@ test("a crashed web process gives the page and its tabs back", async () => {
     // back is seen through what it does: a new web process, and the first
     // save of a restored session, which names the tab with its text.
     for (const pid of pages) process.kill(pid, "SIGKILL");
-    await waitUntil(() => webProcessPids(profile).some((pid) => !pages.includes(pid)), "a new web process", 30000);
-    await waitUntil(() => statSync(manifestPath, { bigint: true }).mtimeNs !== before, "the restored page saves", 30000);
+    await waitUntil(() => webProcessPids(profile).some((pid) => !pages.includes(pid)), "a new web process");
+    await waitUntil(() => statSync(manifestPath, { bigint: true }).mtimeNs !== before, "the restored page saves");
     const state = JSON.parse(invoke(profile, "saved_app_state", {}));
     assert.deepEqual(state.sessionTabs.map((tab) => tab.text), ["before the crash"]);
   } finally {
@@ -155,7 +150,7 @@ test("a signal to the editor's process group right after typing loses nothing", 
       saveTabs(profile, [untitled("u", "")]);
       const editor = await startEditor(profile);
       try {
-        await waitFor(editor.driver, "return document.querySelectorAll('#tab-list button.tab').length === 1", 20000);
+        await waitFor(editor.driver, "return document.querySelectorAll('#tab-list button.tab').length === 1");
         await editor.driver.findElement(By.css("#editor")).sendKeys("typed just now");
         await waitFor(editor.driver, "return document.getElementById('editor').value === 'typed just now'");
         // At once, inside the session save's delay.
