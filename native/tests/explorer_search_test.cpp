@@ -1,4 +1,6 @@
 // The fuzzy folder search: scores, needles, the walk and the kept best.
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <vector>
 
@@ -153,6 +155,25 @@ TEST_F(ExplorerSearch, AnUnreadableSubfolderIsSkipped) {
   fs::permissions(tree() / "closed", fs::perms::owner_all);
   ASSERT_TRUE(found) << found.error();
   EXPECT_EQ(relative_paths(*found, tree()), (std::vector<std::string>{"open/mr.txt"}));
+}
+
+TEST_F(ExplorerSearch, ADeepTreeHoldsOneOpenFolderAtATime) {
+  // Each level of the walk used to keep its folder open while it walked the
+  // next one, so a deep tree took one descriptor per level from the whole
+  // program. Under a small descriptor limit the deepest file is still found.
+  fs::path deepest = tree();
+  for (int level = 0; level < 80; ++level) deepest /= "d";
+  write_bytes(deepest / "target.txt", "x");
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = 48;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &small), 0);
+  auto found = search("target");
+  ::setrlimit(RLIMIT_NOFILE, &saved);
+  ASSERT_TRUE(found) << found.error();
+  EXPECT_EQ(relative_paths(*found, tree()),
+            (std::vector<std::string>{fs::path(deepest / "target.txt").lexically_relative(tree()).string()}));
 }
 
 TEST_F(ExplorerSearch, MatchesNamesCaseInsensitivelyAndRelativeToTheRootAsGiven) {

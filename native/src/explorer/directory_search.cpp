@@ -130,23 +130,32 @@ void rank(Walk& walk, std::string_view name, const std::string& full, const std:
 Status push_directory_search_results(Walk& walk, const std::string& folder_path,
                                      const std::string& relative_folder) {
   if (walk.outdated()) return make_error(kSearchCancelledText);
-  std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(folder_path.c_str()), ::closedir);
-  if (!folder) return make_error(documents::last_io_error_text());
-  while (true) {
+  // The subfolders are walked once this folder is closed again: a deep tree
+  // holds one open folder at a time, not one per level. The kept set does
+  // not depend on the order in which entries are ranked.
+  std::vector<std::pair<std::string, std::string>> subfolders;
+  {
+    std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(folder_path.c_str()), ::closedir);
+    if (!folder) return make_error(documents::last_io_error_text());
+    while (true) {
+      if (walk.outdated()) return make_error(kSearchCancelledText);
+      const dirent* listed = ::readdir(folder.get());
+      if (listed == nullptr) break;
+      std::string_view name = listed->d_name;
+      if (is_dot_entry(name)) continue;
+      std::string full = documents::join_path(folder_path, name);
+      auto kind = entry_kind(*listed, full);
+      if (!kind || *kind == Kind::Link) continue;
+      bool is_folder = *kind == Kind::Folder;
+      if (is_folder && !walk.show_ignored && is_ignored_folder_name(name)) continue;
+      std::string relative = relative_folder.empty() ? std::string(name)
+                                                     : relative_folder + "/" + std::string(name);
+      rank(walk, name, full, relative, is_folder);
+      if (is_folder) subfolders.emplace_back(std::move(full), std::move(relative));
+    }
+  }
+  for (const auto& [full, relative] : subfolders) {
     if (walk.outdated()) return make_error(kSearchCancelledText);
-    const dirent* listed = ::readdir(folder.get());
-    if (listed == nullptr) break;
-    std::string_view name = listed->d_name;
-    if (is_dot_entry(name)) continue;
-    std::string full = documents::join_path(folder_path, name);
-    auto kind = entry_kind(*listed, full);
-    if (!kind || *kind == Kind::Link) continue;
-    bool is_folder = *kind == Kind::Folder;
-    if (is_folder && !walk.show_ignored && is_ignored_folder_name(name)) continue;
-    std::string relative = relative_folder.empty() ? std::string(name)
-                                                   : relative_folder + "/" + std::string(name);
-    rank(walk, name, full, relative, is_folder);
-    if (!is_folder || walk.outdated()) continue;
     auto canonical = canonical_path(full);
     if (!canonical || !lies_inside(*canonical, walk.canonical_root)) continue;
     if (!walk.visited.insert(*canonical).second) continue;
