@@ -1,8 +1,11 @@
 // Markdown preview: the page surface.
 //
-// Built here: reading the stored outline width. Everything marked "not built
-// yet" is a placeholder that does nothing until the preview work replaces it.
+// Built here: reading the stored outline width, the guide's text and labels.
+// Everything marked "not built yet" is a placeholder that does nothing until
+// the preview work replaces it.
 import { readStoredText } from "../editor/storage";
+import { settingsState } from "../settings";
+import { guideDocumentFor, markdownGuideLabels, type MarkdownGuideLabelKey } from "./guide/guide-texts";
 
 export type MarkdownView = { preview: boolean };
 export type MarkdownGuide = { scrollTop: number; sourceTabId: string | null };
@@ -56,14 +59,12 @@ export function setOutlineWidth(_width: number): void {}
 /** Not built yet. */
 export function openMarkdownGuide(_fromTab: unknown): void {}
 
-/** Not built yet: the built-in guide's text; empty until the guide exists. */
+/** The built-in guide's text in the interface language. */
 export function getGuideDocument(): string {
-  return "";
+  return guideDocumentFor(settingsState.uiLanguage);
 }
 
-export type MarkdownGuideLabelKey = "title" | "open";
-
-/** Not built yet: the guide's labels, in English only until the guide exists. */
+/** A label of the guide in the interface language. */
 export function getMarkdownGuideLabel(key: MarkdownGuideLabelKey): string {
-  return key === "title" ? "Markdown syntax" : "Show Markdown syntax";
+  return (markdownGuideLabels[settingsState.uiLanguage] ?? markdownGuideLabels.en)[key];
 }
