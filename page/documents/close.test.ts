@@ -1,14 +1,15 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 
 vi.mock("../shell", async () => (await import("./test-native")).shellMock());
-vi.mock("../editor/pending", async () => (await import("./test-native")).pendingMock());
+vi.mock("../editor", async () => (await import("./test-native")).editorMock());
 
-import { discardTabEditorState, showTabInEditor } from "../editor/pending";
+import { discardTabEditorState, showTabInEditor } from "../editor";
 import { editorState } from "../editor/state";
 import { makeUntitledTab, type EditorTab } from "../editor/tab-record";
 import { closeEmptyWindow, closeTab, closeTabsUnderPath } from "./close";
 import { documentsState } from "./state";
 import { native, resetDocumentsTest } from "./test-native";
+import { connectDocumentsToEditor } from "./wiring";
 
 function tabs(...paths: Array<string | null>): EditorTab[] {
   editorState.openTabs = paths.map((path, index) => ({ ...makeUntitledTab(`t${index}`), path }));
@@ -18,6 +19,7 @@ function tabs(...paths: Array<string | null>): EditorTab[] {
 
 beforeEach(() => {
   resetDocumentsTest();
+  connectDocumentsToEditor();
   vi.clearAllMocks();
 });
 

@@ -1,6 +1,7 @@
 // Closing tabs: one at the person's request (asking first when it has
 // unsaved changes), the tabs under a deleted folder, and an emptied window.
-import { clearSearchMatches, discardTabEditorState, showTabInEditor } from "../editor/pending";
+import { discardTabEditorState, showTabInEditor } from "../editor";
+import { clearSearchMatches } from "../explorer";
 import { editorState } from "../editor/state";
 import { isTabDirty, type EditorTab } from "../editor/tab-record";
 import { getAllWindows, getCurrentWindow } from "../shell";

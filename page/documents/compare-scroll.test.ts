@@ -4,11 +4,12 @@
 import { beforeEach, expect, it, vi } from "vitest";
 
 vi.mock("../shell", async () => (await import("./test-native")).shellMock());
-vi.mock("../editor/pending", async () => (await import("./test-native")).pendingMock());
+vi.mock("../editor", async () => (await import("./test-native")).editorMock());
 
 import { el } from "../editor/elements";
 import { wireCompareView } from "./compare-view";
 import { resetDocumentsTest } from "./test-native";
+import { connectDocumentsToEditor } from "./wiring";
 
 const MAX_RIGHT_SCROLL = 100;
 let left: HTMLElement;
@@ -22,6 +23,7 @@ function scrollLeftPane(top: number): void {
 
 beforeEach(() => {
   resetDocumentsTest();
+  connectDocumentsToEditor();
   wireCompareView();
   left = el("diff-left-scroll");
   right = el("diff-right-scroll");

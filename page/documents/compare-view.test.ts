@@ -1,10 +1,10 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 vi.mock("../shell", async () => (await import("./test-native")).shellMock());
-vi.mock("../editor/pending", async () => (await import("./test-native")).pendingMock());
+vi.mock("../editor", async () => (await import("./test-native")).editorMock());
 
 import { el } from "../editor/elements";
-import { applyMinimapVisibility, buildMinimapRows, replaceTabText } from "../editor/pending";
+import { applyMinimapVisibility, buildMinimapRows, replaceTabText } from "../editor";
 import { editorState } from "../editor/state";
 import { makeUntitledTab, type EditorTab } from "../editor/tab-record";
 import type { ExternalChange } from "./compare";
@@ -12,6 +12,7 @@ import { acceptCompareSide, closeCompareView, compareWithPath, dismissNoDifferen
 import { fingerprintKey } from "./paths";
 import { documentsState } from "./state";
 import { answer, resetDocumentsTest } from "./test-native";
+import { connectDocumentsToEditor } from "./wiring";
 
 function fileTab(id: string, path: string, text: string): EditorTab {
   return { ...makeUntitledTab(id), path, title: path.split("/").pop()!, text, savedText: text };
@@ -38,6 +39,7 @@ const flush = () => new Promise((resolve) => setTimeout(resolve, 0));
 
 beforeEach(() => {
   resetDocumentsTest();
+  connectDocumentsToEditor();
   vi.clearAllMocks();
 });
 

@@ -4,11 +4,12 @@ import { el } from "../editor/elements";
 import {
   applyMinimapVisibility,
   buildMinimapRows,
+  captureTabViewState,
   documentText,
   replaceTabText,
   syncEditorScroll,
-  updateMarkdownPreview,
-} from "../editor/pending";
+} from "../editor";
+import { updateMarkdownPreview } from "../markdown";
 import { closePopovers } from "../editor/popovers";
 import { editorState, getActiveTab } from "../editor/state";
 import type { EditorTab } from "../editor/tab-record";
@@ -30,7 +31,7 @@ import { applyNoDifferenceTexts, formatCompareSummary } from "./compare-texts";
 import { resumeExternalChange, showNextExternalChange } from "./external-changes";
 import { readFileText } from "./file-commands";
 import { fingerprintKey, getBaseName, isSamePath, toDisplayPath } from "./paths";
-import { captureTabViewState, scheduleSessionSave } from "./session-save";
+import { scheduleSessionSave } from "./session-save";
 import { documentsState } from "./state";
 import { refreshStatus, updateTabStatus } from "./status";
 import { updateDirtyDot } from "./tab-bar";

@@ -1,14 +1,7 @@
 // The editor's scroll, selection and focus kept across a save, and put back
 // afterwards unless the person has moved on since the save began.
 import { el } from "../editor/elements";
-import {
-  getEditorSelection,
-  getHorizontalScroll,
-  setHorizontalScroll,
-  syncEditorScroll,
-  syncInputLineEditor,
-  syncLineNumberScroll,
-} from "../editor/pending";
+import { getEditorSelection, getHorizontalScroll, setHorizontalScroll, syncEditorScroll, syncInputLineEditor, syncLineNumberScroll } from "../editor";
 import { editorState } from "../editor/state";
 import type { EditorTab } from "../editor/tab-record";
 import { settingsState } from "../settings";

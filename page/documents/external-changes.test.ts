@@ -1,16 +1,17 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 vi.mock("../shell", async () => (await import("./test-native")).shellMock());
-vi.mock("../editor/pending", async () => (await import("./test-native")).pendingMock());
+vi.mock("../editor", async () => (await import("./test-native")).editorMock());
 
 import { el } from "../editor/elements";
-import { replaceTabText } from "../editor/pending";
+import { replaceTabText } from "../editor";
 import { editorState } from "../editor/state";
 import { isTabDirty, makeUntitledTab, type EditorTab } from "../editor/tab-record";
 import { answerExternalChange, checkExternalChange, wireExternalChangePrompt } from "./external-changes";
 import { fingerprintKey } from "./paths";
 import { documentsState } from "./state";
 import { answer, callsOf, resetDocumentsTest } from "./test-native";
+import { connectDocumentsToEditor } from "./wiring";
 
 const ON_DISK = { length: 4, modifiedMs: 1000 };
 
@@ -34,6 +35,7 @@ const flush = () => new Promise((resolve) => setTimeout(resolve, 0));
 
 beforeEach(() => {
   resetDocumentsTest();
+  connectDocumentsToEditor();
   wireExternalChangePrompt();
   vi.clearAllMocks();
 });

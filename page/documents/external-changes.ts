@@ -2,7 +2,7 @@
 // focus (the active tab) and after the session is restored (every tab), then
 // offered one at a time with three answers.
 import { el } from "../editor/elements";
-import { replaceTabText } from "../editor/pending";
+import { replaceTabText } from "../editor";
 import { editorState, getActiveTab } from "../editor/state";
 import type { EditorTab } from "../editor/tab-record";
 import { settingsState } from "../settings";

@@ -49,7 +49,6 @@ export { applyTabContextMenuTexts, hideTabContextMenu, runTabContextAction, show
 export { reorderTab, updateTabDragVisual } from "./tab-drag";
 export { normalizeSavedTab, toSavedTabState } from "./saved-tabs";
 export {
-  captureTabViewState,
   flushSessionSave,
   runSessionSave,
   saveSession,

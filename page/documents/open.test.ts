@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 
 vi.mock("../shell", async () => (await import("./test-native")).shellMock());
-vi.mock("../editor/pending", async () => (await import("./test-native")).pendingMock());
+vi.mock("../editor", async () => (await import("./test-native")).editorMock());
 vi.mock("./neighbours", async (importOriginal) => ({
   ...(await importOriginal<typeof import("./neighbours")>()),
   openWorkspaceFolder: vi.fn(async () => undefined),
@@ -14,11 +14,13 @@ import { openWorkspaceFolder } from "./neighbours";
 import { resolveLargeFilePrompt, wireLargeFilePrompt } from "./large-file-prompt";
 import { documentsState } from "./state";
 import { answer, callsOf, resetDocumentsTest } from "./test-native";
+import { connectDocumentsToEditor } from "./wiring";
 
 const files = new Map<string, string>();
 
 beforeEach(() => {
   resetDocumentsTest();
+  connectDocumentsToEditor();
   vi.clearAllMocks();
   files.clear();
   answer("file_byte_length", ({ path }: Record<string, unknown>) => {

@@ -1,7 +1,7 @@
 // The one road from a file path to an open tab, and the entry points onto it:
 // the open dialog, dropped files, a second launch's files.
 import { el } from "../editor/elements";
-import { parkActiveTabView, showTabInEditor } from "../editor/pending";
+import { parkActiveTabView, showTabInEditor } from "../editor";
 import { cancelRenderLoading, showRenderLoading } from "../editor/render-loader";
 import { editorState } from "../editor/state";
 import type { EditorTab } from "../editor/tab-record";

@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 
 vi.mock("../shell", async () => (await import("./test-native")).shellMock());
-vi.mock("../editor/pending", async () => (await import("./test-native")).pendingMock());
+vi.mock("../editor", async () => (await import("./test-native")).editorMock());
 
 import { editorState } from "../editor/state";
 import { makeUntitledTab, type EditorTab } from "../editor/tab-record";
@@ -9,6 +9,7 @@ import { settingsState } from "../settings";
 import { emit, listen } from "../shell";
 import { handleTabClaim, queryFileOwner } from "./ownership-wiring";
 import { resetDocumentsTest } from "./test-native";
+import { connectDocumentsToEditor } from "./wiring";
 import { makeTabClaim } from "./transfer";
 
 function tab(id: string, path: string, text = "same"): EditorTab {
@@ -17,6 +18,7 @@ function tab(id: string, path: string, text = "same"): EditorTab {
 
 beforeEach(() => {
   resetDocumentsTest();
+  connectDocumentsToEditor();
   vi.clearAllMocks();
 });
 

@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, it, onTestFinished, vi } from "vitest";
 
 vi.mock("../shell", async () => (await import("./test-native")).shellMock());
-vi.mock("../editor/pending", async () => (await import("./test-native")).pendingMock());
+vi.mock("../editor", async () => (await import("./test-native")).editorMock());
 
 import { el } from "../editor/elements";
 import { editorState } from "../editor/state";
@@ -11,6 +11,7 @@ import { keepEditorView, restoreEditorView, watchUserActivity } from "./editor-v
 import { saveTab, setDocumentFormat } from "./save";
 import { renderTabBar } from "./tab-bar";
 import { answer, callsOf, native, resetDocumentsTest } from "./test-native";
+import { connectDocumentsToEditor } from "./wiring";
 
 function show(tab: EditorTab): EditorTab {
   editorState.openTabs.push(tab);
@@ -28,6 +29,7 @@ const dot = (tab: EditorTab) =>
 
 beforeEach(() => {
   resetDocumentsTest();
+  connectDocumentsToEditor();
   vi.clearAllMocks();
   answer("write_file_text", null);
   answer("file_fingerprint", { length: 4, modifiedMs: 1 });

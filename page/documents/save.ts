@@ -1,6 +1,7 @@
 // Writing a tab back to disk (save and save as) and the format choice that
 // applies at the next save.
-import { commitEditorToTab, dropDiagnostics, scheduleRender } from "../editor/pending";
+import { commitEditorToTab, scheduleRender } from "../editor";
+import { dropDiagnostics } from "../lsp";
 import { editorState, getActiveTab } from "../editor/state";
 import type { DocumentEncoding, EditorTab, LineEnding } from "../editor/tab-record";
 import { dialog, invoke } from "../shell";

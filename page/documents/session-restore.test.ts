@@ -1,15 +1,16 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 
 vi.mock("../shell", async () => (await import("./test-native")).shellMock());
-vi.mock("../editor/pending", async () => (await import("./test-native")).pendingMock());
+vi.mock("../editor", async () => (await import("./test-native")).editorMock());
 
 import { el } from "../editor/elements";
-import { showTabInEditor } from "../editor/pending";
+import { showTabInEditor } from "../editor";
 import { editorState } from "../editor/state";
 import { loadInitialFiles } from "./session-restore";
 import { runSessionSave } from "./session-save";
 import { documentsState } from "./state";
 import { answer, callsOf, resetDocumentsTest } from "./test-native";
+import { connectDocumentsToEditor } from "./wiring";
 
 const savedTab = (id: string, path: string | null, text = "text") => ({
   id,
@@ -36,6 +37,7 @@ function storedSession(state: Record<string, unknown>, initial: string[] = []): 
 
 beforeEach(() => {
   resetDocumentsTest();
+  connectDocumentsToEditor();
   vi.clearAllMocks();
   answer("save_open_file_session", null);
   answer("save_open_file_session_view_state", null);

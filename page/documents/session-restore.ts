@@ -1,6 +1,6 @@
 // The start of the main window: the stored session comes back first, then
 // the files named on the command line open after it.
-import { parkActiveTabView, showTabInEditor } from "../editor/pending";
+import { parkActiveTabView, showTabInEditor } from "../editor";
 import { cancelRenderLoading, hideRenderLoading, showRenderLoading } from "../editor/render-loader";
 import { editorState } from "../editor/state";
 import type { EditorTab } from "../editor/tab-record";

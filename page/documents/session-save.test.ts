@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 vi.mock("../shell", async () => (await import("./test-native")).shellMock());
-vi.mock("../editor/pending", async () => (await import("./test-native")).pendingMock());
+vi.mock("../editor", async () => (await import("./test-native")).editorMock());
 
 import { editorState } from "../editor/state";
 import { makeUntitledTab, type EditorTab } from "../editor/tab-record";
@@ -11,6 +11,7 @@ import { flushSessionSave, runSessionSave, scheduleSessionSave } from "./session
 import { documentsState } from "./state";
 import { reorderTab } from "./tab-drag";
 import { answer, callsOf, native, resetDocumentsTest } from "./test-native";
+import { connectDocumentsToEditor } from "./wiring";
 
 function fileTab(id: string, text = "abc"): EditorTab {
   return { ...makeUntitledTab(id), path: `/w/${id}.txt`, text, savedText: text };
@@ -28,6 +29,7 @@ const viewSaves = () => callsOf("save_open_file_session_view_state");
 
 beforeEach(() => {
   resetDocumentsTest();
+  connectDocumentsToEditor();
   vi.useFakeTimers();
   answer("save_open_file_session", null);
   answer("save_open_file_session_view_state", null);

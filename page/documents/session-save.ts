@@ -1,7 +1,7 @@
 // The main window's session on disk: 250 ms after the last change either the
 // scroll and selection alone, or the changed tabs with the tab order.
 import { el, part } from "../editor/elements";
-import { getEditorSelection, getHorizontalScroll } from "../editor/pending";
+import { captureTabViewState } from "../editor";
 import { editorState, getActiveTab } from "../editor/state";
 import type { EditorTab } from "../editor/tab-record";
 import { invoke } from "../shell";
@@ -17,17 +17,6 @@ import { documentsState, sessionTabs } from "./state";
 import { toWellFormedText } from "./text-format";
 
 export const SESSION_SAVE_DELAY_MS = 250;
-
-/** Copies the editor's scroll and selection into the active tab's record. */
-export function captureTabViewState(): void {
-  const tab = getActiveTab();
-  if (!tab || tab.markdownGuide) return;
-  tab.scrollTop = el<HTMLTextAreaElement>("editor").scrollTop;
-  tab.scrollLeft = getHorizontalScroll();
-  const selection = getEditorSelection();
-  tab.selectionStart = selection.start;
-  tab.selectionEnd = selection.end;
-}
 
 function canSave(): boolean {
   return documentsState.sessionReady && !editorState.isDetachedWindow;

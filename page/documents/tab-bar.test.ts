@@ -1,10 +1,10 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 
 vi.mock("../shell", async () => (await import("./test-native")).shellMock());
-vi.mock("../editor/pending", async () => (await import("./test-native")).pendingMock());
+vi.mock("../editor", async () => (await import("./test-native")).editorMock());
 
 import { el, part } from "../editor/elements";
-import { hasReusableTabView, parkActiveTabView, showTabInEditor } from "../editor/pending";
+import { hasReusableTabView, parkActiveTabView, showTabInEditor } from "../editor";
 import { editorState } from "../editor/state";
 import { makeUntitledTab, type EditorTab } from "../editor/tab-record";
 import { documentsState } from "./state";
@@ -12,6 +12,7 @@ import { getTabTitle, renderTabBar } from "./tab-bar";
 import { showTabContextMenu, wireTabContextMenu } from "./tab-menu";
 import { selectTab } from "./tab-switch";
 import { resetDocumentsTest } from "./test-native";
+import { connectDocumentsToEditor } from "./wiring";
 
 function open(...tabs: Array<Partial<EditorTab>>): EditorTab[] {
   editorState.openTabs = tabs.map((change, index) => ({ ...makeUntitledTab(`t${index}`), ...change }));
@@ -24,6 +25,7 @@ const buttons = () => [...el("tab-list").querySelectorAll<HTMLButtonElement>("bu
 
 beforeEach(() => {
   resetDocumentsTest();
+  connectDocumentsToEditor();
   vi.clearAllMocks();
 });
 

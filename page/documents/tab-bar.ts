@@ -2,7 +2,8 @@
 // dot, title and close mark. Every change of the tab list redraws it.
 import { el, part } from "../editor/elements";
 import { getFileExtension } from "../editor/languages";
-import { ensureMarkdownView, scheduleWrapMetricsRender, updateMarkdownPreview } from "../editor/pending";
+import { scheduleWrapMetricsRender } from "../editor";
+import { ensureMarkdownView, updateMarkdownPreview } from "../markdown";
 import { editorState } from "../editor/state";
 import { isTabDirty, type EditorTab } from "../editor/tab-record";
 import { addMarkdownTabToggle, getGuideTitle, markActiveFileInTree } from "./neighbours";

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 vi.mock("../shell", async () => (await import("./test-native")).shellMock());
-vi.mock("../editor/pending", async () => (await import("./test-native")).pendingMock());
+vi.mock("../editor", async () => (await import("./test-native")).editorMock());
 
 import { editorState } from "../editor/state";
 import { makeUntitledTab, type EditorTab } from "../editor/tab-record";
@@ -18,6 +18,7 @@ import {
   showDragPreviewWindow,
 } from "./tab-transfer";
 import { native, resetDocumentsTest } from "./test-native";
+import { connectDocumentsToEditor } from "./wiring";
 import { buildTabTransfer, makeTabClaim, MOVE_CONFIRM_TIMEOUT_MS } from "./transfer";
 
 function fileTab(id: string, path: string | null, text: string): EditorTab {
@@ -42,6 +43,7 @@ function otherWindowClaims(label: string): void {
 
 beforeEach(() => {
   resetDocumentsTest();
+  connectDocumentsToEditor();
   localStorage.clear();
   vi.clearAllMocks();
   vi.mocked(emitTo).mockImplementation(async () => undefined);

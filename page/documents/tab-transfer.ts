@@ -1,7 +1,7 @@
 // Tabs moving between windows: dropped on another editor window, detached
 // into a new window at the pointer, and taken by a detached window at its
 // start. A tab leaves only when its receiver claims it; until then it stays.
-import { parkActiveTabView, showTabInEditor } from "../editor/pending";
+import { captureTabViewState, parkActiveTabView, showTabInEditor } from "../editor";
 import { editorState } from "../editor/state";
 import { makeUntitledTab, isTabDirty, type EditorTab } from "../editor/tab-record";
 import {
@@ -15,7 +15,6 @@ import {
   type AppWindow,
 } from "../shell";
 import { announceTabClaim, watchTabClaims } from "./ownership-wiring";
-import { captureTabViewState } from "./session-save";
 import { documentsState } from "./state";
 import { getTabTitle, renderTabBar } from "./tab-bar";
 import { activateTab } from "./tab-switch";

@@ -146,13 +146,11 @@ export function resetDocumentsTest(): void {
 }
 
 /**
- * The editor's view and editing core reduced to what this folder calls:
- * nothing is drawn, and the selection is `#editor`'s own. A full stand-in
- * (no original loaded), since the editor modules import this folder back.
- * Used through
- *   vi.mock("../editor/pending", async () => (await import("./test-native")).pendingMock());
+ * The editor's surface reduced to what this folder calls: nothing is drawn,
+ * and the selection is `#editor`'s own. Used through
+ *   vi.mock("../editor", async () => (await import("./test-native")).editorMock());
  */
-export function pendingMock() {
+export function editorMock() {
   const editor = (): HTMLTextAreaElement => document.getElementById("editor") as HTMLTextAreaElement;
   return {
     showTabInEditor: vi.fn((tab: { text: string }) => void (editor().value = tab.text)),
@@ -162,11 +160,6 @@ export function pendingMock() {
     commitEditorToTab: vi.fn(),
     scheduleRender: vi.fn(),
     scheduleWrapMetricsRender: vi.fn(),
-    updateMarkdownPreview: vi.fn(),
-    ensureMarkdownView: vi.fn(),
-    updateStatusBar: vi.fn(),
-    dropDiagnostics: vi.fn(),
-    clearSearchMatches: vi.fn(),
     syncInputLineEditor: vi.fn(),
     getHorizontalScroll: vi.fn(() => 0),
     setHorizontalScroll: vi.fn(),
@@ -175,6 +168,11 @@ export function pendingMock() {
     rememberEditorFocus: vi.fn(),
     restoreEditorFocus: vi.fn(),
     getEditorSelection: vi.fn(() => ({ start: editor().selectionStart, end: editor().selectionEnd })),
+    captureTabViewState: vi.fn(() => {
+      const tab = editorState.openTabs.find((candidate) => candidate.id === editorState.activeTabId);
+      if (!tab || tab.markdownGuide) return;
+      Object.assign(tab, { scrollTop: editor().scrollTop, scrollLeft: 0, selectionStart: editor().selectionStart, selectionEnd: editor().selectionEnd });
+    }),
     // The editor's one writer of a tab's text: the text and the caret at 0, #editor for the active tab.
     replaceTabText: vi.fn((tab: { id: string; text: string; selectionStart: number; selectionEnd: number }, text: string) => {
       Object.assign(tab, { text, selectionStart: 0, selectionEnd: 0 });
@@ -185,8 +183,6 @@ export function pendingMock() {
     layoutMinimap: vi.fn(),
     buildMinimapRows: vi.fn(),
     // What the status bar draws for the active tab.
-    getTabDiagnostics: vi.fn(() => undefined),
-    getDiagnosticLineNumbers: vi.fn(() => new Set<number>()),
     renderLineNumbers: vi.fn(),
     renderCurrentLineHighlight: vi.fn(),
     renderDocument: vi.fn(),

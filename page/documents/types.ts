@@ -2,7 +2,7 @@
 import type { EditorTab } from "../editor/tab-record";
 
 /** A file's state on disk: its byte length and modification time. */
-export type FileFingerprint = { length: number; modifiedMs: number | null };
+export type { FileFingerprint } from "../editor/tab-record";
 export type CompareSummary = { added: number; removed: number; changed: number };
 export type LargeFileChoice = "normal" | "lightweight" | null;
 export type PathKind = "file" | "directory" | "other";

@@ -1,14 +1,16 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 vi.mock("../shell", async () => (await import("./test-native")).shellMock());
-vi.mock("../editor/pending", async () => (await import("./test-native")).pendingMock());
+vi.mock("../editor", async () => (await import("./test-native")).editorMock());
 
-import { rememberEditorFocus, restoreEditorFocus } from "../editor/pending";
+import { rememberEditorFocus, restoreEditorFocus } from "../editor";
 import { answer, callsOf, native, resetDocumentsTest } from "./test-native";
+import { connectDocumentsToEditor } from "./wiring";
 import { watchWindowGeometry } from "./window-geometry";
 
 beforeEach(async () => {
   resetDocumentsTest();
+  connectDocumentsToEditor();
   vi.clearAllMocks();
   vi.useFakeTimers();
   answer("save_window_geometry", null);

@@ -1,6 +1,6 @@
 // The main window reports its size and position after the person resized or
 // moved it, so the next start opens it where it was.
-import { rememberEditorFocus, restoreEditorFocus } from "../editor/pending";
+import { rememberEditorFocus, restoreEditorFocus } from "../editor";
 import { getCurrentWindow, hasNativeBridge, invoke, type AppWindow } from "../shell";
 
 const GEOMETRY_DELAY_MS = 160;

@@ -3,6 +3,7 @@
 // frame), the user-activity watch and the last session save before the
 // window goes.
 import { el } from "../editor/elements";
+import { connectEditorHooks } from "../editor/hooks";
 import { editorState } from "../editor/state";
 import { getCurrentWindow, hasNativeBridge } from "../shell";
 import { wireCompareView } from "./compare-view";
@@ -11,9 +12,21 @@ import { wireExternalChangePrompt } from "./external-changes";
 import { wireLargeFilePrompt } from "./large-file-prompt";
 import { showOpenDialog } from "./open";
 import { saveTab, setDocumentFormat } from "./save";
-import { flushSessionSave, hasPendingSessionSave, runSessionSave } from "./session-save";
+import { flushSessionSave, hasPendingSessionSave, runSessionSave, scheduleSessionSave } from "./session-save";
 import { wireTabContextMenu } from "./tab-menu";
+import { documentsState } from "./state";
+import { renderTabBar, updateDirtyDot } from "./tab-bar";
 import { parseLineEndingName } from "./text-format";
+
+/** What the editor tells the documents and asks of them. */
+export function connectDocumentsToEditor(): void {
+  connectEditorHooks({
+    updateDirtyDot,
+    scheduleSessionSave,
+    renderTabBar,
+    isCompareViewOpen: () => documentsState.compareViewOpen,
+  });
+}
 
 function runLogged(action: () => Promise<void>, what: string): void {
   action().catch((error: unknown) => console.error(what, error));

@@ -31,7 +31,7 @@ import {
   showTooltip,
 } from "../settings";
 import { el, isShown } from "./elements";
-import { applyIndentConvertTexts } from "./pending";
+import { applyIndentConvertTexts } from "./tools/line-tools-dom";
 import { uiText, type UiTextKey } from "./ui-texts";
 
 function writeText(id: string, key: UiTextKey): void {

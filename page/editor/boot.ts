@@ -2,6 +2,10 @@
 // state and stored values, the template, the element lookups, the icons, the
 // listeners, and last the asynchronous start.
 import { documentsState, followEditsInDocuments } from "../documents";
+import { connectDocumentsToEditor } from "../documents/wiring";
+import { connectExplorerToEditor } from "../explorer/wiring";
+import { connectLspToEditor } from "../lsp/wiring";
+import { connectMarkdownToEditor } from "../markdown/wiring";
 import { explorerState, followEditsInStatusBar } from "../explorer";
 import { loadLspSettings, lspFeatureEnabled, lspState } from "../lsp";
 import { createPreviewThemePanel, loadOutlineWidth, markdownState } from "../markdown";
@@ -9,7 +13,8 @@ import { loadBehaviorSettings, settingsState } from "../settings";
 import { el, holdElement, registerPageElements } from "./elements";
 import { registerPageListeners } from "./wiring";
 import { replaceIconPlaceholders } from "./icons";
-import { buildHighlightRegistry, initSharedTabView, publishPersistentViewStats } from "./pending";
+import { initSharedTabView } from "./view/setup";
+import { publishPersistentViewStats } from "./view/tab-views";
 import { startPage } from "./start-page";
 import { editorState } from "./state";
 import { isDetachedWindowAddress, readMinimapVisible, readShowIgnoredFolders } from "./stored-flags";
@@ -57,9 +62,17 @@ function lookUpElements(app: HTMLElement): void {
   });
 }
 
+/** The subsystems above the editor listen to it and answer its questions. */
+function connectEditorToSubsystems(): void {
+  connectDocumentsToEditor();
+  connectExplorerToEditor();
+  connectLspToEditor();
+  connectMarkdownToEditor();
+}
+
 /** Builds the page inside `app` and starts it; settles once the start steps have run. */
 export function bootPage(app: HTMLElement): Promise<void> {
-  buildHighlightRegistry();
+  connectEditorToSubsystems();
   readStoredValues();
   documentsState.tabDropPlaceholder = createTabDropPlaceholder();
   mountPageTemplate(app);

@@ -6,12 +6,21 @@ vi.mock("../documents", async (importOriginal) => ({
   resolveLargeFilePrompt: vi.fn(),
 }));
 vi.mock("../online", () => ({ closeContactForm: vi.fn(), closeUpdateModal: vi.fn(), startUpdateChecks: vi.fn() }));
-vi.mock("./pending", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("./pending")>()),
+vi.mock("./editing/undo", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("./editing/undo")>()),
   undoLastEdit: vi.fn(() => true),
   redoLastEdit: vi.fn(() => true),
+}));
+vi.mock("./editing/selection", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("./editing/selection")>()),
   syncInputLineSelection: vi.fn(() => null),
+}));
+vi.mock("./editing/input-line", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("./editing/input-line")>()),
   hideInputLineEditor: vi.fn(),
+}));
+vi.mock("./editing/selection-sync", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("./editing/selection-sync")>()),
   scheduleSelectionSync: vi.fn(),
 }));
 
@@ -19,7 +28,9 @@ import { resolveLargeFilePrompt, saveTab } from "../documents";
 import { closeContactForm } from "../online";
 import { el } from "./elements";
 import { handleGlobalKeydown } from "./global-keys";
-import { hideInputLineEditor, redoLastEdit, syncInputLineSelection, undoLastEdit } from "./pending";
+import { hideInputLineEditor } from "./editing/input-line";
+import { syncInputLineSelection } from "./editing/selection";
+import { redoLastEdit, undoLastEdit } from "./editing/undo";
 import { editorState } from "./state";
 import { makeUntitledTab } from "./tab-record";
 import { mountTestPage } from "./test-page";

@@ -7,18 +7,13 @@ import { closeContactForm, closeUpdateModal } from "../online";
 import { cancelNonMonospaceFont, closeDistributionSuccessModal } from "../settings";
 import { el, isShown } from "./elements";
 import { isEditorFocused, isInputLineFocused, isPreviewFocused } from "./focus";
-import {
-  addNextMatchSelection,
-  alignSelectedOperators,
-  goToFileEnd,
-  goToLineEnd,
-  hideInputLineEditor,
-  redoLastEdit,
-  scheduleSelectionSync,
-  syncInputLineSelection,
-  toggleLineComments,
-  undoLastEdit,
-} from "./pending";
+import { goToFileEnd, goToLineEnd } from "./editing/caret";
+import { hideInputLineEditor } from "./editing/input-line";
+import { syncInputLineSelection } from "./editing/selection";
+import { scheduleSelectionSync } from "./editing/selection-sync";
+import { redoLastEdit, undoLastEdit } from "./editing/undo";
+import { alignSelectedOperators, toggleLineComments } from "./tools/line-tools-dom";
+import { addNextMatchSelection } from "./tools/next-match-dom";
 import { matchGlobalShortcut, pickEscapeModal, type EscapeModal, type ShortcutAction } from "./shortcuts";
 import { getActiveTab } from "./state";
 

@@ -82,7 +82,7 @@ export interface LanguageTab {
 }
 
 // Both separators count on every platform; a path ending in one stands for itself.
-function getBaseName(path: string): string {
+export function getBaseName(path: string): string {
   const piece = path.slice(Math.max(path.lastIndexOf("/"), path.lastIndexOf("\\")) + 1);
   return piece === "" ? path : piece;
 }

@@ -34,7 +34,8 @@ import {
   type SharedSettingsImport,
 } from "../settings";
 import { applyUiTexts } from "./apply-ui-texts";
-import { applyLineWrapMode, applyMinimapVisibility } from "./pending";
+import { applyMinimapVisibility } from "./view/minimap";
+import { applyLineWrapMode } from "./view/wrap";
 import { runStartSteps, type StartStep } from "./start-steps";
 import { editorState } from "./state";
 

@@ -1,6 +1,11 @@
 // The record of one open document and the rules that depend only on it.
-import type { FileFingerprint } from "../documents";
-import type { MarkdownGuide, MarkdownView } from "../markdown";
+
+/** What a file on disk looked like when it was last read or written. */
+export type FileFingerprint = { length: number; modifiedMs: number | null };
+/** A Markdown tab's view: the preview beside the text or not. */
+export type MarkdownView = { preview: boolean };
+/** The built-in Markdown guide's tab: its scroll and the tab it was opened from. */
+export type MarkdownGuide = { scrollTop: number; sourceTabId: string | null };
 
 export type LineEnding = "\n" | "\r\n";
 export type DocumentEncoding = "utf-8" | "utf-8-bom";

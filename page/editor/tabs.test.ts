@@ -5,21 +5,21 @@ vi.mock("./view/show-tab", () => ({
   parkActiveTabView: vi.fn(),
   showTabInEditor: vi.fn(),
 }));
-vi.mock("../documents/tab-bar", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../documents/tab-bar")>()),
-  renderTabBar: vi.fn(),
-}));
 
-import { renderTabBar } from "../documents";
-import { parkActiveTabView, showTabInEditor } from "./pending";
+import { connectEditorHooks } from "./hooks";
+import { parkActiveTabView, showTabInEditor } from "./view/show-tab";
 import { editorState, getActiveTab } from "./state";
 import { isTabDirty, makeUntitledTab, type EditorTab } from "./tab-record";
 import { createUntitledTab, isActiveTabLightweight } from "./tabs";
 
 const UUID_V4 = /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/;
 
+/** The documents' tab bar, told that the tabs changed. */
+const renderTabBar = vi.fn();
+
 beforeEach(() => {
   vi.clearAllMocks();
+  connectEditorHooks({ renderTabBar });
   editorState.openTabs = [];
   editorState.activeTabId = null;
 });

@@ -1,6 +1,6 @@
 // The window's open tabs: accessors and the creation of untitled tabs.
-import { renderTabBar } from "../documents";
-import { parkActiveTabView, showTabInEditor } from "./pending";
+import { editorHooks } from "./hooks";
+import { parkActiveTabView, showTabInEditor } from "./view/show-tab";
 import { editorState, getActiveTab } from "./state";
 import { guideInsertIndex, makeUntitledTab, type EditorTab } from "./tab-record";
 
@@ -26,6 +26,6 @@ export function createUntitledTab(guide = false): EditorTab {
   }
   editorState.activeTabId = tab.id;
   showTabInEditor(tab);
-  renderTabBar();
+  editorHooks.renderTabBar();
   return tab;
 }

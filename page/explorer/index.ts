@@ -7,6 +7,7 @@
 import { el, part } from "../editor/elements";
 import { invoke } from "../shell/bridge";
 import { uiText, type UiTextKey } from "../editor/ui-texts";
+import type { SelectionRange } from "../editor/editing/selection";
 
 export { formatShortcutKeys, getPrimaryKeyName, renderShortcutList, shortcutTable } from "./shortcut-list";
 export {
@@ -144,3 +145,37 @@ export function findOrReplaceNext(): void {}
 export function replaceNext(): void {}
 /** Not built yet. */
 export function replaceAll(): void {}
+
+// The find panel and the suggestion list, as the editor asks for them.
+/** Not built yet: the find panel forgets its matches. */
+export function clearSearchMatches(_refresh = true): void {}
+/** Not built yet: the find panel's matches, sorted by start; none until it exists. */
+export function getSearchMatches(): readonly SelectionRange[] {
+  return [];
+}
+/** Not built yet: the find panel's current match. */
+export function getActiveSearchMatch(): SelectionRange | null {
+  return null;
+}
+/** Not built yet: hides the suggestion list. */
+export function hideSuggestions(): void {}
+/** Not built yet: computes and shows suggestions after 0 ms. */
+export function scheduleSuggestions(): void {}
+/** Not built yet: whether an input event should open suggestions. */
+export function isSuggestTrigger(_event: InputEvent): boolean {
+  return false;
+}
+/** Not built yet: keys taken by an open suggestion list; true when it took this one. */
+export function handleSuggestionKey(_event: KeyboardEvent): boolean {
+  return false;
+}
+/** Not built yet: completes a closing tag after "/"; true when it did. */
+export function autoCloseTag(): boolean {
+  return false;
+}
+/** Not built yet: page-clock time of the last suggestion request or list move (`suggestNavigatedAt`). */
+export function getSuggestNavigatedAt(): number {
+  return 0;
+}
+/** Not built yet: places the suggestion list at the caret. */
+export function positionSuggestPanel(_selection: SelectionRange): void {}

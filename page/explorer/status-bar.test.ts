@@ -8,22 +8,23 @@ import {
   updateSyntaxCheckButton,
 } from "./status-bar";
 import { el, part } from "../editor/elements";
-import { getDiagnosticLineNumbers, getTabDiagnostics, layoutMinimap, type EditorDiagnostic } from "../editor/pending";
+import type { EditorDiagnostic } from "../editor/hooks";
+import { layoutMinimap } from "../editor";
+import { getDiagnosticLineNumbers, getDiagnosticsTool, getLspToolForTab, getTabDiagnostics } from "../lsp";
 import { editorState } from "../editor/state";
 import type { EditorTab } from "../editor/tab-record";
 import { LineIndex } from "../editor/model/line-index";
 import { addTab, mountViewTestPage } from "../editor/view/view-test-page";
-import { getDiagnosticsTool, getLspToolForTab } from "../lsp";
 import { settingsState } from "../settings";
 
-vi.mock("../editor/pending", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../editor/pending")>()),
-  getTabDiagnostics: vi.fn(() => undefined),
-  getDiagnosticLineNumbers: vi.fn(() => new Set<number>()),
+vi.mock("../editor", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../editor")>()),
   layoutMinimap: vi.fn(),
 }));
 vi.mock("../lsp", async (importOriginal) => ({
   ...(await importOriginal<typeof import("../lsp")>()),
+  getTabDiagnostics: vi.fn(() => undefined),
+  getDiagnosticLineNumbers: vi.fn(() => new Set<number>()),
   getDiagnosticsTool: vi.fn(() => null),
   getLspToolForTab: vi.fn(() => null),
 }));

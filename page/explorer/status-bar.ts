@@ -7,20 +7,18 @@ import { el, part } from "../editor/elements";
 import { getFileExtension } from "../editor/languages";
 import {
   applyMinimapVisibility,
-  getDiagnosticLineNumbers,
   layoutMinimap,
-  getTabDiagnostics,
   renderCurrentLineHighlight,
   renderDocument,
   renderLineNumbers,
   updateLineNumberMarks,
-} from "../editor/pending";
+} from "../editor";
+import { getDiagnosticLineNumbers, getDiagnosticsTool, getLspToolForTab, getTabDiagnostics } from "../lsp";
 import { editorState, getActiveTab } from "../editor/state";
 import type { EditorTab } from "../editor/tab-record";
 import { linesOf, modelOf } from "../editor/model/editor-model";
 import { onDocumentEdit } from "../editor/model/dispatch";
 import { uiText } from "../editor/ui-texts";
-import { getDiagnosticsTool, getLspToolForTab } from "../lsp";
 import { getGuideDocument, getMarkdownGuideLabel } from "../markdown";
 import { renderSymbolsPanel } from "./index";
 import { formatStatusText } from "./status-texts";

@@ -7,8 +7,7 @@ import { readStoredText } from "../editor/storage";
 import { settingsState } from "../settings";
 import { guideDocumentFor, markdownGuideLabels, type MarkdownGuideLabelKey } from "./guide/guide-texts";
 
-export type MarkdownView = { preview: boolean };
-export type MarkdownGuide = { scrollTop: number; sourceTabId: string | null };
+export type { MarkdownGuide, MarkdownView } from "../editor/tab-record";
 
 export type PreviewThemePanel = {
   panel: HTMLElement;
@@ -68,3 +67,8 @@ export function getGuideDocument(): string {
 export function getMarkdownGuideLabel(key: MarkdownGuideLabelKey): string {
   return (markdownGuideLabels[settingsState.uiLanguage] ?? markdownGuideLabels.en)[key];
 }
+
+/** Not built yet: renders the active tab's preview when it shows one. */
+export function updateMarkdownPreview(): void {}
+/** Not built yet: gives a `.md` tab its Markdown view state. */
+export function ensureMarkdownView(_tab: unknown): void {}

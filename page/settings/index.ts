@@ -186,6 +186,9 @@ export function loadBehaviorSettings(): BehaviorSettings {
   return defaultBehaviorSettings();
 }
 
+/** Not built yet: `behaviorSettings` are not stored. */
+export function saveBehaviorSettings(): void {}
+
 /** Not built yet: no stored theme is read; the stylesheet's colours apply. */
 export function loadThemeColors(): ThemeColors | null {
   return null;

@@ -1,19 +1,17 @@
 // Keeping the caret in view and the caret jumps by command.
-import { scheduleSessionSave } from "../../documents";
+import { editorHooks } from "../hooks";
+import { clearMultiCursor } from "../tools/multi-caret-dom";
 import {
-  clearMultiCursor,
-  clearSearchMatches,
   getHorizontalScroll,
-  getRowGeometry,
-  renderCaretLine,
   revealRange,
-  scheduleTransientDecorationRefresh,
   setHorizontalScroll,
   sizeHorizontalScrollbar,
   syncEditorScroll,
   syncLineNumberScroll,
-  updateLineNumberMarks,
-} from "../pending";
+} from "../view/scroll-sync";
+import { getRowGeometry, updateLineNumberMarks } from "../view/line-numbers";
+import { renderCaretLine } from "../view/editing-line";
+import { scheduleTransientDecorationRefresh } from "../view/transient";
 import { clamp, getLineRangeAt } from "../text";
 import { linesOf } from "../model/editor-model";
 import { editorTextArea, focusQuietly } from "./dom";
@@ -90,7 +88,7 @@ export function moveCaretTo(offset: number): void {
   updateLineNumberMarks(text);
   renderCaretLine(text);
   scheduleTransientDecorationRefresh();
-  scheduleSessionSave();
+  editorHooks.scheduleSessionSave();
   // The selection synchronisation lays the input line over the caret line.
   scheduleSelectionSync();
 }
@@ -113,7 +111,7 @@ export function selectLine(line: number): void {
   const row = clamp(line, 1, linesOf(text).lineCount);
   const range = getLineRangeAt(text, linesOf(text).lineStart(row));
   const end = range.end < text.length ? range.end + 1 : range.end;
-  clearSearchMatches(false);
+  editorHooks.clearSearchMatches(false);
   clearMultiCursor(false);
   flushEditorMirror();
   focusQuietly(editorTextArea());
@@ -121,5 +119,5 @@ export function selectLine(line: number): void {
   scrollCaretIntoView(text, range.start);
   syncInputLineEditor(text, range.start, end);
   updateLineNumberMarks(text);
-  scheduleSessionSave();
+  editorHooks.scheduleSessionSave();
 }

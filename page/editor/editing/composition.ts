@@ -5,21 +5,20 @@ import { replaceAllChange } from "../model/apply-edit";
 import { dispatchEdit } from "../model/dispatch";
 import {
   applyMultiCaretEdit,
-  cancelDeferredLineRender,
-  cancelScheduledRender,
   getSortedMultiCursorRanges,
   multiCursorRanges,
-  renderChangedLines,
-  renderLineCountChange,
-  renderLinesAtOffsets,
-  renderWrappedEditLine,
-  restoreEditorFocus,
+  showMultiCompositionPreview,
+} from "../tools/multi-caret-dom";
+import {
+  cancelDeferredLineRender,
+  cancelScheduledRender,
   scheduleCaretLineRender,
   scheduleRender,
-  showMultiCompositionPreview,
-  snapshotUnmatchedRows,
-  updateLineNumberMarks,
-} from "../pending";
+} from "../view/render-schedule";
+import { renderChangedLines, renderLinesAtOffsets, snapshotUnmatchedRows } from "../view/row-render";
+import { renderLineCountChange, renderWrappedEditLine } from "../view/row-splice";
+import { restoreEditorFocus } from "../tools/focus-memory";
+import { updateLineNumberMarks } from "../view/line-numbers";
 import { computeEditDelta, getLineRangeAt, lineCountChange, type TextChange } from "../text";
 import { linesOf } from "../model/editor-model";
 import { editorTextArea, inputLineEditor, setComposing } from "./dom";

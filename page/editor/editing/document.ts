@@ -2,21 +2,16 @@
 // that features call, and copying the text area into the tab record. Every
 // change goes through the edit dispatch, which writes the tab, records the
 // undo entry and tells the subsystems that follow edits.
+import { editorHooks } from "../hooks";
 import { el } from "../elements";
-import { renderSymbolsPanel } from "../../explorer";
 import { replaceAllChange, type EditCause, type TextReplacement } from "../model/apply-edit";
 import { dispatchEdit, type UndoBase } from "../model/dispatch";
-import {
-  cancelScheduledRender,
-  clearMultiCursor,
-  renderCaretLine,
-  renderDocument,
-  renderLineCountChange,
-  renderLineNumbers,
-  scheduleRender,
-  updateMarkdownPreview,
-  updateStatusBar,
-} from "../pending";
+import { cancelScheduledRender, scheduleRender } from "../view/render-schedule";
+import { clearMultiCursor } from "../tools/multi-caret-dom";
+import { renderCaretLine } from "../view/editing-line";
+import { renderDocument } from "../view/document-render";
+import { renderLineCountChange } from "../view/row-splice";
+import { renderLineNumbers } from "../view/line-numbers";
 import type { EditorTab } from "../tab-record";
 import { clamp } from "../text";
 import { scrollCaretIntoView } from "./caret";
@@ -72,7 +67,7 @@ function showReplacedDocument(tab: EditorTab, before: string, after: string, sta
   if (tab.markdownView?.preview) {
     const focused = document.activeElement;
     const focusInPreview = focused !== null && el("markdown-preview").contains(focused);
-    updateMarkdownPreview();
+    editorHooks.updateMarkdownPreview();
     if (focusInPreview) focusQuietly(el("markdown-document"));
   }
 }
@@ -179,6 +174,6 @@ export function renderWholeDocument(rebuildMinimap = true): void {
   if (!tab) return;
   renderLineNumbers(tab.text);
   renderDocument(tab.text, rebuildMinimap);
-  updateStatusBar(tab);
-  if (!el("symbols-panel").hidden) renderSymbolsPanel();
+  editorHooks.updateStatusBar(tab);
+  if (!el("symbols-panel").hidden) editorHooks.renderSymbolsPanel();
 }

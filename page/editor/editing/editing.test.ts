@@ -3,79 +3,98 @@
 // document text, the selection and the undo history are checked.
 import { beforeEach, describe, expect, it, vi } from "vitest";
 
-vi.mock("../../documents", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../../documents")>()),
-  scheduleSessionSave: vi.fn(),
-  updateDirtyDot: vi.fn(),
-  renderTabBar: vi.fn(),
+// Drawing, the carets and the focus are stubbed: only the text, the selection
+// and the undo history are checked. The subsystems above the editor are not
+// connected (its hooks do nothing).
+vi.mock("../tools/focus-memory", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../tools/focus-memory")>()),
+  restoreEditorFocus: vi.fn(),
 }));
-// A full stand-in: the real module re-exports the editing core itself.
-vi.mock("../pending", async () => {
+vi.mock("../tools/mouse-selection-dom", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../tools/mouse-selection-dom")>()),
+  isMouseSelectionActive: vi.fn(() => false),
+}));
+vi.mock("../tools/multi-caret-dom", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../tools/multi-caret-dom")>()),
+  applyMultiCaretEdit: vi.fn(),
+  applyMultiCaretEditFromInputLine: vi.fn(),
+  clearMultiCursor: vi.fn(),
+  distributePasteText: vi.fn((text: string) => text),
+  getSortedMultiCursorRanges: vi.fn(() => []),
+  isInputLineInputSuppressed: vi.fn(() => false),
+  moveMultiCaretsHorizontally: vi.fn(),
+  moveMultiCaretsVertically: vi.fn(),
+  multiCursorRanges: [],
+  showMultiCompositionPreview: vi.fn(),
+}));
+vi.mock("../view/deferred-render", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../view/deferred-render")>()),
+  cancelDeferredRowRender: vi.fn(),
+  isDeferredRenderActive: vi.fn(() => false),
+}));
+vi.mock("../view/document-render", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../view/document-render")>()),
+  renderDocument: vi.fn(),
+}));
+vi.mock("../view/editing-line", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../view/editing-line")>()),
+  hideEditingLine: vi.fn(),
+  renderCaretLine: vi.fn(),
+  renderEditingLine: vi.fn(),
+}));
+vi.mock("../view/line-numbers", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../view/line-numbers")>()),
+  getRowGeometry: vi.fn(() => ({ top: 0, height: 24 })),
+  renderLineNumbers: vi.fn(),
+  updateLineNumberMarks: vi.fn(),
+}));
+vi.mock("../view/render-schedule", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../view/render-schedule")>()),
+  cancelDeferredLineRender: vi.fn(),
+  cancelScheduledRender: vi.fn(),
+  scheduleCaretLineRender: vi.fn(),
+  scheduleRender: vi.fn(),
+}));
+vi.mock("../view/row-render", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../view/row-render")>()),
+  renderChangedLines: vi.fn(),
+  renderLine: vi.fn(),
+  renderLinesAtOffsets: vi.fn(),
+  snapshotUnmatchedRows: vi.fn(() => null),
+}));
+vi.mock("../view/row-splice", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../view/row-splice")>()),
+  renderLineCountChange: vi.fn(() => true),
+  renderPasteRows: vi.fn(() => true),
+  renderWrappedEditLine: vi.fn(),
+}));
+vi.mock("../view/scroll-sync", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../view/scroll-sync")>()),
+  getHorizontalScroll: vi.fn(() => 0),
+  revealRange: vi.fn(),
+  setHorizontalScroll: vi.fn(),
+  sizeHorizontalScrollbar: vi.fn(),
+  syncEditorScroll: vi.fn(),
+  syncHorizontalOverlays: vi.fn(),
+  syncLineNumberScroll: vi.fn(),
+}));
+vi.mock("../view/show-tab", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../view/show-tab")>()),
+  parkActiveTabView: vi.fn(),
+  showTabInEditor: vi.fn(),
+}));
+vi.mock("../view/transient", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../view/transient")>()),
+  scheduleTransientDecorationRefresh: vi.fn(),
+}));
+vi.mock("../view/view-state", async (importOriginal) => {
   const { countLines } = await import("../text");
   const { editorState } = await import("../state");
   const activeText = (): string => editorState.openTabs.find((tab) => tab.id === editorState.activeTabId)?.text ?? "";
-  const stubs = Object.fromEntries(
-    [
-      "applyMultiCaretEdit",
-      "applyMultiCaretEditFromInputLine",
-      "cancelDeferredLineRender",
-      "cancelDeferredRowRender",
-      "cancelScheduledRender",
-      "clearMultiCursor",
-      "clearSearchMatches",
-      "dropDiagnostics",
-      "hideEditingLine",
-      "hideSuggestions",
-      "moveMultiCaretsHorizontally",
-      "moveMultiCaretsVertically",
-      "parkActiveTabView",
-      "renderCaretLine",
-      "renderChangedLines",
-      "renderDocument",
-      "renderEditingLine",
-      "renderLine",
-      "renderLineNumbers",
-      "renderLinesAtOffsets",
-      "renderWrappedEditLine",
-      "restoreEditorFocus",
-      "saveBehaviorSettings",
-      "revealRange",
-      "scheduleCaretLineRender",
-      "scheduleRender",
-      "scheduleSuggestions",
-      "scheduleTransientDecorationRefresh",
-      "setHorizontalScroll",
-      "showMultiCompositionPreview",
-      "showTabInEditor",
-      "sizeHorizontalScrollbar",
-      "syncEditorScroll",
-      "syncHorizontalOverlays",
-      "syncLineNumberScroll",
-      "updateDirtyDot",
-      "updateLineNumberMarks",
-      "updateMarkdownPreview",
-      "updateStatusBar",
-    ].map((name) => [name, vi.fn()]),
-  );
   return {
-    ...stubs,
-    multiCursorRanges: [],
-    autoCloseTag: vi.fn(() => false),
-    distributePasteText: vi.fn((text: string) => text),
-    getHorizontalScroll: vi.fn(() => 0),
+    ...(await importOriginal<typeof import("../view/view-state")>()),
     getRenderedRowCount: vi.fn(() => countLines(activeText())),
-    getRowGeometry: vi.fn(() => ({ top: 0, height: 24 })),
-    getSortedMultiCursorRanges: vi.fn(() => []),
-    getSuggestNavigatedAt: vi.fn(() => 0),
-    handleSuggestionKey: vi.fn(() => false),
-    isDeferredRenderActive: vi.fn(() => false),
-    isInputLineInputSuppressed: vi.fn(() => false),
-    isMouseSelectionActive: vi.fn(() => false),
-    isSuggestTrigger: vi.fn(() => false),
     isTabSwitchInProgress: vi.fn(() => false),
-    renderLineCountChange: vi.fn(() => true),
-    renderPasteRows: vi.fn(() => true),
-    snapshotUnmatchedRows: vi.fn(() => null),
   };
 });
 

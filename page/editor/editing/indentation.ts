@@ -1,8 +1,9 @@
 // Indentation rules: Tab and Space over a block of lines, the copied
 // indentation after a line break, and the clean-up of whitespace-only lines
 // next to the caret.
+import { editorHooks } from "../hooks";
 import { getFileExtension } from "../languages";
-import { clearMultiCursor, clearSearchMatches } from "../pending";
+import { clearMultiCursor } from "../tools/multi-caret-dom";
 import { applyTextEditInPlace } from "./document";
 import { documentText } from "./mirror";
 import { isCompositionInput } from "./input-events";
@@ -34,7 +35,7 @@ export function isMultiLineSelection(): boolean {
 /** Prefixes the indent unit to every line of the selection's block; the block stays selected. */
 export function indentSelectedLines(): void {
   if (!getActiveTab()) return;
-  clearSearchMatches(false);
+  editorHooks.clearSearchMatches(false);
   clearMultiCursor(false);
   const text = documentText();
   const { start, end } = getEditorSelection();

@@ -5,16 +5,12 @@
 import { el } from "../elements";
 import { isEditorFocused } from "../focus";
 import { renderWhitespaceMarkedText } from "../line-render";
-import {
-  getHorizontalScroll,
-  getRowGeometry,
-  hideEditingLine,
-  isDeferredRenderActive,
-  multiCursorRanges,
-  renderEditingLine,
-  renderLine,
-  updateLineNumberMarks,
-} from "../pending";
+import { getHorizontalScroll } from "../view/scroll-sync";
+import { getRowGeometry, updateLineNumberMarks } from "../view/line-numbers";
+import { hideEditingLine, renderEditingLine } from "../view/editing-line";
+import { isDeferredRenderActive } from "../view/deferred-render";
+import { multiCursorRanges } from "../tools/multi-caret-dom";
+import { renderLine } from "../view/row-render";
 import { clamp, getLineRangeAt } from "../text";
 import { linesOf } from "../model/editor-model";
 import { editorPane, editorTextArea, focusQuietly, inputLineEditor, isEditorComposing } from "./dom";

@@ -3,36 +3,30 @@
 // input; the `input` handler turns the result into one undo entry and
 // redraws only what the edit can have changed. Every edit goes through the
 // edit dispatch, which writes the tab and records the undo entry.
+import { editorHooks } from "../hooks";
 import { replaceAllChange, type TextReplacement } from "../model/apply-edit";
 import { activeModel } from "../model/editor-model";
 import { dispatchEdit } from "../model/dispatch";
 import {
   applyMultiCaretEdit,
   applyMultiCaretEditFromInputLine,
-  autoCloseTag,
-  cancelDeferredLineRender,
-  cancelDeferredRowRender,
-  cancelScheduledRender,
   clearMultiCursor,
-  clearSearchMatches,
   distributePasteText,
-  getRenderedRowCount,
-  hideSuggestions,
   isInputLineInputSuppressed,
-  isSuggestTrigger,
   multiCursorRanges,
-  renderChangedLines,
-  renderLine,
-  renderLineCountChange,
-  renderPasteRows,
-  renderWrappedEditLine,
+  showMultiCompositionPreview,
+} from "../tools/multi-caret-dom";
+import {
+  cancelDeferredLineRender,
+  cancelScheduledRender,
   scheduleCaretLineRender,
   scheduleRender,
-  scheduleSuggestions,
-  showMultiCompositionPreview,
-  snapshotUnmatchedRows,
-  updateLineNumberMarks,
-} from "../pending";
+} from "../view/render-schedule";
+import { cancelDeferredRowRender } from "../view/deferred-render";
+import { getRenderedRowCount } from "../view/view-state";
+import { renderChangedLines, renderLine, snapshotUnmatchedRows } from "../view/row-render";
+import { renderLineCountChange, renderPasteRows, renderWrappedEditLine } from "../view/row-splice";
+import { updateLineNumberMarks } from "../view/line-numbers";
 import { clamp, computeEditDelta, type TextChange } from "../text";
 import { scrollCaretIntoView } from "./caret";
 import { renderWholeDocument } from "./document";
@@ -98,7 +92,7 @@ function handleHistoryInput(event: InputEvent): boolean {
 /** "/" closing a tag, then the pairing rules; true when the default was prevented. */
 function handleTypedCharacter(event: InputEvent, pairing: boolean): boolean {
   if (event.inputType !== "insertText" || event.data === null) return false;
-  if (event.data === "/" && autoCloseTag()) {
+  if (event.data === "/" && editorHooks.autoCloseTag()) {
     event.preventDefault();
     return true;
   }
@@ -164,8 +158,8 @@ export function handleInputLineInput(event: InputEvent): void {
   if (isInputLineInputSuppressed()) return;
   autoIndentAfterLineBreak(inputLineEditor(), event);
   spliceInputLineEdit(event);
-  if (isSuggestTrigger(event)) scheduleSuggestions();
-  else hideSuggestions();
+  if (editorHooks.isSuggestTrigger(event)) editorHooks.scheduleSuggestions();
+  else editorHooks.hideSuggestions();
 }
 
 /** A snapshot rebuilt from the lengths for an input that came without one. */
@@ -235,7 +229,7 @@ export function spliceInputLineEdit(event: InputEvent): void {
     editingState.pendingEditSnapshot = null;
     return;
   }
-  clearSearchMatches(false);
+  editorHooks.clearSearchMatches(false);
   clearMultiCursor(false);
   editingState.pendingEditSnapshot = null;
 
@@ -276,9 +270,9 @@ export function pasteIntoInputLine(pasted: string): boolean {
   cancelScheduledRender();
   cancelDeferredRowRender();
   releaseInputLine(before);
-  clearSearchMatches(false);
+  editorHooks.clearSearchMatches(false);
   clearMultiCursor(false);
-  hideSuggestions();
+  editorHooks.hideSuggestions();
   dispatchEdit(
     tab,
     { changes: [{ start: lo, end: hi, text }], selection: [{ start: caret, end: caret }], cause: "paste" },
@@ -361,7 +355,7 @@ export function handleEditorInput(event: InputEvent): void {
     followEditorComposition(event);
     return;
   }
-  clearSearchMatches(false);
+  editorHooks.clearSearchMatches(false);
   clearMultiCursor(false);
   const oldText = tab.text;
   releaseInputLine(oldText);
@@ -394,7 +388,7 @@ export function handleEditorInput(event: InputEvent): void {
   editingState.pendingEditSnapshot = null;
 
   if (paste) {
-    hideSuggestions();
+    editorHooks.hideSuggestions();
     cancelDeferredLineRender();
     const drawn = renderPasteRows(oldText, newText);
     scrollCaretIntoView(newText, selectionEnd);
@@ -414,8 +408,8 @@ export function handleEditorInput(event: InputEvent): void {
     renderChangedLines(newText, [...commentRows, ...cleanup.rows], unmatched);
   }
   syncInputLineEditor(newText);
-  if (isSuggestTrigger(event)) scheduleSuggestions();
-  else hideSuggestions();
+  if (editorHooks.isSuggestTrigger(event)) editorHooks.scheduleSuggestions();
+  else editorHooks.hideSuggestions();
   if (big) return;
   if (wrap) {
     renderLine(newText, activeModel()!.lineRangeAt(tab.selectionEnd).start);

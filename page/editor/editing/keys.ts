@@ -1,17 +1,16 @@
 // The keys that the two text areas handle before the web view does. The
 // input line holds only its own line, so it moves the caret across line
 // boundaries, by words and by pages itself and joins lines at its edges.
-import { scheduleSessionSave } from "../../documents";
+import { editorHooks } from "../hooks";
 import {
   applyMultiCaretEdit,
   applyMultiCaretEditFromInputLine,
   clearMultiCursor,
-  handleSuggestionKey,
   moveMultiCaretsHorizontally,
   moveMultiCaretsVertically,
   multiCursorRanges,
-  updateLineNumberMarks,
-} from "../pending";
+} from "../tools/multi-caret-dom";
+import { updateLineNumberMarks } from "../view/line-numbers";
 import { clamp, getLineRangeAt } from "../text";
 import { linesOf } from "../model/editor-model";
 import { scrollCaretIntoView } from "./caret";
@@ -70,7 +69,7 @@ export function moveInputLineCaret(offset: number, extend = false): void {
     syncInputLineEditor(text, start, end);
   }
   updateLineNumberMarks(text);
-  scheduleSessionSave();
+  editorHooks.scheduleSessionSave();
 }
 
 /** The caret end of the input line's selection, by its direction, as a document offset. */
@@ -194,7 +193,7 @@ function runInputLineKey(event: KeyboardEvent, lineStart: number, text: string):
 }
 
 export function handleInputLineKeydown(event: KeyboardEvent): void {
-  if (isComposingKey(event) || handleSuggestionKey(event)) return;
+  if (isComposingKey(event) || editorHooks.handleSuggestionKey(event)) return;
   const tab = getActiveTab();
   const lineStart = editingState.inputLineStart;
   if (!tab || lineStart === null) return;
@@ -211,7 +210,7 @@ export function handleInputLineKeydown(event: KeyboardEvent): void {
 export function handleEditorKeydown(event: KeyboardEvent): void {
   // Keys that an input method takes must not edit a second time.
   if (isComposingKey(event)) return;
-  if (handleSuggestionKey(event)) return;
+  if (editorHooks.handleSuggestionKey(event)) return;
   const key = isTabKey(event) ? "Tab" : event.key;
   const plain = isPlainKey(event);
   const many = caretCount() >= 2;

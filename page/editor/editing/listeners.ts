@@ -1,14 +1,14 @@
 // The editing core's listeners on the two text areas.
 // Registered once by the frame and never removed.
 import { el } from "../elements";
+import { clearMultiCursor } from "../tools/multi-caret-dom";
 import {
-  clearMultiCursor,
   getHorizontalScroll,
   setHorizontalScroll,
   syncEditorScroll,
   syncHorizontalOverlays,
   syncLineNumberScroll,
-} from "../pending";
+} from "../view/scroll-sync";
 import { scrollCaretIntoView } from "./caret";
 import {
   handleEditorCompositionEnd,

@@ -1,7 +1,8 @@
 // Bracket and quote pairing: an opener typed inserts its closer too, and a
 // closer typed right before an equal character steps over it.
-import { scheduleSessionSave } from "../../documents";
-import { clearMultiCursor, clearSearchMatches, updateLineNumberMarks } from "../pending";
+import { editorHooks } from "../hooks";
+import { clearMultiCursor } from "../tools/multi-caret-dom";
+import { updateLineNumberMarks } from "../view/line-numbers";
 import { getLineRangeAt } from "../text";
 import { scrollCaretIntoView } from "./caret";
 import { applyTextEdit } from "./document";
@@ -39,14 +40,14 @@ export function skipOverCloser(character: string): boolean {
   if (!tab) return false;
   const { start, end } = getEditorSelection();
   if (start !== end || tab.text[end] !== character) return false;
-  clearSearchMatches(false);
+  editorHooks.clearSearchMatches(false);
   clearMultiCursor(false);
   const caret = end + character.length;
   setDocumentSelection(caret, caret);
   scrollCaretIntoView(tab.text, caret);
   syncInputLineEditor(tab.text, caret, caret);
   updateLineNumberMarks(tab.text);
-  scheduleSessionSave();
+  editorHooks.scheduleSessionSave();
   return true;
 }
 
@@ -59,7 +60,7 @@ function selectionBounds(): { start: number; end: number } {
 /** Replaces the selection with opener and closer, the caret between them. */
 export function insertSameLinePair(opener: string, closer: string): void {
   if (!getActiveTab()) return;
-  clearSearchMatches(false);
+  editorHooks.clearSearchMatches(false);
   clearMultiCursor(false);
   const { start, end } = selectionBounds();
   const caret = start + opener.length;
@@ -69,7 +70,7 @@ export function insertSameLinePair(opener: string, closer: string): void {
 /** Replaces the selection with the opener, an indented empty line and the closer. */
 export function insertBlockPair(opener: string, closer: string): void {
   if (!getActiveTab()) return;
-  clearSearchMatches(false);
+  editorHooks.clearSearchMatches(false);
   clearMultiCursor(false);
   const text = documentText();
   const { start, end } = selectionBounds();

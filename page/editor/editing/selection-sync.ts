@@ -1,17 +1,13 @@
 // The selection synchronisation: after every selection change the active
 // tab takes the document selection and the input line is laid over its
 // line, at most once per animation frame.
-import { scheduleSessionSave } from "../../documents";
+import { editorHooks } from "../hooks";
 import { el } from "../elements";
-import {
-  getSuggestNavigatedAt,
-  hideSuggestions,
-  isMouseSelectionActive,
-  isTabSwitchInProgress,
-  multiCursorRanges,
-  scheduleTransientDecorationRefresh,
-  updateLineNumberMarks,
-} from "../pending";
+import { isMouseSelectionActive } from "../tools/mouse-selection-dom";
+import { isTabSwitchInProgress } from "../view/view-state";
+import { multiCursorRanges } from "../tools/multi-caret-dom";
+import { scheduleTransientDecorationRefresh } from "../view/transient";
+import { updateLineNumberMarks } from "../view/line-numbers";
 import { editorTextArea, isEditorComposing, isInputLineFocused } from "./dom";
 import { hideInputLineEditor, syncInputLineEditor } from "./input-line";
 import { flushEditorMirror } from "./mirror";
@@ -39,7 +35,7 @@ export function syncSelectionFromEditor(): void {
   if (tab?.markdownView?.preview || isTabSwitchInProgress() || isMouseSelectionActive()) return;
   if (searchHighlightShown()) {
     hideInputLineEditor();
-    hideSuggestions();
+    editorHooks.hideSuggestions();
     return;
   }
   if (!tab) return;
@@ -49,10 +45,10 @@ export function syncSelectionFromEditor(): void {
   if (selection.start !== selection.end) flushEditorMirror();
   if (isEditorComposing()) return;
   syncInputLineEditor(tab.text, selection.start, selection.end);
-  if (performance.now() - getSuggestNavigatedAt() > 120) hideSuggestions();
+  if (performance.now() - editorHooks.getSuggestNavigatedAt() > 120) editorHooks.hideSuggestions();
   updateLineNumberMarks(tab.text);
   if (multiCursorRanges.length === 0) scheduleTransientDecorationRefresh();
-  scheduleSessionSave();
+  editorHooks.scheduleSessionSave();
 }
 
 let selectionSyncFrame: number | null = null;

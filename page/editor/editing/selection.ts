@@ -1,11 +1,12 @@
 // The document selection across the two text areas: `#editor` holds it,
 // except while the input line has the focus, whose own selection shifted by
 // its line start is the document selection then.
-import type { SelectionRange } from "../pending";
 import type { EditorTab } from "../tab-record";
 import { editorTextArea, inputLineEditor, isInputLineFocused } from "./dom";
 import { editingState } from "./state";
 import { getActiveTab } from "../state";
+
+export type SelectionRange = { start: number; end: number };
 
 export type SelectionDirection = "forward" | "backward" | "none";
 

@@ -1,6 +1,6 @@
 // State of the editing core, one of each per window. Written only by the
 // editing modules; the renderer reads the composition fields.
-import type { SelectionRange } from "../pending";
+import type { SelectionRange } from "./selection";
 import type { EditSnapshot } from "./undo-history";
 
 /** The line of a composition in `#editor` without wrapping. */

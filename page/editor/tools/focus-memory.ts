@@ -13,15 +13,9 @@ import {
 } from "../editing/selection";
 import { editingState } from "../editing/state";
 import { isEditorFocused } from "../focus";
-import {
-  applyHighlightLayerWidth,
-  cancelDeferredLineRender,
-  cancelScheduledRender,
-  getHorizontalScroll,
-  setHorizontalScroll,
-  syncEditorScroll,
-  syncLineNumberScroll,
-} from "../pending";
+import { applyHighlightLayerWidth } from "../view/layer-width";
+import { cancelDeferredLineRender, cancelScheduledRender } from "../view/render-schedule";
+import { getHorizontalScroll, setHorizontalScroll, syncEditorScroll, syncLineNumberScroll } from "../view/scroll-sync";
 import { getActiveTab } from "../state";
 
 interface SavedEditorFocus {

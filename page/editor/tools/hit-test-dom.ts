@@ -7,7 +7,7 @@ import { isWrapMode } from "../editing/settings-access";
 import { editingState } from "../editing/state";
 import { snapToCodePoint } from "../editing/text-rules";
 import { el } from "../elements";
-import { getHorizontalScroll } from "../pending";
+import { getHorizontalScroll } from "../view/scroll-sync";
 import { editorState, getActiveTab } from "../state";
 import { clamp, getLineRangeAt, type WrappedRowGeometry } from "../text";
 import { linesOf } from "../model/editor-model";

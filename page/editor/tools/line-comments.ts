@@ -2,8 +2,7 @@
 // block style wraps every line in its own markers. These markers are kept
 // apart from the comment scanner's tables on purpose: they say how to write a
 // comment, not how to recognise every form of one.
-import { getBaseName } from "../../documents/paths";
-import { getFileExtension } from "../languages";
+import { getBaseName, getFileExtension } from "../languages";
 import { isBlank, rewriteBlock, splitIndentation, takeLineBlock, type LineBlockEdit } from "./line-block";
 
 export type LineCommentStyle =

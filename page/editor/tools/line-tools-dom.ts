@@ -1,10 +1,13 @@
 // The line tools wired to the page: Ctrl+/ comments, Ctrl+Shift+A alignment
 // and the indentation conversion panel. Each change goes through
 // `applyTextEdit`, so it is one undo step.
+import { editorHooks } from "../hooks";
 import { settingsState } from "../../settings";
 import { el } from "../elements";
 import { getEditorSelection } from "../editing/selection";
-import { applyTextEdit, clearMultiCursor, clearSearchMatches, documentText } from "../pending";
+import { applyTextEdit } from "../editing/document";
+import { clearMultiCursor } from "./multi-caret-dom";
+import { documentText } from "../editing/mirror";
 import { computeAlignOperators } from "./align-operators";
 import { computeConvertIndentation, parseIndentWidth, type IndentStyle } from "./indent-convert";
 import { getIndentConvertText } from "./indent-convert-texts";
@@ -28,7 +31,7 @@ function currentSelection(): { text: string; start: number; end: number } {
 export function toggleLineComments(): void {
   const tab = getActiveTab();
   if (!tab) return;
-  clearSearchMatches(false);
+  editorHooks.clearSearchMatches(false);
   const { text, start, end } = currentSelection();
   applyBlockEdit(computeToggleLineComments(text, start, end, getLineCommentStyle(tab)));
   focusEditor();
@@ -36,7 +39,7 @@ export function toggleLineComments(): void {
 
 export function alignSelectedOperators(): void {
   if (!getActiveTab()) return;
-  clearSearchMatches(false);
+  editorHooks.clearSearchMatches(false);
   clearMultiCursor(false);
   const { text, start, end } = currentSelection();
   applyBlockEdit(computeAlignOperators(text, start, end));
@@ -53,7 +56,7 @@ export function convertSelectionIndentation(style: IndentStyle): void {
     hideIndentConvertPanel();
     return;
   }
-  clearSearchMatches(false);
+  editorHooks.clearSearchMatches(false);
   clearMultiCursor(false);
   const { text, start, end } = currentSelection();
   const width = parseIndentWidth((el("indent-convert-width") as HTMLSelectElement).value);

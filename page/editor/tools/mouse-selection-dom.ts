@@ -16,14 +16,9 @@ import {
 import { cancelScheduledSelectionSync, clearSearchHighlightFlag, syncSelectionFromEditor } from "../editing/selection-sync";
 import { isWrapMode } from "../editing/settings-access";
 import { editingState } from "../editing/state";
-import {
-  clearMultiCursor,
-  getHorizontalScroll,
-  setHorizontalScroll,
-  syncHorizontalOverlays,
-  syncLineNumberScroll,
-  updateLineNumberMarks,
-} from "../pending";
+import { clearMultiCursor } from "./multi-caret-dom";
+import { updateLineNumberMarks } from "../view/line-numbers";
+import { getHorizontalScroll, setHorizontalScroll, syncHorizontalOverlays, syncLineNumberScroll } from "../view/scroll-sync";
 import type { EditorTab } from "../tab-record";
 import { getLineRangeAt } from "../text";
 import { linesOf } from "../model/editor-model";

@@ -2,38 +2,27 @@
 // edit path for all of them, caret moves and the composition preview. The
 // text area holds only the primary range; the others live here and are
 // drawn by the renderer.
-import { scheduleSessionSave } from "../../documents";
+import { editorHooks } from "../hooks";
 import { dispatchEdit } from "../model/dispatch";
 import { linesOf } from "../model/editor-model";
 import { editorTextArea } from "../editing/dom";
-import { writeEditorValue } from "../editing/mirror";
+import { documentText, writeEditorValue } from "../editing/mirror";
 import { getEditorSelection, setDocumentSelection } from "../editing/selection";
 import { isWrapMode } from "../editing/settings-access";
 import { collectDocumentDecorations } from "../line-render";
-import {
-  cancelDeferredLineRender,
-  cancelScheduledRender,
-  clearSearchMatches,
-  documentText,
-  getRenderedRowCount,
-  hideEditingLine,
-  hideInputLineEditor,
-  refreshTransientDecorations,
-  releaseInputLine,
-  renderDocument,
-  renderLineCountChange,
-  renderLineNumbers,
-  renderLines,
-  scheduleSelectionSync,
-  scrollCaretIntoView,
-  showInputLineText,
-  syncInputLineEditor,
-  updateLineNumberMarks,
-  updateStatusBar,
-} from "../pending";
+import { cancelDeferredLineRender, cancelScheduledRender } from "../view/render-schedule";
+import { getRenderedRowCount, viewState } from "../view/view-state";
+import { hideEditingLine } from "../view/editing-line";
+import { hideInputLineEditor, releaseInputLine, showInputLineText, syncInputLineEditor } from "../editing/input-line";
+import { refreshTransientDecorations } from "../view/transient";
+import { renderDocument } from "../view/document-render";
+import { renderLineCountChange } from "../view/row-splice";
+import { renderLineNumbers, updateLineNumberMarks } from "../view/line-numbers";
+import { renderLines } from "../view/row-render";
+import { scheduleSelectionSync } from "../editing/selection-sync";
+import { scrollCaretIntoView } from "../editing/caret";
 import type { TextRange } from "../text";
 import { currentDecorationSources } from "../view/decoration-sources";
-import { viewState } from "../view/view-state";
 import {
   buildMultiCompositionPreview,
   computeMultiCaretEdit,
@@ -84,7 +73,7 @@ export function setMultiCarets(offsets: readonly number[]): void {
   syncInputLineEditor(text, primary, primary);
   refreshTransientDecorations(text);
   updateLineNumberMarks(text);
-  scheduleSessionSave();
+  editorHooks.scheduleSessionSave();
 }
 
 /** Left or Right with several ranges: selections collapse, carets step one character. */
@@ -121,7 +110,7 @@ function renderMultiCaretEdit(
       cancelScheduledRender();
       renderLineNumbers(after);
       renderDocument(after);
-      updateStatusBar(tab);
+      editorHooks.updateStatusBar(tab);
     }
     return;
   }
@@ -143,7 +132,7 @@ export function applyMultiCaretEdit(textOrTexts: string | readonly string[], inp
   const selection = getEditorSelection();
   // Carets that a deletion brought together are one; a single one left ends the mode.
   const carets = [...new Set(edit.carets)];
-  clearSearchMatches(false);
+  editorHooks.clearSearchMatches(false);
   // A deletion with every caret at an edge changes nothing and records nothing.
   const { delta, commentRows } = dispatchEdit(
     tab,

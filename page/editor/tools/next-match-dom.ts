@@ -1,17 +1,15 @@
 // Ctrl+D. The first press on a caret selects the word at it; every further
 // press adds the next free occurrence of the selected text as a range of its
 // own, which becomes the text area's selection.
-import { scheduleSessionSave } from "../../documents";
+import { editorHooks } from "../hooks";
 import { editorTextArea, focusQuietly } from "../editing/dom";
 import { getEditorSelection, setDocumentSelection } from "../editing/selection";
-import {
-  documentText,
-  refreshTransientDecorations,
-  revealRange,
-  scrollCaretIntoView,
-  syncInputLineEditor,
-  updateLineNumberMarks,
-} from "../pending";
+import { documentText } from "../editing/mirror";
+import { refreshTransientDecorations } from "../view/transient";
+import { revealRange } from "../view/scroll-sync";
+import { scrollCaretIntoView } from "../editing/caret";
+import { syncInputLineEditor } from "../editing/input-line";
+import { updateLineNumberMarks } from "../view/line-numbers";
 import type { TextRange } from "../text";
 import { computeNextMatchSelection, findWordAtCaret } from "./multi-caret";
 import { multiCursorRanges } from "./multi-caret-dom";
@@ -32,7 +30,7 @@ export function selectWordAtCaret(refresh = true): TextRange | null {
   selectInEditor(word);
   syncInputLineEditor(text, word.start, word.end);
   updateLineNumberMarks(text);
-  scheduleSessionSave();
+  editorHooks.scheduleSessionSave();
   if (refresh) refreshTransientDecorations(text);
   return word;
 }
@@ -58,5 +56,5 @@ export function addNextMatchSelection(): void {
   syncInputLineEditor(text, step.added.start, step.added.end);
   updateLineNumberMarks(text);
   refreshTransientDecorations(text);
-  scheduleSessionSave();
+  editorHooks.scheduleSessionSave();
 }

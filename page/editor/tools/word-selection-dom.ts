@@ -2,12 +2,13 @@
 // first; we re-select the token around it, again over a few turns because
 // the web view may still move its selection after the dblclick event. The
 // next key, press or input drops a pending re-selection.
-import { scheduleSessionSave } from "../../documents";
+import { editorHooks } from "../hooks";
 import { editorTextArea, inputLineEditor } from "../editing/dom";
 import { flushEditorMirror } from "../editing/mirror";
 import { setAreaSelection, writeTabSelection } from "../editing/selection";
 import { editingState } from "../editing/state";
-import { scheduleSelectionSync, updateLineNumberMarks } from "../pending";
+import { scheduleSelectionSync } from "../editing/selection-sync";
+import { updateLineNumberMarks } from "../view/line-numbers";
 import type { TextRange } from "../text";
 import { computeWordSelection, wordSelectionAnchor } from "./word-selection";
 import { getActiveTab } from "../state";
@@ -62,7 +63,7 @@ export function selectWordAt(kind: WordSelectionKind, hit: number | null, anchor
   if (onInputLine) editingState.inputLineSelection = { ...range };
   scheduleSelectionSync();
   updateLineNumberMarks(text);
-  scheduleSessionSave();
+  editorHooks.scheduleSessionSave();
   return true;
 }
 

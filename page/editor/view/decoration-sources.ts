@@ -1,19 +1,15 @@
 // Reads the page state that the drawn lines depend on (scan result, focus,
 // selection, diagnostics, carets, find matches, visible rows) and hands it to
 // the pure decoration and line-markup functions.
+import { editorHooks } from "../hooks";
 import { settingsState } from "../../settings";
 import { el } from "../elements";
 import { isEditorFocused } from "../focus";
 import { getHighlightLanguage, getScanLanguage } from "../languages";
 import { collectDocumentDecorations, decorationsTouchingLine, type DecorationSources, type LineDecoration, type LineRenderContext } from "../line-render";
-import {
-  getActiveSearchMatch,
-  getEditorSelection,
-  getSearchMatches,
-  getTabDiagnostics,
-  multiCursorRanges,
-  type SelectionRange,
-} from "../pending";
+import { getEditorSelection } from "../editing/selection";
+import { multiCursorRanges } from "../tools/multi-caret-dom";
+import type { SelectionRange } from "../editing/selection";
 import { linesOf } from "../model/editor-model";
 import { scanCache } from "../scan-cache";
 import { getVisibleTextRange, type TextRange, type WrappedRowGeometry } from "../text";
@@ -59,9 +55,9 @@ export function currentDecorationSources(text: string): DecorationSources {
   const scan = scanCache.getScanResult(text, getScanLanguage(tab));
   const selection = getEditorSelection();
   const focused = isEditorFocused();
-  const diagnostics = tab ? getTabDiagnostics(tab.id) : undefined;
+  const diagnostics = tab ? editorHooks.getTabDiagnostics(tab.id) : undefined;
   const carets = currentMultiCursorRanges();
-  const searchMatches = getSearchMatches();
+  const searchMatches = editorHooks.getSearchMatches();
   // Occurrences are looked for only when nothing stronger is drawn.
   const wantsOccurrences = carets.length === 0 && searchMatches.length === 0 && focused && selection.start !== selection.end;
   return {
@@ -73,7 +69,7 @@ export function currentDecorationSources(text: string): DecorationSources {
     diagnostics: diagnostics ?? [],
     multiCursorRanges: carets,
     searchMatches,
-    activeSearchMatch: getActiveSearchMatch(),
+    activeSearchMatch: editorHooks.getActiveSearchMatch(),
     visibleRange: wantsOccurrences ? getVisibleTextRangeNow(text) : undefined,
   };
 }

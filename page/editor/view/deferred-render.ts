@@ -1,7 +1,7 @@
 // Drawing pasted rows a slice at a time: about 7 ms of rows per animation
 // frame, at least one. A generation counter stops stale frames; each frame
 // checks that its tab is still active and its text the one it planned for.
-import { scheduleSessionSave } from "../../documents";
+import { editorHooks } from "../hooks";
 import { el, part } from "../elements";
 import {
   groupDecorationsByLine,
@@ -10,7 +10,7 @@ import {
   renderLineHtml,
   type LineDecoration,
 } from "../line-render";
-import { syncInputLineEditor } from "../pending";
+import { syncInputLineEditor } from "../editing/input-line";
 import { editorState } from "../state";
 import { linesOf } from "../model/editor-model";
 import { collectDocumentDecorationsNow, getVisibleTextRangeNow, lineRenderContext } from "./decoration-sources";
@@ -79,7 +79,7 @@ function finish(tabId: string, text: string): void {
   updateLineNumberMarks(text);
   markMinimapSearchRows(text);
   syncEditorScroll();
-  scheduleSessionSave();
+  editorHooks.scheduleSessionSave();
   const editor = el<HTMLTextAreaElement>("editor");
   const tab = editorState.openTabs.find((candidate) => candidate.id === tabId);
   if (tab && document.activeElement === editor) syncInputLineEditor(text, tab.selectionStart, tab.selectionEnd);

@@ -1,7 +1,8 @@
 // The gutter: one empty `span.line-number` per line (the stylesheet draws
 // the number), its marks, the current-line band, and the geometry of rows.
+import { editorHooks } from "../hooks";
 import { el } from "../elements";
-import { findMatchLines, getDiagnosticLineNumbers } from "../pending";
+import { findMatchLines } from "../tools/tag-match";
 import { clamp } from "../text";
 import { linesOf } from "../model/editor-model";
 import { isWrapMode } from "./wrap-mode";
@@ -78,7 +79,7 @@ export function renderLineNumbers(text: string): void {
   }
   const list = lineNumbersList();
   for (const row of [...list.querySelectorAll("[style]")]) row.removeAttribute("style");
-  setGutterMarks(linesOf(text).lineAt(tab.selectionStart), findMatchLines(text, tab.selectionStart), new Set(getDiagnosticLineNumbers(tab, text)));
+  setGutterMarks(linesOf(text).lineAt(tab.selectionStart), findMatchLines(text, tab.selectionStart), new Set(editorHooks.getDiagnosticLineNumbers(tab, text)));
   const rows = linesOf(text).lineCount;
   drawGutterRows(drawnRangeOf(highlightLayer()) ?? wantedRange(rows), rows);
   syncLineNumberHeights();

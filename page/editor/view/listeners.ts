@@ -2,16 +2,12 @@
 // the own horizontal scroll bar and the minimap drag, registered once with
 // the editing core's; the pane and window size handlers are wired with the
 // page's other listeners.
-import { scheduleSessionSave } from "../../documents";
 import { el } from "../elements";
-import {
-  forgetSavedEditorFocus,
-  getEditorSelection,
-  positionSuggestPanel,
-  rememberEditorFocus,
-  selectLine,
-  syncInputLineEditor,
-} from "../pending";
+import { selectLine } from "../editing/caret";
+import { syncInputLineEditor } from "../editing/input-line";
+import { getEditorSelection } from "../editing/selection";
+import { forgetSavedEditorFocus, rememberEditorFocus } from "../tools/focus-memory";
+import { editorHooks } from "../hooks";
 import { isEditingLineShown, renderCaretLine } from "./editing-line";
 import { applyHighlightLayerWidth } from "./layer-width";
 import { layoutMinimap, moveMinimapDrag, startMinimapDrag } from "./minimap";
@@ -46,7 +42,7 @@ function followScrollWithOverlays(): void {
   const text = currentText();
   if (isEditingLineShown()) renderCaretLine(text);
   if (!el("input-line-editor").hidden) syncInputLineEditor(text);
-  if (!el("suggest-panel").hidden) positionSuggestPanel(getEditorSelection());
+  if (!el("suggest-panel").hidden) editorHooks.positionSuggestPanel(getEditorSelection());
 }
 
 function onEditorScroll(): void {
@@ -59,7 +55,7 @@ function onEditorScroll(): void {
   if (tab) {
     tab.scrollTop = editor().scrollTop;
     tab.scrollLeft = getHorizontalScroll();
-    scheduleSessionSave();
+    editorHooks.scheduleSessionSave();
   }
   syncLineNumberScroll();
   syncEditorScroll();
@@ -89,7 +85,7 @@ function onOwnScrollbarScroll(): void {
   const tab = getActiveTab();
   if (tab && !viewState.tabSwitchInProgress) {
     tab.scrollLeft = getHorizontalScroll();
-    scheduleSessionSave();
+    editorHooks.scheduleSessionSave();
   }
   syncHorizontalOverlays();
   followScrollWithOverlays();

@@ -1,9 +1,10 @@
 // The minimap: one plain-text row per line squeezed into the track, the
 // viewport box, search marks, visibility, refresh and pointer dragging.
+import { editorHooks } from "../hooks";
 import { settingsState } from "../../settings";
 import { el, part } from "../elements";
 import { escapeHtml } from "../line-render";
-import { getActiveSearchMatch, getSearchMatches, setButtonBusy } from "../pending";
+import { setButtonBusy } from "../busy-button";
 import { editorState, getActiveTab } from "../state";
 import { writeStoredText } from "../storage";
 import {
@@ -107,9 +108,9 @@ export function markMinimapSearchRows(text: string): void {
   viewState.minimapSearchRows = [];
   activeSearchRows = [];
   for (const row of old) minimapRowElement(row)?.classList.remove("is-search-result", "is-active-search-result");
-  const matches = getSearchMatches();
+  const matches = editorHooks.getSearchMatches();
   if (!isMinimapShown() || matches.length === 0) return;
-  const marks = findMinimapSearchRows(text, matches, getActiveSearchMatch());
+  const marks = findMinimapSearchRows(text, matches, editorHooks.getActiveSearchMatch());
   viewState.minimapSearchRows = marks.rows;
   activeSearchRows = marks.activeRows;
   for (const row of marks.rows) minimapRowElement(row)?.classList.add("is-search-result");

@@ -1,9 +1,9 @@
 // The one debounced entry for whole renders, and the delayed caret-line
 // render. A newer request merges with a pending one: the stronger reason
 // wins, the minimap flags are OR-ed and the earlier due time is kept.
-import { renderSymbolsPanel } from "../../explorer";
 import { el } from "../elements";
-import { renderCaretLineNow, updateStatusBar } from "../pending";
+import { renderCaretLineNow } from "../editing/input-line";
+import { editorHooks } from "../hooks";
 import { mergeRenderRequests, type RenderReason, type RenderRequest } from "../render-diff";
 import { editorState, getActiveTab } from "../state";
 import type { EditorTab } from "../tab-record";
@@ -22,7 +22,7 @@ function runRender(request: RenderRequest): void {
   const text = tab.text;
   switch (request.reason) {
     case "theme-change":
-      updateStatusBar(tab);
+      editorHooks.updateStatusBar(tab);
       return;
     case "metrics-change":
       renderDocument(text, false);
@@ -33,8 +33,8 @@ function runRender(request: RenderRequest): void {
     default:
       renderLineNumbers(text);
       renderDocument(text, request.reason === "document-change" && request.rebuildMinimap);
-      updateStatusBar(tab);
-      if (!el("symbols-panel").hidden) renderSymbolsPanel();
+      editorHooks.updateStatusBar(tab);
+      if (!el("symbols-panel").hidden) editorHooks.renderSymbolsPanel();
   }
 }
 

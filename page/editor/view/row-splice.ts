@@ -2,10 +2,10 @@
 // touched in the three parallel row lists (drawn rows, line numbers,
 // minimap rows) instead of rebuilding them. Each splice checks that the
 // lists still match the old text and answers false when they do not.
-import { scheduleSessionSave } from "../../documents";
+import { editorHooks } from "../hooks";
 import { escapeHtml } from "../line-render";
 import { el } from "../elements";
-import { getCompositionBaseText } from "../pending";
+import { getCompositionBaseText } from "../editing/state";
 import { activeModel, linesOf } from "../model/editor-model";
 import type { LineLookup } from "../model/line-index";
 import { rowSpliceOf } from "../model/render-choice";
@@ -137,7 +137,7 @@ export function renderLineCountChange(oldText: string, newText: string): boolean
   const redraw = [...commentRows, ...currentRowsOf(remembered), ...unmatchedDecorationRows(newText, decorations)];
   renderLines(newText, redraw, decorations);
   finishSplice(newText, splice, oldCount);
-  scheduleSessionSave();
+  editorHooks.scheduleSessionSave();
   return true;
 }
 
@@ -177,7 +177,7 @@ export function renderPasteRows(oldText: string, newText: string): boolean {
   viewState.transientDecorationRows = new Set();
   finishSplice(newText, splice, oldCount);
   renderRowsInFrames(tab.id, oldText, newText, inserted, remembered);
-  scheduleSessionSave();
+  editorHooks.scheduleSessionSave();
   return true;
 }
 

@@ -2,7 +2,7 @@
 // the drawn layers and the shared tab view made from the template's layers.
 import { el } from "../elements";
 import { buildSyntaxLayerCss } from "../highlight";
-import type { TabViewTargets } from "../pending";
+import type { TabViewTargets } from "./tab-views";
 import { hideEditingLine } from "./editing-line";
 import { initSharedTabView as mountSharedTabView } from "./tab-views";
 

@@ -1,25 +1,18 @@
 // Loading a tab into the editor, leaving the active tab, and forgetting the
 // tabs that left the window.
-import { captureTabViewState } from "../../documents";
 import { el, part } from "../elements";
 import { clearHighlightCaches } from "../highlight";
-import {
-  cancelScheduledSelectionSync,
-  clearMultiCursor,
-  clearSearchMatches,
-  ensureMarkdownView,
-  forgetTabDiagnostics,
-  forgetUndoHistory,
-  hideInputLineEditor,
-  hideSuggestions,
-  resetEditingSnapshots,
-  syncSelectionFromEditor,
-  updateMarkdownPreview,
-} from "../pending";
+import { hideInputLineEditor } from "../editing/input-line";
+import { cancelScheduledSelectionSync, syncSelectionFromEditor } from "../editing/selection-sync";
+import { resetEditingSnapshots } from "../editing/state";
+import { forgetUndoHistory } from "../editing/undo";
+import { clearMultiCursor } from "../tools/multi-caret-dom";
+import { editorHooks } from "../hooks";
 import { cancelRenderLoading, hideRenderLoading, showRenderLoading } from "../render-loader";
 import { scanCache } from "../scan-cache";
 import { editorState, getActiveTab } from "../state";
 import type { EditorTab } from "../tab-record";
+import { captureTabViewState } from "./capture-view";
 import { renderDocument } from "./document-render";
 import { cancelDeferredRowRender, isDeferredRenderActive } from "./deferred-render";
 import { hideEditingLine } from "./editing-line";
@@ -51,7 +44,7 @@ export function showTabInEditor(tab: EditorTab): void {
   // hidden empty-state editor and showing it afterwards costs many times more.
   const area = part("editor-area");
   if (area.dataset.empty !== "false") area.dataset.empty = "false";
-  ensureMarkdownView(tab);
+  editorHooks.ensureMarkdownView(tab);
   const preview = tab.markdownView?.preview;
   const { scrollTop, scrollLeft, selectionStart, selectionEnd } = tab;
   cancelDeferredRowRender();
@@ -67,7 +60,7 @@ export function showTabInEditor(tab: EditorTab): void {
   const outcome = takePersistentTabView(tab);
   const editor = el<HTMLTextAreaElement>("editor");
   if (editor.value !== tab.text) editor.value = tab.text;
-  updateMarkdownPreview();
+  editorHooks.updateMarkdownPreview();
   let loaderToken: number | null = null;
   if (outcome === "hit") cancelRenderLoading();
   else loaderToken = showRenderLoading();
@@ -123,7 +116,7 @@ export function discardTabEditorState(closedTabs: readonly EditorTab[]): void {
   const closedIds = new Set(closedTabs.map((tab) => tab.id));
   const activeClosed = editorState.activeTabId !== null && closedIds.has(editorState.activeTabId);
   forgetUndoHistory(closedIds);
-  forgetTabDiagnostics(closedIds);
+  editorHooks.forgetTabDiagnostics(closedIds);
   for (const id of closedIds) {
     dropDetachedTabView(id);
     dropPersistentTabView(id);
@@ -134,10 +127,10 @@ export function discardTabEditorState(closedTabs: readonly EditorTab[]): void {
     scanCache.clear();
     clearHighlightCaches();
     clearMultiCursor(false);
-    clearSearchMatches(false);
+    editorHooks.clearSearchMatches(false);
     viewState.transientDecorationRows = new Set();
     viewState.renderedSelectedMatchQuery = "";
     viewState.minimapSearchRows = [];
-    hideSuggestions();
+    editorHooks.hideSuggestions();
   }
 }

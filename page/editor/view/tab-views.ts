@@ -2,18 +2,13 @@
 // set of the three layer elements, left in the page invisible; a detached view
 // holds the drawn children of the mounted layers in fragments. Switching to a
 // reusable persistent view changes ids and attributes and draws nothing.
+import { editorHooks } from "../hooks";
 import { settingsState } from "../../settings";
 import { el, holdElement, part } from "../elements";
 import { getHighlightLanguage } from "../languages";
-import {
-  getSearchMatches,
-  getTabDiagnostics,
-  hideInputLineEditor,
-  isCompareViewOpen,
-  multiCursorRanges,
-  type EditorDiagnostic,
-  type TabViewTargets,
-} from "../pending";
+import { hideInputLineEditor } from "../editing/input-line";
+import { multiCursorRanges } from "../tools/multi-caret-dom";
+import type { EditorDiagnostic } from "../hooks";
 import { editorState, getActiveTab } from "../state";
 import type { EditorTab } from "../tab-record";
 import { modelOf } from "../model/editor-model";
@@ -28,6 +23,12 @@ import { getMarkedSelectionText, scheduleTransientDecorationRefresh } from "./tr
 import { detachedViewsToEvict, persistentViewsToEvict } from "./view-cache-limits";
 import { isWrapMode } from "./wrap-mode";
 import { viewState } from "./view-state";
+
+export type TabViewTargets = {
+  highlightLayer: HTMLElement;
+  lineNumbers: HTMLElement;
+  minimapContent: HTMLElement;
+};
 
 export interface PersistentTabView extends TabViewTargets {
   tabId: string;
@@ -176,13 +177,13 @@ type StampedView = Pick<PersistentTabView, "text" | "settingsSignature" | "diagn
 function baseStaleReason(view: StampedView, tab: EditorTab): string {
   if (view.text !== tab.text) return "text";
   if (view.settingsSignature !== tabViewSettingsSignature(tab)) return "settings";
-  if (view.diagnostics !== getTabDiagnostics(tab.id)) return "diagnostics";
+  if (view.diagnostics !== editorHooks.getTabDiagnostics(tab.id)) return "diagnostics";
   if (view.rows !== modelOf(tab).lineCount) return "rows";
   if (tab.lightweightMode) return "lightweight";
-  if (isCompareViewOpen()) return "diff";
+  if (editorHooks.isCompareViewOpen()) return "diff";
   if (tab.selectionStart !== tab.selectionEnd) return "selection";
   if (multiCursorRanges.length > 0) return "multi-selection";
-  if (getSearchMatches().length > 0) return "search";
+  if (editorHooks.getSearchMatches().length > 0) return "search";
   return "";
 }
 
@@ -231,7 +232,7 @@ export function evictPersistentTabViews(servedTabId: string): void {
 export function stampTabView(tab: EditorTab, view: PersistentTabView): void {
   view.text = tab.text;
   view.settingsSignature = tabViewSettingsSignature(tab);
-  view.diagnostics = getTabDiagnostics(tab.id);
+  view.diagnostics = editorHooks.getTabDiagnostics(tab.id);
   view.rows = modelOf(tab).lineCount;
   view.renderedSelectedMatchQuery = viewState.renderedSelectedMatchQuery;
   view.wrappedLineNumberMetricsApplied = viewState.wrappedLineNumberMetricsApplied;
@@ -252,7 +253,7 @@ function newRecord(tab: EditorTab, targets: TabViewTargets, fromRenderer: boolea
     tabId: tab.id,
     text: tab.text,
     settingsSignature: tabViewSettingsSignature(tab),
-    diagnostics: getTabDiagnostics(tab.id),
+    diagnostics: editorHooks.getTabDiagnostics(tab.id),
     rows: tabRows(tab),
     renderedSelectedMatchQuery: fromRenderer ? viewState.renderedSelectedMatchQuery : "",
     hasTransientDecorations: false,
@@ -268,7 +269,7 @@ function mountShared(): void {
 /** Finds or makes the view the tab is drawn into and mounts it. */
 export function takePersistentTabView(tab: EditorTab): PersistentLookup {
   const area = part("editor-area").dataset;
-  if (tab.lightweightMode || isCompareViewOpen() || tabRows(tab) < persistentViewMinimumRows) {
+  if (tab.lightweightMode || editorHooks.isCompareViewOpen() || tabRows(tab) < persistentViewMinimumRows) {
     dropPersistentTabView(tab.id);
     mountShared();
     area.persistentView = "shared";
@@ -350,11 +351,11 @@ export function restoreDetachedTabView(tab: EditorTab): boolean {
 export function keepPersistentTabView(tab: EditorTab): boolean {
   const forbidden =
     tab.lightweightMode ||
-    isCompareViewOpen() ||
+    editorHooks.isCompareViewOpen() ||
     tabRows(tab) < persistentViewMinimumRows ||
     tab.selectionStart !== tab.selectionEnd ||
     multiCursorRanges.length > 0 ||
-    getSearchMatches().length > 0 ||
+    editorHooks.getSearchMatches().length > 0 ||
     viewState.transientDecorationRows.size > 0 ||
     getMarkedSelectionText() !== "";
   if (forbidden) return false;
@@ -376,11 +377,11 @@ function canDetachTabView(tab: EditorTab): boolean {
   return (
     editorState.activeTabId === tab.id &&
     !tab.lightweightMode &&
-    !isCompareViewOpen() &&
+    !editorHooks.isCompareViewOpen() &&
     tabRows(tab) >= detachedViewMinimumRows &&
     tab.selectionStart === tab.selectionEnd &&
     multiCursorRanges.length === 0 &&
-    getSearchMatches().length === 0 &&
+    editorHooks.getSearchMatches().length === 0 &&
     getMarkedSelectionText() === ""
   );
 }
@@ -412,7 +413,7 @@ export function detachTabView(tab: EditorTab): boolean {
   detachedTabViews.set(tab.id, {
     text: tab.text,
     settingsSignature: tabViewSettingsSignature(tab),
-    diagnostics: getTabDiagnostics(tab.id),
+    diagnostics: editorHooks.getTabDiagnostics(tab.id),
     rows,
     renderedSelectedMatchQuery: viewState.renderedSelectedMatchQuery,
     wrappedLineNumberMetricsApplied: viewState.wrappedLineNumberMetricsApplied,

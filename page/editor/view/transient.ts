@@ -4,7 +4,8 @@
 import { el } from "../elements";
 import { isEditorFocused } from "../focus";
 import { findSelectedTextOccurrences, getMarkableSelectionText } from "../line-render";
-import { getEditorSelection, getSearchMatches } from "../pending";
+import { getEditorSelection } from "../editing/selection";
+import { editorHooks } from "../hooks";
 import { rowsOfRanges } from "../render-diff";
 import { currentMultiCursorRanges, getVisibleTextRangeNow } from "./decoration-sources";
 import { markMinimapSearchRows } from "./minimap";
@@ -28,7 +29,7 @@ export function getMarkedSelectionText(): string {
 export function findTransientDecorationRows(text: string): Set<number> {
   const carets = currentMultiCursorRanges();
   if (carets.length > 0) return rowsOfRanges(text, carets);
-  const matches = getSearchMatches().filter((match) => match.start < match.end);
+  const matches = editorHooks.getSearchMatches().filter((match) => match.start < match.end);
   if (matches.length > 0) return rowsOfRanges(text, matches);
   if (!isEditorFocused()) return new Set();
   const selection = getEditorSelection();

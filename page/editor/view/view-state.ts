@@ -1,7 +1,7 @@
 // State of the viewport that several view modules read: the mounted layer
 // elements and what the last render put into them. Written only by the
 // modules of this folder.
-import type { TabViewTargets } from "../pending";
+import type { TabViewTargets } from "./tab-views";
 import { editorState, getActiveTab } from "../state";
 import type { EditorTab } from "../tab-record";
 

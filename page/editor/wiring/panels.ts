@@ -1,7 +1,15 @@
 // The colour picker, the theme and language-tool buttons, the settings menu
 // and its modals, the find-and-replace panel and the language menu.
 import { wireCompareView, wireExternalChangePrompt, wireLargeFilePrompt } from "../../documents";
-import { closeReplacePanel, findOrReplaceNext, replaceAll, replaceNext, resolvePathEntry } from "../../explorer";
+import {
+  clearSearchMatches,
+  closeReplacePanel,
+  findOrReplaceNext,
+  hideSuggestions,
+  replaceAll,
+  replaceNext,
+  resolvePathEntry,
+} from "../../explorer";
 import { openLspPanel, resolveLspInstallModal } from "../../lsp";
 import { markdownState, placePreviewThemePanel } from "../../markdown";
 import {
@@ -25,24 +33,18 @@ import {
   isThemePreset,
   pickHue,
   pickSaturationValue,
+  saveBehaviorSettings,
   settingsState,
   showDistributionPrompt,
   startEditionMigration,
 } from "../../settings";
 import { invoke } from "../../shell/bridge";
 import { el } from "../elements";
-import {
-  applyLineWrapMode,
-  applyMultiCaretEdit,
-  clearSearchMatches,
-  hideInputLineEditor,
-  hideSuggestions,
-  insertTextAtSelection,
-  multiCursorRanges,
-  refreshTransientDecorations,
-  saveBehaviorSettings,
-  syncInputLineEditor,
-} from "../pending";
+import { insertTextAtSelection } from "../editing/document";
+import { hideInputLineEditor, syncInputLineEditor } from "../editing/input-line";
+import { applyMultiCaretEdit, multiCursorRanges } from "../tools/multi-caret-dom";
+import { refreshTransientDecorations } from "../view/transient";
+import { applyLineWrapMode } from "../view/wrap";
 import { closePopoversOnOutsideClick, placePopoverBelow } from "../popovers";
 import { logged, on, onBackdrop, onEnter, popover, stopping } from "./listen";
 import { getActiveTab } from "../state";

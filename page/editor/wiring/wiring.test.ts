@@ -5,6 +5,8 @@ import { beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 vi.mock("../../explorer", async (importOriginal) => {
   const original = await importOriginal<typeof import("../../explorer")>();
   const names = [
+    "clearSearchMatches",
+    "hideSuggestions",
     "chooseWorkspaceFolder",
     "closeWorkspaceFolder",
     "refreshFolderTree",
@@ -44,6 +46,7 @@ vi.mock("../../settings", async (importOriginal) => {
     "applyThemePreset",
     "hideDistributionPrompt",
     "closeDistributionSuccessModal",
+    "saveBehaviorSettings",
   ];
   return {
     ...original,
@@ -70,12 +73,9 @@ vi.mock("../../shell/bridge", async (importOriginal) => ({
   ...(await importOriginal<typeof import("../../shell/bridge")>()),
   invoke: vi.fn(),
 }));
-vi.mock("../pending", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../pending")>()),
-  saveBehaviorSettings: vi.fn(),
-  hideSuggestions: vi.fn(),
+vi.mock("../view/wrap", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../view/wrap")>()),
   applyLineWrapMode: vi.fn(),
-  clearSearchMatches: vi.fn(),
 }));
 
 import * as explorer from "../../explorer";
@@ -85,8 +85,8 @@ import * as online from "../../online";
 import * as settings from "../../settings";
 import { invoke } from "../../shell/bridge";
 import { el } from "../elements";
-import * as pending from "../pending";
 import { mountTestPage } from "../test-page";
+import * as wrap from "../view/wrap";
 import { registerPageListeners } from "./index";
 
 function click(id: string): MouseEvent {
@@ -191,7 +191,7 @@ describe("buttons and fields reach their operation", () => {
     key("replace-with", "Enter");
     expect(explorer.replaceNext).toHaveBeenCalledOnce();
     type("replace-find", "x");
-    expect(pending.clearSearchMatches).toHaveBeenCalledOnce();
+    expect(explorer.clearSearchMatches).toHaveBeenCalledOnce();
   });
 
   it("a right click on the empty tree opens the root folder's menu only while a folder is open", () => {
@@ -235,14 +235,14 @@ describe("settings controls", () => {
     }
     change(id, value);
     expect(settings.settingsState.behaviorSettings[setting]).toBe(expected);
-    expect(pending.saveBehaviorSettings).toHaveBeenCalledOnce();
+    expect(settings.saveBehaviorSettings).toHaveBeenCalledOnce();
   });
 
   it("the wrap select applies the mode and the suggestion select hides the list", () => {
     change("line-wrap-select", "wrap");
-    expect(pending.applyLineWrapMode).toHaveBeenCalledOnce();
+    expect(wrap.applyLineWrapMode).toHaveBeenCalledOnce();
     change("suggest-select", "none");
-    expect(pending.hideSuggestions).toHaveBeenCalledOnce();
+    expect(explorer.hideSuggestions).toHaveBeenCalledOnce();
   });
 
   it.each([

@@ -1,0 +1,71 @@
+// What the editor tells, and asks of, the subsystems above it (documents,
+// explorer, language servers, Markdown). The editor imports none of them:
+// each connects its own functions here when the page starts. Until one does,
+// the editor works alone: nothing is told, and no subsystem has anything to
+// add (no find matches, no suggestions, no diagnostics, no compare view).
+import type { SelectionRange } from "./editing/selection";
+import type { EditorTab } from "./tab-record";
+
+/** One finding of a language server in a tab's text. */
+export type EditorDiagnostic = {
+  start: number;
+  end: number;
+  className: string;
+  severity: number | null;
+  message: string;
+  source: string | null;
+};
+
+export const editorHooks = {
+  /** The text, the selection or the scroll changed: the session is saved a moment later. */
+  scheduleSessionSave: (): void => {},
+  /** The open tabs or the active one changed. */
+  renderTabBar: (): void => {},
+  /** The text changed while the symbols panel shows. */
+  renderSymbolsPanel: (): void => {},
+  /** A tab's text or its saved state changed: its tab shows whether it differs from disk. */
+  updateDirtyDot: (_tab: EditorTab): void => {},
+  /** The status bar shows the tab's position, counts and format; `rows` when the caller knows them. */
+  updateStatusBar: (_tab: EditorTab, _rows?: number): void => {},
+  /** The text changed: the tab's language-server findings no longer apply. */
+  dropDiagnostics: (_tab: EditorTab): void => {},
+  /** The tabs are closed: their findings go. */
+  forgetTabDiagnostics: (_tabIds: ReadonlySet<string>): void => {},
+  /** The tab's findings, compared by identity to know a drawn view is stale. */
+  getTabDiagnostics: (_tabId: string): readonly EditorDiagnostic[] | undefined => undefined,
+  /** Rows of the start offsets of the tab's findings. */
+  getDiagnosticLineNumbers: (_tab: EditorTab, _text: string): ReadonlySet<number> => new Set(),
+  /** The active tab's Markdown preview follows its text. */
+  updateMarkdownPreview: (): void => {},
+  /** A `.md` tab gets its Markdown view state when it is shown. */
+  ensureMarkdownView: (_tab: EditorTab): void => {},
+  /** The find panel forgets its matches (the text or the tab changed). */
+  clearSearchMatches: (_refresh = true): void => {},
+  /** The find panel's matches, sorted by start. */
+  getSearchMatches: (): readonly SelectionRange[] => [],
+  /** The find panel's current match, or null. */
+  getActiveSearchMatch: (): SelectionRange | null => null,
+  /** True while the compare view covers the editor: no tab view is kept then. */
+  isCompareViewOpen: (): boolean => false,
+  /** The suggestion list closes. */
+  hideSuggestions: (): void => {},
+  /** Suggestions are computed and shown after 0 ms. */
+  scheduleSuggestions: (): void => {},
+  /** Whether an input event should open suggestions. */
+  isSuggestTrigger: (_event: InputEvent): boolean => false,
+  /** Keys taken by an open suggestion list; true when it took this one. */
+  handleSuggestionKey: (_event: KeyboardEvent): boolean => false,
+  /** Completes a closing tag after "/"; true when it did. */
+  autoCloseTag: (): boolean => false,
+  /** Page-clock time of the last suggestion request or list move. */
+  getSuggestNavigatedAt: (): number => 0,
+  /** Places the suggestion list at the caret. */
+  positionSuggestPanel: (_selection: SelectionRange): void => {},
+};
+
+export type EditorHooks = typeof editorHooks;
+
+/** A subsystem connects what it answers and listens to; the rest stays as it was. */
+export function connectEditorHooks(hooks: Partial<EditorHooks>): void {
+  Object.assign(editorHooks, hooks);
+}

@@ -1,0 +1,7 @@
+// What the editor tells the Markdown view: the text changed, a tab is shown.
+import { connectEditorHooks } from "../editor/hooks";
+import { ensureMarkdownView, updateMarkdownPreview } from "./index";
+
+export function connectMarkdownToEditor(): void {
+  connectEditorHooks({ updateMarkdownPreview, ensureMarkdownView });
+}
