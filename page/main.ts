@@ -1,6 +1,6 @@
 // Entry of the editor page: the only module with effects at load.
 import "./styles/index.css";
-import { bootPage } from "./editor/boot";
+import { bootPage } from "./app/boot";
 
 const app = document.getElementById("app");
 if (app) void bootPage(app);

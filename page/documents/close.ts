@@ -1,7 +1,7 @@
 // Closing tabs: one at the person's request (asking first when it has
 // unsaved changes), the tabs under a deleted folder, and an emptied window.
 import { discardTabEditorState, showTabInEditor } from "../editor";
-import { clearSearchMatches } from "../explorer";
+import { documentsPageHooks } from "./page-hooks";
 import { editorState } from "../editor/state";
 import { isTabDirty, type EditorTab } from "../editor/tab-record";
 import { getAllWindows, getCurrentWindow } from "../shell";
@@ -54,7 +54,7 @@ export async function closeTab(tabId: string): Promise<void> {
   const index = editorState.openTabs.indexOf(tab);
   if (index < 0) return;
   const wasActive = tab.id === editorState.activeTabId;
-  if (wasActive) clearSearchMatches(false);
+  if (wasActive) documentsPageHooks.clearSearchMatches(false);
   editorState.openTabs.splice(index, 1);
   releaseRemovedTabs([tab]);
   if (editorState.openTabs.length === 0) {

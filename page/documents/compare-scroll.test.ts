@@ -9,6 +9,7 @@ vi.mock("../editor", async () => (await import("./test-native")).editorMock());
 import { el } from "../editor/elements";
 import { wireCompareView } from "./compare-view";
 import { resetDocumentsTest } from "./test-native";
+import { connectExplorerToDocuments } from "../explorer/wiring";
 import { connectDocumentsToEditor } from "./wiring";
 
 const MAX_RIGHT_SCROLL = 100;
@@ -24,6 +25,7 @@ function scrollLeftPane(top: number): void {
 beforeEach(() => {
   resetDocumentsTest();
   connectDocumentsToEditor();
+  connectExplorerToDocuments();
   wireCompareView();
   left = el("diff-left-scroll");
   right = el("diff-right-scroll");

@@ -12,6 +12,7 @@ import { acceptCompareSide, closeCompareView, compareWithPath, dismissNoDifferen
 import { fingerprintKey } from "./paths";
 import { documentsState } from "./state";
 import { answer, resetDocumentsTest } from "./test-native";
+import { connectExplorerToDocuments } from "../explorer/wiring";
 import { connectDocumentsToEditor } from "./wiring";
 
 function fileTab(id: string, path: string, text: string): EditorTab {
@@ -40,6 +41,7 @@ const flush = () => new Promise((resolve) => setTimeout(resolve, 0));
 beforeEach(() => {
   resetDocumentsTest();
   connectDocumentsToEditor();
+  connectExplorerToDocuments();
   vi.clearAllMocks();
 });
 

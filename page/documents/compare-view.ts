@@ -10,7 +10,6 @@ import {
   syncEditorScroll,
 } from "../editor";
 import { updateMarkdownPreview } from "../markdown";
-import { closePopovers } from "../editor/popovers";
 import { editorState, getActiveTab } from "../editor/state";
 import type { EditorTab } from "../editor/tab-record";
 import { uiText } from "../editor/ui-texts";
@@ -27,6 +26,7 @@ import {
   type CompareSide,
   type ExternalChange,
 } from "./compare";
+import { documentsPageHooks } from "./page-hooks";
 import { applyNoDifferenceTexts, formatCompareSummary } from "./compare-texts";
 import { resumeExternalChange, showNextExternalChange } from "./external-changes";
 import { readFileText } from "./file-commands";
@@ -83,7 +83,7 @@ export function setCompareViewOpen(open: boolean): void {
     documentsState.minimapVisibleBeforeCompare = editorState.minimapVisible;
     editorState.minimapVisible = false;
     applyMinimapVisibility(false);
-    closePopovers();
+    documentsPageHooks.closePopovers();
   }
   markDiffActive(open);
   updateMarkdownPreview();
@@ -98,7 +98,7 @@ export function setCompareViewOpen(open: boolean): void {
 
 function showNoDifferenceModal(change: ExternalChange | null): void {
   closeCompareView(false);
-  closePopovers();
+  documentsPageHooks.closePopovers();
   // A reviewed change with nothing to show comes back once this is dismissed.
   documentsState.noDifferenceChange = change;
   applyNoDifferenceTexts();

@@ -14,6 +14,7 @@ import { openWorkspaceFolder } from "./neighbours";
 import { resolveLargeFilePrompt, wireLargeFilePrompt } from "./large-file-prompt";
 import { documentsState } from "./state";
 import { answer, callsOf, resetDocumentsTest } from "./test-native";
+import { connectExplorerToDocuments } from "../explorer/wiring";
 import { connectDocumentsToEditor } from "./wiring";
 
 const files = new Map<string, string>();
@@ -21,6 +22,7 @@ const files = new Map<string, string>();
 beforeEach(() => {
   resetDocumentsTest();
   connectDocumentsToEditor();
+  connectExplorerToDocuments();
   vi.clearAllMocks();
   files.clear();
   answer("file_byte_length", ({ path }: Record<string, unknown>) => {

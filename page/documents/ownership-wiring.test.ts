@@ -9,6 +9,7 @@ import { settingsState } from "../settings";
 import { emit, listen } from "../shell";
 import { handleTabClaim, queryFileOwner } from "./ownership-wiring";
 import { resetDocumentsTest } from "./test-native";
+import { connectExplorerToDocuments } from "../explorer/wiring";
 import { connectDocumentsToEditor } from "./wiring";
 import { makeTabClaim } from "./transfer";
 
@@ -19,6 +20,7 @@ function tab(id: string, path: string, text = "same"): EditorTab {
 beforeEach(() => {
   resetDocumentsTest();
   connectDocumentsToEditor();
+  connectExplorerToDocuments();
   vi.clearAllMocks();
 });
 

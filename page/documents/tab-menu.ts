@@ -3,7 +3,7 @@ import { clamp } from "../editor/text";
 import { el } from "../editor/elements";
 import { editorState } from "../editor/state";
 import { uiText, type UiTextKey } from "../editor/ui-texts";
-import { hideFolderContextMenu } from "../explorer";
+import { documentsPageHooks } from "./page-hooks";
 import { closeTab } from "./close";
 import { detachTabToNewWindow } from "./neighbours";
 import { saveTab } from "./save";
@@ -37,7 +37,7 @@ export function hideTabContextMenu(): void {
 export function showTabContextMenu(event: MouseEvent, tabId: string): void {
   event.preventDefault();
   event.stopPropagation();
-  hideFolderContextMenu();
+  documentsPageHooks.hideFolderContextMenu();
   documentsState.tabContextMenuTabId = tabId;
   const guide = editorState.openTabs.find((tab) => tab.id === tabId)?.markdownGuide !== undefined;
   for (const [action] of TAB_MENU_TEXTS) {

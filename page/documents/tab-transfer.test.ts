@@ -18,6 +18,7 @@ import {
   showDragPreviewWindow,
 } from "./tab-transfer";
 import { native, resetDocumentsTest } from "./test-native";
+import { connectExplorerToDocuments } from "../explorer/wiring";
 import { connectDocumentsToEditor } from "./wiring";
 import { buildTabTransfer, makeTabClaim, MOVE_CONFIRM_TIMEOUT_MS } from "./transfer";
 
@@ -44,6 +45,7 @@ function otherWindowClaims(label: string): void {
 beforeEach(() => {
   resetDocumentsTest();
   connectDocumentsToEditor();
+  connectExplorerToDocuments();
   localStorage.clear();
   vi.clearAllMocks();
   vi.mocked(emitTo).mockImplementation(async () => undefined);

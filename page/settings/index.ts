@@ -5,23 +5,25 @@
 // marked "not built yet" is a placeholder that does nothing (loaders give
 // their documented defaults without reading storage) until the settings work
 // replaces it.
-import { applyUiTexts } from "../editor/apply-ui-texts";
 import { el } from "../editor/elements";
 import { readStoredText, writeStoredText } from "../editor/storage";
+import {
+  DEFAULT_FONT_FAMILY,
+  defaultBehaviorSettings,
+  settingsState,
+  type BehaviorSettings,
+  type ThemeColors,
+  type UiLanguageCode,
+} from "../editor/settings-state";
 
-export type UiLanguageCode =
-  | "en"
-  | "ja"
-  | "de"
-  | "fr"
-  | "es"
-  | "ptBr"
-  | "zhHans"
-  | "zhHant"
-  | "it"
-  | "nl"
-  | "ko"
-  | "hi";
+export {
+  DEFAULT_FONT_FAMILY,
+  defaultBehaviorSettings,
+  settingsState,
+  type BehaviorSettings,
+  type ThemeColors,
+  type UiLanguageCode,
+} from "../editor/settings-state";
 
 export type UiLanguage = { code: UiLanguageCode; label: string; shortLabel: string };
 
@@ -40,15 +42,6 @@ export const uiLanguages: readonly UiLanguage[] = [
   { code: "hi", label: "हिन्दी", shortLabel: "HI" },
 ];
 
-export type BehaviorSettings = {
-  autoIndent: boolean;
-  indentStyle: "spaces" | "tabs";
-  lineWrap: "wrap" | "scroll";
-  bracePairMode: "block" | "same-line" | "none";
-  quotePairMode: "same-line" | "block" | "none";
-  suggestMode: "suggest" | "auto-close-tag" | "none";
-};
-
 export type ViewSettings = {
   fontScale: number;
   lineHeight: number;
@@ -57,24 +50,7 @@ export type ViewSettings = {
   letterSpacing: number;
 };
 
-/** The twenty theme colours; their fields come with the theme work. */
-export type ThemeColors = Record<string, string>;
-
 export type SharedSettingsImport = "changed" | "unchanged" | "unavailable";
-
-export const DEFAULT_FONT_FAMILY = 'ui-monospace, "Cascadia Mono", Consolas, "MS Gothic", "Liberation Mono", monospace';
-
-export const settingsState = {
-  uiLanguage: "en" as UiLanguageCode,
-  behaviorSettings: defaultBehaviorSettings(),
-  themeColors: null as ThemeColors | null,
-  fontScale: 100,
-  lineHeight: 1.65,
-  fontFamily: DEFAULT_FONT_FAMILY,
-  fontWeight: 400,
-  letterSpacing: 0,
-  tooltipTarget: null as HTMLElement | null,
-};
 
 const LANGUAGE_KEY = "editor.language";
 
@@ -127,6 +103,13 @@ export function getUiLanguageInfo(code: string = settingsState.uiLanguage): UiLa
   return uiLanguages.find((language) => language.code === code) ?? uiLanguages[0];
 }
 
+let uiLanguageListener: () => void = () => {};
+
+/** `listener` runs after the interface language changed: the page's texts follow it. */
+export function listenUiLanguage(listener: () => void): void {
+  uiLanguageListener = listener;
+}
+
 export function renderLanguageMenu(): void {
   const menu = el("language-menu");
   menu.replaceChildren();
@@ -146,7 +129,7 @@ export function renderLanguageMenu(): void {
     button.append(code, label);
     button.addEventListener("click", () => {
       settingsState.uiLanguage = language.code;
-      applyUiTexts();
+      uiLanguageListener();
       saveUiLanguage();
       hideLanguageMenu();
     });
@@ -163,17 +146,6 @@ export function hideLanguageMenu(): void {
 export function hideTooltip(): void {
   el("app-tooltip").hidden = true;
   settingsState.tooltipTarget = null;
-}
-
-export function defaultBehaviorSettings(): BehaviorSettings {
-  return {
-    autoIndent: true,
-    indentStyle: "spaces",
-    lineWrap: "scroll",
-    bracePairMode: "block",
-    quotePairMode: "same-line",
-    suggestMode: "suggest",
-  };
 }
 
 /** Not built yet: reports the import as unavailable, so the page goes on. */

@@ -98,7 +98,7 @@ vi.mock("../view/view-state", async (importOriginal) => {
   };
 });
 
-import { settingsState } from "../../settings";
+import { settingsState } from "../settings-state";
 import { el } from "../elements";
 import { editorState } from "../state";
 import { makeUntitledTab, type EditorTab } from "../tab-record";
@@ -109,7 +109,7 @@ import { pasteIntoInputLine } from "./input-pipeline";
 import { syncInputLineEditor } from "./input-line";
 import { registerEditingCoreListeners } from "./listeners";
 import { measureLineX } from "./metrics";
-import { defaultBehaviorSettings } from "../../settings";
+import { defaultBehaviorSettings } from "../settings-state";
 import { editingState, resetEditingSnapshots } from "./state";
 import { onDocumentEdit } from "../model/dispatch";
 import { undoHistory } from "../model/history";

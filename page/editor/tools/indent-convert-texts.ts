@@ -1,5 +1,5 @@
 // Texts of the indentation conversion panel in every interface language.
-import type { UiLanguageCode } from "../../settings";
+import type { UiLanguageCode } from "../settings-state";
 
 export type IndentConvertTextKey = "title" | "width" | "scope" | "toTabs" | "toSpaces";
 

@@ -1,5 +1,5 @@
 // The main interface text table, one record per interface language.
-import { settingsState, type UiLanguageCode } from "../../settings";
+import { settingsState, type UiLanguageCode } from "../settings-state";
 import { de } from "./de";
 import { en, type UiTextKey, type UiTextRecord } from "./en";
 import { es } from "./es";

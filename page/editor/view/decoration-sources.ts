@@ -2,7 +2,7 @@
 // selection, diagnostics, carets, find matches, visible rows) and hands it to
 // the pure decoration and line-markup functions.
 import { editorHooks } from "../hooks";
-import { settingsState } from "../../settings";
+import { settingsState } from "../settings-state";
 import { el } from "../elements";
 import { isEditorFocused } from "../focus";
 import { getHighlightLanguage, getScanLanguage } from "../languages";

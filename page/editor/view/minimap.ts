@@ -1,7 +1,7 @@
 // The minimap: one plain-text row per line squeezed into the track, the
 // viewport box, search marks, visibility, refresh and pointer dragging.
 import { editorHooks } from "../hooks";
-import { settingsState } from "../../settings";
+import { settingsState } from "../settings-state";
 import { el, part } from "../elements";
 import { escapeHtml } from "../line-render";
 import { setButtonBusy } from "../busy-button";

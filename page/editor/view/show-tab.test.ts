@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { settingsState } from "../../settings";
+import { settingsState } from "../settings-state";
 import { el, part } from "../elements";
 import { editorState } from "../state";
 import type { EditorTab } from "../tab-record";

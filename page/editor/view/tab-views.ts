@@ -3,7 +3,7 @@
 // holds the drawn children of the mounted layers in fragments. Switching to a
 // reusable persistent view changes ids and attributes and draws nothing.
 import { editorHooks } from "../hooks";
-import { settingsState } from "../../settings";
+import { settingsState } from "../settings-state";
 import { el, holdElement, part } from "../elements";
 import { getHighlightLanguage } from "../languages";
 import { hideInputLineEditor } from "../editing/input-line";

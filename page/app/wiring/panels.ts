@@ -39,15 +39,15 @@ import {
   startEditionMigration,
 } from "../../settings";
 import { invoke } from "../../shell/bridge";
-import { el } from "../elements";
-import { insertTextAtSelection } from "../editing/document";
-import { hideInputLineEditor, syncInputLineEditor } from "../editing/input-line";
-import { applyMultiCaretEdit, multiCursorRanges } from "../tools/multi-caret-dom";
-import { refreshTransientDecorations } from "../view/transient";
-import { applyLineWrapMode } from "../view/wrap";
+import { el } from "../../editor/elements";
+import { insertTextAtSelection } from "../../editor/editing/document";
+import { hideInputLineEditor, syncInputLineEditor } from "../../editor/editing/input-line";
+import { applyMultiCaretEdit, multiCursorRanges } from "../../editor/tools/multi-caret-dom";
+import { refreshTransientDecorations } from "../../editor/view/transient";
+import { applyLineWrapMode } from "../../editor/view/wrap";
 import { closePopoversOnOutsideClick, placePopoverBelow } from "../popovers";
 import { logged, on, onBackdrop, onEnter, popover, stopping } from "./listen";
-import { getActiveTab } from "../state";
+import { getActiveTab } from "../../editor/state";
 
 type BehaviorSettings = typeof settingsState.behaviorSettings;
 

@@ -30,9 +30,9 @@ import {
   settingsState,
   showTooltip,
 } from "../settings";
-import { el, isShown } from "./elements";
-import { applyIndentConvertTexts } from "./tools/line-tools-dom";
-import { uiText, type UiTextKey } from "./ui-texts";
+import { el, isShown } from "../editor/elements";
+import { applyIndentConvertTexts } from "../editor/tools/line-tools-dom";
+import { uiText, type UiTextKey } from "../editor/ui-texts";
 
 function writeText(id: string, key: UiTextKey): void {
   el(id).textContent = uiText(key);

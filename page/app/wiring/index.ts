@@ -4,11 +4,11 @@
 import { registerDocumentListeners } from "../../documents";
 import { wireImageConsentDialog, wireOutlineResizer } from "../../markdown";
 import { wireColorNumberFields } from "../../settings";
-import { registerEditingCoreListeners } from "../editing/listeners";
-import { registerFocusMemoryListeners } from "../tools/focus-memory";
-import { registerToolListeners } from "../tools/listeners";
-import { registerMouseSelectionListeners } from "../tools/mouse-selection-dom";
-import { registerViewportListeners } from "../view/listeners";
+import { registerEditingCoreListeners } from "../../editor/editing/listeners";
+import { registerFocusMemoryListeners } from "../../editor/tools/focus-memory";
+import { registerToolListeners } from "../../editor/tools/listeners";
+import { registerMouseSelectionListeners } from "../../editor/tools/mouse-selection-dom";
+import { registerViewportListeners } from "../../editor/view/listeners";
 import { registerFileAndExplorerListeners } from "./files-explorer";
 import { registerLayoutListeners } from "./layout";
 import { registerPanelListeners } from "./panels";

@@ -4,7 +4,7 @@ import { hideTabContextMenu } from "../documents";
 import { closeReplacePanel, hideFolderContextMenu } from "../explorer";
 import { markdownState, placePreviewThemePanel } from "../markdown";
 import { closeThemePanel, hideLanguageMenu, hideTooltip } from "../settings";
-import { el, isShown } from "./elements";
+import { el, isShown } from "../editor/elements";
 import { computePopoverPosition } from "./popover-placement";
 
 export function placePopoverBelow(button: HTMLElement, panel: HTMLElement): void {

@@ -1,7 +1,7 @@
 // Horizontal scrolling of the toolbar (buttons and wheel) and of the tab bar.
-import { el, part } from "./elements";
+import { el, part } from "../editor/elements";
 import { repositionOpenPopovers } from "./popovers";
-import { horizontalWheelDelta, toolbarScrollButtonsState, toolbarScrollStep } from "./scroll-math";
+import { horizontalWheelDelta, toolbarScrollButtonsState, toolbarScrollStep } from "../editor/scroll-math";
 
 export function updateToolbarScrollButtons(): void {
   const frame = part("toolbar-frame");

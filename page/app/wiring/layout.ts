@@ -1,11 +1,11 @@
 // Size changes of the bars and the editor pane, the window's resize, the
 // first layout and the page's keys.
 import { updateTabBarOverflow } from "../../documents";
-import { el, part } from "../elements";
+import { el, part } from "../../editor/elements";
 import { handleGlobalKeydown } from "../global-keys";
 import { repositionOpenPopovers } from "../popovers";
 import { updateToolbarScrollButtons } from "../toolbar-scroll";
-import { onPaneResize } from "../view/listeners";
+import { onPaneResize } from "../../editor/view/listeners";
 
 function refreshBarLayout(): void {
   updateToolbarScrollButtons();

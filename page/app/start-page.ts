@@ -34,10 +34,10 @@ import {
   type SharedSettingsImport,
 } from "../settings";
 import { applyUiTexts } from "./apply-ui-texts";
-import { applyMinimapVisibility } from "./view/minimap";
-import { applyLineWrapMode } from "./view/wrap";
+import { applyMinimapVisibility } from "../editor/view/minimap";
+import { applyLineWrapMode } from "../editor/view/wrap";
 import { runStartSteps, type StartStep } from "./start-steps";
-import { editorState } from "./state";
+import { editorState } from "../editor/state";
 
 async function importSharedSettingsOrGoOn(): Promise<SharedSettingsImport> {
   try {

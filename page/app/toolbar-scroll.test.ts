@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it } from "vitest";
-import { el, part } from "./elements";
-import { mountTestPage } from "./test-page";
+import { el, part } from "../editor/elements";
+import { mountTestPage } from "../editor/test-page";
 import { scrollHorizontallyByWheel, scrollToolbarBy, updateToolbarScrollButtons } from "./toolbar-scroll";
 
 /** Gives an element a scroll range, since the test document lays nothing out. */

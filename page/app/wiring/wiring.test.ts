@@ -73,8 +73,8 @@ vi.mock("../../shell/bridge", async (importOriginal) => ({
   ...(await importOriginal<typeof import("../../shell/bridge")>()),
   invoke: vi.fn(),
 }));
-vi.mock("../view/wrap", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../view/wrap")>()),
+vi.mock("../../editor/view/wrap", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../../editor/view/wrap")>()),
   applyLineWrapMode: vi.fn(),
 }));
 
@@ -84,9 +84,9 @@ import * as markdown from "../../markdown";
 import * as online from "../../online";
 import * as settings from "../../settings";
 import { invoke } from "../../shell/bridge";
-import { el } from "../elements";
-import { mountTestPage } from "../test-page";
-import * as wrap from "../view/wrap";
+import { el } from "../../editor/elements";
+import { mountTestPage } from "../../editor/test-page";
+import * as wrap from "../../editor/view/wrap";
 import { registerPageListeners } from "./index";
 
 function click(id: string): MouseEvent {

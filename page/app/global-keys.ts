@@ -5,17 +5,17 @@ import { openFindPanel, openReplacePanel, resolvePathEntry, toggleSymbolsPanel }
 import { resolveLspInstallModal } from "../lsp";
 import { closeContactForm, closeUpdateModal } from "../online";
 import { cancelNonMonospaceFont, closeDistributionSuccessModal } from "../settings";
-import { el, isShown } from "./elements";
-import { isEditorFocused, isInputLineFocused, isPreviewFocused } from "./focus";
-import { goToFileEnd, goToLineEnd } from "./editing/caret";
-import { hideInputLineEditor } from "./editing/input-line";
-import { syncInputLineSelection } from "./editing/selection";
-import { scheduleSelectionSync } from "./editing/selection-sync";
-import { redoLastEdit, undoLastEdit } from "./editing/undo";
-import { alignSelectedOperators, toggleLineComments } from "./tools/line-tools-dom";
-import { addNextMatchSelection } from "./tools/next-match-dom";
-import { matchGlobalShortcut, pickEscapeModal, type EscapeModal, type ShortcutAction } from "./shortcuts";
-import { getActiveTab } from "./state";
+import { el, isShown } from "../editor/elements";
+import { isEditorFocused, isInputLineFocused, isPreviewFocused } from "../editor/focus";
+import { goToFileEnd, goToLineEnd } from "../editor/editing/caret";
+import { hideInputLineEditor } from "../editor/editing/input-line";
+import { syncInputLineSelection } from "../editor/editing/selection";
+import { scheduleSelectionSync } from "../editor/editing/selection-sync";
+import { redoLastEdit, undoLastEdit } from "../editor/editing/undo";
+import { alignSelectedOperators, toggleLineComments } from "../editor/tools/line-tools-dom";
+import { addNextMatchSelection } from "../editor/tools/next-match-dom";
+import { matchGlobalShortcut, pickEscapeModal, type EscapeModal, type ShortcutAction } from "../editor/shortcuts";
+import { getActiveTab } from "../editor/state";
 
 const ESCAPE_ANSWERS: Readonly<Record<EscapeModal, () => void>> = {
   "large-file-modal": () => resolveLargeFilePrompt(null),

@@ -51,19 +51,19 @@ vi.mock("../explorer", async (importOriginal) => ({
 vi.mock("../online", () => ({ startUpdateChecks: recordAsync("startUpdateChecks"), closeUpdateModal: vi.fn(), closeContactForm: vi.fn() }));
 vi.mock("./apply-ui-texts", () => ({ applyUiTexts: record("applyUiTexts") }));
 // The view steps need the mounted page; this test only follows the order.
-vi.mock("./view/wrap", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("./view/wrap")>()),
+vi.mock("../editor/view/wrap", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../editor/view/wrap")>()),
   applyLineWrapMode: vi.fn(),
 }));
-vi.mock("./view/minimap", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("./view/minimap")>()),
+vi.mock("../editor/view/minimap", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../editor/view/minimap")>()),
   applyMinimapVisibility: vi.fn(),
 }));
 
 import { importSharedSettings, settingsState } from "../settings";
 import { startPage } from "./start-page";
 import { runStartSteps } from "./start-steps";
-import { editorState } from "./state";
+import { editorState } from "../editor/state";
 
 const flush = () => new Promise((resolve) => setTimeout(resolve, 0));
 

@@ -16,12 +16,12 @@ import {
 import { wireFileButtons, wireFormatSelects, wireTabContextMenu } from "../../documents";
 import { getDiagnosticsTool, getLspToolForTab, openLspPanel, runSyntaxCheck } from "../../lsp";
 import { openMarkdownGuide } from "../../markdown";
-import { el } from "../elements";
-import { getFileExtension } from "../languages";
-import { createUntitledTab } from "../tabs";
-import { refreshMinimap, setMinimapWanted } from "../view/minimap";
+import { el } from "../../editor/elements";
+import { getFileExtension } from "../../editor/languages";
+import { createUntitledTab } from "../../editor/tabs";
+import { refreshMinimap, setMinimapWanted } from "../../editor/view/minimap";
 import { logged, on, onEnter, stopping } from "./listen";
-import { getActiveTab } from "../state";
+import { getActiveTab } from "../../editor/state";
 
 /** The status bar's check button: the Markdown guide, the syntax check or the language tools. */
 function onSyntaxCheckButton(): void {

@@ -1,5 +1,5 @@
 // Small helpers for the page's fixed listeners.
-import { el } from "../elements";
+import { el } from "../../editor/elements";
 import { togglePopover } from "../popovers";
 
 /** Adds a listener to the element with this id. */

@@ -6,34 +6,34 @@ vi.mock("../documents", async (importOriginal) => ({
   resolveLargeFilePrompt: vi.fn(),
 }));
 vi.mock("../online", () => ({ closeContactForm: vi.fn(), closeUpdateModal: vi.fn(), startUpdateChecks: vi.fn() }));
-vi.mock("./editing/undo", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("./editing/undo")>()),
+vi.mock("../editor/editing/undo", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../editor/editing/undo")>()),
   undoLastEdit: vi.fn(() => true),
   redoLastEdit: vi.fn(() => true),
 }));
-vi.mock("./editing/selection", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("./editing/selection")>()),
+vi.mock("../editor/editing/selection", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../editor/editing/selection")>()),
   syncInputLineSelection: vi.fn(() => null),
 }));
-vi.mock("./editing/input-line", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("./editing/input-line")>()),
+vi.mock("../editor/editing/input-line", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../editor/editing/input-line")>()),
   hideInputLineEditor: vi.fn(),
 }));
-vi.mock("./editing/selection-sync", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("./editing/selection-sync")>()),
+vi.mock("../editor/editing/selection-sync", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../editor/editing/selection-sync")>()),
   scheduleSelectionSync: vi.fn(),
 }));
 
 import { resolveLargeFilePrompt, saveTab } from "../documents";
 import { closeContactForm } from "../online";
-import { el } from "./elements";
+import { el } from "../editor/elements";
 import { handleGlobalKeydown } from "./global-keys";
-import { hideInputLineEditor } from "./editing/input-line";
-import { syncInputLineSelection } from "./editing/selection";
-import { redoLastEdit, undoLastEdit } from "./editing/undo";
-import { editorState } from "./state";
-import { makeUntitledTab } from "./tab-record";
-import { mountTestPage } from "./test-page";
+import { hideInputLineEditor } from "../editor/editing/input-line";
+import { syncInputLineSelection } from "../editor/editing/selection";
+import { redoLastEdit, undoLastEdit } from "../editor/editing/undo";
+import { editorState } from "../editor/state";
+import { makeUntitledTab } from "../editor/tab-record";
+import { mountTestPage } from "../editor/test-page";
 
 function press(key: string, modifiers: Partial<KeyboardEventInit> = {}): KeyboardEvent {
   const event = new KeyboardEvent("keydown", { key, cancelable: true, bubbles: true, ...modifiers });

@@ -1,7 +1,7 @@
 import { describe, expect, it, vi } from "vitest";
 import { bootPage } from "./boot";
-import { el } from "./elements";
-import { editorState } from "./state";
+import { el } from "../editor/elements";
+import { editorState } from "../editor/state";
 
 describe("bootPage", () => {
   it("builds the whole page outside the native window and lets a tab be made", async () => {

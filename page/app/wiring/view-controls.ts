@@ -17,12 +17,12 @@ import {
   setPickedColor,
   settingsState,
 } from "../../settings";
-import { el } from "../elements";
-import { isEditorFocused } from "../focus";
-import { scheduleSelectionSync } from "../editing/selection-sync";
-import { alignSelectedOperators, convertSelectionIndentation } from "../tools/line-tools-dom";
-import { onWindowResize } from "../view/listeners";
-import { endMinimapDrag } from "../view/minimap";
+import { el } from "../../editor/elements";
+import { isEditorFocused } from "../../editor/focus";
+import { scheduleSelectionSync } from "../../editor/editing/selection-sync";
+import { alignSelectedOperators, convertSelectionIndentation } from "../../editor/tools/line-tools-dom";
+import { onWindowResize } from "../../editor/view/listeners";
+import { endMinimapDrag } from "../../editor/view/minimap";
 import { on, onBackdrop, popover, stopping } from "./listen";
 
 /** The colour code typed into the colour field, or null while it is not a full code. */

@@ -1,25 +1,28 @@
-// What the page script does while it is evaluated, in order: grammars, module
-// state and stored values, the template, the element lookups, the icons, the
-// listeners, and last the asynchronous start.
+// What the page script does while it is evaluated, in order: the subsystems
+// connected to the editor, module state and stored values, the template, the
+// element lookups, the icons, the listeners, and last the asynchronous start.
 import { documentsState, followEditsInDocuments } from "../documents";
+import { connectDocumentsToPage } from "../documents/page-hooks";
 import { connectDocumentsToEditor } from "../documents/wiring";
-import { connectExplorerToEditor } from "../explorer/wiring";
+import { connectExplorerToDocuments, connectExplorerToEditor } from "../explorer/wiring";
 import { connectLspToEditor } from "../lsp/wiring";
 import { connectMarkdownToEditor } from "../markdown/wiring";
 import { explorerState, followEditsInStatusBar } from "../explorer";
 import { loadLspSettings, lspFeatureEnabled, lspState } from "../lsp";
 import { createPreviewThemePanel, loadOutlineWidth, markdownState } from "../markdown";
-import { loadBehaviorSettings, settingsState } from "../settings";
-import { el, holdElement, registerPageElements } from "./elements";
+import { listenUiLanguage, loadBehaviorSettings, settingsState } from "../settings";
+import { applyUiTexts } from "./apply-ui-texts";
+import { closePopovers } from "./popovers";
+import { el, holdElement, registerPageElements } from "../editor/elements";
 import { registerPageListeners } from "./wiring";
-import { replaceIconPlaceholders } from "./icons";
-import { initSharedTabView } from "./view/setup";
-import { publishPersistentViewStats } from "./view/tab-views";
+import { replaceIconPlaceholders } from "../editor/icons";
+import { initSharedTabView } from "../editor/view/setup";
+import { publishPersistentViewStats } from "../editor/view/tab-views";
 import { startPage } from "./start-page";
-import { editorState } from "./state";
-import { isDetachedWindowAddress, readMinimapVisible, readShowIgnoredFolders } from "./stored-flags";
-import { readStoredText } from "./storage";
-import { mountPageTemplate } from "./template";
+import { editorState } from "../editor/state";
+import { isDetachedWindowAddress, readMinimapVisible, readShowIgnoredFolders } from "../editor/stored-flags";
+import { readStoredText } from "../editor/storage";
+import { mountPageTemplate } from "../editor/template";
 
 function readStoredValues(): void {
   settingsState.behaviorSettings = loadBehaviorSettings();
@@ -62,12 +65,15 @@ function lookUpElements(app: HTMLElement): void {
   });
 }
 
-/** The subsystems above the editor listen to it and answer its questions. */
+/** The subsystems above the editor listen to it and answer its questions; the page's texts follow the language. */
 function connectEditorToSubsystems(): void {
   connectDocumentsToEditor();
   connectExplorerToEditor();
+  connectExplorerToDocuments();
   connectLspToEditor();
   connectMarkdownToEditor();
+  connectDocumentsToPage({ closePopovers });
+  listenUiLanguage(applyUiTexts);
 }
 
 /** Builds the page inside `app` and starts it; settles once the start steps have run. */

@@ -3,8 +3,8 @@ import { documentsState } from "../documents";
 import { explorerState } from "../explorer";
 import { settingsState } from "../settings";
 import { applyUiTexts } from "./apply-ui-texts";
-import { el } from "./elements";
-import { mountViewTestPage } from "./view/view-test-page";
+import { el } from "../editor/elements";
+import { mountViewTestPage } from "../editor/view/view-test-page";
 
 beforeEach(() => {
   mountViewTestPage();

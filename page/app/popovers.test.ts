@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, it } from "vitest";
-import { el } from "./elements";
+import { el } from "../editor/elements";
 import { closePopovers, closePopoversOnOutsideClick, togglePopover } from "./popovers";
-import { mountTestPage } from "./test-page";
+import { mountTestPage } from "../editor/test-page";
 
 function clickOn(id: string): void {
   const event = new MouseEvent("click", { bubbles: true });

@@ -1,0 +1,21 @@
+// What the documents tell, and ask of, the page around them: the explorer's
+// status bar, find panel and folder menu, and the toolbar's popovers. The
+// page connects them when it starts; until then nothing else is told.
+import type { EditorTab } from "../editor/tab-record";
+
+export const documentsPageHooks = {
+  /** Closes the toolbar's popovers and panels: the compare view or its modal covers them. */
+  closePopovers: (): void => {},
+  /** The status bar shows the active tab again. */
+  refreshStatusBar: (): void => {},
+  /** The status bar follows a change of the tab (when it is the active one). */
+  updateStatusBar: (_tab: EditorTab): void => {},
+  /** The find panel forgets its matches: the active tab closed. */
+  clearSearchMatches: (_refresh = true): void => {},
+  /** The folder menu closes: the tab menu opens. */
+  hideFolderContextMenu: (): void => {},
+};
+
+export function connectDocumentsToPage(hooks: Partial<typeof documentsPageHooks>): void {
+  Object.assign(documentsPageHooks, hooks);
+}

@@ -1,0 +1,54 @@
+// The settings the editor draws and edits with, and the interface language
+// its texts are in. The settings subsystem owns them: it alone writes them
+// (page/settings re-exports them as its state); the editor only reads them.
+
+export type UiLanguageCode =
+  | "en"
+  | "ja"
+  | "de"
+  | "fr"
+  | "es"
+  | "ptBr"
+  | "zhHans"
+  | "zhHant"
+  | "it"
+  | "nl"
+  | "ko"
+  | "hi";
+
+export type BehaviorSettings = {
+  autoIndent: boolean;
+  indentStyle: "spaces" | "tabs";
+  lineWrap: "wrap" | "scroll";
+  bracePairMode: "block" | "same-line" | "none";
+  quotePairMode: "same-line" | "block" | "none";
+  suggestMode: "suggest" | "auto-close-tag" | "none";
+};
+
+/** The twenty theme colours; their fields come with the theme work. */
+export type ThemeColors = Record<string, string>;
+
+export const DEFAULT_FONT_FAMILY = 'ui-monospace, "Cascadia Mono", Consolas, "MS Gothic", "Liberation Mono", monospace';
+
+export function defaultBehaviorSettings(): BehaviorSettings {
+  return {
+    autoIndent: true,
+    indentStyle: "spaces",
+    lineWrap: "scroll",
+    bracePairMode: "block",
+    quotePairMode: "same-line",
+    suggestMode: "suggest",
+  };
+}
+
+export const settingsState = {
+  uiLanguage: "en" as UiLanguageCode,
+  behaviorSettings: defaultBehaviorSettings(),
+  themeColors: null as ThemeColors | null,
+  fontScale: 100,
+  lineHeight: 1.65,
+  fontFamily: DEFAULT_FONT_FAMILY,
+  fontWeight: 400,
+  letterSpacing: 0,
+  tooltipTarget: null as HTMLElement | null,
+};
