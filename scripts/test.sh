@@ -1,9 +1,10 @@
 #!/bin/sh
-# Installs what is missing, builds, and runs every test layer: native (CTest),
-# page logic (Vitest), end to end (the real editor under Xvfb) and the
-# benchmarks (figures only; a benchmark fails only when it breaks). Every
-# layer runs even when one before it failed; the summary at the end gives
-# each layer's result, and the exit status is non-zero if any failed.
+# Installs what is missing, builds, and runs every test layer: native
+# (CTest), page logic (Vitest) and its import graph, end to end (the real
+# editor under Xvfb) and the benchmarks (figures only; a benchmark fails only
+# when it breaks). Every layer runs even when one before it failed; the
+# summary at the end gives each layer's result, and the exit status is
+# non-zero if any failed.
 set -u
 cd "$(dirname "$0")/.."
 
@@ -49,6 +50,8 @@ else
 fi
 
 layer "page tests" npx vitest run
+# The page's subsystem folders never import each other in a cycle.
+layer "page import graph" node scripts/import-cycles.mjs --check
 
 if [ "$built" -eq 0 ]; then
   layer "end-to-end tests" env NO_AT_BRIDGE=1 xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" \
