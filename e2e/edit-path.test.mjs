@@ -8,7 +8,7 @@ import assert from "node:assert/strict";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { By, Key } from "selenium-webdriver";
-import { invokeInPage, makeProfile, startEditor, waitFor } from "./harness.mjs";
+import { invokeInPage, makeProfile, replayComposition, startEditor, waitFor } from "./harness.mjs";
 
 /** What the window shows of the active tab. */
 const SHOWN = `
@@ -80,29 +80,10 @@ test("typing, a paste and an undo across a composition", async () => {
     await expectAgreement(driver, "one\ntwoA\nB");
 
     // A composition as WebKitGTK delivers it, then one undo takes all of it back.
-    await driver.executeScript(`
+    await replayComposition(driver, `{
       const input = document.getElementById("input-line-editor");
-      const area = input.hidden ? document.getElementById("editor") : input;
-      area.focus();
-      const fire = (type, init) => area.dispatchEvent(type.startsWith("composition")
-        ? new CompositionEvent(type, { bubbles: true, ...init })
-        : new InputEvent(type, { bubbles: true, cancelable: type === "beforeinput", ...init }));
-      const put = (inputType, data, isComposing, from, to) => {
-        fire("beforeinput", { inputType, data, isComposing });
-        area.setRangeText(data ?? "", from, to, "end");
-        fire("input", { inputType, data, isComposing });
-      };
-      const start = area.selectionStart;
-      fire("compositionstart", { data: "" });
-      let composed = "";
-      for (const step of ["k", "か", "漢"]) {
-        fire("compositionupdate", { data: step });
-        put("insertCompositionText", step, true, start, start + composed.length);
-        composed = step;
-      }
-      put("deleteCompositionText", null, true, start, start + composed.length);
-      put("insertFromComposition", "漢字", false, start, start);
-      fire("compositionend", { data: "漢字" });`);
+      return input.hidden ? document.getElementById("editor") : input;
+    }`);
     await expectAgreement(driver, "one\ntwoA\nB漢字");
     await chord(driver, "z");
     await expectAgreement(driver, "one\ntwoA\nB");

@@ -4,7 +4,7 @@
 import { describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { By, Key } from "selenium-webdriver";
-import { sharedEditor, until, waitFor } from "./harness.mjs";
+import { replayComposition, sharedEditor, until, waitFor } from "./harness.mjs";
 
 const shared = sharedEditor();
 const driver = shared.driver;
@@ -171,27 +171,7 @@ describe("editing in the real window", () => {
     await newTab();
     await type("ab");
     await waitForText("ab");
-    await driver().executeScript(`
-      const area = document.activeElement;
-      const fire = (type, init) => area.dispatchEvent(type.startsWith("composition")
-        ? new CompositionEvent(type, { bubbles: true, ...init })
-        : new InputEvent(type, { bubbles: true, cancelable: type === "beforeinput", ...init }));
-      const input = (inputType, data, isComposing, from, to) => {
-        fire("beforeinput", { inputType, data, isComposing });
-        area.setRangeText(data ?? "", from, to, "end");
-        fire("input", { inputType, data, isComposing });
-      };
-      const start = area.selectionStart;
-      fire("compositionstart", { data: "" });
-      let composed = "";
-      for (const step of ["k", "か", "漢"]) {
-        fire("compositionupdate", { data: step });
-        input("insertCompositionText", step, true, start, start + composed.length);
-        composed = step;
-      }
-      input("deleteCompositionText", null, true, start, start + composed.length);
-      input("insertFromComposition", "漢字", false, start, start);
-      fire("compositionend", { data: "漢字" });`);
+    await replayComposition(driver());
     await waitForText("ab漢字");
     await chord(Key.CONTROL, "z");
     await waitForText("ab");

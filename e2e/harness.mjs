@@ -227,3 +227,32 @@ export function chooseLineWrap(driver, value) {
     value,
   );
 }
+
+/**
+ * Replays a composition as WebKitGTK delivers it ("k", "か", "漢", then the
+ * committed "漢字") into the text area that `areaSource` (script text) picks.
+ */
+export async function replayComposition(driver, areaSource = "document.activeElement") {
+  await driver.executeScript(`
+    const area = (() => ${areaSource})();
+    area.focus();
+    const fire = (type, init) => area.dispatchEvent(type.startsWith("composition")
+      ? new CompositionEvent(type, { bubbles: true, ...init })
+      : new InputEvent(type, { bubbles: true, cancelable: type === "beforeinput", ...init }));
+    const put = (inputType, data, isComposing, from, to) => {
+      fire("beforeinput", { inputType, data, isComposing });
+      area.setRangeText(data ?? "", from, to, "end");
+      fire("input", { inputType, data, isComposing });
+    };
+    const start = area.selectionStart;
+    fire("compositionstart", { data: "" });
+    let composed = "";
+    for (const step of ["k", "か", "漢"]) {
+      fire("compositionupdate", { data: step });
+      put("insertCompositionText", step, true, start, start + composed.length);
+      composed = step;
+    }
+    put("deleteCompositionText", null, true, start, start + composed.length);
+    put("insertFromComposition", "漢字", false, start, start);
+    fire("compositionend", { data: "漢字" });`);
+}
