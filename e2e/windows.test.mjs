@@ -47,10 +47,14 @@ test("created windows are listed and checked by their label", async () => {
 
     await switchToLabel(driver, "detached-abc");
     assert.deepEqual(await invokeInPage(driver, "path_kind", { path: "/" }), { ok: "directory" });
-    // Asked without waiting: the window and its script context go away.
-    await driver.executeScript(
-      `document.dispatchEvent(new CustomEvent("nebri:call", { detail: JSON.stringify({ id: 7, command: "shell:window|close", args: {} }) }));`,
-    );
+    // Asked without waiting: the window and its script context go away, and
+    // may do so before the driver has read the script's answer, so that
+    // answer is not looked at; the window list below shows the outcome.
+    await driver
+      .executeScript(
+        `document.dispatchEvent(new CustomEvent("nebri:call", { detail: JSON.stringify({ id: 7, command: "shell:window|close", args: {} }) }));`,
+      )
+      .catch(() => {});
 
     await switchToLabel(driver, "main");
     const labels = await until(
