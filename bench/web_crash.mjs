@@ -9,7 +9,7 @@ import { execFileSync } from "node:child_process";
 import { statSync } from "node:fs";
 import { join } from "node:path";
 import { buildDir, invokeInPage, makeProfile, profileEnv, startEditor, waitFor } from "../e2e/harness.mjs";
-import { editorPids, webProcessPids } from "../e2e/processes.mjs";
+import { webProcessPids } from "../e2e/processes.mjs";
 
 const runs = Number(process.argv[2] ?? 3);
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
@@ -36,10 +36,6 @@ for (let run = 0; run < runs; run += 1) {
     times.push(performance.now() - killedAt);
   } finally {
     await stop();
-    // The editor runs in a session of its own and saves once more as it
-    // ends: the profile goes only after its last process has.
-    const stoppedAt = performance.now();
-    while (editorPids(profile).length > 0 && performance.now() - stoppedAt < 60000) await pause();
     profile.remove();
   }
 }

@@ -7,6 +7,7 @@ import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { after, before } from "node:test";
 import { Builder } from "selenium-webdriver";
+import { editorPids } from "./processes.mjs";
 
 export const repoRoot = resolve(import.meta.dirname, "..");
 export const buildDir = process.env.NEBRI_BUILD_DIR ?? join(repoRoot, "build");
@@ -114,6 +115,12 @@ export async function startEditor(profile, { args = [], cwd } = {}) {
       ]);
       clearTimeout(quitTimer);
       killGroup();
+      // The editor runs in a session of its own and saves once more as it
+      // ends: stopped means its last process of this profile is gone.
+      const stoppedAt = performance.now();
+      while (editorPids(profile).length > 0 && performance.now() - stoppedAt < 60000) {
+        await new Promise((resolveWait) => setTimeout(resolveWait, 10));
+      }
     };
     return { driver, stop, port };
   } catch (error) {
