@@ -135,7 +135,9 @@ async function benchOpen() {
       writeFileSync(file, text);
       const { driver, stop } = await startEditor(profile);
       try {
-        await driver.manage().setTimeouts({ script: 300000 });
+        // A figure, not a limit: the 50 MiB case alone can take minutes on a busy
+        // machine, so the page gets as long as the whole run may take.
+        await driver.manage().setTimeouts({ script: 30 * 60 * 1000 });
         const result = await driver.executeAsyncScript(OPEN_SCRIPT, file, choice, text.length);
         editable.push(result.editable);
         painted.push(result.painted);

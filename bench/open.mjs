@@ -89,7 +89,9 @@ async function benchOpen() {
       writeFileSync(file, text);
       const { driver, stop } = await startEditor(profile);
       try {
-        await driver.manage().setTimeouts({ script: 120000 });
+        // A figure, not a limit: the 50 MiB case alone can take minutes on a busy
+        // machine, so the page gets as long as the whole run may take.
+        await driver.manage().setTimeouts({ script: 30 * 60 * 1000 });
         const result = await driver.executeAsyncScript(OPEN_SCRIPT, file, choice, text.length);
         totals.push(result.total);
         if (result.prompt !== null) prompts.push(result.prompt);
