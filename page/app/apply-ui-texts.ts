@@ -21,15 +21,8 @@ import {
 } from "../explorer";
 import { renderLspPanel } from "../lsp";
 import { applyMarkdownTexts, markdownState, setThemeButtonMode } from "../markdown";
-import {
-  applySettingsMenuTexts,
-  getUiLanguageInfo,
-  renderLanguageMenu,
-  renderThemePanel,
-  renderThemePresetSelect,
-  settingsState,
-  showTooltip,
-} from "../settings";
+import { applySettingsMenuTexts, getUiLanguageInfo, renderLanguageMenu, renderThemePanel, renderThemePresetSelect, showTooltip } from "../settings";
+import { settingsState } from "../editor/settings-state";
 import { el, isShown } from "../editor/elements";
 import { applyIndentConvertTexts } from "../editor/tools/line-tools-dom";
 import { uiText, type UiTextKey } from "../editor/ui-texts";

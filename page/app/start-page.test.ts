@@ -60,7 +60,8 @@ vi.mock("../editor/view/minimap", async (importOriginal) => ({
   applyMinimapVisibility: vi.fn(),
 }));
 
-import { importSharedSettings, settingsState } from "../settings";
+import { importSharedSettings } from "../settings";
+import { settingsState } from "../editor/settings-state";
 import { startPage } from "./start-page";
 import { runStartSteps } from "./start-steps";
 import { editorState } from "../editor/state";

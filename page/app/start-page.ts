@@ -14,25 +14,8 @@ import {
 } from "../documents";
 import { applySidebarLayout, explorerState, loadSnippets, restoreWorkspace } from "../explorer";
 import { startUpdateChecks } from "../online";
-import {
-  applyBehaviorSettingsToMenu,
-  applyFontScale,
-  applyFontSettings,
-  applyLineHeight,
-  applyThemeColors,
-  checkDistribution,
-  hideTooltip,
-  importSharedSettings,
-  installTooltips,
-  loadThemeColors,
-  loadUiLanguage,
-  loadViewSettings,
-  renderColorPicker,
-  renderThemePanel,
-  settingsState,
-  startSharedSettingsSync,
-  type SharedSettingsImport,
-} from "../settings";
+import { applyBehaviorSettingsToMenu, applyFontScale, applyFontSettings, applyLineHeight, applyThemeColors, checkDistribution, hideTooltip, importSharedSettings, installTooltips, loadThemeColors, loadUiLanguage, loadViewSettings, renderColorPicker, renderThemePanel, startSharedSettingsSync, type SharedSettingsImport } from "../settings";
+import { settingsState } from "../editor/settings-state";
 import { applyUiTexts } from "./apply-ui-texts";
 import { applyMinimapVisibility } from "../editor/view/minimap";
 import { applyLineWrapMode } from "../editor/view/wrap";

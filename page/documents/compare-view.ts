@@ -13,7 +13,7 @@ import { updateMarkdownPreview } from "../markdown";
 import { editorState, getActiveTab } from "../editor/state";
 import type { EditorTab } from "../editor/tab-record";
 import { uiText } from "../editor/ui-texts";
-import { settingsState } from "../settings";
+import { settingsState } from "../editor/settings-state";
 import { dialog } from "../shell";
 import {
   compareCloseFollowUp,

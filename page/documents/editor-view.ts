@@ -4,7 +4,7 @@ import { el } from "../editor/elements";
 import { getEditorSelection, getHorizontalScroll, setHorizontalScroll, syncEditorScroll, syncInputLineEditor, syncLineNumberScroll } from "../editor";
 import { editorState } from "../editor/state";
 import type { EditorTab } from "../editor/tab-record";
-import { settingsState } from "../settings";
+import { settingsState } from "../editor/settings-state";
 import type { MarkdownEditorView } from "./types";
 
 let userActivity = 0;

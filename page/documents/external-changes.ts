@@ -5,7 +5,7 @@ import { el } from "../editor/elements";
 import { replaceTabText } from "../editor";
 import { editorState, getActiveTab } from "../editor/state";
 import type { EditorTab } from "../editor/tab-record";
-import { settingsState } from "../settings";
+import { settingsState } from "../editor/settings-state";
 import { getCurrentWindow } from "../shell";
 import { openCompareView } from "./compare-view";
 import {

@@ -1,6 +1,6 @@
 // The settings the editor draws and edits with, and the interface language
-// its texts are in. The settings subsystem owns them: it alone writes them
-// (page/settings re-exports them as its state); the editor only reads them.
+// its texts are in. The settings subsystem owns them and alone writes them;
+// every other part of the page imports them from here and only reads them.
 
 export type UiLanguageCode =
   | "en"

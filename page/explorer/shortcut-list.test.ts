@@ -1,7 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { el } from "../editor/elements";
 import { mountTestPage } from "../editor/test-page";
-import { settingsState, uiLanguages } from "../settings";
+import { uiLanguages } from "../settings";
+import { settingsState } from "../editor/settings-state";
 import { formatShortcutKeys, getPrimaryKeyName, renderShortcutList, shortcutTable } from "./shortcut-list";
 
 function stubPlatform(platform: string, userAgent: string): void {

@@ -3,7 +3,7 @@
 // modifier.
 import { el } from "../editor/elements";
 import { uiText } from "../editor/ui-texts";
-import { settingsState, type UiLanguageCode } from "../settings";
+import { settingsState, type UiLanguageCode } from "../editor/settings-state";
 
 export type ShortcutRow = { keys: string; label: Readonly<Record<UiLanguageCode, string>> };
 

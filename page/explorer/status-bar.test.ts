@@ -15,7 +15,7 @@ import { editorState } from "../editor/state";
 import type { EditorTab } from "../editor/tab-record";
 import { LineIndex } from "../editor/model/line-index";
 import { addTab, mountViewTestPage } from "../editor/view/view-test-page";
-import { settingsState } from "../settings";
+import { settingsState } from "../editor/settings-state";
 
 vi.mock("../editor", async (importOriginal) => ({
   ...(await importOriginal<typeof import("../editor")>()),

@@ -1,6 +1,7 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { placeholderNames } from "../editor/ui-texts";
-import { settingsState, uiLanguages } from "../settings";
+import { uiLanguages } from "../settings";
+import { settingsState } from "../editor/settings-state";
 import { formatStatusText, statusTexts, type StatusTextKey } from "./status-texts";
 
 const keys = Object.keys(statusTexts.en) as StatusTextKey[];

@@ -4,7 +4,7 @@
 // Everything marked "not built yet" is a placeholder that does nothing until
 // the preview work replaces it.
 import { readStoredText } from "../editor/storage";
-import { settingsState } from "../settings";
+import { settingsState } from "../editor/settings-state";
 import { guideDocumentFor, markdownGuideLabels, type MarkdownGuideLabelKey } from "./guide/guide-texts";
 
 export type { MarkdownGuide, MarkdownView } from "../editor/tab-record";

@@ -16,15 +16,6 @@ import {
   type UiLanguageCode,
 } from "../editor/settings-state";
 
-export {
-  DEFAULT_FONT_FAMILY,
-  defaultBehaviorSettings,
-  settingsState,
-  type BehaviorSettings,
-  type ThemeColors,
-  type UiLanguageCode,
-} from "../editor/settings-state";
-
 export type UiLanguage = { code: UiLanguageCode; label: string; shortLabel: string };
 
 export const uiLanguages: readonly UiLanguage[] = [

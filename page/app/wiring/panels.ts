@@ -21,23 +21,8 @@ import {
   openUpdateModal,
   sendContactForm,
 } from "../../online";
-import {
-  applyBehaviorSettingsToMenu,
-  applyThemePreset,
-  closeDistributionSuccessModal,
-  closeThemePanel,
-  distributionState,
-  getPickedColor,
-  hideDistributionPrompt,
-  hideTooltip,
-  isThemePreset,
-  pickHue,
-  pickSaturationValue,
-  saveBehaviorSettings,
-  settingsState,
-  showDistributionPrompt,
-  startEditionMigration,
-} from "../../settings";
+import { applyBehaviorSettingsToMenu, applyThemePreset, closeDistributionSuccessModal, closeThemePanel, distributionState, getPickedColor, hideDistributionPrompt, hideTooltip, isThemePreset, pickHue, pickSaturationValue, saveBehaviorSettings, showDistributionPrompt, startEditionMigration } from "../../settings";
+import { settingsState } from "../../editor/settings-state";
 import { invoke } from "../../shell/bridge";
 import { el } from "../../editor/elements";
 import { insertTextAtSelection } from "../../editor/editing/document";

@@ -1,22 +1,8 @@
 // Focus and selection, the font and line controls, the line tools and the
 // toolbar popovers of snippets, symbols and colours.
 import { editSnippet, deleteSnippet, renderSymbolsPanel, saveSnippetForm, showSnippetList, sidebarState, toggleSymbolsPanel } from "../../explorer";
-import {
-  applyNonMonospaceFont,
-  askNonMonospaceFont,
-  cancelNonMonospaceFont,
-  changeFontScale,
-  changeLetterSpacing,
-  changeLineHeight,
-  isMonospaceFont,
-  loadFontChoices,
-  renderColorPicker,
-  revealSelectedFont,
-  setFontFamily,
-  setFontWeight,
-  setPickedColor,
-  settingsState,
-} from "../../settings";
+import { applyNonMonospaceFont, askNonMonospaceFont, cancelNonMonospaceFont, changeFontScale, changeLetterSpacing, changeLineHeight, isMonospaceFont, loadFontChoices, renderColorPicker, revealSelectedFont, setFontFamily, setFontWeight, setPickedColor } from "../../settings";
+import { settingsState } from "../../editor/settings-state";
 import { el } from "../../editor/elements";
 import { isEditorFocused } from "../../editor/focus";
 import { scheduleSelectionSync } from "../../editor/editing/selection-sync";

@@ -83,6 +83,7 @@ import * as lsp from "../../lsp";
 import * as markdown from "../../markdown";
 import * as online from "../../online";
 import * as settings from "../../settings";
+import { settingsState } from "../../editor/settings-state";
 import { invoke } from "../../shell/bridge";
 import { el } from "../../editor/elements";
 import { mountTestPage } from "../../editor/test-page";
@@ -234,7 +235,7 @@ describe("settings controls", () => {
       select.add(new Option(value, value));
     }
     change(id, value);
-    expect(settings.settingsState.behaviorSettings[setting]).toBe(expected);
+    expect(settingsState.behaviorSettings[setting]).toBe(expected);
     expect(settings.saveBehaviorSettings).toHaveBeenCalledOnce();
   });
 
@@ -256,7 +257,7 @@ describe("settings controls", () => {
     vi.clearAllMocks();
     select.add(new Option("", ""));
     change("font-family-select", "");
-    settings.settingsState.fontFamily = "Mono One";
+    settingsState.fontFamily = "Mono One";
     select.add(new Option("Mono One", "Mono One"));
     change("font-family-select", "Mono One");
     expect(settings.setFontFamily).not.toHaveBeenCalled();
@@ -367,7 +368,7 @@ describe("the update notice", () => {
     const button = el<HTMLButtonElement>("app-update-open");
     click("app-update-open");
     expect(button.disabled).toBe(true);
-    expect(invoke).toHaveBeenCalledWith("open_app_update_page", { language: settings.settingsState.uiLanguage });
+    expect(invoke).toHaveBeenCalledWith("open_app_update_page", { language: settingsState.uiLanguage });
     await vi.waitFor(() => expect(online.closeUpdateModal).toHaveBeenCalledOnce());
     vi.mocked(invoke).mockRejectedValueOnce("no browser");
     click("app-update-open");

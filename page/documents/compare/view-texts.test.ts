@@ -1,6 +1,6 @@
 import { describe, expect, test } from "vitest";
 import { uiTexts } from "../../editor/ui-texts";
-import type { UiLanguageCode } from "../../settings";
+import type { UiLanguageCode } from "../../editor/settings-state";
 import { compareLabels, compareViewTexts, externalChangeTexts } from "./view-texts";
 
 const LANGUAGES = Object.keys(uiTexts) as UiLanguageCode[];

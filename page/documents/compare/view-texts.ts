@@ -1,6 +1,6 @@
 // Texts of the compare view's pane headers and of the external-change
 // prompt, and which of them a comparison shows. Pure.
-import type { UiLanguageCode } from "../../settings";
+import type { UiLanguageCode } from "../../editor/settings-state";
 
 export type CompareViewTexts = {
   accept: string;

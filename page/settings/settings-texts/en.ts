@@ -1,0 +1,45 @@
+// The settings texts in English, the fallback of every other language.
+import { contactEmailAddress } from "../contact-address";
+
+export const en = {
+  settings: "Settings",
+  autoIndent: "Auto indent",
+  indentStyle: "Tab key inserts",
+  indentSpaces: "4 spaces",
+  indentTabs: "Tab character",
+  longLines: "Long lines",
+  horizontalScroll: "Horizontal scroll",
+  wrapLines: "Wrap lines",
+  nonMonospaceFonts: "⚠ Proportional fonts",
+  nonMonospaceFontGroupNote: "Not a normal code font: character widths vary",
+  nonMonospaceFontTitle: "Proportional font selected",
+  nonMonospaceFontMessage: "Character widths will no longer be uniform.\nDo you want to apply it?\n(* All indentation will look misaligned.)",
+  apply: "Apply",
+  bracePair: "Brace pair",
+  bracePairSameLine: "Insert closing brace on same line",
+  bracePairBlock: "Insert closing brace with line breaks",
+  bracePairNone: "Do not insert automatically",
+  quotePair: "Quote pair",
+  quotePairSameLine: "Insert closing quote on same line",
+  quotePairBlock: "Insert closing quote with line breaks",
+  quotePairNone: "Do not insert automatically",
+  suggest: "Suggest",
+  suggestShow: "Show suggestions",
+  suggestAutoCloseTag: "Auto insert closing tags",
+  suggestNone: "Off",
+  contact: "Report / Contact",
+  version: "Version",
+  message: "Message",
+  replyEmail: "Reply email",
+  cancel: "Cancel",
+  send: "Send",
+  sending: "Sending...",
+  sent: "Sent.",
+  messageTooShort: "Message must be at least 30 half-width characters.",
+  emailInvalid: "Enter a valid reply email.",
+  sendFailed: "Could not send.",
+  emailFallback: `Please contact us at this address:\n${contactEmailAddress}`,
+};
+
+export type SettingsTextKey = keyof typeof en;
+export type SettingsTextRecord = Record<SettingsTextKey, string>;
