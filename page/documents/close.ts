@@ -2,7 +2,8 @@
 // unsaved changes), the tabs under a deleted folder, and an emptied window.
 import { discardTabEditorState, showTabInEditor } from "../editor";
 import { documentsPageHooks } from "./page-hooks";
-import { editorState } from "../editor/state";
+import { editorState, getActiveTab } from "../editor/state";
+import { removeOpenTabs } from "../editor/tab-list";
 import { isTabDirty, type EditorTab } from "../editor/tab-record";
 import { getAllWindows, getCurrentWindow } from "../shell";
 import { closeCompareView } from "./compare-view";
@@ -51,38 +52,28 @@ export async function closeTab(tabId: string): Promise<void> {
   const tab = editorState.openTabs.find((candidate) => candidate.id === tabId);
   if (!tab) return;
   if (isTabDirty(tab) && !window.confirm(`${getTabTitle(tab)} has unsaved changes. Close it?`)) return;
-  const index = editorState.openTabs.indexOf(tab);
-  if (index < 0) return;
+  if (!editorState.openTabs.includes(tab)) return;
   const wasActive = tab.id === editorState.activeTabId;
   if (wasActive) documentsPageHooks.clearSearchMatches(false);
-  editorState.openTabs.splice(index, 1);
-  releaseRemovedTabs([tab]);
+  // The tab to the left of a closed active tab becomes active (the first when it was first).
+  releaseRemovedTabs(removeOpenTabs((candidate) => candidate === tab, (remaining, at) => remaining[Math.max(0, at - 1)]));
   if (editorState.openTabs.length === 0) {
-    editorState.activeTabId = null;
     renderTabBar();
     await closeEmptyWindow();
     return;
   }
-  if (wasActive) {
-    const next = editorState.openTabs[Math.max(0, index - 1)];
-    editorState.activeTabId = next.id;
-    showTabInEditor(next);
-  }
+  if (wasActive) showTabInEditor(getActiveTab()!);
   renderTabBar();
 }
 
 /** Removes, without asking, every tab of a file at or below the deleted path. */
 export function closeTabsUnderPath(path: string): void {
-  const removed = editorState.openTabs.filter((tab) => tab.path !== null && isPathInside(tab.path, path));
+  const activeBefore = editorState.activeTabId;
+  const removed = removeOpenTabs((tab) => tab.path !== null && isPathInside(tab.path, path), (remaining) => remaining[0]);
   if (removed.length === 0) return;
-  const activeRemoved = removed.some((tab) => tab.id === editorState.activeTabId);
-  editorState.openTabs = editorState.openTabs.filter((tab) => !removed.includes(tab));
   releaseRemovedTabs(removed);
-  if (activeRemoved) {
-    const next = editorState.openTabs[0] ?? null;
-    editorState.activeTabId = next?.id ?? null;
-    if (next) showTabInEditor(next);
-  }
+  const next = getActiveTab();
+  if (next && next.id !== activeBefore) showTabInEditor(next);
   renderTabBar();
   refreshStatus();
 }

@@ -4,6 +4,7 @@ import { el } from "../editor/elements";
 import { parkActiveTabView, showTabInEditor } from "../editor";
 import { cancelRenderLoading, showRenderLoading } from "../editor/render-loader";
 import { editorState } from "../editor/state";
+import { insertOpenTab } from "../editor/tab-list";
 import type { EditorTab } from "../editor/tab-record";
 import { uiText } from "../editor/ui-texts";
 import { dialog, getCurrentWindow, hasNativeBridge, listen, type DragDropPayload } from "../shell";
@@ -73,8 +74,7 @@ export async function openDocumentPath(rawPath: string): Promise<void> {
     }
     const tab = buildFileTab(path, raw, lightweight);
     parkActiveTabView();
-    editorState.openTabs.push(tab);
-    editorState.activeTabId = tab.id;
+    insertOpenTab(tab);
     showTabInEditor(tab);
     renderTabBar();
   } catch (error) {

@@ -3,6 +3,7 @@
 // the others drop their copies (never a dirty copy with other text unasked).
 import { parkActiveTabView, showTabInEditor } from "../editor";
 import { editorState } from "../editor/state";
+import { setOpenTabs } from "../editor/tab-list";
 import type { EditorTab } from "../editor/tab-record";
 import { formatUiText } from "../editor/ui-texts";
 import { emit, emitTo, getCurrentWindow, listen } from "../shell";
@@ -88,8 +89,7 @@ export function removeTabFromWindow(tabId: string): void {
   if (!plan) return;
   const removed = editorState.openTabs.filter((tab) => tab.id === tabId);
   if (plan.show) parkActiveTabView();
-  editorState.openTabs = plan.tabs;
-  editorState.activeTabId = plan.activeTabId;
+  setOpenTabs(plan.tabs, plan.activeTabId);
   releaseRemovedTabs(removed);
   if (plan.show) showTabInEditor(plan.show);
   renderTabBar();

@@ -3,6 +3,7 @@
 import { parkActiveTabView, showTabInEditor } from "../editor";
 import { cancelRenderLoading, hideRenderLoading, showRenderLoading } from "../editor/render-loader";
 import { editorState } from "../editor/state";
+import { setOpenTabs } from "../editor/tab-list";
 import type { EditorTab } from "../editor/tab-record";
 import { invoke } from "../shell";
 import { checkTabsForExternalChanges } from "./neighbours";
@@ -67,10 +68,9 @@ export async function restoreSession(): Promise<void> {
   const tabs = session.tabs.map(normalizeSavedTab).filter((tab): tab is EditorTab => tab !== null);
   if (tabs.length > 0) {
     parkActiveTabView();
-    editorState.openTabs = mergeRestoredTabs(tabs);
-    documentsState.sessionBaseline = tabs.map(snapshotSavedTab);
     const active = pickActiveTab(tabs, session);
-    editorState.activeTabId = active.id;
+    setOpenTabs(mergeRestoredTabs(tabs), active.id);
+    documentsState.sessionBaseline = tabs.map(snapshotSavedTab);
     showTabInEditor(active);
     renderTabBar();
     hideRenderLoading(token);

@@ -2,6 +2,7 @@
 // after 6 px; a drag that ends outside the page leaves the window instead.
 import { el } from "../editor/elements";
 import { editorState } from "../editor/state";
+import { setTabOrder } from "../editor/tab-list";
 import { nearestDropTarget, reorderIds, type TabExtent } from "./drop-target";
 import { closeDragPreviewWindow, dropTabOutside, showDragPreviewWindow } from "./neighbours";
 import { documentsState } from "./state";
@@ -34,8 +35,7 @@ export function reorderTab(tabId: string, targetId: string, after: boolean): voi
     after,
   );
   if (!order) return;
-  const byId = new Map(editorState.openTabs.map((tab) => [tab.id, tab]));
-  editorState.openTabs = order.map((id) => byId.get(id)!);
+  setTabOrder(order);
   renderTabBar();
 }
 

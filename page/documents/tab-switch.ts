@@ -4,6 +4,7 @@ import { part } from "../editor/elements";
 import { hasReusableTabView, parkActiveTabView, showTabInEditor } from "../editor";
 import { cancelRenderLoading, showRenderLoading } from "../editor/render-loader";
 import { editorState } from "../editor/state";
+import { setActiveTabId } from "../editor/tab-list";
 import { markActiveFileInTree } from "./neighbours";
 import { scheduleSessionSave } from "./session-save";
 import { documentsState } from "./state";
@@ -33,7 +34,7 @@ export function activateTab(tabId: string): void {
   }
   finishPendingTabSwitch(false);
   parkActiveTabView();
-  editorState.activeTabId = tabId;
+  setActiveTabId(tabId);
   showTabInEditor(tab);
   markActiveTabButton(tabId);
   updateTabStatus(tab);

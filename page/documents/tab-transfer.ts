@@ -3,6 +3,7 @@
 // start. A tab leaves only when its receiver claims it; until then it stays.
 import { captureTabViewState, parkActiveTabView, showTabInEditor } from "../editor";
 import { editorState } from "../editor/state";
+import { insertOpenTab } from "../editor/tab-list";
 import { makeUntitledTab, isTabDirty, type EditorTab } from "../editor/tab-record";
 import {
   createWindow,
@@ -83,8 +84,7 @@ function waitForClaim(handover: PendingHandover, timeoutMs: number): Promise<boo
 
 function appendTab(tab: EditorTab): void {
   parkActiveTabView();
-  editorState.openTabs.push(tab);
-  editorState.activeTabId = tab.id;
+  insertOpenTab(tab);
   showTabInEditor(tab);
   renderTabBar();
 }

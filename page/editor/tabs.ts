@@ -2,6 +2,7 @@
 import { editorHooks } from "./hooks";
 import { parkActiveTabView, showTabInEditor } from "./view/show-tab";
 import { editorState, getActiveTab } from "./state";
+import { insertOpenTab } from "./tab-list";
 import { guideInsertIndex, makeUntitledTab, type EditorTab } from "./tab-record";
 
 export { isTabDirty, type EditorTab } from "./tab-record";
@@ -19,12 +20,10 @@ export function createUntitledTab(guide = false): EditorTab {
   parkActiveTabView();
   if (guide) {
     tab.markdownGuide = { scrollTop: 0, sourceTabId: editorState.activeTabId };
-    const index = guideInsertIndex(editorState.openTabs, editorState.activeTabId);
-    editorState.openTabs.splice(index, 0, tab);
+    insertOpenTab(tab, guideInsertIndex(editorState.openTabs, editorState.activeTabId));
   } else {
-    editorState.openTabs.push(tab);
+    insertOpenTab(tab);
   }
-  editorState.activeTabId = tab.id;
   showTabInEditor(tab);
   editorHooks.renderTabBar();
   return tab;
