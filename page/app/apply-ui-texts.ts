@@ -21,7 +21,9 @@ import {
 } from "../explorer";
 import { renderLspPanel } from "../lsp";
 import { applyMarkdownTexts, markdownState, setThemeButtonMode } from "../markdown";
-import { applySettingsMenuTexts, getUiLanguageInfo, renderLanguageMenu, renderThemePanel, renderThemePresetSelect, showTooltip } from "../settings";
+import { getUiLanguageInfo, renderLanguageMenu, renderThemePanel, renderThemePresetSelect } from "../settings";
+import { applySettingsMenuTexts } from "../settings/settings-menu";
+import { showTooltip } from "../settings/tooltips";
 import { settingsState } from "../editor/settings-state";
 import { el, isShown } from "../editor/elements";
 import { applyIndentConvertTexts } from "../editor/tools/line-tools-dom";

@@ -3,7 +3,8 @@
 import { hideTabContextMenu } from "../documents";
 import { closeReplacePanel, hideFolderContextMenu } from "../explorer";
 import { markdownState, placePreviewThemePanel } from "../markdown";
-import { closeThemePanel, hideLanguageMenu, hideTooltip } from "../settings";
+import { closeThemePanel, hideLanguageMenu } from "../settings";
+import { hideTooltip } from "../settings/tooltips";
 import { el, isShown } from "../editor/elements";
 import { computePopoverPosition } from "./popover-placement";
 

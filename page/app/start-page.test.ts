@@ -13,23 +13,35 @@ vi.mock("../settings", async (importOriginal) => {
   const original = await importOriginal<typeof import("../settings")>();
   return {
     ...original,
-    importSharedSettings: vi.fn(async () => "unchanged"),
     loadUiLanguage: vi.fn(() => (calls.push("loadUiLanguage"), "ja")),
-    applyBehaviorSettingsToMenu: record("applyBehaviorSettingsToMenu"),
     loadThemeColors: vi.fn(() => (calls.push("loadThemeColors"), null)),
     applyThemeColors: vi.fn(() => {
       calls.push("applyThemeColors");
       throw new Error("broken theme");
     }),
     renderThemePanel: record("renderThemePanel"),
-    installTooltips: record("installTooltips"),
-    startSharedSettingsSync: record("startSharedSettingsSync"),
-    checkDistribution: vi.fn(async () => {
-      calls.push("checkDistribution");
-      throw new Error("no answer");
-    }),
   };
 });
+vi.mock("../settings/shared-sync", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../settings/shared-sync")>()),
+  importSharedSettings: vi.fn(async () => "unchanged"),
+  startSharedSettingsSync: record("startSharedSettingsSync"),
+}));
+vi.mock("../settings/settings-menu", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../settings/settings-menu")>()),
+  applyBehaviorSettingsToMenu: record("applyBehaviorSettingsToMenu"),
+}));
+vi.mock("../settings/tooltips", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../settings/tooltips")>()),
+  installTooltips: record("installTooltips"),
+}));
+vi.mock("../settings/distribution", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../settings/distribution")>()),
+  checkDistribution: vi.fn(async () => {
+    calls.push("checkDistribution");
+    throw new Error("no answer");
+  }),
+}));
 vi.mock("../documents", async (importOriginal) => ({
   ...(await importOriginal<typeof import("../documents")>()),
   renderTabBar: record("renderTabBar"),
@@ -60,7 +72,7 @@ vi.mock("../editor/view/minimap", async (importOriginal) => ({
   applyMinimapVisibility: vi.fn(),
 }));
 
-import { importSharedSettings } from "../settings";
+import { importSharedSettings } from "../settings/shared-sync";
 import { settingsState } from "../editor/settings-state";
 import { startPage } from "./start-page";
 import { runStartSteps } from "./start-steps";

@@ -14,7 +14,11 @@ import {
 } from "../documents";
 import { applySidebarLayout, explorerState, loadSnippets, restoreWorkspace } from "../explorer";
 import { startUpdateChecks } from "../online";
-import { applyBehaviorSettingsToMenu, applyFontScale, applyFontSettings, applyLineHeight, applyThemeColors, checkDistribution, hideTooltip, importSharedSettings, installTooltips, loadThemeColors, loadUiLanguage, loadViewSettings, renderColorPicker, renderThemePanel, startSharedSettingsSync, type SharedSettingsImport } from "../settings";
+import { applyFontScale, applyFontSettings, applyLineHeight, applyThemeColors, loadThemeColors, loadUiLanguage, loadViewSettings, renderColorPicker, renderThemePanel } from "../settings";
+import { applyBehaviorSettingsToMenu } from "../settings/settings-menu";
+import { checkDistribution } from "../settings/distribution";
+import { hideTooltip, installTooltips } from "../settings/tooltips";
+import { importSharedSettings, startSharedSettingsSync, type SharedSettingsImport } from "../settings/shared-sync";
 import { settingsState } from "../editor/settings-state";
 import { applyUiTexts } from "./apply-ui-texts";
 import { applyMinimapVisibility } from "../editor/view/minimap";

@@ -1,17 +1,17 @@
 // Settings, themes and fonts: the page surface.
 //
 // Built here: the interface-language list, its detection and the language
-// menu, which the page needs to start in the user's language. Everything
+// menu, which the page needs to start in the user's language. The behaviour
+// settings, the settings menu, the shared-settings sync, the edition prompt
+// and the tooltips live in files of their own beside this one. Everything
 // marked "not built yet" is a placeholder that does nothing (loaders give
-// their documented defaults without reading storage) until the settings work
+// their documented defaults without reading storage) until the view work
 // replaces it.
 import { el } from "../editor/elements";
 import { readStoredText, writeStoredText } from "../editor/storage";
 import {
   DEFAULT_FONT_FAMILY,
-  defaultBehaviorSettings,
   settingsState,
-  type BehaviorSettings,
   type ThemeColors,
   type UiLanguageCode,
 } from "../editor/settings-state";
@@ -40,8 +40,6 @@ export type ViewSettings = {
   fontWeight: number;
   letterSpacing: number;
 };
-
-export type SharedSettingsImport = "changed" | "unchanged" | "unavailable";
 
 const LANGUAGE_KEY = "editor.language";
 
@@ -133,24 +131,9 @@ export function hideLanguageMenu(): void {
   el("language-button").dataset.active = "false";
 }
 
-/** Hides the tooltip and forgets its element. */
-export function hideTooltip(): void {
-  el("app-tooltip").hidden = true;
-  settingsState.tooltipTarget = null;
-}
 
-/** Not built yet: reports the import as unavailable, so the page goes on. */
-export async function importSharedSettings(): Promise<SharedSettingsImport> {
-  return "unavailable";
-}
 
-/** Not built yet: gives the defaults without reading `editor.behaviorSettings`. */
-export function loadBehaviorSettings(): BehaviorSettings {
-  return defaultBehaviorSettings();
-}
 
-/** Not built yet: `behaviorSettings` are not stored. */
-export function saveBehaviorSettings(): void {}
 
 /** Not built yet: no stored theme is read; the stylesheet's colours apply. */
 export function loadThemeColors(): ThemeColors | null {
@@ -162,8 +145,6 @@ export function loadViewSettings(): ViewSettings {
   return { fontScale: 100, lineHeight: 1.65, fontFamily: DEFAULT_FONT_FAMILY, fontWeight: 400, letterSpacing: 0 };
 }
 
-/** Not built yet. */
-export function applyBehaviorSettingsToMenu(): void {}
 /** Not built yet. */
 export function applyThemeColors(): void {}
 /** Not built yet. */
@@ -184,16 +165,6 @@ export function applyFontSettings(): void {}
 export async function loadFontChoices(): Promise<void> {}
 /** Not built yet. */
 export function renderColorPicker(): void {}
-/** Not built yet. */
-export function installTooltips(): void {}
-/** Not built yet. */
-export function showTooltip(_element: HTMLElement): void {}
-/** Not built yet. */
-export function startSharedSettingsSync(): void {}
-/** Not built yet. */
-export async function checkDistribution(): Promise<void> {}
-/** Not built yet. */
-export function applySettingsMenuTexts(): void {}
 /** Not built yet. */
 export function cancelNonMonospaceFont(): void {}
 /** Not built yet. */
@@ -237,11 +208,3 @@ export function isThemePreset(_value: string): boolean {
 }
 /** Not built yet. */
 export function applyThemePreset(_name: string): void {}
-/** What the distribution check found; unknown until it has run. */
-export const distributionState = { distributionStatus: null as unknown };
-/** Not built yet. */
-export function showDistributionPrompt(_status: unknown): void {}
-/** Not built yet. */
-export function hideDistributionPrompt(_rememberDismissal: boolean): void {}
-/** Not built yet. */
-export function startEditionMigration(): void {}

@@ -21,7 +21,11 @@ import {
   openUpdateModal,
   sendContactForm,
 } from "../../online";
-import { applyBehaviorSettingsToMenu, applyThemePreset, closeDistributionSuccessModal, closeThemePanel, distributionState, getPickedColor, hideDistributionPrompt, hideTooltip, isThemePreset, pickHue, pickSaturationValue, saveBehaviorSettings, showDistributionPrompt, startEditionMigration } from "../../settings";
+import { applyThemePreset, closeDistributionSuccessModal, closeThemePanel, getPickedColor, isThemePreset, pickHue, pickSaturationValue } from "../../settings";
+import { applyBehaviorSettingsToMenu } from "../../settings/settings-menu";
+import { distributionState, hideDistributionPrompt, showDistributionPrompt, startEditionMigration } from "../../settings/distribution";
+import { hideTooltip } from "../../settings/tooltips";
+import { saveBehaviorSettings } from "../../settings/behavior-settings";
 import { settingsState } from "../../editor/settings-state";
 import { invoke } from "../../shell/bridge";
 import { el } from "../../editor/elements";

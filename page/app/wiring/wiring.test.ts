@@ -44,9 +44,7 @@ vi.mock("../../settings", async (importOriginal) => {
     "setFontWeight",
     "setPickedColor",
     "applyThemePreset",
-    "hideDistributionPrompt",
     "closeDistributionSuccessModal",
-    "saveBehaviorSettings",
   ];
   return {
     ...original,
@@ -55,6 +53,14 @@ vi.mock("../../settings", async (importOriginal) => {
     isThemePreset: vi.fn((value: string) => value === "dawn"),
   };
 });
+vi.mock("../../settings/distribution", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../../settings/distribution")>()),
+  hideDistributionPrompt: vi.fn(),
+}));
+vi.mock("../../settings/behavior-settings", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../../settings/behavior-settings")>()),
+  saveBehaviorSettings: vi.fn(),
+}));
 vi.mock("../../online", async (importOriginal) => ({
   ...(await importOriginal<typeof import("../../online")>()),
   closeUpdateModal: vi.fn(),
@@ -83,6 +89,8 @@ import * as lsp from "../../lsp";
 import * as markdown from "../../markdown";
 import * as online from "../../online";
 import * as settings from "../../settings";
+import { hideDistributionPrompt } from "../../settings/distribution";
+import { saveBehaviorSettings } from "../../settings/behavior-settings";
 import { settingsState } from "../../editor/settings-state";
 import { invoke } from "../../shell/bridge";
 import { el } from "../../editor/elements";
@@ -142,7 +150,7 @@ describe("buttons and fields reach their operation", () => {
     ["snippet-cancel", explorer.showSnippetList, []],
     ["symbols-button", explorer.toggleSymbolsPanel, []],
     ["syntax-theme-reset", settings.applyThemePreset, ["midnight"]],
-    ["distribution-migration-later", settings.hideDistributionPrompt, [true]],
+    ["distribution-migration-later", hideDistributionPrompt, [true]],
     ["distribution-settings-success-ok", settings.closeDistributionSuccessModal, []],
     ["contact-cancel", online.closeContactForm, []],
     ["path-entry-cancel", explorer.resolvePathEntry, [null]],
@@ -236,7 +244,7 @@ describe("settings controls", () => {
     }
     change(id, value);
     expect(settingsState.behaviorSettings[setting]).toBe(expected);
-    expect(settings.saveBehaviorSettings).toHaveBeenCalledOnce();
+    expect(saveBehaviorSettings).toHaveBeenCalledOnce();
   });
 
   it("the wrap select applies the mode and the suggestion select hides the list", () => {

@@ -1,0 +1,35 @@
+// The tooltip texts in English.
+export const en = {
+  newFile: "New file",
+  openFile: "Open file",
+  openFolder: "Open folder",
+  closeFolder: "Close folder",
+  refreshFolderTree: "Refresh folder tree",
+  showIgnoredFolders: "Show ignored folders",
+  hideIgnoredFolders: "Hide ignored folders",
+  shortcuts: "Shortcuts",
+  minimapOpen: "Open minimap",
+  minimapClose: "Close minimap",
+  refreshMinimap: "Refresh minimap",
+  saveFile: "Save file",
+  saveFileAs: "Save as",
+  fileCompare: "Compare files",
+  decreaseFontSize: "Decrease font size",
+  increaseFontSize: "Increase font size",
+  fontSettings: "Font settings",
+  lineHeight: "Line height",
+  decreaseLineHeight: "Decrease line height",
+  increaseLineHeight: "Increase line height",
+  alignSelection: "Align selected operators",
+  insertColor: "Insert color",
+  syntaxTheme: "Syntax theme",
+  lspTools: "Language tools",
+  snippets: "Snippets",
+  symbols: "Symbols",
+  indentConvert: "Convert indentation",
+  settings: "Settings",
+  language: "Switch language",
+};
+
+export type TooltipTextKey = keyof typeof en;
+export type TooltipTextRecord = Record<TooltipTextKey, string>;
