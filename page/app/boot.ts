@@ -7,8 +7,8 @@ import { connectDocumentsToEditor } from "../documents/wiring";
 import { connectExplorerToDocuments, connectExplorerToEditor } from "../explorer/wiring";
 import { connectLspToEditor } from "../lsp/wiring";
 import { connectMarkdownToEditor } from "../markdown/wiring";
-import { explorerState, followEditsInStatusBar } from "../explorer";
-import { loadLspSettings, lspFeatureEnabled, lspState } from "../lsp";
+import { explorerState, followEditsInStatusBar, formatStatusText, refreshStatusBar } from "../explorer";
+import { connectLspToPage, loadLspSettings, lspFeatureEnabled, lspState } from "../lsp";
 import { createPreviewThemePanel, loadOutlineWidth, markdownState } from "../markdown";
 import { listenUiLanguage } from "../settings";
 import { loadBehaviorSettings } from "../settings/behavior-settings";
@@ -73,6 +73,7 @@ function connectEditorToSubsystems(): void {
   connectExplorerToEditor();
   connectExplorerToDocuments();
   connectLspToEditor();
+  connectLspToPage({ refreshStatusBar, statusText: (key) => formatStatusText(key) });
   connectMarkdownToEditor();
   connectDocumentsToPage({ closePopovers });
   listenUiLanguage(applyUiTexts);
