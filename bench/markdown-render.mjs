@@ -1,8 +1,11 @@
 // Prints the preview's re-render time per edit of a 5,000-line Markdown file
-// with math (median and worst, ms) beside the 50 ms target: the parser with
-// KaTeX producing the document's HTML, and once the whole render into a jsdom
-// document (jsdom builds nodes far slower than the web view, so that figure is
-// an upper bound; layout and paint are not in either).
+// with math (median and worst, ms) beside the 50 ms target: the whole
+// preview render (block parse, the changed blocks rendered with KaTeX, the
+// document patched and the contents tree rebuilt) into a jsdom document
+// after one first render. jsdom builds nodes far slower than the web view,
+// so the figure is an upper bound; layout and paint are not in it. For
+// comparison it also prints a full parse and render of the text, which is
+// what each edit cost before unchanged blocks were kept.
 //
 //   node bench/markdown-render.mjs [edits]
 import { JSDOM } from "jsdom";
@@ -24,7 +27,7 @@ function markdownText(lines) {
 }
 
 const dom = new JSDOM("<!doctype html><html><body></body></html>");
-for (const name of ["window", "document", "Node", "Element", "HTMLElement", "Image", "CustomEvent", "Event", "MouseEvent", "KeyboardEvent"]) {
+for (const name of ["window", "document", "Node", "Element", "HTMLElement", "Image", "CustomEvent", "Event", "MouseEvent", "KeyboardEvent", "HTMLTemplateElement", "HTMLInputElement"]) {
   globalThis[name] = name === "window" ? dom.window : dom.window[name];
 }
 
@@ -44,20 +47,30 @@ try {
     work();
     return performance.now() - start;
   };
-  parser.render(text);
-  const times = [];
-  for (let edit = 0; edit < edits; edit += 1) {
-    const at = text.indexOf("Paragraph", (edit * 7919) % (text.length - 100));
+  const summary = (times) => {
+    const sorted = [...times].sort((a, b) => a - b);
+    return `median ${sorted[Math.floor(sorted.length / 2)].toFixed(1)} ms, worst ${sorted.at(-1).toFixed(1)} ms`;
+  };
+  const edit = (index) => {
+    const at = text.indexOf("Paragraph", (index * 7919) % (text.length - 100));
     text = `${text.slice(0, at)}x${text.slice(at)}`;
-    times.push(timed(() => parser.render(text)));
+  };
+  const first = timed(() => renderMarkdownPreview(text, article, outline, folds, "bench.md", () => {}, undefined));
+  const times = [];
+  for (let index = 0; index < edits; index += 1) {
+    edit(index);
+    times.push(timed(() => renderMarkdownPreview(text, article, outline, folds, "bench.md", () => {}, undefined)));
   }
-  times.sort((a, b) => a - b);
-  const median = times[Math.floor(times.length / 2)];
   console.log(
-    `markdown re-render per edit, 5,000 lines with math, parser and KaTeX (${edits} edits): median ${median.toFixed(1)} ms, worst ${times.at(-1).toFixed(1)} ms (target ${TARGET_MS} ms)`,
+    `markdown re-render per edit, 5,000 lines with math, into a jsdom document (${edits} edits): ${summary(times)} (target ${TARGET_MS} ms)`,
   );
-  const whole = timed(() => renderMarkdownPreview(text, article, outline, folds, "bench.md", () => {}, undefined));
-  console.log(`the whole render into a jsdom document, once: ${whole.toFixed(0)} ms`);
+  console.log(`the first render into a jsdom document: ${first.toFixed(0)} ms`);
+  const full = [];
+  for (let index = 0; index < Math.min(edits, 5); index += 1) {
+    edit(edits + index);
+    full.push(timed(() => parser.render(text)));
+  }
+  console.log(`for comparison, a full parse and render of the text without kept blocks: ${summary(full)}`);
 } finally {
   await server.close();
 }

@@ -2,6 +2,7 @@
 // to the native side, fragments scroll the preview to their target.
 import { scrollToTarget } from "./outline";
 
+/** What links act on; read at each activation, so a kept link follows later renders. */
 export type LinkTargets = {
   documentElement: HTMLElement;
   slugs: ReadonlyMap<string, Element>;

@@ -5,7 +5,9 @@ import "katex/dist/katex.min.css";
 import hljs from "highlight.js/lib/common";
 import { ChevronRight, FileText, createElement } from "lucide";
 import { invoke } from "../shell/bridge";
-import { attachLinkActivation } from "./link-activation";
+import { attachLinkActivation, type LinkTargets } from "./link-activation";
+import { patchBlocks, type BlockView } from "./block-dom";
+import { createBlockRenderer } from "./block-render";
 import { applyLinkTarget } from "./link-rules";
 import { createMarkdownRenderer } from "./markdown-renderer";
 import { buildOutline, type OutlineIcons } from "./outline";
@@ -19,33 +21,74 @@ export type MarkdownPreviewResult = {
 export type TaskToggle = (offset: number, checked: boolean) => void;
 
 const markdownRenderer = createMarkdownRenderer(hljs);
+const renderBlocks = createBlockRenderer(markdownRenderer);
 
 const icon = (node: typeof ChevronRight, name: string) => (): Element =>
   createElement(node, { class: `lucide lucide-${name}`, "aria-hidden": "true", focusable: "false" });
 
 const outlineIcons: OutlineIcons = { chevron: icon(ChevronRight, "chevron-right"), document: icon(FileText, "file-text") };
 
+/** What the elements of an article act on; kept elements read the newest. */
+type ArticleHandlers = { onToggle: TaskToggle | undefined; targets: LinkTargets };
+
+const handlersByArticle = new WeakMap<HTMLElement, ArticleHandlers>();
+
+function handlersOf(documentElement: HTMLElement): ArticleHandlers {
+  let handlers = handlersByArticle.get(documentElement);
+  if (!handlers) {
+    handlers = {
+      onToggle: undefined,
+      targets: {
+        documentElement,
+        slugs: new Map(),
+        ids: new Map(),
+        openWebLink: (url: string) => invoke("open_markdown_web_link", { url }),
+      },
+    };
+    handlersByArticle.set(documentElement, handlers);
+  }
+  return handlers;
+}
+
+/** Every remote image address of the document: waiting placeholders, and images already shown. */
 function collectImages(documentElement: HTMLElement): Map<string, HTMLElement[]> {
   const images = new Map<string, HTMLElement[]>();
-  for (const placeholder of documentElement.querySelectorAll<HTMLElement>("span[data-markdown-image]")) {
-    const url = placeholder.getAttribute("data-markdown-image")!;
-    const list = images.get(url);
-    if (list) list.push(placeholder);
-    else images.set(url, [placeholder]);
+  for (const element of documentElement.querySelectorAll<HTMLElement>("[data-markdown-image]")) {
+    const url = element.getAttribute("data-markdown-image")!;
+    let list = images.get(url);
+    if (!list) {
+      list = [];
+      images.set(url, list);
+    }
+    if (element.tagName === "SPAN") list.push(element);
   }
   return images;
 }
 
-function wireTaskBoxes(documentElement: HTMLElement, onToggle: TaskToggle | undefined): void {
-  for (const box of documentElement.querySelectorAll<HTMLInputElement>("input[data-markdown-task-offset]")) {
-    if (!onToggle) {
-      box.disabled = true;
-      continue;
+function wireTaskBoxes(documentElement: HTMLElement, created: readonly BlockView[], handlers: ArticleHandlers): void {
+  for (const view of created) {
+    for (const [box, offset] of view.tasks) {
+      if (offset === null) continue;
+      box.addEventListener("change", () => {
+        handlers.onToggle?.(Number(box.getAttribute("data-markdown-task-offset")), box.checked);
+      });
     }
-    const offset = Number(box.getAttribute("data-markdown-task-offset"));
-    box.disabled = false;
-    box.addEventListener("change", () => onToggle(offset, box.checked));
   }
+  for (const box of documentElement.querySelectorAll<HTMLInputElement>("input[data-markdown-task-offset]")) {
+    box.disabled = handlers.onToggle === undefined;
+  }
+}
+
+function createdElements(created: readonly BlockView[], selector: string): HTMLElement[] {
+  const found: HTMLElement[] = [];
+  for (const view of created) {
+    for (const node of view.nodes) {
+      if (!(node instanceof HTMLElement)) continue;
+      if (node.matches(selector)) found.push(node);
+      found.push(...node.querySelectorAll<HTMLElement>(selector));
+    }
+  }
+  return found;
 }
 
 export function renderMarkdownPreview(
@@ -57,27 +100,25 @@ export function renderMarkdownPreview(
   onToggleTask?: TaskToggle,
   autoExpandOutline?: boolean,
 ): MarkdownPreviewResult {
-  const html = markdownRenderer.render(text);
+  const blocks = renderBlocks(text);
   if (autoExpandOutline !== undefined) folds.clear();
-  documentElement.innerHTML = html;
+  const created = patchBlocks(documentElement, blocks);
   const images = collectImages(documentElement);
-  wireTaskBoxes(documentElement, onToggleTask);
+  const handlers = handlersOf(documentElement);
+  handlers.onToggle = onToggleTask;
+  wireTaskBoxes(documentElement, created, handlers);
   const outline = buildOutline(documentElement, title, folds, autoExpandOutline, outlineIcons);
   outlineContainer.replaceChildren(outline.tree);
   const ids = new Map<string, Element>();
   for (const element of documentElement.querySelectorAll("[id]")) ids.set(element.id, element);
-  for (const link of documentElement.querySelectorAll<HTMLAnchorElement>("a[href^='#']")) {
+  handlers.targets.slugs = outline.slugs;
+  handlers.targets.ids = ids;
+  for (const link of createdElements(created, "a[href^='#']")) {
     const target = link.getAttribute("href")!;
     link.removeAttribute("href");
     applyLinkTarget((name, value) => link.setAttribute(name, value), target);
   }
-  const targets = {
-    documentElement,
-    slugs: outline.slugs,
-    ids,
-    openWebLink: (url: string) => invoke("open_markdown_web_link", { url }),
-  };
-  for (const link of documentElement.querySelectorAll<HTMLElement>("[role='link']")) attachLinkActivation(link, targets);
+  for (const link of createdElements(created, "[role='link']")) attachLinkActivation(link, handlers.targets);
   return { hasOutline: outline.hasOutline, images };
 }
 

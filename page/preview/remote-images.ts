@@ -30,6 +30,8 @@ export async function loadRemoteImages(
         for (const placeholder of placeholders) {
           const copy = image.cloneNode() as HTMLImageElement;
           copy.alt = placeholder.textContent ?? "";
+          // The document still knows the address once the image shows, for the question's key.
+          copy.setAttribute("data-markdown-image", url);
           placeholder.replaceWith(copy);
         }
       } catch {

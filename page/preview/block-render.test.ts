@@ -1,0 +1,109 @@
+import { afterEach, describe, expect, it, vi } from "vitest";
+
+vi.mock("../shell/bridge", () => ({ invoke: vi.fn(() => Promise.resolve(null)) }));
+
+import { renderMarkdownPreview } from "./markdown-preview";
+
+function article(): HTMLElement {
+  const element = document.createElement("article");
+  document.body.append(element);
+  return element;
+}
+
+function renderInto(documentElement: HTMLElement, text: string, onToggle?: (offset: number, checked: boolean) => void) {
+  return renderMarkdownPreview(text, documentElement, document.createElement("div"), new Set(), "notes.md", onToggle);
+}
+
+const BASE = [
+  "# Title",
+  "",
+  "Intro with $x^2$ and [a link](#usage).",
+  "",
+  "- [ ] one",
+  "- [x] two",
+  "",
+  "## Usage",
+  "",
+  "```js",
+  "const a = 1;",
+  "```",
+  "",
+  "$$",
+  "\\frac{1}{2}",
+  "$$",
+  "",
+  "Last [ref] paragraph.",
+  "",
+  "[ref]: https://example.com/",
+].join("\n");
+
+// Each step turns the text before into the text after; the kept document must
+// then equal a fresh render of the text after.
+const EDITS: Array<[name: string, edit: (text: string) => string]> = [
+  ["a letter in the first paragraph", (text) => text.replace("Intro", "Intro!")],
+  ["a task ticked", (text) => text.replace("- [ ] one", "- [x] one")],
+  ["a line inserted above the tasks", (text) => text.replace("- [ ] one", "new\n\n- [ ] one")],
+  ["a fence opened that swallows the rest", (text) => text.replace("## Usage", "~~~\n## Usage")],
+  ["the fence closed again", (text) => text.replace("~~~\n## Usage", "## Usage")],
+  ["the reference changed", (text) => text.replace("https://example.com/", "https://example.org/")],
+  ["a block duplicated", (text) => `${text}\n\n- [ ] one\n- [x] two`],
+  ["a footnote added", (text) => `${text}\n\nNote[^1].\n\n[^1]: The note.`],
+  ["the footnote removed", (text) => text.replace("\n\nNote[^1].\n\n[^1]: The note.", "")],
+  ["everything removed", () => ""],
+];
+
+afterEach(() => {
+  document.body.replaceChildren();
+});
+
+describe("re-rendering a kept document", () => {
+  it("after every edit equals a fresh render of the new text", () => {
+    const kept = article();
+    let text = BASE;
+    renderInto(kept, text);
+    for (const [name, edit] of EDITS) {
+      text = edit(text);
+      renderInto(kept, text);
+      const fresh = article();
+      renderInto(fresh, text);
+      expect(kept.innerHTML, name).toBe(fresh.innerHTML);
+    }
+  });
+
+  it("keeps the elements of unchanged blocks and moves their task offsets with the text", () => {
+    const kept = article();
+    const toggles: number[] = [];
+    renderInto(kept, BASE, (offset) => toggles.push(offset));
+    const heading = kept.querySelector("h2");
+    const box = kept.querySelector<HTMLInputElement>("input[data-markdown-task-offset]")!;
+    const before = Number(box.getAttribute("data-markdown-task-offset"));
+    const text = BASE.replace("Intro", "Intro!!!");
+    renderInto(kept, text, (offset) => toggles.push(offset));
+    expect(kept.querySelector("h2")).toBe(heading);
+    expect(kept.querySelector("input[data-markdown-task-offset]")).toBe(box);
+    expect(box.getAttribute("data-markdown-task-offset")).toBe(String(before + 3));
+    expect(text[before + 3]).toBe(" ");
+    box.checked = true;
+    box.dispatchEvent(new Event("change"));
+    expect(toggles).toEqual([before + 3]);
+  });
+
+  it("starts afresh when something else emptied the document", () => {
+    const kept = article();
+    renderInto(kept, BASE);
+    kept.replaceChildren(document.createElement("pre"));
+    renderInto(kept, BASE);
+    const fresh = article();
+    renderInto(fresh, BASE);
+    expect(kept.innerHTML).toBe(fresh.innerHTML);
+  });
+});
+
+it("numbers task boxes across the whole document, so every label ticks its own box", () => {
+  const documentElement = article();
+  renderInto(documentElement, "- [ ] a\n\n# Break\n\n- [ ] b\n- [ ] c\n");
+  const ids = [...documentElement.querySelectorAll("input[type=checkbox]")].map((box) => box.id);
+  expect(ids).toEqual(["task-item-0", "task-item-1", "task-item-2"]);
+  const targets = [...documentElement.querySelectorAll("label[for]")].map((label) => label.getAttribute("for"));
+  expect(targets).toEqual(ids);
+});

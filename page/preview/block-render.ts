@@ -1,0 +1,119 @@
+// Renders a Markdown text as its top-level blocks, so that an edit renders
+// only the blocks whose source changed. The block structure comes from a
+// block-level parse of the whole text; each block is then rendered on its
+// own from its source lines, with the document's link references, and its
+// HTML is kept by the block's source for the next render. Task offsets in a
+// block's HTML count from the block's first character.
+//
+// Footnotes number their references across the whole document, so a text
+// that uses them is rendered as one block.
+import type { MarkdownIt } from "markdown-it";
+import { lineStarts } from "./task-offsets";
+
+type Token = ReturnType<MarkdownIt["parse"]>[number];
+type BlockEnv = Parameters<MarkdownIt["block"]["parse"]>[2];
+
+export type RenderedBlock = {
+  /** Equal keys render to equal HTML. */
+  key: string;
+  html: string;
+  /** Offset of the block's first character in the text. */
+  start: number;
+};
+
+const CACHE_LIMIT = 4000;
+
+/** What the parser's own normalising step does before it reads the text. */
+function normalize(text: string): string {
+  return text.replace(/\r\n?/g, "\n").replace(/\0/g, "\uFFFD");
+}
+
+function usesFootnotes(text: string): boolean {
+  return text.includes("[^") || text.includes("^[");
+}
+
+/** The top-level block structure of tokens, positions counted from the first line. */
+function blockShape(tokens: readonly Token[], firstLine: number): string {
+  let shape = "";
+  for (const token of tokens) {
+    const map = token.map ? `${token.map[0] - firstLine}-${token.map[1] - firstLine}` : "";
+    shape += `${token.type}|${token.tag}|${token.nesting}|${token.level}|${map}|${token.markup}|${token.info}\n`;
+  }
+  return shape;
+}
+
+/** The tokens of each top-level block: from a level-0 opening (or single) token to its close. */
+function topLevelGroups(tokens: readonly Token[]): Token[][] {
+  const groups: Token[][] = [];
+  let current: Token[] = [];
+  let depth = 0;
+  for (const token of tokens) {
+    current.push(token);
+    depth += token.nesting;
+    if (depth === 0) {
+      groups.push(current);
+      current = [];
+    }
+  }
+  if (current.length > 0) groups.push(current);
+  return groups;
+}
+
+export type BlockRenderer = (text: string) => RenderedBlock[];
+
+export function createBlockRenderer(md: MarkdownIt): BlockRenderer {
+  const cache = new Map<string, string>();
+  const remember = (key: string, html: string): void => {
+    cache.set(key, html);
+    if (cache.size > CACHE_LIMIT) cache.delete(cache.keys().next().value!);
+  };
+  const cached = (key: string): string | undefined => {
+    const html = cache.get(key);
+    if (html !== undefined) {
+      cache.delete(key);
+      cache.set(key, html);
+    }
+    return html;
+  };
+
+  /** One block's HTML from its own lines, or null when alone they would not form the same block. */
+  const renderAlone = (source: string, shape: string, references: BlockEnv["references"]): string | null => {
+    const env: BlockEnv = { references: { ...references } };
+    const tokens = md.parse(source, env);
+    if (blockShape(tokens, 0) !== shape) return null;
+    return md.renderer.render(tokens, md.options, env);
+  };
+
+  return (input: string): RenderedBlock[] => {
+    const text = normalize(input);
+    const whole = (): RenderedBlock[] => [{ key: `\u0000${text}`, html: md.render(text), start: 0 }];
+    if (usesFootnotes(text)) return whole();
+    const env: BlockEnv = {};
+    const tokens: Token[] = [];
+    md.block.parse(text, md, env, tokens);
+    const references = env.references ?? {};
+    const referenceKey = JSON.stringify(references);
+    const starts = lineStarts(text);
+    const blocks: RenderedBlock[] = [];
+    for (const group of topLevelGroups(tokens)) {
+      // A link reference definition shows nothing; its target is in the references.
+      if (group.length === 1 && group[0]!.type === "reference_definition") continue;
+      const map = group[0]?.map;
+      if (!map) return whole();
+      const start = starts[map[0]] ?? text.length;
+      const end = starts[map[1]] ?? text.length;
+      const source = text.slice(start, end);
+      const shape = blockShape(group, map[0]);
+      const key = `${referenceKey}\u0001${shape}\u0001${source}`;
+      let html = cached(key);
+      if (html === undefined) {
+        const alone = renderAlone(source, shape, references);
+        if (alone === null) return whole();
+        html = alone;
+        remember(key, html);
+      }
+      blocks.push({ key, html, start });
+    }
+    return blocks;
+  };
+}
