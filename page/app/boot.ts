@@ -7,10 +7,13 @@ import { connectDocumentsToEditor } from "../documents/wiring";
 import { connectExplorerToDocuments, connectExplorerToEditor } from "../explorer/wiring";
 import { connectLspToEditor } from "../lsp/wiring";
 import { connectMarkdownToEditor } from "../markdown/wiring";
-import { explorerState, followEditsInStatusBar, formatStatusText, refreshStatusBar } from "../explorer";
-import { connectLspToPage, loadLspSettings, lspFeatureEnabled, lspState } from "../lsp";
-import { createPreviewThemePanel, loadOutlineWidth, markdownState } from "../markdown";
-import { listenUiLanguage } from "../settings";
+import { explorerState, followEditsInStatusBar } from "../explorer";
+import { loadLspSettings, lspFeatureEnabled, lspState } from "../lsp";
+import { connectMarkdownToPage, createPreviewThemePanel, loadOutlineWidth, markdownState } from "../markdown";
+import { activateTab, captureEditorView, finishPendingTabSwitch, getTabTitle } from "../documents";
+import { placePopoverBelow } from "./popovers";
+import { closeThemePanel, listenUiLanguage } from "../settings";
+import { getTooltipText, hideTooltip } from "../settings/tooltips";
 import { loadBehaviorSettings } from "../settings/behavior-settings";
 import { settingsState } from "../editor/settings-state";
 import { applyUiTexts } from "./apply-ui-texts";
@@ -54,11 +57,8 @@ function lookUpElements(app: HTMLElement): void {
   editorState.measureContext = createMeasureContext();
   const themeButton = el("syntax-theme-button");
   const previewPanel = createPreviewThemePanel({ preview: el("markdown-preview"), button: themeButton });
-  if (previewPanel) {
-    previewPanel.panel.hidden = true;
-    themeButton.parentElement?.append(previewPanel.panel);
-    holdElement(previewPanel.panel);
-  }
+  themeButton.parentElement?.append(previewPanel.panel);
+  holdElement(previewPanel.panel);
   markdownState.previewThemePanel = previewPanel;
   initSharedTabView({
     highlightLayer: el("highlight-layer"),
@@ -73,8 +73,17 @@ function connectEditorToSubsystems(): void {
   connectExplorerToEditor();
   connectExplorerToDocuments();
   connectLspToEditor();
-  connectLspToPage({ refreshStatusBar, statusText: (key) => formatStatusText(key) });
   connectMarkdownToEditor();
+  connectMarkdownToPage({
+    activateTab,
+    captureEditorView,
+    finishPendingTabSwitch: () => finishPendingTabSwitch(),
+    getTabTitle,
+    placePopoverBelow,
+    closeThemePanel,
+    hideTooltip,
+    getTooltipText,
+  });
   connectDocumentsToPage({ closePopovers });
   listenUiLanguage(applyUiTexts);
 }

@@ -112,7 +112,7 @@ describe("shortcuts", () => {
 
   it("undoes in the Markdown preview of the active tab", () => {
     const tab = makeUntitledTab("t1");
-    tab.markdownView = { preview: true };
+    tab.markdownView = { preview: true, scrollTop: 0, editorView: { scrollTop: 0, scrollLeft: 0, selectionStart: 0, selectionEnd: 0, selectionDirection: "none", focusTarget: "editor" } };
     editorState.openTabs = [tab];
     editorState.activeTabId = "t1";
     el("markdown-preview").hidden = false;

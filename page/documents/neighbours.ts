@@ -1,7 +1,6 @@
 // Surfaces of features that are built later, called here so the roads of
 // this folder are complete. Each placeholder answers "nothing happened"; the
 // feature's own module replaces it by a re-export.
-import type { EditorTab } from "../editor/tab-record";
 
 // ---- File ownership across windows, tab dragging and detached windows ----
 export { queryFileOwner, requestFocusFileTab } from "./ownership-wiring";
@@ -11,13 +10,6 @@ export { closeDragPreviewWindow, detachTabToNewWindow, dropTabOutside, showDragP
 export { applyExternalChangeTexts, checkTabsForExternalChanges, watchExternalChanges } from "./external-changes";
 export { applyCompareTexts } from "./compare-view";
 
-// ---- Markdown view (Markdown preview) ----
-
-/** Wraps a .md tab's button in its view toggle; answers the element to insert. Placeholder: the button. */
-export function addMarkdownTabToggle(_tab: EditorTab, button: HTMLElement): HTMLElement {
-  return button;
-}
-
 // ---- Explorer ----
 
 /** Marks the active tab's file in the folder tree. Placeholder. */
@@ -25,11 +17,6 @@ export function markActiveFileInTree(): void {}
 
 /** Opens a folder as the workspace. Placeholder. */
 export async function openWorkspaceFolder(_path: string): Promise<void> {}
-
-/** The built-in guide's title in the interface language; null until the guide exists. */
-export function getGuideTitle(): string | null {
-  return null;
-}
 
 // ---- Start steps of the features above (documents, built next) ----
 

@@ -72,7 +72,7 @@ describe("normalizeSavedTab", () => {
 
 describe("toSavedTabState", () => {
   it("carries exactly the fifteen fields, texts well formed", () => {
-    const source = tab("a", { text: "x\uD800", markdownView: { preview: true }, selectionEnd: 2.7 });
+    const source = tab("a", { text: "x\uD800", markdownView: { preview: true, scrollTop: 0, editorView: { scrollTop: 0, scrollLeft: 0, selectionStart: 0, selectionEnd: 0, selectionDirection: "none", focusTarget: "editor" } }, selectionEnd: 2.7 });
     const state = toSavedTabState(source);
     expect(Object.keys(state)).toHaveLength(15);
     expect(state.text).toBe("x\uFFFD");

@@ -3,10 +3,10 @@
 import { el, part } from "../editor/elements";
 import { getFileExtension } from "../editor/languages";
 import { scheduleWrapMetricsRender } from "../editor";
-import { ensureMarkdownView, updateMarkdownPreview } from "../markdown";
+import { addMarkdownTabToggle, ensureMarkdownView, getGuideTitle, updateMarkdownPreview } from "../markdown";
 import { editorState } from "../editor/state";
 import { isTabDirty, type EditorTab } from "../editor/tab-record";
-import { addMarkdownTabToggle, getGuideTitle, markActiveFileInTree } from "./neighbours";
+import { markActiveFileInTree } from "./neighbours";
 import { getBaseName } from "./paths";
 import { scheduleSessionSave } from "./session-save";
 import { documentsState } from "./state";
@@ -17,7 +17,7 @@ import { hideTabContextMenu, showTabContextMenu } from "./tab-menu";
 import { finishPendingTabSwitch, selectTab } from "./tab-switch";
 
 export function getTabTitle(tab: EditorTab): string {
-  if (tab.markdownGuide) return getGuideTitle() ?? tab.title;
+  if (tab.markdownGuide) return getGuideTitle();
   if (tab.path) return getBaseName(tab.path);
   return tab.title;
 }

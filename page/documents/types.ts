@@ -14,14 +14,7 @@ export type SavedTabState = Omit<EditorTab, "markdownView" | "markdownGuide">;
 export type SavedTabViewState = Pick<SavedTabState, "id" | "scrollTop" | "scrollLeft" | "selectionStart" | "selectionEnd">;
 
 /** The editor's view, kept across a save (and by the Markdown view). */
-export type MarkdownEditorView = {
-  scrollTop: number;
-  scrollLeft: number;
-  selectionStart: number;
-  selectionEnd: number;
-  selectionDirection: "none" | "forward" | "backward";
-  focusTarget: "input-line" | "editor" | "other";
-};
+export type { MarkdownEditorView } from "../editor/tab-record";
 
 /** What `saved_app_state` answers, as far as the page reads it. */
 export type SavedSession = {

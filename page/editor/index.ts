@@ -1,10 +1,11 @@
 // The editor: what the subsystems above it call. Its modules import each
 // other directly; only the documents, explorer, settings, language-server and
 // Markdown code comes in through here.
-export { commitEditorToTab, replaceTabText, setDocumentText } from "./editing/document";
+export { applyTextEdit, commitEditorToTab, replaceTabText, setDocumentText } from "./editing/document";
 export { syncInputLineEditor } from "./editing/input-line";
 export { documentText } from "./editing/mirror";
 export { getEditorSelection } from "./editing/selection";
+export { syncSelectionFromEditor } from "./editing/selection-sync";
 export { captureEditSnapshot } from "./editing/undo";
 export { captureTabViewState } from "./view/capture-view";
 export { rememberEditorFocus, restoreEditorFocus } from "./tools/focus-memory";

@@ -2,8 +2,17 @@
 
 /** What a file on disk looked like when it was last read or written. */
 export type FileFingerprint = { length: number; modifiedMs: number | null };
-/** A Markdown tab's view: the preview beside the text or not. */
-export type MarkdownView = { preview: boolean };
+/** The source editor's view, kept across a save and while a Markdown preview shows. */
+export type MarkdownEditorView = {
+  scrollTop: number;
+  scrollLeft: number;
+  selectionStart: number;
+  selectionEnd: number;
+  selectionDirection: "none" | "forward" | "backward";
+  focusTarget: "input-line" | "editor" | "other";
+};
+/** A Markdown tab's view: whether the preview shows, its scroll, and the source view to go back to. */
+export type MarkdownView = { preview: boolean; scrollTop: number; editorView: MarkdownEditorView };
 /** The built-in Markdown guide's tab: its scroll and the tab it was opened from. */
 export type MarkdownGuide = { scrollTop: number; sourceTabId: string | null };
 

@@ -172,6 +172,7 @@ export const ADDRESSED_IDS = [
   "lsp-title",
   "markdown-document",
   "markdown-image-dialog",
+  "markdown-image-hosts",
   "markdown-image-no",
   "markdown-image-question",
   "markdown-image-title",

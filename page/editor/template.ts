@@ -327,12 +327,12 @@ const workspace = `
     <section class="tabbar" aria-label="Open documents"><div id="tab-list" class="tab-list" role="tablist"></div></section>
     ${editorArea}
     <section id="markdown-preview" class="markdown-preview" hidden>
-      <nav id="markdown-outline" class="markdown-outline">
+      <nav id="markdown-outline" class="markdown-outline" aria-labelledby="markdown-outline-title" hidden>
         <h2 id="markdown-outline-title" class="markdown-outline-title">Contents</h2>
         <div id="markdown-outline-items" class="markdown-outline-items"></div>
       </nav>
-      <div id="markdown-outline-resizer" class="markdown-outline-resizer" role="separator" aria-orientation="vertical" tabindex="0"></div>
-      <article id="markdown-document" class="markdown-document" tabindex="-1"></article>
+      <div id="markdown-outline-resizer" class="markdown-outline-resizer" role="separator" aria-orientation="vertical" aria-label="Resize contents tree" tabindex="0" hidden></div>
+      <article id="markdown-document" class="markdown-document" tabindex="0"></article>
     </section>
     <section id="diff-area" class="diff-area" hidden>
       <div class="diff-header">
@@ -411,8 +411,8 @@ const modals = [
     "lsp-install-modal",
     "lsp-install-title",
     `<h2 id="lsp-install-title" class="modal-title">Install language support</h2>
-    <span id="lsp-install-progress" class="editor-render-spinner lsp-install-spinner" role="progressbar" hidden></span>
-    <p id="lsp-install-message" class="modal-message"></p>
+    <progress id="lsp-install-progress" class="modal-progress" hidden></progress>
+    <p id="lsp-install-message"></p>
     ${actions(button("lsp-install-cancel", "Cancel") + button("lsp-install-confirm", "Install", "text-button primary-button"))}`,
   ),
   modal(
@@ -526,10 +526,11 @@ export const pageTemplate = `
 ${topbar}
 ${workspace}
 <div id="drop-overlay" class="drop-overlay" data-visible="false">Drop files to open</div>
-<dialog id="markdown-image-dialog" class="markdown-image-dialog" aria-labelledby="markdown-image-title">
-  <h2 id="markdown-image-title" class="modal-title">Load remote images?</h2>
-  <p id="markdown-image-question" class="modal-message"></p>
-  <div class="modal-actions">
+<dialog id="markdown-image-dialog" class="markdown-image-dialog" aria-labelledby="markdown-image-title" aria-describedby="markdown-image-question">
+  <h2 id="markdown-image-title" class="modal-title">This file contains image URLs.</h2>
+  <p id="markdown-image-question" class="modal-message">Access the URLs to retrieve the images?</p>
+  <ul id="markdown-image-hosts" class="markdown-image-hosts"></ul>
+  <div class="modal-actions markdown-image-actions">
     ${button("markdown-image-no", "No", "text-button", " autofocus")}
     ${button("markdown-image-yes", "Yes", "text-button primary-button")}
   </div>

@@ -1,0 +1,25 @@
+// The built-in guide's tab: one per window, read-only, opened after the
+// tab it was asked from.
+import { el } from "../editor/elements";
+import { focusQuietly } from "../editor/editing/dom";
+import { editorState } from "../editor/state";
+import type { EditorTab } from "../editor/tab-record";
+import { createUntitledTab } from "../editor/tabs";
+import { getMarkdownGuideLabel } from "./guide-document";
+import { markdownPageHooks } from "./page-hooks";
+
+/** The guide tab's title in the interface language. */
+export function getGuideTitle(): string {
+  return getMarkdownGuideLabel("title");
+}
+
+export function openMarkdownGuide(source: EditorTab): void {
+  const guide = editorState.openTabs.find((tab) => tab.markdownGuide);
+  if (guide?.markdownGuide) {
+    guide.markdownGuide.sourceTabId = source.id;
+    markdownPageHooks.activateTab(guide.id);
+  } else {
+    createUntitledTab(true);
+  }
+  focusQuietly(el("markdown-document"));
+}

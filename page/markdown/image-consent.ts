@@ -1,0 +1,95 @@
+// The remote-image question: asked once per document path and set of image
+// addresses, listing the hosts that would be contacted; images load only
+// after a yes.
+import { el } from "../editor/elements";
+import type { EditorTab } from "../editor/tab-record";
+import { imageConsentByTab, markdownState } from "./state";
+
+export type RemoteImages = ReadonlyMap<string, readonly HTMLElement[]>;
+export type ImageLoader = (images: RemoteImages, signal: AbortSignal) => Promise<void>;
+
+/** The question's key: the path and the sorted distinct image addresses, as JSON. */
+export function imageConsentKey(path: string | null, urls: Iterable<string>): string {
+  return JSON.stringify([path, [...new Set(urls)].sort()]);
+}
+
+/** The distinct hosts of the addresses, in the order of the sorted addresses. */
+export function imageHosts(urls: Iterable<string>): string[] {
+  const hosts = new Set<string>();
+  for (const url of [...new Set(urls)].sort()) {
+    try {
+      hosts.add(new URL(url).host);
+    } catch {
+      // Placeholders only carry parsed web addresses; nothing to list otherwise.
+    }
+  }
+  return [...hosts];
+}
+
+function dialog(): HTMLDialogElement {
+  return el<HTMLDialogElement>("markdown-image-dialog");
+}
+
+/** Drops an unanswered question and stops a running image load. */
+export function dropImageQuestion(): void {
+  markdownState.pendingImageConsent = null;
+  if (dialog().open) dialog().close();
+  markdownState.imageLoadController?.abort();
+  markdownState.imageLoadController = null;
+}
+
+function startImageLoad(images: RemoteImages, load: ImageLoader): void {
+  const waiting = new Map([...images].filter(([, placeholders]) => placeholders.length > 0));
+  if (waiting.size === 0) return;
+  const controller = new AbortController();
+  markdownState.imageLoadController = controller;
+  void load(waiting, controller.signal);
+}
+
+export function answerImageConsent(approved: boolean): void {
+  const answer = markdownState.pendingImageConsent;
+  markdownState.pendingImageConsent = null;
+  if (dialog().open) dialog().close();
+  answer?.(approved);
+}
+
+function openImageDialog(urls: Iterable<string>): void {
+  const list = el("markdown-image-hosts");
+  list.replaceChildren(
+    ...imageHosts(urls).map((host) => {
+      const item = document.createElement("li");
+      item.textContent = host;
+      return item;
+    }),
+  );
+  dialog().showModal();
+  el("markdown-image-no").focus();
+}
+
+/** Loads the images at once when this document was allowed, asks when it was never asked. */
+export function askImageConsent(tab: EditorTab, images: RemoteImages, load: ImageLoader): void {
+  if (images.size === 0) {
+    imageConsentByTab.delete(tab);
+    return;
+  }
+  const key = imageConsentKey(tab.path, images.keys());
+  const known = imageConsentByTab.get(tab);
+  if (known?.urls === key) {
+    if (known.approved) startImageLoad(images, load);
+    return;
+  }
+  markdownState.pendingImageConsent = (approved) => {
+    imageConsentByTab.set(tab, { urls: key, approved });
+    if (approved) startImageLoad(images, load);
+  };
+  openImageDialog(images.keys());
+}
+
+export function wireImageConsentDialog(): void {
+  el("markdown-image-no").addEventListener("click", () => answerImageConsent(false));
+  el("markdown-image-yes").addEventListener("click", () => answerImageConsent(true));
+  dialog().addEventListener("cancel", (event) => {
+    event.preventDefault();
+    answerImageConsent(false);
+  });
+}

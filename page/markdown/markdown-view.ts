@@ -1,0 +1,152 @@
+// The Markdown view: for the active tab, whether the preview covers the
+// editor, its render, task boxes that edit the source, and the positions
+// kept per tab.
+import { applyTextEdit } from "../editor";
+import { el, part } from "../editor/elements";
+import { editorHooks } from "../editor/hooks";
+import { getFileExtension } from "../editor/languages";
+import { getActiveTab } from "../editor/state";
+import type { EditorTab } from "../editor/tab-record";
+import { getGuideDocument } from "./guide-document";
+import { askImageConsent, dropImageQuestion } from "./image-consent";
+import { setOutlineWidth } from "./outline-width";
+import { markdownPageHooks } from "./page-hooks";
+import { loadPreviewChunk } from "./preview-chunk";
+import { markdownState, outlineStateByTab } from "./state";
+import { setThemeButtonMode } from "./theme-button";
+
+const TASK_MARKS = new Set([" ", "x", "X", "\u00a0"]);
+
+/** Gives a `.md` tab without a view one that starts in the preview. */
+export function ensureMarkdownView(tab: EditorTab): void {
+  if (tab.markdownView || getFileExtension(tab.path) !== "md") return;
+  tab.markdownView = {
+    preview: true,
+    scrollTop: 0,
+    editorView: {
+      scrollTop: tab.scrollTop,
+      scrollLeft: tab.scrollLeft,
+      selectionStart: tab.selectionStart,
+      selectionEnd: tab.selectionEnd,
+      selectionDirection: "none",
+      focusTarget: "editor",
+    },
+  };
+}
+
+/** The active tab when the preview is to show it. */
+function tabToPreview(): EditorTab | null {
+  const tab = getActiveTab();
+  if (!tab || editorHooks.isCompareViewOpen()) return null;
+  if (tab.markdownGuide) return tab;
+  return tab.markdownView?.preview === true && getFileExtension(tab.path) === "md" ? tab : null;
+}
+
+function focusedTaskOffset(): string | null {
+  const focused = document.activeElement;
+  if (!(focused instanceof HTMLInputElement) || !el("markdown-document").contains(focused)) return null;
+  return focused.getAttribute("data-markdown-task-offset");
+}
+
+function savePositions(tab: EditorTab | null): void {
+  if (!tab) return;
+  const scrollTop = el("markdown-document").scrollTop;
+  if (tab.markdownView) tab.markdownView.scrollTop = scrollTop;
+  if (tab.markdownGuide) tab.markdownGuide.scrollTop = scrollTop;
+  const outline = outlineStateByTab.get(tab);
+  if (outline) outline.scrollTop = el("markdown-outline").scrollTop;
+}
+
+function showSection(previewing: boolean): void {
+  const workspace = part("editor-workspace");
+  if (previewing) workspace.setAttribute("data-markdown-preview", "");
+  else workspace.removeAttribute("data-markdown-preview");
+  part("editor-area").inert = previewing;
+  el("markdown-preview").hidden = !previewing;
+  el("markdown-outline").hidden = true;
+  el("markdown-outline-resizer").hidden = true;
+}
+
+function isCurrent(tab: EditorTab, text: string): boolean {
+  return markdownState.previewedTab === tab && markdownState.previewedText === text;
+}
+
+/** A tick of a task box: one undoable edit of the mark between its brackets. */
+function toggleTask(tab: EditorTab, rendered: string, offset: number, checked: boolean): void {
+  const view = tab.markdownView;
+  if (getActiveTab() !== tab || tab.text !== rendered || view?.preview !== true) return;
+  const mark = tab.text[offset];
+  if (tab.text[offset - 1] !== "[" || tab.text[offset + 1] !== "]" || mark === undefined || !TASK_MARKS.has(mark)) return;
+  const next = checked ? "x" : " ";
+  if (mark === next) return;
+  applyTextEdit(offset, offset + 1, next, view.editorView.selectionStart, view.editorView.selectionEnd);
+}
+
+function outlineStateOf(tab: EditorTab) {
+  let state = outlineStateByTab.get(tab);
+  if (!state) {
+    state = { collapsed: new Set<string>(), scrollTop: 0 };
+    outlineStateByTab.set(tab, state);
+  }
+  return state;
+}
+
+function showRawText(text: string, error: unknown): void {
+  console.error("Failed to render Markdown preview.", error);
+  const pre = document.createElement("pre");
+  pre.textContent = text;
+  el("markdown-document").replaceChildren(pre);
+}
+
+async function renderPreview(tab: EditorTab, text: string, newTab: boolean, focusOffset: string | null): Promise<void> {
+  try {
+    const chunk = await loadPreviewChunk();
+    if (!isCurrent(tab, text)) return;
+    const outline = outlineStateOf(tab);
+    const documentElement = el("markdown-document");
+    const result = chunk.renderMarkdownPreview(
+      text,
+      documentElement,
+      el("markdown-outline-items"),
+      outline.collapsed,
+      markdownPageHooks.getTabTitle(tab),
+      tab.markdownGuide ? undefined : (offset, checked) => toggleTask(tab, text, offset, checked),
+      newTab ? (markdownState.previewThemePanel?.autoExpandOutline ?? true) : undefined,
+    );
+    el("markdown-outline").hidden = !result.hasOutline;
+    el("markdown-outline-resizer").hidden = !result.hasOutline;
+    el("markdown-outline").scrollTop = outline.scrollTop;
+    setOutlineWidth(markdownState.outlineWidth);
+    documentElement.scrollTop = (tab.markdownGuide ?? tab.markdownView)?.scrollTop ?? 0;
+    if (focusOffset !== null) {
+      const box = documentElement.querySelector<HTMLElement>(`input[data-markdown-task-offset="${focusOffset}"]`);
+      box?.focus({ preventScroll: true });
+    }
+    askImageConsent(tab, result.images, chunk.loadMarkdownRemoteImages);
+  } catch (error) {
+    if (isCurrent(tab, text)) showRawText(text, error);
+  }
+}
+
+/** Shows, renders again or hides the preview for the active tab. */
+export function updateMarkdownPreview(): void {
+  const tab = tabToPreview();
+  const text = tab ? (tab.markdownGuide ? getGuideDocument() : tab.text) : null;
+  setThemeButtonMode(tab !== null);
+  if (tab === markdownState.previewedTab && text === markdownState.previewedText) return;
+  const newTab = tab !== markdownState.previewedTab;
+  const focusOffset = focusedTaskOffset();
+  dropImageQuestion();
+  savePositions(markdownState.previewedTab);
+  markdownState.previewedTab = tab;
+  markdownState.previewedText = text;
+  showSection(tab !== null);
+  // The same tab keeps its document, so the new render only replaces the blocks that changed.
+  if (newTab || tab === null) {
+    el("markdown-document").replaceChildren();
+    el("markdown-outline-items").replaceChildren();
+  }
+  if (!tab || text === null) return;
+  editorHooks.hideSuggestions();
+  void renderPreview(tab, text, newTab, focusOffset);
+}

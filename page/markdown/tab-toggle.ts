@@ -1,0 +1,97 @@
+// The preview/source toggle beside every `.md` tab, and switching between
+// the two with the source editor's view kept and put back.
+import { commitEditorToTab, setHorizontalScroll, syncEditorScroll, syncInputLineEditor, syncLineNumberScroll, syncSelectionFromEditor } from "../editor";
+import { BookOpen, Pencil, createElement } from "lucide";
+import { el } from "../editor/elements";
+import { getActiveTab } from "../editor/state";
+import type { EditorTab, MarkdownEditorView } from "../editor/tab-record";
+import { settingsState } from "../editor/settings-state";
+import { updateMarkdownPreview } from "./markdown-view";
+import { markdownPageHooks } from "./page-hooks";
+import { markdownViewText } from "./view-texts";
+
+export function setMarkdownToggleState(button: HTMLElement, previewShowing: boolean): void {
+  const label = markdownViewText(settingsState.uiLanguage, previewShowing ? "edit" : "preview");
+  button.title = label;
+  button.setAttribute("aria-label", label);
+  button.setAttribute("aria-pressed", String(previewShowing));
+  const [node, name] = previewShowing ? [Pencil, "pencil"] : [BookOpen, "book-open"];
+  button.replaceChildren(createElement(node, { class: `lucide lucide-${name}`, "aria-hidden": "true", focusable: "false" }));
+}
+
+/** The tab's own scroll and selection, as the source view to go back to. */
+function recordedView(tab: EditorTab): MarkdownEditorView {
+  return {
+    scrollTop: tab.scrollTop,
+    scrollLeft: tab.scrollLeft,
+    selectionStart: tab.selectionStart,
+    selectionEnd: tab.selectionEnd,
+    selectionDirection: "none",
+    focusTarget: "editor",
+  };
+}
+
+function showSource(tab: EditorTab, view: MarkdownEditorView): void {
+  tab.selectionStart = view.selectionStart;
+  tab.selectionEnd = view.selectionEnd;
+  tab.scrollTop = view.scrollTop;
+  tab.scrollLeft = view.scrollLeft;
+  const editor = el<HTMLTextAreaElement>("editor");
+  editor.focus({ preventScroll: true });
+  editor.setSelectionRange(view.selectionStart, view.selectionEnd, view.selectionDirection);
+  editor.scrollTop = view.scrollTop;
+  setHorizontalScroll(view.scrollLeft);
+  syncEditorScroll();
+  syncLineNumberScroll();
+  if (view.focusTarget === "input-line" && settingsState.behaviorSettings.lineWrap !== "wrap") {
+    syncInputLineEditor(tab.text, view.selectionStart, view.selectionEnd);
+    const inputLine = el<HTMLTextAreaElement>("input-line-editor");
+    if (!inputLine.hidden) inputLine.focus({ preventScroll: true });
+  }
+  syncSelectionFromEditor();
+}
+
+export function toggleMarkdownPreview(tab: EditorTab, button: HTMLElement): void {
+  const active = getActiveTab() === tab;
+  if (active) markdownPageHooks.finishPendingTabSwitch();
+  const view = tab.markdownView;
+  if (!view) return;
+  const show = (): void => {
+    if (active) updateMarkdownPreview();
+    else markdownPageHooks.activateTab(tab.id);
+  };
+  if (view.preview) {
+    view.preview = false;
+    show();
+    setMarkdownToggleState(button, false);
+    showSource(tab, view.editorView);
+    return;
+  }
+  const editorView = active ? markdownPageHooks.captureEditorView() : recordedView(tab);
+  tab.markdownView = { preview: true, scrollTop: view.scrollTop, editorView };
+  if (active) commitEditorToTab();
+  show();
+  setMarkdownToggleState(button, true);
+  button.focus({ preventScroll: true });
+}
+
+/** Wraps a `.md` tab's button with its toggle; answers the element to insert. */
+export function addMarkdownTabToggle(tab: EditorTab, button: HTMLElement): HTMLElement {
+  const shell = document.createElement("div");
+  shell.className = "markdown-tab-shell";
+  button.classList.add("tab-with-markdown-preview");
+  const toggle = document.createElement("button");
+  toggle.type = "button";
+  toggle.className = "markdown-preview-button";
+  toggle.setAttribute("aria-controls", "markdown-preview");
+  toggle.addEventListener("mousedown", (event) => {
+    if (event.button === 0) event.preventDefault();
+  });
+  toggle.addEventListener("click", (event) => {
+    event.stopPropagation();
+    toggleMarkdownPreview(tab, toggle);
+  });
+  setMarkdownToggleState(toggle, tab.markdownView?.preview === true);
+  shell.append(button, toggle);
+  return shell;
+}
