@@ -7,8 +7,8 @@ import { connectDocumentsToEditor } from "../documents/wiring";
 import { connectExplorerToDocuments, connectExplorerToEditor } from "../explorer/wiring";
 import { connectLspToEditor } from "../lsp/wiring";
 import { connectMarkdownToEditor } from "../markdown/wiring";
-import { explorerState, followEditsInStatusBar } from "../explorer";
-import { loadLspSettings, lspFeatureEnabled, lspState } from "../lsp";
+import { explorerState, followEditsInStatusBar, formatStatusText, refreshStatusBar } from "../explorer";
+import { connectLspToPage, loadLspSettings, lspFeatureEnabled, lspState } from "../lsp";
 import { connectMarkdownToPage, createPreviewThemePanel, loadOutlineWidth, markdownState } from "../markdown";
 import { activateTab, captureEditorView, finishPendingTabSwitch, getTabTitle } from "../documents";
 import { placePopoverBelow } from "./popovers";
@@ -73,6 +73,7 @@ function connectEditorToSubsystems(): void {
   connectExplorerToEditor();
   connectExplorerToDocuments();
   connectLspToEditor();
+  connectLspToPage({ refreshStatusBar, statusText: (key) => formatStatusText(key) });
   connectMarkdownToEditor();
   connectMarkdownToPage({
     activateTab,

@@ -411,8 +411,8 @@ const modals = [
     "lsp-install-modal",
     "lsp-install-title",
     `<h2 id="lsp-install-title" class="modal-title">Install language support</h2>
-    <progress id="lsp-install-progress" class="modal-progress" hidden></progress>
-    <p id="lsp-install-message"></p>
+    <span id="lsp-install-progress" class="editor-render-spinner lsp-install-spinner" role="progressbar" hidden></span>
+    <p id="lsp-install-message" class="modal-message"></p>
     ${actions(button("lsp-install-cancel", "Cancel") + button("lsp-install-confirm", "Install", "text-button primary-button"))}`,
   ),
   modal(

@@ -10,7 +10,7 @@ import {
 import { el, part } from "../editor/elements";
 import type { EditorDiagnostic } from "../editor/hooks";
 import { layoutMinimap } from "../editor";
-import { getDiagnosticLineNumbers, getDiagnosticsTool, getLspToolForTab, getTabDiagnostics } from "../lsp";
+import { getDiagnosticLines, getDiagnosticsTool, getLspToolForTab, getTabDiagnostics } from "../lsp";
 import { editorState } from "../editor/state";
 import type { EditorTab } from "../editor/tab-record";
 import { LineIndex } from "../editor/model/line-index";
@@ -24,7 +24,7 @@ vi.mock("../editor", async (importOriginal) => ({
 vi.mock("../lsp", async (importOriginal) => ({
   ...(await importOriginal<typeof import("../lsp")>()),
   getTabDiagnostics: vi.fn(() => undefined),
-  getDiagnosticLineNumbers: vi.fn(() => new Set<number>()),
+  getDiagnosticLines: vi.fn(() => new Set<number>()),
   getDiagnosticsTool: vi.fn(() => null),
   getLspToolForTab: vi.fn(() => null),
 }));
@@ -118,7 +118,7 @@ describe("renderSyntaxErrorCount", () => {
     const counter = el("syntax-error-count");
     Object.assign(counter, { hidden: false, textContent: "old" });
     vi.mocked(getTabDiagnostics).mockReturnValue(entry);
-    vi.mocked(getDiagnosticLineNumbers).mockReturnValue(new Set(lines));
+    vi.mocked(getDiagnosticLines).mockReturnValue(new Set(lines));
     renderSyntaxErrorCount(addTab("text"));
     expect([counter.hidden, counter.textContent, counter.dataset.status]).toEqual([hidden, shown, status]);
   });

@@ -13,7 +13,7 @@ import {
   renderLineNumbers,
   updateLineNumberMarks,
 } from "../editor";
-import { getDiagnosticLineNumbers, getDiagnosticsTool, getLspToolForTab, getTabDiagnostics } from "../lsp";
+import { getDiagnosticLines, getDiagnosticsTool, getLspToolForTab, getTabDiagnostics } from "../lsp";
 import { editorState, getActiveTab } from "../editor/state";
 import type { EditorTab } from "../editor/tab-record";
 import { linesOf, modelOf } from "../editor/model/editor-model";
@@ -93,7 +93,7 @@ export function renderSyntaxErrorCount(tab: EditorTab | null): void {
     hideErrorCount(counter);
     return;
   }
-  const lines = [...getDiagnosticLineNumbers(tab, tab.text)].sort((a, b) => a - b);
+  const lines = [...getDiagnosticLines(tab, tab.text)].sort((a, b) => a - b);
   counter.hidden = false;
   counter.dataset.status = lines.length > 0 ? "error" : "success";
   setText(counter, lines.length > 0 ? formatStatusText("errors", { rows: lines.join(" / ") }) : formatStatusText("noErrors"));

@@ -125,6 +125,9 @@ def main():
     if SCENARIO == "empty_then_findings":
         publish(uri, [])
         publish(uri, THREE)
+    elif SCENARIO == "scripted":
+        # The findings a test wrote into findings.json beside the script.
+        publish(uri, json.load(open(os.path.join(HERE, "findings.json"))))
     elif SCENARIO == "other_document_first":
         publish("file:///other.h", [finding(5, "in the header")])
         publish(uri, THREE)

@@ -1,7 +1,12 @@
 #!/usr/bin/env python3
 """Writes the test packs into a folder: one ready pack per pack id, the node
 runtime, and an archive of unsafe entries. Fixed dates and modes, so the
-same archives (and digests) come out every time."""
+same archives (and digests) come out every time.
+
+    make_packs.py FOLDER [LUA_SERVER]
+
+With LUA_SERVER, the lua pack's bin/lua-language-server is that file (the
+end-to-end tests put the scripted server there)."""
 import os
 import sys
 import zipfile
@@ -75,6 +80,8 @@ def write_unsafe(path):
 def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
+    if len(sys.argv) > 2:
+        PACKS["lua"] = [("bin/lua-language-server", open(sys.argv[2], "rb").read(), 0o100755)]
     for pack, entries in PACKS.items():
         with zipfile.ZipFile(os.path.join(out, f"nebri-lsp-{pack}.zip"), "w") as archive:
             for name, data, mode in entries:

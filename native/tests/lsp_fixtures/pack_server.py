@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Loopback pack server for the tests: serves routes from a JSON file on
-127.0.0.1 at a free port, prints the port, logs each request as a JSON line
-and stops when its standard input ends (its test is over or gone).
+127.0.0.1 at a free port (or the port given third), prints the port, logs
+each request as a JSON line and stops when its standard input ends (its test
+is over or gone).
 
 Routes map a path to one of:
   {"file": PATH}                 the file's bytes
   {"status": N}                  that status with a short body
+  {"status": N, "gate": F}       the same once F exists
   {"redirect": URL}              302 to URL
   {"declare": N}                 200 declaring N bytes, then a few bytes
   {"trickle": PATH, "gate": F}   the file's bytes, held back until F exists
@@ -19,8 +21,14 @@ import threading
 import time
 
 
+def wait_for(gate):
+    while gate is not None and not os.path.exists(gate):
+        time.sleep(0.05)
+
+
 def main():
     routes_path, log_path = sys.argv[1], sys.argv[2]
+    port = int(sys.argv[3]) if len(sys.argv) > 3 else 0
     log_lock = threading.Lock()
 
     class Handler(http.server.BaseHTTPRequestHandler):
@@ -44,6 +52,7 @@ def main():
             if "file" in route:
                 self.send_bytes(200, open(route["file"], "rb").read())
             elif "status" in route:
+                wait_for(route.get("gate"))
                 self.send_bytes(route["status"], b"no such pack\n")
             elif "redirect" in route:
                 self.send_response(302)
@@ -64,8 +73,7 @@ def main():
                 self.end_headers()
                 self.wfile.write(data[:1])
                 self.wfile.flush()
-                while not os.path.exists(route["gate"]):
-                    time.sleep(0.05)
+                wait_for(route["gate"])
                 self.wfile.write(data[1:])
             elif "stall" in route:
                 self.send_response(200)
@@ -81,7 +89,7 @@ def main():
             self.end_headers()
             self.wfile.write(data)
 
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", port), Handler)
     server.daemon_threads = True
     threading.Thread(target=server.serve_forever, daemon=True).start()
     print(server.server_address[1], flush=True)

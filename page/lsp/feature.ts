@@ -1,0 +1,2 @@
+/** The language-server feature is always on in this edition. */
+export const lspFeatureEnabled = true;
