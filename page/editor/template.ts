@@ -29,10 +29,10 @@ function optionsWithIds(values: ReadonlyArray<[string, string, string]>): string
   return values.map(([id, value, text]) => `<option id="${id}" value="${value}">${text}</option>`).join("");
 }
 
-function modal(id: string, titleId: string, body: string, tag = "div", dialogId = ""): string {
+function modal(id: string, titleId: string, body: string, tag = "div", dialogId = "", dialogAttributes = ""): string {
   const idAttribute = dialogId ? ` id="${dialogId}"` : "";
   return `<div id="${id}" class="modal-overlay" role="dialog" aria-modal="true" aria-labelledby="${titleId}" hidden>
-  <${tag}${idAttribute} class="modal-dialog">${body}</${tag}>
+  <${tag}${idAttribute} class="modal-dialog"${dialogAttributes}>${body}</${tag}>
 </div>`;
 }
 
@@ -428,12 +428,12 @@ const modals = [
     `<h2 id="contact-title" class="modal-title">Report / Contact</h2>
     <div id="contact-form-fields" class="contact-form-fields">
       <label id="contact-message-label" class="panel-label" for="contact-message">Message</label>
-      <textarea id="contact-message" class="panel-input" rows="6"></textarea>
+      <textarea id="contact-message" class="panel-input" rows="6" spellcheck="true"></textarea>
       <label id="contact-email-label" class="panel-label" for="contact-email">Reply email</label>
       <input id="contact-email" class="panel-input" type="email" autocomplete="email">
     </div>
     <p id="contact-email-fallback" class="modal-message" hidden></p>
-    <p id="contact-status" class="modal-status" role="status"></p>
+    <p id="contact-status" class="modal-status contact-status" role="status" aria-live="polite" data-tone="normal"></p>
     <progress id="contact-progress" class="modal-progress" hidden></progress>
     <div id="contact-actions" class="modal-actions">
       ${button("contact-cancel", "Cancel")}
@@ -441,6 +441,8 @@ const modals = [
     </div>`,
     "form",
     "contact-dialog",
+    // The form checks its fields itself, with its own texts.
+    " novalidate",
   ),
   modal(
     "app-update-modal",
@@ -448,7 +450,7 @@ const modals = [
     `<h2 id="app-update-title" class="modal-title">Update available</h2>
     <p id="app-update-message"></p>
     <p id="app-update-date" class="modal-detail"></p>
-    <p id="app-update-status" class="modal-status" role="status"></p>
+    <p id="app-update-status" class="modal-status" role="status" aria-live="polite"></p>
     ${actions(button("app-update-later", "Later") + button("app-update-open", "Open download page", "text-button primary-button"))}`,
   ),
   modal(

@@ -16,7 +16,7 @@ import {
   closeContactForm,
   closeUpdateModal,
   dismissUpdateVersion,
-  formatUpdateText,
+  openAppUpdatePage,
   openContactForm,
   openUpdateModal,
   sendContactForm,
@@ -140,26 +140,13 @@ function wireColorAndTheme(): void {
   popover("lsp-button", "lsp-panel", () => openLspPanel());
 }
 
-async function openUpdatePage(button: HTMLButtonElement): Promise<void> {
-  const status = el("app-update-status");
-  button.disabled = true;
-  status.textContent = "";
-  try {
-    await invoke("open_app_update_page", { language: settingsState.uiLanguage });
-    closeUpdateModal();
-  } catch {
-    status.textContent = formatUpdateText("openFailed");
-    button.disabled = false;
-  }
-}
-
 function wireSettingsMenu(): void {
   popover("shortcuts-button", "shortcuts-panel");
   wireBehaviorControls();
   popover("app-settings-button", "app-settings-menu", undefined, applyBehaviorSettingsToMenu);
   on("app-update-notice", "click", () => openUpdateModal());
   on("app-update-later", "click", () => dismissUpdateVersion());
-  on("app-update-open", "click", (event) => void openUpdatePage(event.currentTarget as HTMLButtonElement));
+  on("app-update-open", "click", () => void openAppUpdatePage());
   on("store-latest-version-link", "click", () => {
     invoke("open_latest_version_page", { language: settingsState.uiLanguage }).catch(() => undefined);
   });

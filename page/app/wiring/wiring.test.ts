@@ -65,6 +65,7 @@ vi.mock("../../online", async (importOriginal) => ({
   ...(await importOriginal<typeof import("../../online")>()),
   closeUpdateModal: vi.fn(),
   closeContactForm: vi.fn(),
+  openAppUpdatePage: vi.fn(async () => undefined),
   sendContactForm: vi.fn(async () => undefined),
 }));
 vi.mock("../../lsp", async (importOriginal) => ({
@@ -153,6 +154,7 @@ describe("buttons and fields reach their operation", () => {
     ["distribution-migration-later", hideDistributionPrompt, [true]],
     ["distribution-settings-success-ok", settings.closeDistributionSuccessModal, []],
     ["contact-cancel", online.closeContactForm, []],
+    ["app-update-open", online.openAppUpdatePage, []],
     ["path-entry-cancel", explorer.resolvePathEntry, [null]],
     ["replace-close", explorer.closeReplacePanel, []],
     ["replace-next", explorer.findOrReplaceNext, []],
@@ -368,20 +370,5 @@ describe("modals and resizers", () => {
     expect(explorer.sidebarState.sidebarWidth).toBe(300);
     pointer("lostpointercapture", 400);
     expect(explorer.saveWorkspaceState).toHaveBeenCalledOnce();
-  });
-});
-
-describe("the update notice", () => {
-  it("opens the download page and closes, or says it failed and can be tried again", async () => {
-    const button = el<HTMLButtonElement>("app-update-open");
-    click("app-update-open");
-    expect(button.disabled).toBe(true);
-    expect(invoke).toHaveBeenCalledWith("open_app_update_page", { language: settingsState.uiLanguage });
-    await vi.waitFor(() => expect(online.closeUpdateModal).toHaveBeenCalledOnce());
-    vi.mocked(invoke).mockRejectedValueOnce("no browser");
-    click("app-update-open");
-    await vi.waitFor(() => expect(button.disabled).toBe(false));
-    expect(el("app-update-status").textContent).toBe("openFailed");
-    expect(online.closeUpdateModal).toHaveBeenCalledOnce();
   });
 });
