@@ -11,9 +11,4 @@ export {
 } from "./update-notice";
 export { formatUpdateText, updateTexts } from "./update-texts";
 
-/** Not built yet. */
-export function closeContactForm(): void {}
-/** Not built yet. */
-export async function openContactForm(): Promise<void> {}
-/** Not built yet. */
-export async function sendContactForm(): Promise<void> {}
+export { closeContactForm, openContactForm, sendContactForm } from "./contact-form";
