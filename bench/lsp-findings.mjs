@@ -1,0 +1,61 @@
+// Prints the time of buildTabDiagnostics and then getDiagnosticLines over a
+// 512 Ki-unit text with 10,000 findings (median and worst, ms): the page's
+// code in Node, without a window. Figures only: nothing here fails on speed.
+//
+//   node bench/lsp-findings.mjs [runs]
+import { JSDOM } from "jsdom";
+import { createServer } from "vite";
+
+const runs = Number(process.argv[2] ?? 5);
+const ms = (value) => `${value.toFixed(1)} ms`;
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const worst = (values) => Math.max(...values);
+const report = (label, values) => console.log(`${label}: median ${ms(median(values))}, worst ${ms(worst(values))} (${values.length} runs)`);
+
+/** Server findings spread over the text's lines, every fifth a warning the filter drops. */
+function serverFindings(lines, count) {
+  return Array.from({ length: count }, (_, index) => {
+    const line = Math.floor((index * lines) / count);
+    return {
+      startLine: line,
+      startCharacter: 2,
+      endLine: line,
+      endCharacter: 9,
+      severity: index % 5 === 4 ? 2 : 1,
+      code: null,
+      message: "expected ';' after expression",
+      source: "bench",
+    };
+  });
+}
+
+async function findingsFigures() {
+  const dom = new JSDOM("<!doctype html><html><body></body></html>", { url: "http://localhost/" });
+  for (const name of ["window", "document", "Node", "Element", "HTMLElement", "CustomEvent", "Event"]) {
+    globalThis[name] = name === "window" ? dom.window : dom.window[name];
+  }
+  const server = await createServer({ configFile: "vite.config.ts", server: { middlewareMode: true, hmr: false }, appType: "custom", logLevel: "error" });
+  try {
+    const { buildTabDiagnostics } = await server.ssrLoadModule("/lsp/findings.ts");
+    const { getDiagnosticLines, setTabDiagnostics } = await server.ssrLoadModule("/lsp/diagnostics.ts");
+    const line = "  total = total + compute(value, 12);\n";
+    const text = line.repeat(Math.floor(524288 / line.length)).padEnd(524288, " ");
+    const lineCount = text.split("\n").length;
+    const answer = serverFindings(lineCount, 10000);
+    const timings = [];
+    for (let run = 0; run < runs; run += 1) {
+      const tab = { id: `bench-${run}`, path: "/bench/a.c", title: "a.c", text, selectionStart: 0, selectionEnd: 0 };
+      const started = performance.now();
+      const diagnostics = buildTabDiagnostics(text, "cpp", tab.path, answer);
+      setTabDiagnostics(tab.id, diagnostics);
+      const rows = getDiagnosticLines(tab, text);
+      timings.push(performance.now() - started);
+      if (run === 0) console.log(`${text.length} units, ${lineCount} lines, ${answer.length} findings: ${diagnostics.length} kept on ${rows.size} lines`);
+    }
+    report("buildTabDiagnostics + getDiagnosticLines", timings);
+  } finally {
+    await server.close();
+  }
+}
+
+await findingsFigures();
