@@ -35,6 +35,7 @@ const server = await createServer({ configFile: "vite.config.ts", server: { midd
 try {
   const { renderMarkdownPreview } = await server.ssrLoadModule("/preview/markdown-preview.ts");
   const { createMarkdownRenderer } = await server.ssrLoadModule("/preview/markdown-renderer.ts");
+  const { createBlockRenderer } = await server.ssrLoadModule("/preview/block-render.ts");
   const hljs = (await import("highlight.js/lib/common")).default;
   const parser = createMarkdownRenderer(hljs);
   const article = document.createElement("article");
@@ -55,15 +56,20 @@ try {
     const at = text.indexOf("Paragraph", (index * 7919) % (text.length - 100));
     text = `${text.slice(0, at)}x${text.slice(at)}`;
   };
+  const blocksOnly = createBlockRenderer(parser);
+  blocksOnly(text);
   const first = timed(() => renderMarkdownPreview(text, article, outline, folds, "bench.md", () => {}, undefined));
   const times = [];
+  const htmlTimes = [];
   for (let index = 0; index < edits; index += 1) {
     edit(index);
+    htmlTimes.push(timed(() => blocksOnly(text)));
     times.push(timed(() => renderMarkdownPreview(text, article, outline, folds, "bench.md", () => {}, undefined)));
   }
   console.log(
     `markdown re-render per edit, 5,000 lines with math, into a jsdom document (${edits} edits): ${summary(times)} (target ${TARGET_MS} ms)`,
   );
+  console.log(`of which the block parse and the changed blocks' HTML: ${summary(htmlTimes)}`);
   console.log(`the first render into a jsdom document: ${first.toFixed(0)} ms`);
   const full = [];
   for (let index = 0; index < Math.min(edits, 5); index += 1) {

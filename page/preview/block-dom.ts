@@ -11,6 +11,10 @@ export type BlockView = {
   nodes: ChildNode[];
   /** Each task box with its offset from the block's start (null when it has none) and its label. */
   tasks: Array<[box: HTMLInputElement, offset: number | null, label: Element | null]>;
+  /** Headings, elements with an id, and remote-image placeholders, in document order. */
+  headings: HTMLElement[];
+  idElements: Element[];
+  images: Element[];
 };
 
 type ArticleState = { blocks: BlockView[]; nodes: number };
@@ -21,15 +25,25 @@ function createBlockView(block: RenderedBlock, parse: HTMLTemplateElement): Bloc
   parse.innerHTML = block.html;
   const nodes = [...parse.content.childNodes];
   const tasks: BlockView["tasks"] = [];
+  const headings: HTMLElement[] = [];
+  const idElements: Element[] = [];
+  const images: Element[] = [];
+  const collect = <T extends Element>(node: Element, selector: string, into: T[]): void => {
+    if (node.matches(selector)) into.push(node as T);
+    into.push(...node.querySelectorAll<T>(selector));
+  };
   for (const node of nodes) {
     if (!(node instanceof Element)) continue;
+    collect(node, "h1, h2, h3, h4, h5, h6", headings);
+    collect(node, "[id]", idElements);
+    collect(node, "[data-markdown-image]", images);
     for (const box of node.querySelectorAll<HTMLInputElement>("input.task-list-item-checkbox")) {
       const label = box.id ? (box.parentElement?.querySelector(`label[for="${box.id}"]`) ?? null) : null;
       const offset = box.getAttribute(TASK_OFFSET);
       tasks.push([box, offset === null ? null : Number(offset), label]);
     }
   }
-  return { key: block.key, nodes, tasks };
+  return { key: block.key, nodes, tasks, headings, idElements, images };
 }
 
 /** The kept state, unless someone else changed the article's content since. */
@@ -41,10 +55,10 @@ function keptState(article: HTMLElement): ArticleState | null {
 }
 
 /**
- * Makes the article show the blocks; answers the block views that were
- * created by this call (the others were kept as they were).
+ * Makes the article show the blocks; answers the views of all blocks in
+ * order and those that were created by this call (the others were kept).
  */
-export function patchBlocks(article: HTMLElement, blocks: readonly RenderedBlock[]): BlockView[] {
+export function patchBlocks(article: HTMLElement, blocks: readonly RenderedBlock[]): { views: BlockView[]; created: BlockView[] } {
   const old = keptState(article);
   if (!old) article.replaceChildren();
   const pool = new Map<string, BlockView[]>();
@@ -87,5 +101,5 @@ export function patchBlocks(article: HTMLElement, blocks: readonly RenderedBlock
     }
   });
   articles.set(article, { blocks: views, nodes: count });
-  return created;
+  return { views, created };
 }

@@ -51,21 +51,24 @@ function handlersOf(documentElement: HTMLElement): ArticleHandlers {
 }
 
 /** Every remote image address of the document: waiting placeholders, and images already shown. */
-function collectImages(documentElement: HTMLElement): Map<string, HTMLElement[]> {
+function collectImages(views: readonly BlockView[]): Map<string, HTMLElement[]> {
   const images = new Map<string, HTMLElement[]>();
-  for (const element of documentElement.querySelectorAll<HTMLElement>("[data-markdown-image]")) {
-    const url = element.getAttribute("data-markdown-image")!;
-    let list = images.get(url);
-    if (!list) {
-      list = [];
-      images.set(url, list);
+  for (const view of views) {
+    for (const element of view.images) {
+      const url = element.getAttribute("data-markdown-image")!;
+      let list = images.get(url);
+      if (!list) {
+        list = [];
+        images.set(url, list);
+      }
+      // A placeholder that was replaced by its image is no longer in the document.
+      if (element.isConnected && element.tagName === "SPAN") list.push(element as HTMLElement);
     }
-    if (element.tagName === "SPAN") list.push(element);
   }
   return images;
 }
 
-function wireTaskBoxes(documentElement: HTMLElement, created: readonly BlockView[], handlers: ArticleHandlers): void {
+function wireTaskBoxes(views: readonly BlockView[], created: readonly BlockView[], handlers: ArticleHandlers): void {
   for (const view of created) {
     for (const [box, offset] of view.tasks) {
       if (offset === null) continue;
@@ -74,8 +77,8 @@ function wireTaskBoxes(documentElement: HTMLElement, created: readonly BlockView
       });
     }
   }
-  for (const box of documentElement.querySelectorAll<HTMLInputElement>("input[data-markdown-task-offset]")) {
-    box.disabled = handlers.onToggle === undefined;
+  for (const view of views) {
+    for (const [box, offset] of view.tasks) if (offset !== null) box.disabled = handlers.onToggle === undefined;
   }
 }
 
@@ -102,15 +105,17 @@ export function renderMarkdownPreview(
 ): MarkdownPreviewResult {
   const blocks = renderBlocks(text);
   if (autoExpandOutline !== undefined) folds.clear();
-  const created = patchBlocks(documentElement, blocks);
-  const images = collectImages(documentElement);
+  const { views, created } = patchBlocks(documentElement, blocks);
+  const images = collectImages(views);
   const handlers = handlersOf(documentElement);
   handlers.onToggle = onToggleTask;
-  wireTaskBoxes(documentElement, created, handlers);
-  const outline = buildOutline(documentElement, title, folds, autoExpandOutline, outlineIcons);
+  wireTaskBoxes(views, created, handlers);
+  const headings = views.flatMap((view) => view.headings);
+  const outline = buildOutline(documentElement, title, folds, autoExpandOutline, outlineIcons, headings);
   outlineContainer.replaceChildren(outline.tree);
   const ids = new Map<string, Element>();
-  for (const element of documentElement.querySelectorAll("[id]")) ids.set(element.id, element);
+  for (const view of views) for (const element of view.idElements) ids.set(element.id, element);
+  for (const heading of headings) if (heading.id) ids.set(heading.id, heading);
   handlers.targets.slugs = outline.slugs;
   handlers.targets.ids = ids;
   for (const link of createdElements(created, "a[href^='#']")) {

@@ -68,6 +68,7 @@ export function buildOutline(
   folds: Set<string>,
   autoExpand: boolean | undefined,
   icons: OutlineIcons,
+  headingElements?: readonly HTMLElement[],
 ): OutlineResult {
   const root = document.createElement("ul");
   const headings = document.createElement("ul");
@@ -76,7 +77,7 @@ export function buildOutline(
   const stack: OpenHeading[] = [];
   const pendingFolds: Array<() => void> = [];
   let number = 0;
-  for (const heading of documentElement.querySelectorAll<HTMLElement>(HEADINGS)) {
+  for (const heading of headingElements ?? documentElement.querySelectorAll<HTMLElement>(HEADINGS)) {
     number += 1;
     const text = headingText(heading);
     if (text === "") continue;
