@@ -10,14 +10,6 @@ export { closeDragPreviewWindow, detachTabToNewWindow, dropTabOutside, showDragP
 export { applyExternalChangeTexts, checkTabsForExternalChanges, watchExternalChanges } from "./external-changes";
 export { applyCompareTexts } from "./compare-view";
 
-// ---- Explorer ----
-
-/** Marks the active tab's file in the folder tree. Placeholder. */
-export function markActiveFileInTree(): void {}
-
-/** Opens a folder as the workspace. Placeholder. */
-export async function openWorkspaceFolder(_path: string): Promise<void> {}
-
 // ---- Start steps of the features above (documents, built next) ----
 
 export { listenFileOwnership } from "./ownership-wiring";

@@ -2,15 +2,11 @@ import { beforeEach, describe, expect, it, vi } from "vitest";
 
 vi.mock("../shell", async () => (await import("./test-native")).shellMock());
 vi.mock("../editor", async () => (await import("./test-native")).editorMock());
-vi.mock("./neighbours", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("./neighbours")>()),
-  openWorkspaceFolder: vi.fn(async () => undefined),
-}));
 
 import { el } from "../editor/elements";
 import { editorState } from "../editor/state";
 import { handleDragDrop, openDocumentPath, openDocumentPaths } from "./open";
-import { openWorkspaceFolder } from "./neighbours";
+import { connectDocumentsToPage } from "./page-hooks";
 import { resolveLargeFilePrompt, wireLargeFilePrompt } from "./large-file-prompt";
 import { documentsState } from "./state";
 import { answer, callsOf, resetDocumentsTest } from "./test-native";
@@ -18,11 +14,13 @@ import { connectExplorerToDocuments } from "../explorer/wiring";
 import { connectDocumentsToEditor } from "./wiring";
 
 const files = new Map<string, string>();
+const openWorkspaceFolder = vi.fn(async (_path: string) => undefined);
 
 beforeEach(() => {
   resetDocumentsTest();
   connectDocumentsToEditor();
   connectExplorerToDocuments();
+  connectDocumentsToPage({ openWorkspaceFolder });
   vi.clearAllMocks();
   files.clear();
   answer("file_byte_length", ({ path }: Record<string, unknown>) => {

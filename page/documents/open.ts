@@ -11,7 +11,8 @@ import { dialog, getCurrentWindow, hasNativeBridge, listen, type DragDropPayload
 import { readFileByteLength, readFileText, readPathKind } from "./file-commands";
 import { rememberFingerprint } from "./fingerprints";
 import { askLargeFileMode } from "./large-file-prompt";
-import { openWorkspaceFolder, queryFileOwner, requestFocusFileTab } from "./neighbours";
+import { queryFileOwner, requestFocusFileTab } from "./neighbours";
+import { documentsPageHooks } from "./page-hooks";
 import { getBaseName, isSamePath, toDisplayPath } from "./paths";
 import { renderTabBar } from "./tab-bar";
 import { activateTab } from "./tab-switch";
@@ -100,7 +101,7 @@ export async function openDroppedPaths(paths: readonly string[]): Promise<void> 
     if (kind === "directory") folder = path;
     else if (kind === "file") files.push(path);
   }
-  if (folder !== null) await openWorkspaceFolder(folder);
+  if (folder !== null) await documentsPageHooks.openWorkspaceFolder(folder);
   await openDocumentPaths(files);
 }
 

@@ -1,5 +1,5 @@
 // What the documents tell, and ask of, the page around them: the explorer's
-// status bar, find panel and folder menu, and the toolbar's popovers. The
+// status bar, find panel, folder menu and tree, and the toolbar's popovers. The
 // page connects them when it starts; until then nothing else is told.
 import type { EditorTab } from "../editor/tab-record";
 
@@ -14,6 +14,10 @@ export const documentsPageHooks = {
   clearSearchMatches: (_refresh = true): void => {},
   /** The folder menu closes: the tab menu opens. */
   hideFolderContextMenu: (): void => {},
+  /** A dropped folder becomes the explorer's workspace. */
+  openWorkspaceFolder: async (_path: string): Promise<void> => {},
+  /** The explorer marks the active tab's file. */
+  markActiveFileInTree: (): void => {},
 };
 
 export function connectDocumentsToPage(hooks: Partial<typeof documentsPageHooks>): void {

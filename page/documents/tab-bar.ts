@@ -6,7 +6,7 @@ import { scheduleWrapMetricsRender } from "../editor";
 import { addMarkdownTabToggle, ensureMarkdownView, getGuideTitle, updateMarkdownPreview } from "../markdown";
 import { editorState } from "../editor/state";
 import { isTabDirty, type EditorTab } from "../editor/tab-record";
-import { markActiveFileInTree } from "./neighbours";
+import { documentsPageHooks } from "./page-hooks";
 import { getBaseName } from "./paths";
 import { scheduleSessionSave } from "./session-save";
 import { documentsState } from "./state";
@@ -126,6 +126,6 @@ export function renderTabBar(): void {
     updateTabBarOverflow();
     scheduleWrapMetricsRender();
   });
-  markActiveFileInTree();
+  documentsPageHooks.markActiveFileInTree();
   scheduleSessionSave();
 }

@@ -5,7 +5,7 @@ import { hasReusableTabView, parkActiveTabView, showTabInEditor } from "../edito
 import { cancelRenderLoading, showRenderLoading } from "../editor/render-loader";
 import { editorState } from "../editor/state";
 import { setActiveTabId } from "../editor/tab-list";
-import { markActiveFileInTree } from "./neighbours";
+import { documentsPageHooks } from "./page-hooks";
 import { scheduleSessionSave } from "./session-save";
 import { documentsState } from "./state";
 import { updateTabStatus } from "./status";
@@ -42,7 +42,7 @@ export function activateTab(tabId: string): void {
     scrollActiveTabIntoView();
     updateTabBarOverflow();
   });
-  markActiveFileInTree();
+  documentsPageHooks.markActiveFileInTree();
   scheduleSessionSave();
 }
 

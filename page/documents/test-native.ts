@@ -14,6 +14,9 @@ export const native = {
   windowLabel: "main",
   windows: [{ label: "main" }] as Array<{ label: string; position?: { x: number; y: number }; size?: { width: number; height: number } }>,
   saveDialogAnswer: null as string | null,
+  /** The answer of the next confirmation dialogs, and the folder dialog's. */
+  confirmAnswer: true,
+  openDialogAnswer: null as string | string[] | null,
   closed: [] as string[],
   /** What the current window reports about itself. */
   windowState: { minimized: false, maximized: false, focused: true, width: 1000, height: 720, x: 10, y: 20 },
@@ -97,7 +100,8 @@ export function shellMock() {
     }),
     dialog: {
       save: vi.fn(async () => native.saveDialogAnswer),
-      open: vi.fn(async () => null),
+      open: vi.fn(async () => native.openDialogAnswer),
+      confirm: vi.fn(async () => native.confirmAnswer),
     },
   };
 }
@@ -112,6 +116,8 @@ export function resetDocumentsTest(): void {
   native.windowLabel = "main";
   native.windows = [{ label: "main" }];
   native.saveDialogAnswer = null;
+  native.confirmAnswer = true;
+  native.openDialogAnswer = null;
   native.closed = [];
   native.windowState = { minimized: false, maximized: false, focused: true, width: 1000, height: 720, x: 10, y: 20 };
   native.windowHandlers.clear();

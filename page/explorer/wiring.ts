@@ -9,18 +9,31 @@ import {
   getSearchMatches,
   getSuggestNavigatedAt,
   handleSuggestionKey,
-  hideFolderContextMenu,
   hideSuggestions,
   isSuggestTrigger,
   positionSuggestPanel,
   renderSymbolsPanel,
   scheduleSuggestions,
 } from "./index";
+import { hideFolderContextMenu } from "./folder-menu";
+import { markActiveFileInTree } from "./folder-tree";
 import { refreshStatusBar, updateStatusBar } from "./status-bar";
+import { openWorkspaceFolder } from "./workspace";
 
-/** What the documents tell the explorer: the status bar follows the tabs, the find panel and the folder menu close. */
+/**
+ * What the documents tell the explorer: the status bar and the tree's mark
+ * follow the tabs, the find panel and the folder menu close, a dropped
+ * folder becomes the workspace.
+ */
 export function connectExplorerToDocuments(): void {
-  connectDocumentsToPage({ refreshStatusBar, updateStatusBar, clearSearchMatches, hideFolderContextMenu });
+  connectDocumentsToPage({
+    refreshStatusBar,
+    updateStatusBar,
+    clearSearchMatches,
+    hideFolderContextMenu,
+    markActiveFileInTree,
+    openWorkspaceFolder,
+  });
 }
 
 export function connectExplorerToEditor(): void {

@@ -59,6 +59,7 @@ export const de: UiTextRecord = {
   deleteConfirmTitle: "Löschen bestätigen",
   deleteConfirm: "Dieses Element löschen?",
   operationFailed: "Der Vorgang ist fehlgeschlagen.",
+  pathNotValidUtf8: "Dieser Name enthält Bytes, die kein gültiges UTF-8 sind; er kann hier nicht umbenannt oder gelöscht werden.",
   fileCompareTitle: "Dateivergleich",
   fileCompareEnd: "Dateivergleich beenden",
   fileCompareChoose: "Wählen Sie eine Datei, die mit der aktiven Datei verglichen werden soll.",

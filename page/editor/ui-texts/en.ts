@@ -58,6 +58,7 @@ export const en = {
   deleteConfirmTitle: "Confirm delete",
   deleteConfirm: "Delete this item?",
   operationFailed: "Operation failed.",
+  pathNotValidUtf8: "This name holds bytes that are not valid UTF-8, so it cannot be renamed or deleted here.",
   fileCompareTitle: "File comparison",
   fileCompareEnd: "End file comparison",
   fileCompareChoose: "Choose a file to compare with the active file.",

@@ -59,6 +59,7 @@ export const es: UiTextRecord = {
   deleteConfirmTitle: "Confirmar eliminación",
   deleteConfirm: "¿Eliminar este elemento?",
   operationFailed: "No se pudo completar la operación.",
+  pathNotValidUtf8: "Este nombre contiene bytes que no son UTF-8 válido, así que no se puede renombrar ni eliminar aquí.",
   fileCompareTitle: "Comparación de archivos",
   fileCompareEnd: "Terminar la comparación",
   fileCompareChoose: "Elige un archivo para compararlo con el archivo activo.",

@@ -59,6 +59,7 @@ export const fr: UiTextRecord = {
   deleteConfirmTitle: "Confirmer la suppression",
   deleteConfirm: "Supprimer cet élément ?",
   operationFailed: "L’opération a échoué.",
+  pathNotValidUtf8: "Ce nom contient des octets qui ne sont pas de l’UTF-8 valide : il ne peut pas être renommé ni supprimé ici.",
   fileCompareTitle: "Comparaison de fichiers",
   fileCompareEnd: "Terminer la comparaison",
   fileCompareChoose: "Choisissez un fichier à comparer avec le fichier actif.",

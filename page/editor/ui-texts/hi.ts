@@ -59,6 +59,7 @@ export const hi: UiTextRecord = {
   deleteConfirmTitle: "हटाने की पुष्टि करें",
   deleteConfirm: "क्या यह आइटम हटाना है?",
   operationFailed: "कार्रवाई विफल रही।",
+  pathNotValidUtf8: "इस नाम में ऐसे बाइट हैं जो मान्य UTF-8 नहीं हैं, इसलिए इसे यहाँ न तो नया नाम दिया जा सकता है और न ही हटाया जा सकता है।",
   fileCompareTitle: "फ़ाइल तुलना",
   fileCompareEnd: "फ़ाइल तुलना समाप्त करें",
   fileCompareChoose: "सक्रिय फ़ाइल से तुलना करने के लिए एक फ़ाइल चुनें।",

@@ -59,6 +59,7 @@ export const it: UiTextRecord = {
   deleteConfirmTitle: "Conferma eliminazione",
   deleteConfirm: "Eliminare questo elemento?",
   operationFailed: "Operazione non riuscita.",
+  pathNotValidUtf8: "Questo nome contiene byte che non sono UTF-8 valido, quindi non può essere rinominato né eliminato qui.",
   fileCompareTitle: "Confronto file",
   fileCompareEnd: "Termina il confronto",
   fileCompareChoose: "Scegli un file da confrontare con il file attivo.",

@@ -59,6 +59,7 @@ export const ja: UiTextRecord = {
   deleteConfirmTitle: "削除の確認",
   deleteConfirm: "この項目を削除しますか？",
   operationFailed: "操作に失敗しました。",
+  pathNotValidUtf8: "この名前には UTF-8 として正しくないバイトが含まれているため、ここでは名前の変更や削除ができません。",
   fileCompareTitle: "ファイル比較",
   fileCompareEnd: "ファイル比較を終了",
   fileCompareChoose: "アクティブなファイルと比較するファイルを選択してください。",

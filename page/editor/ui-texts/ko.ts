@@ -59,6 +59,7 @@ export const ko: UiTextRecord = {
   deleteConfirmTitle: "삭제 확인",
   deleteConfirm: "이 항목을 삭제할까요?",
   operationFailed: "작업을 완료하지 못했습니다.",
+  pathNotValidUtf8: "이 이름에는 올바른 UTF-8이 아닌 바이트가 있어 여기서 이름을 바꾸거나 삭제할 수 없습니다.",
   fileCompareTitle: "파일 비교",
   fileCompareEnd: "파일 비교 종료",
   fileCompareChoose: "현재 파일과 비교할 파일을 선택하세요.",

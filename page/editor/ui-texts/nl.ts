@@ -59,6 +59,7 @@ export const nl: UiTextRecord = {
   deleteConfirmTitle: "Verwijderen bevestigen",
   deleteConfirm: "Dit item verwijderen?",
   operationFailed: "De bewerking is mislukt.",
+  pathNotValidUtf8: "Deze naam bevat bytes die geen geldige UTF-8 zijn, dus hij kan hier niet worden hernoemd of verwijderd.",
   fileCompareTitle: "Bestandsvergelijking",
   fileCompareEnd: "Vergelijking beëindigen",
   fileCompareChoose: "Kies een bestand om met het actieve bestand te vergelijken.",

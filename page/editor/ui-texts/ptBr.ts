@@ -59,6 +59,7 @@ export const ptBr: UiTextRecord = {
   deleteConfirmTitle: "Confirmar exclusão",
   deleteConfirm: "Excluir este item?",
   operationFailed: "A operação falhou.",
+  pathNotValidUtf8: "Este nome contém bytes que não são UTF-8 válido, então não pode ser renomeado nem excluído aqui.",
   fileCompareTitle: "Comparação de arquivos",
   fileCompareEnd: "Encerrar comparação",
   fileCompareChoose: "Escolha um arquivo para comparar com o arquivo ativo.",

@@ -59,6 +59,7 @@ export const zhHans: UiTextRecord = {
   deleteConfirmTitle: "确认删除",
   deleteConfirm: "要删除此项目吗？",
   operationFailed: "操作失败。",
+  pathNotValidUtf8: "此名称包含无效的 UTF-8 字节，无法在此重命名或删除。",
   fileCompareTitle: "文件比较",
   fileCompareEnd: "结束文件比较",
   fileCompareChoose: "请选择要与当前文件比较的文件。",

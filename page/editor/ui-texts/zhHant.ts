@@ -59,6 +59,7 @@ export const zhHant: UiTextRecord = {
   deleteConfirmTitle: "確認刪除",
   deleteConfirm: "要刪除這個項目嗎？",
   operationFailed: "操作失敗。",
+  pathNotValidUtf8: "此名稱包含無效的 UTF-8 位元組，無法在此重新命名或刪除。",
   fileCompareTitle: "檔案比較",
   fileCompareEnd: "結束檔案比較",
   fileCompareChoose: "請選擇要與目前檔案比較的檔案。",

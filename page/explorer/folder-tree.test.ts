@@ -1,0 +1,183 @@
+import { beforeEach, describe, expect, it, vi } from "vitest";
+
+vi.mock("../shell", async () => (await import("../documents/test-native")).shellMock());
+vi.mock("../editor", async () => (await import("../documents/test-native")).editorMock());
+
+import { answer, callsOf } from "../documents/test-native";
+import { el, part } from "../editor/elements";
+import { editorState } from "../editor/state";
+import { makeUntitledTab } from "../editor/tab-record";
+import { loadFolderChildren, markActiveFileInTree, renderFolderTree, toggleFolderExpanded } from "./folder-tree";
+import { explorerState, sidebarState } from "./state";
+import { answerListings, resetExplorerTest, treeLines } from "./test-tree";
+import { refreshFolderTree, reloadFolderTree } from "./tree-reload";
+import { closeWorkspaceFolder, openWorkspaceFolder, restoreWorkspace } from "./workspace";
+
+beforeEach(() => {
+  resetExplorerTest();
+  vi.clearAllMocks();
+  vi.spyOn(console, "warn").mockImplementation(() => undefined);
+});
+
+const row = (path: string) =>
+  [...el("folder-tree").querySelectorAll<HTMLElement>(".folder-tree-row")].find((candidate) => candidate.dataset.path === path) ?? null;
+
+describe("workspace", () => {
+  it("opens a folder as a tree, folders first, and stores it with the width", async () => {
+    answerListings({ "/p/proj": ["src/", "node_modules/", "a.md", "B.txt"] });
+    const opening = openWorkspaceFolder("/p/proj");
+    expect(treeLines()).toEqual(["12px [Loading...]"]);
+    await opening;
+    expect(el("folder-root-name").textContent).toBe("proj");
+    expect(part("workspace-shell").dataset.sidebarVisible).toBe("true");
+    expect(el("folder-sidebar").dataset.visible).toBe("true");
+    expect(treeLines()).toEqual(["8px > src", "8px a.md", "8px B.txt"]);
+    expect(callsOf("save_workspace_state")).toEqual([{ workspacePath: "/p/proj", sidebarWidth: 260 }]);
+    expect(row("/p/proj/src")?.dataset).toMatchObject({ directory: "true", expanded: "false", active: "false" });
+    expect(row("/p/proj/a.md")?.querySelector<HTMLElement>(".folder-tree-entry-icon")?.dataset.kind).toBe("text");
+  });
+
+  it("closes the workspace: the sidebar goes and the store forgets the folder", async () => {
+    answerListings({ "/p": ["a.txt"] });
+    await openWorkspaceFolder("/p");
+    closeWorkspaceFolder();
+    expect(el("folder-tree").children).toHaveLength(0);
+    expect(el("folder-root-name").textContent).toBe("");
+    expect(part("workspace-shell").dataset.sidebarVisible).toBe("false");
+    expect(callsOf("save_workspace_state").at(-1)).toEqual({ workspacePath: null, sidebarWidth: 260 });
+  });
+
+  it.each([
+    [{ workspacePath: "/p", sidebarWidth: 100 }, "/p", 180],
+    [{ workspacePath: "", sidebarWidth: 333.6 }, null, 334],
+    [{ workspacePath: null, sidebarWidth: null }, null, 260],
+  ])("restores %j", async (stored, workspace, width) => {
+    answer("saved_app_state", stored);
+    answerListings({ "/p": [] });
+    await restoreWorkspace();
+    await vi.waitFor(() => expect(explorerState.workspacePath).toBe(workspace));
+    expect(sidebarState.sidebarWidth).toBe(width);
+    if (typeof stored.sidebarWidth === "number") {
+      expect(document.documentElement.style.getPropertyValue("--sidebar-width")).toBe(`${width}px`);
+    }
+  });
+
+  it("starts without a workspace when the state cannot be read", async () => {
+    answer("saved_app_state", () => {
+      throw "Permission denied (os error 13)";
+    });
+    await restoreWorkspace();
+    expect(explorerState.workspacePath).toBeNull();
+    expect(console.warn).toHaveBeenCalledWith("Failed to restore workspace.", "Permission denied (os error 13)");
+  });
+});
+
+describe("tree rows", () => {
+  beforeEach(() => {
+    answerListings({
+      "/p": ["src/", "empty/", "node_modules/", "a.txt", "A.txt"],
+      "/p/src": ["lib/", "main.rs"],
+      "/p/src/lib": ["mod.rs"],
+      "/p/empty": [],
+      "/p/node_modules": ["x.js"],
+    });
+  });
+
+  it("expands and collapses folders, listing each one once", async () => {
+    await openWorkspaceFolder("/p");
+    await toggleFolderExpanded("/p/src");
+    await toggleFolderExpanded("/p/src/lib");
+    await toggleFolderExpanded("/p/empty");
+    expect(treeLines()).toEqual([
+      "8px v src",
+      "24px v lib",
+      "40px mod.rs",
+      "24px main.rs",
+      "8px v empty",
+      "28px [No files]",
+      "8px a.txt",
+      "8px A.txt",
+    ]);
+    expect(row("/p/src")?.dataset.expanded).toBe("true");
+    await toggleFolderExpanded("/p/src");
+    expect(treeLines()).toEqual(["8px > src", "8px v empty", "28px [No files]", "8px a.txt", "8px A.txt"]);
+    await toggleFolderExpanded("/p/src");
+    expect(callsOf("directory_children").map((args) => args.path)).toEqual(["/p", "/p/src", "/p/src/lib", "/p/empty"]);
+  });
+
+  it("shows a folder that cannot be listed as empty, after a warning", async () => {
+    await openWorkspaceFolder("/p");
+    await loadFolderChildren("/p/gone");
+    expect(console.warn).toHaveBeenCalledWith("Failed to load directory: /p/gone", "Path is not a directory.");
+  });
+
+  it("marks the active tab's file by its exact path", async () => {
+    editorState.openTabs = [{ ...makeUntitledTab("t1"), path: "/p/A.txt" }, { ...makeUntitledTab("t2"), path: "/p/a.txt" }];
+    editorState.activeTabId = "t1";
+    await openWorkspaceFolder("/p");
+    expect([row("/p/a.txt")?.dataset.active, row("/p/A.txt")?.dataset.active]).toEqual(["false", "true"]);
+    editorState.activeTabId = "t2";
+    markActiveFileInTree();
+    expect([row("/p/a.txt")?.dataset.active, row("/p/A.txt")?.dataset.active]).toEqual(["true", "false"]);
+  });
+
+  it("shows ignored folders only when asked, and lists the expanded folders again", async () => {
+    await openWorkspaceFolder("/p");
+    await toggleFolderExpanded("/p/src");
+    expect(row("/p/node_modules")).toBeNull();
+    explorerState.showIgnoredFolders = true;
+    await reloadFolderTree();
+    expect(row("/p/node_modules")).not.toBeNull();
+    expect(row("/p/src/main.rs")).not.toBeNull();
+    expect(callsOf("directory_children").slice(-2)).toEqual([
+      { path: "/p", showIgnored: true },
+      { path: "/p/src", showIgnored: true },
+    ]);
+  });
+
+  it("puts every name on the page as text", async () => {
+    const name = "<img src=x onerror=alert(1)>.txt";
+    answerListings({ "/p": [name] });
+    await openWorkspaceFolder("/p");
+    expect(el("folder-tree").querySelector("img")).toBeNull();
+    expect(row(`/p/${name}`)?.textContent).toBe(name);
+  });
+
+  it("keeps the focused row focused across a redraw", async () => {
+    await openWorkspaceFolder("/p");
+    row("/p/src")?.focus();
+    renderFolderTree();
+    expect(document.activeElement).toBe(row("/p/src"));
+  });
+});
+
+describe("refreshFolderTree", () => {
+  it("lists the workspace and every expanded folder again while the button is busy", async () => {
+    answerListings({ "/p": ["src/"], "/p/src": ["a.rs"] });
+    await openWorkspaceFolder("/p");
+    await toggleFolderExpanded("/p/src");
+    answerListings({ "/p": ["src/", "new.txt"], "/p/src": ["a.rs", "b.rs"] });
+    const button = el<HTMLButtonElement>("refresh-folder-tree");
+    const refreshing = refreshFolderTree();
+    expect(button.disabled).toBe(true);
+    expect(button.getAttribute("aria-busy")).toBe("true");
+    // A second press while it runs does nothing.
+    await refreshFolderTree();
+    await refreshing;
+    expect(button.dataset.loading).toBe("false");
+    expect(treeLines()).toEqual(["8px v src", "24px a.rs", "24px b.rs", "8px new.txt"]);
+    expect(callsOf("directory_children").map((args) => args.path)).toEqual(["/p", "/p/src", "/p", "/p/src"]);
+  });
+
+  it("drops a listing that comes after the workspace changed", async () => {
+    let release: (names: string[]) => void = () => undefined;
+    answer("directory_children", ({ path }: Record<string, unknown>) =>
+      path === "/old" ? new Promise((resolve) => (release = (names) => resolve(names.map((name) => ({ path: `/old/${name}`, name, isDirectory: false, hasChildren: false }))))) : [],
+    );
+    const old = openWorkspaceFolder("/old");
+    await openWorkspaceFolder("/new");
+    release(["stale.txt"]);
+    await old;
+    expect(treeLines()).toEqual(["12px [No files]"]);
+  });
+});

@@ -1,0 +1,18 @@
+// The eye button of the explorer: whether folders on the ignore list show.
+import { el } from "../editor/elements";
+import { createIcon } from "../editor/icons";
+import { writeStoredText } from "../editor/storage";
+import { explorerState } from "./state";
+
+/** Stores the choice and shows it on the button. */
+export function applyIgnoredFoldersToggle(): void {
+  const shown = explorerState.showIgnoredFolders;
+  writeStoredText("editor.showIgnoredFolders", String(shown));
+  const button = el("toggle-ignored-folders");
+  button.dataset.active = String(shown);
+  const tooltipKey = shown ? "hideIgnoredFolders" : "showIgnoredFolders";
+  button.dataset.tooltipKey = tooltipKey;
+  const icon = createIcon(shown ? "eye" : "eye-off");
+  if (icon) button.replaceChildren(icon);
+}
+
