@@ -21,7 +21,7 @@ describe("bootPage", () => {
     expect(editorState.openTabs).toHaveLength(0);
 
     // Outside the native window only the shell-bound features say they are off.
-    for (const [message] of vi.mocked(console.warn).mock.calls) expect(String(message)).toMatch(/needs the window shell\.$|^Failed to read saved app state\.$/);
+    for (const [message] of vi.mocked(console.warn).mock.calls) expect(String(message)).toMatch(/needs the window shell\.$|^Failed to read saved app state\.$|^Failed to restore workspace\.$/);
 
     el("new-file").click();
     expect(editorState.openTabs).toHaveLength(1);

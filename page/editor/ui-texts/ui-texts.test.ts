@@ -10,7 +10,7 @@ describe("interface text table", () => {
   it("has the twelve languages in table order", () => {
     expect(languages).toEqual(["en", "ja", "de", "fr", "es", "ptBr", "zhHans", "zhHant", "it", "nl", "ko", "hi"]);
     expect(languages).toEqual(uiLanguages.map((language) => language.code));
-    expect(englishKeys).toHaveLength(86);
+    expect(englishKeys).toHaveLength(87);
   });
 
   it.each(languages)("%s has exactly the English keys", (code) => {
