@@ -181,3 +181,19 @@ describe("refreshFolderTree", () => {
     expect(treeLines()).toEqual(["12px [No files]"]);
   });
 });
+
+describe("the ignored-folders button", () => {
+  it.each([
+    [true, "true", "hideIgnoredFolders", "Hide ignored folders", "eye"],
+    [false, "false", "showIgnoredFolders", "Show ignored folders", "eye-off"],
+  ])("shown %j: stored %j, key %j, label %j, icon %j", async (shown, stored, key, label, icon) => {
+    const { applyIgnoredFoldersToggle } = await import("./ignored-toggle");
+    explorerState.showIgnoredFolders = shown;
+    applyIgnoredFoldersToggle();
+    const button = el("toggle-ignored-folders");
+    expect(localStorage.getItem("editor.showIgnoredFolders")).toBe(stored);
+    expect(button.dataset).toMatchObject({ active: stored, tooltipKey: key });
+    expect(button.getAttribute("aria-label")).toBe(label);
+    expect(button.querySelector("svg")?.dataset.lucide).toBe(icon);
+  });
+});

@@ -2,6 +2,7 @@
 import { el } from "../editor/elements";
 import { createIcon } from "../editor/icons";
 import { writeStoredText } from "../editor/storage";
+import { getTooltipText } from "../settings/tooltips";
 import { explorerState } from "./state";
 
 /** Stores the choice and shows it on the button. */
@@ -12,6 +13,7 @@ export function applyIgnoredFoldersToggle(): void {
   button.dataset.active = String(shown);
   const tooltipKey = shown ? "hideIgnoredFolders" : "showIgnoredFolders";
   button.dataset.tooltipKey = tooltipKey;
+  button.setAttribute("aria-label", getTooltipText(tooltipKey));
   const icon = createIcon(shown ? "eye" : "eye-off");
   if (icon) button.replaceChildren(icon);
 }

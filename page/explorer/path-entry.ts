@@ -2,6 +2,7 @@
 // name of an entry.
 import { el } from "../editor/elements";
 import { uiText, type UiTextKey } from "../editor/ui-texts";
+import { getSettingsText } from "../settings/settings-texts";
 import { treeState } from "./tree-state";
 
 export type PathEntryKind = "new-file" | "new-folder" | "rename";
@@ -21,6 +22,7 @@ export function askPathName(kind: PathEntryKind, initial: string): Promise<strin
   el("path-entry-title").textContent = uiText(texts.title);
   el("path-entry-confirm").textContent = uiText(texts.title);
   el("path-entry-label").textContent = uiText(texts.label);
+  el("path-entry-cancel").textContent = getSettingsText("cancel");
   const input = el<HTMLInputElement>("path-entry-input");
   input.value = initial;
   el("path-entry-modal").hidden = false;
