@@ -77,8 +77,9 @@ function wireTaskBoxes(views: readonly BlockView[], created: readonly BlockView[
       });
     }
   }
+  const disabled = handlers.onToggle === undefined;
   for (const view of views) {
-    for (const [box, offset] of view.tasks) if (offset !== null) box.disabled = handlers.onToggle === undefined;
+    for (const [box, offset] of view.tasks) if (offset !== null && box.disabled !== disabled) box.disabled = disabled;
   }
 }
 
