@@ -5,19 +5,19 @@ import { documentsState, followEditsInDocuments } from "../documents";
 import { connectDocumentsToPage } from "../documents/page-hooks";
 import { connectDocumentsToEditor } from "../documents/wiring";
 import { connectExplorerToDocuments, connectExplorerToEditor } from "../explorer/wiring";
+import { connectExplorerToPage } from "../explorer/page-hooks";
 import { connectLspToEditor } from "../lsp/wiring";
 import { connectMarkdownToEditor } from "../markdown/wiring";
 import { explorerState, followEditsInStatusBar, formatStatusText, refreshStatusBar } from "../explorer";
 import { connectLspToPage, loadLspSettings, lspFeatureEnabled, lspState } from "../lsp";
 import { connectMarkdownToPage, createPreviewThemePanel, loadOutlineWidth, markdownState } from "../markdown";
 import { activateTab, captureEditorView, finishPendingTabSwitch, getTabTitle } from "../documents";
-import { placePopoverBelow } from "./popovers";
+import { closePopovers, placePopoverBelow } from "./popovers";
 import { closeThemePanel, listenUiLanguage } from "../settings";
 import { getTooltipText, hideTooltip } from "../settings/tooltips";
 import { loadBehaviorSettings } from "../settings/behavior-settings";
 import { settingsState } from "../editor/settings-state";
 import { applyUiTexts } from "./apply-ui-texts";
-import { closePopovers } from "./popovers";
 import { el, holdElement, registerPageElements } from "../editor/elements";
 import { registerPageListeners } from "./wiring";
 import { replaceIconPlaceholders } from "../editor/icons";
@@ -86,6 +86,7 @@ function connectEditorToSubsystems(): void {
     getTooltipText,
   });
   connectDocumentsToPage({ closePopovers });
+  connectExplorerToPage({ placePopoverBelow });
   listenUiLanguage(applyUiTexts);
 }
 

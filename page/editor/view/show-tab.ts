@@ -47,6 +47,8 @@ export function showTabInEditor(tab: EditorTab): void {
   editorHooks.ensureMarkdownView(tab);
   const preview = tab.markdownView?.preview;
   const { scrollTop, scrollLeft, selectionStart, selectionEnd } = tab;
+  // Every switch of the active tab comes here: find matches belong to the tab they were found in.
+  editorHooks.clearSearchMatches(false);
   cancelDeferredRowRender();
   clearMultiCursor(false);
   cancelScheduledRender();

@@ -1,0 +1,193 @@
+// The find panel on the real template and the real edit path in jsdom.
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { clearSearchMatches, closeReplacePanel, findOrReplaceNext, openFindPanel, openReplacePanel, replaceAll, replaceNext } from "./find-panel";
+import { getActiveSearchMatch, getSearchMatches, searchState } from "./search-state";
+import { connectExplorerToEditor } from "../wiring";
+import { el } from "../../editor/elements";
+import { undoLastEdit } from "../../editor/editing/undo";
+import { editorState } from "../../editor/state";
+import type { EditorTab } from "../../editor/tab-record";
+import { addTab, mountViewTestPage } from "../../editor/view/view-test-page";
+import { explorerState } from "../state";
+
+const editor = (): HTMLTextAreaElement => el<HTMLTextAreaElement>("editor");
+const field = (id: string): HTMLInputElement => el<HTMLInputElement>(id);
+
+function activate(tab: EditorTab, start = 0, end = start): EditorTab {
+  editorState.activeTabId = tab.id;
+  editor().value = tab.text;
+  editor().focus();
+  editor().setSelectionRange(start, end);
+  tab.selectionStart = start;
+  tab.selectionEnd = end;
+  return tab;
+}
+
+function openReplace(find: string, replacement: string): void {
+  openReplacePanel();
+  field("replace-find").value = find;
+  field("replace-with").value = replacement;
+}
+
+let alert: ReturnType<typeof vi.spyOn>;
+
+beforeEach(() => {
+  mountViewTestPage();
+  connectExplorerToEditor();
+  explorerState.replacePanelMode = "replace";
+  clearSearchMatches(false);
+  alert = vi.spyOn(window, "alert").mockImplementation(() => undefined);
+});
+
+afterEach(() => {
+  alert.mockRestore();
+});
+
+describe("opening the panel", () => {
+  it.each([
+    ["one-line selection fills the field", "say foo now", 4, 7, "foo"],
+    ["a selection over two lines leaves it", "foo\nbar", 0, 7, "old"],
+    ["no selection leaves it", "foo", 1, 1, "old"],
+  ])("%s", (_name, text, start, end, expected) => {
+    activate(addTab(text), start, end);
+    field("replace-find").value = "old";
+    openReplacePanel();
+    expect(field("replace-find").value).toBe(expected);
+    expect(el("replace-panel").hidden).toBe(false);
+    expect(document.activeElement).toBe(field("replace-find"));
+  });
+
+  it("does nothing without a tab", () => {
+    openFindPanel();
+    expect(el("replace-panel").hidden).toBe(true);
+  });
+
+  it("find mode hides the replace parts and empties the replace field", () => {
+    activate(addTab("x"));
+    openReplace("x", "y");
+    openFindPanel();
+    expect(el("replace-panel").dataset.mode).toBe("find");
+    expect(el("replace-title").textContent).toBe("Find");
+    expect(field("replace-with").value).toBe("");
+    expect(el("replace-next").textContent).toBe("Search");
+  });
+});
+
+describe("find", () => {
+  it("goes from the caret to the next match and wraps to the first", () => {
+    const tab = activate(addTab("foo x foo y foo"), 1);
+    openFindPanel();
+    field("replace-find").value = "foo";
+    const starts: number[] = [];
+    for (let press = 0; press < 4; press += 1) {
+      findOrReplaceNext();
+      starts.push(getActiveSearchMatch()!.start);
+    }
+    expect(starts).toEqual([6, 12, 0, 6]);
+    expect(getSearchMatches()).toHaveLength(3);
+    // In find mode the caret goes to the match end and the field keeps the focus.
+    expect(tab.selectionStart).toBe(9);
+    expect(document.activeElement).toBe(field("replace-find"));
+    expect(editor().dataset.searchHighlightActive).toBe("true");
+  });
+
+  it("is case-sensitive", () => {
+    activate(addTab("A a"));
+    openFindPanel();
+    field("replace-find").value = "a";
+    findOrReplaceNext();
+    expect(getSearchMatches()).toEqual([{ start: 2, end: 3 }]);
+  });
+
+  it("asks for a find text", () => {
+    activate(addTab("abc"));
+    openFindPanel();
+    field("replace-find").value = "";
+    findOrReplaceNext();
+    expect(alert).toHaveBeenCalledWith("Enter text to find.");
+    expect(getSearchMatches()).toEqual([]);
+  });
+
+  it("a text that does not occur leaves no match and no highlight", () => {
+    activate(addTab("abc"));
+    openFindPanel();
+    field("replace-find").value = "zz";
+    findOrReplaceNext();
+    expect(getActiveSearchMatch()).toBeNull();
+    expect(editor().dataset.searchHighlightActive).toBeUndefined();
+  });
+
+  it("closing forgets the matches", () => {
+    activate(addTab("aa"));
+    openFindPanel();
+    field("replace-find").value = "a";
+    findOrReplaceNext();
+    closeReplacePanel();
+    expect(el("replace-panel").hidden).toBe(true);
+    expect(getSearchMatches()).toEqual([]);
+    expect(searchState.lastFindText).toBe("");
+  });
+});
+
+describe("replace", () => {
+  it("selects first, then replaces one match at a time as one undo step each", () => {
+    const tab = activate(addTab("foo foo"));
+    openReplace("foo", "bar");
+    expect(el("replace-next").textContent).toBe("Search");
+    replaceNext();
+    expect(tab.text).toBe("foo foo");
+    expect([tab.selectionStart, tab.selectionEnd]).toEqual([0, 3]);
+    expect(el("replace-next").textContent).toBe("Replace");
+    replaceNext();
+    expect(tab.text).toBe("bar foo");
+    expect(getActiveSearchMatch()).toEqual({ start: 4, end: 7 });
+    expect([tab.selectionStart, tab.selectionEnd]).toEqual([4, 7]);
+    findOrReplaceNext();
+    expect(tab.text).toBe("bar bar");
+    expect(getActiveSearchMatch()).toBeNull();
+    expect(el("replace-next").textContent).toBe("Search");
+    expect(undoLastEdit()).toBe(true);
+    expect(tab.text).toBe("bar foo");
+  });
+
+  it("replace all aa by b in aaa gives ba, the caret at 0, and one undo brings it back", () => {
+    const tab = activate(addTab("aaa"), 3);
+    openReplace("aa", "b");
+    replaceAll();
+    expect(tab.text).toBe("ba");
+    expect([tab.selectionStart, tab.selectionEnd]).toEqual([0, 0]);
+    expect(el("replace-panel").hidden).toBe(false);
+    expect(undoLastEdit()).toBe(true);
+    expect(tab.text).toBe("aaa");
+  });
+
+  it("a match found in one tab never replaces text in another", () => {
+    const first = activate(addTab("foo one"));
+    openReplace("foo", "X");
+    replaceNext();
+    expect(getActiveSearchMatch()).toEqual({ start: 0, end: 3 });
+    // Another tab becomes active without any hook being told.
+    const second = activate(addTab("ab foo"), 0);
+    expect(getSearchMatches()).toEqual([]);
+    replaceNext();
+    expect(second.text).toBe("ab foo");
+    expect(first.text).toBe("foo one");
+    // That press searched the new tab: the next one replaces there.
+    expect(getActiveSearchMatch()).toEqual({ start: 3, end: 6 });
+    replaceNext();
+    expect(second.text).toBe("ab X");
+    expect(first.text).toBe("foo one");
+  });
+
+  it("a match whose text changed meanwhile is searched again, and nothing is replaced", () => {
+    const tab = activate(addTab("foo foo"));
+    openReplace("foo", "X");
+    replaceNext();
+    // The text changed under the match without the panel being told.
+    tab.text = "fob foo";
+    editor().value = tab.text;
+    replaceNext();
+    expect(tab.text).toBe("fob foo");
+    expect(getActiveSearchMatch()).toEqual({ start: 4, end: 7 });
+  });
+});

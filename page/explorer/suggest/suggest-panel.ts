@@ -1,0 +1,200 @@
+// The suggestion list under the caret: computed after each trigger input,
+// driven by its keys, and accepted through the editor's one edit path (one
+// undo step). Labels reach the page as text.
+import { applyTextEdit } from "../../editor/editing/document";
+import { isEditorComposing } from "../../editor/editing/dom";
+import { getEditorSelection, type SelectionRange } from "../../editor/editing/selection";
+import { el } from "../../editor/elements";
+import { isEditorFocused } from "../../editor/focus";
+import { getFileExtension } from "../../editor/languages";
+import { settingsState } from "../../editor/settings-state";
+import { getActiveTab } from "../../editor/state";
+import type { EditorTab } from "../../editor/tab-record";
+import { clamp, getLineStartOffset, getLineNumberAt } from "../../editor/text";
+import { multiCursorRanges } from "../../editor/tools/multi-caret-dom";
+import { cssNumber } from "../../editor/css-number";
+import { findTextPosition, measureCharWidth } from "../../editor/view/measure";
+import { getHorizontalScroll } from "../../editor/view/scroll-sync";
+import { isWrapMode } from "../../editor/view/wrap-mode";
+import { buildClosingTag, findOpenTag } from "./closing-tag";
+import { suggestionKindLabels } from "./kind-labels";
+import { isMarkupExtension, suggestionItemsAt, type SuggestionItem } from "./word-suggestions";
+
+export const suggestState = {
+  suggestionItems: [] as SuggestionItem[],
+  activeSuggestionIndex: 0,
+  suggestionGeneration: 0,
+  /** Page-clock time of the last suggestion activity (a scheduled update or a key move). */
+  suggestNavigatedAt: 0,
+};
+
+const panel = (): HTMLElement => el("suggest-panel");
+
+export function getSuggestNavigatedAt(): number {
+  return suggestState.suggestNavigatedAt;
+}
+
+const TRIGGER = /^[A-Za-z0-9_-]$/;
+
+export function isSuggestTrigger(event: InputEvent): boolean {
+  if (event.isComposing || event.inputType !== "insertText") return false;
+  const data = event.data ?? "";
+  return data === "/" || TRIGGER.test(data);
+}
+
+export function computeSuggestions(tab: EditorTab, selection: SelectionRange): SuggestionItem[] {
+  if (settingsState.behaviorSettings.suggestMode === "none" || multiCursorRanges.length >= 2) return [];
+  if (selection.start !== selection.end) return [];
+  return suggestionItemsAt(tab.text, selection.end, getFileExtension(tab.path));
+}
+
+export function hideSuggestions(): void {
+  suggestState.suggestionGeneration += 1;
+  suggestState.suggestionItems = [];
+  suggestState.activeSuggestionIndex = 0;
+  const list = panel();
+  list.hidden = true;
+  list.replaceChildren();
+}
+
+export function scheduleSuggestions(): void {
+  suggestState.suggestNavigatedAt = performance.now();
+  const generation = ++suggestState.suggestionGeneration;
+  setTimeout(() => updateSuggestions(generation), 0);
+}
+
+function updateSuggestions(generation: number): void {
+  if (suggestState.suggestionGeneration !== generation) return;
+  const tab = getActiveTab();
+  if (!tab || !isEditorFocused() || isEditorComposing()) {
+    hideSuggestions();
+    return;
+  }
+  const selection = getEditorSelection();
+  const items = computeSuggestions(tab, selection);
+  if (items.length === 0) {
+    hideSuggestions();
+    return;
+  }
+  suggestState.suggestionItems = items;
+  suggestState.activeSuggestionIndex = clamp(suggestState.activeSuggestionIndex, 0, items.length - 1);
+  renderSuggestions();
+  panel().hidden = false;
+  positionSuggestPanel(selection);
+}
+
+function renderSuggestions(): void {
+  const labels = suggestionKindLabels[settingsState.uiLanguage];
+  const buttons = suggestState.suggestionItems.map((item, index) => {
+    const button = document.createElement("button");
+    button.type = "button";
+    button.className = "suggest-item";
+    button.setAttribute("role", "option");
+    button.dataset.index = String(index);
+    const active = String(index === suggestState.activeSuggestionIndex);
+    button.dataset.active = active;
+    button.setAttribute("aria-selected", active);
+    const label = document.createElement("span");
+    label.className = "suggest-label";
+    label.textContent = item.label;
+    const kind = document.createElement("small");
+    kind.className = "suggest-kind";
+    kind.textContent = labels[item.kind];
+    button.append(label, kind);
+    button.addEventListener("mousedown", (event) => {
+      event.preventDefault();
+      acceptSuggestion(index);
+    });
+    return button;
+  });
+  panel().replaceChildren(...buttons);
+}
+
+function moveSuggestion(step: number): void {
+  const count = suggestState.suggestionItems.length;
+  suggestState.activeSuggestionIndex = (suggestState.activeSuggestionIndex + step + count) % count;
+  suggestState.suggestNavigatedAt = performance.now();
+  for (const button of panel().querySelectorAll<HTMLElement>(".suggest-item")) {
+    const active = String(Number(button.dataset.index) === suggestState.activeSuggestionIndex);
+    button.dataset.active = active;
+    button.setAttribute("aria-selected", active);
+    if (active === "true") button.scrollIntoView?.({ block: "nearest" });
+  }
+}
+
+function acceptSuggestion(index: number): void {
+  const item = suggestState.suggestionItems[index];
+  if (!item || !getActiveTab()) return;
+  hideSuggestions();
+  const caret = item.replaceStart + item.insertText.length;
+  applyTextEdit(item.replaceStart, item.replaceEnd, item.insertText, caret, caret);
+}
+
+export function handleSuggestionKey(event: KeyboardEvent): boolean {
+  const count = suggestState.suggestionItems.length;
+  if (panel().hidden || count === 0) return false;
+  if (event.key === "ArrowDown") moveSuggestion(1);
+  else if (event.key === "ArrowUp") moveSuggestion(-1);
+  else if (event.key === "Enter") acceptSuggestion(suggestState.activeSuggestionIndex);
+  else if (event.key === "Tab" && count === 1 && !event.shiftKey) acceptSuggestion(0);
+  else if (event.key === "Tab") moveSuggestion(event.shiftKey ? -1 : 1);
+  else if (event.key === "Escape") hideSuggestions();
+  else return false;
+  event.preventDefault();
+  return true;
+}
+
+/** In mode "auto-close-tag", "/" typed right after "<" writes the closing tag of the open element; true when it did. */
+export function autoCloseTag(): boolean {
+  if (settingsState.behaviorSettings.suggestMode !== "auto-close-tag") return false;
+  const tab = getActiveTab();
+  if (!tab) return false;
+  const { start, end } = getEditorSelection();
+  if (start !== end || end === 0 || !isMarkupExtension(getFileExtension(tab.path)) || tab.text[end - 1] !== "<") return false;
+  const tag = findOpenTag(tab.text.slice(0, end - 1));
+  if (!tag) return false;
+  const closing = buildClosingTag(tab.text, end - 1, tag);
+  const caret = closing.replaceStart + closing.text.length;
+  applyTextEdit(closing.replaceStart, end, closing.text, caret, caret);
+  return true;
+}
+
+/** The x and bottom of the character before the caret in a wrapped row, or null when it cannot be measured. */
+function measureWrappedCaret(line: number, column: number): { x: number; bottom: number } | null {
+  const row = el("highlight-layer").querySelector(`[data-line="${line}"]`);
+  if (!row) return null;
+  const range = document.createRange();
+  const at = findTextPosition(row, Math.max(0, column - 1));
+  const to = findTextPosition(row, column === 0 ? 1 : column);
+  range.setStart(at.node, at.offset);
+  range.setEnd(to.node, to.offset);
+  const box = range.getBoundingClientRect();
+  if (!box.height) return null;
+  return { x: column === 0 ? box.left : box.right, bottom: box.bottom };
+}
+
+export function positionSuggestPanel(selection: SelectionRange): void {
+  const tab = getActiveTab();
+  if (!tab) return;
+  const list = panel();
+  const caret = selection.end;
+  const line = getLineNumberAt(tab.text, caret);
+  const column = caret - getLineStartOffset(tab.text, line);
+  const { innerWidth, innerHeight } = window;
+  if (isWrapMode()) {
+    const point = measureWrappedCaret(line, column);
+    if (point) {
+      list.style.left = `${clamp(point.x, 8, Math.max(8, innerWidth - list.offsetWidth - 8))}px`;
+      list.style.top = `${clamp(point.bottom, 8, Math.max(8, innerHeight - list.offsetHeight - 8))}px`;
+      return;
+    }
+  }
+  const editor = el<HTMLTextAreaElement>("editor");
+  const style = getComputedStyle(editor);
+  const box = editor.getBoundingClientRect();
+  const lineHeight = cssNumber(style.lineHeight, 24);
+  const left = box.left + cssNumber(style.paddingLeft, 0) + column * measureCharWidth(style) - getHorizontalScroll();
+  const top = box.top + cssNumber(style.paddingTop, 0) + line * lineHeight - editor.scrollTop;
+  list.style.left = `${clamp(left, 8, innerWidth - 240)}px`;
+  list.style.top = `${clamp(top, 8, innerHeight - 220)}px`;
+}

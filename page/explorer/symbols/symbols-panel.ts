@@ -1,0 +1,122 @@
+// The symbols panel of the active tab: the list with its filter, and the
+// jump to a symbol's line. The list is rebuilt only when the tab, its text
+// or its extension changed; lightweight tabs are never scanned.
+import { scheduleSessionSave } from "../../documents";
+import { syncEditorScroll, syncLineNumberScroll, updateLineNumberMarks } from "../../editor";
+import { cssNumber } from "../../editor/css-number";
+import { focusQuietly } from "../../editor/editing/dom";
+import { flushEditorMirror } from "../../editor/editing/mirror";
+import { setDocumentSelection } from "../../editor/editing/selection";
+import { scheduleSelectionSync } from "../../editor/editing/selection-sync";
+import { el } from "../../editor/elements";
+import { getFileExtension } from "../../editor/languages";
+import { settingsState } from "../../editor/settings-state";
+import { getActiveTab } from "../../editor/state";
+import type { EditorTab } from "../../editor/tab-record";
+import { getLineStartOffset } from "../../editor/text";
+import { formatUiText, uiText } from "../../editor/ui-texts";
+import { renderCaretLine } from "../../editor/view/editing-line";
+import { scheduleTransientDecorationRefresh } from "../../editor/view/transient";
+import { sidebarState } from "../state";
+import { explorerPageHooks } from "../page-hooks";
+import { extractTextSymbols } from "./extract-symbols";
+import { symbolKindLabels } from "./kind-labels";
+import type { SymbolEntry } from "./symbol-entry";
+
+let cached: { tabId: string; text: string; extension: string | null; symbols: SymbolEntry[] } | null = null;
+
+/** The first 700 symbols of the tab; none for a lightweight tab. */
+export function extractSymbols(tab: EditorTab | null): SymbolEntry[] {
+  if (!tab || tab.lightweightMode) return [];
+  const extension = getFileExtension(tab.path ?? tab.title);
+  if (cached && cached.tabId === tab.id && cached.text === tab.text && cached.extension === extension) return cached.symbols;
+  const symbols = extractTextSymbols(tab.text, extension);
+  cached = { tabId: tab.id, text: tab.text, extension, symbols };
+  return symbols;
+}
+
+function symbolSearchText(symbol: SymbolEntry): string {
+  return `${symbol.name} ${symbol.kind} ${symbol.detail ?? ""}`.toLowerCase();
+}
+
+function emptyLine(key: "symbolsNoActiveFile" | "symbolsEmpty"): HTMLElement {
+  const line = document.createElement("div");
+  line.className = "symbols-empty";
+  line.textContent = uiText(key);
+  return line;
+}
+
+function symbolRow(symbol: SymbolEntry): HTMLButtonElement {
+  const row = document.createElement("button");
+  row.type = "button";
+  row.className = "symbol-row";
+  const badge = document.createElement("span");
+  badge.className = `symbol-kind symbol-kind-${symbol.kind}`;
+  badge.textContent = symbolKindLabels[settingsState.uiLanguage][symbol.kind];
+  const body = document.createElement("span");
+  body.className = "symbol-body";
+  const name = document.createElement("span");
+  name.className = "symbol-name";
+  name.textContent = symbol.name;
+  const detail = document.createElement("span");
+  detail.className = "symbol-detail";
+  detail.textContent = symbol.detail ? `${symbol.detail} / line ${symbol.line}` : `line ${symbol.line}`;
+  body.append(name, detail);
+  const line = document.createElement("span");
+  line.className = "symbol-line";
+  line.textContent = String(symbol.line);
+  row.append(badge, body, line);
+  row.addEventListener("click", () => {
+    jumpToSymbol(symbol);
+    el("symbols-panel").hidden = true;
+  });
+  return row;
+}
+
+export function renderSymbolsPanel(): void {
+  el("symbols-title").textContent = uiText("symbolsTitle");
+  el("symbols-description").textContent = uiText("symbolsDescription");
+  el("symbols-search").setAttribute("placeholder", uiText("symbolsSearchPlaceholder"));
+  const list = el("symbols-list");
+  const tab = getActiveTab();
+  const filter = sidebarState.symbolsFilter.trim().toLowerCase();
+  const all = extractSymbols(tab);
+  const kept = filter === "" ? all : all.filter((symbol) => symbolSearchText(symbol).includes(filter));
+  el("symbols-count").textContent = formatUiText("symbolsCount", { count: kept.length });
+  if (!tab) list.replaceChildren(emptyLine("symbolsNoActiveFile"));
+  else if (kept.length === 0) list.replaceChildren(emptyLine("symbolsEmpty"));
+  else list.replaceChildren(...kept.map(symbolRow));
+}
+
+export function toggleSymbolsPanel(): void {
+  const panel = el("symbols-panel");
+  panel.hidden = !panel.hidden;
+  if (panel.hidden) return;
+  explorerPageHooks.placePopoverBelow(el("symbols-button"), panel);
+  renderSymbolsPanel();
+  const field = el<HTMLInputElement>("symbols-search");
+  field.focus();
+  field.select();
+}
+
+/** Puts the caret at the start of the symbol's line, that line a quarter of the view below the top. */
+export function jumpToSymbol(symbol: SymbolEntry): void {
+  const tab = getActiveTab();
+  if (!tab) return;
+  const editor = el<HTMLTextAreaElement>("editor");
+  const offset = getLineStartOffset(tab.text, symbol.line);
+  flushEditorMirror();
+  focusQuietly(editor);
+  setDocumentSelection(offset, offset);
+  const style = getComputedStyle(editor);
+  const lineHeight = cssNumber(style.lineHeight, 24);
+  const paddingTop = cssNumber(style.paddingTop, 0);
+  editor.scrollTop = Math.max(0, (symbol.line - 1) * lineHeight - paddingTop - 0.25 * editor.clientHeight);
+  syncLineNumberScroll();
+  syncEditorScroll();
+  updateLineNumberMarks(tab.text);
+  renderCaretLine(tab.text);
+  scheduleTransientDecorationRefresh();
+  scheduleSessionSave();
+  scheduleSelectionSync();
+}
