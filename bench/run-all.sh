@@ -12,6 +12,7 @@ run() {
 run node bench/session_save.mjs 3 build/native/nebri-invoke
 run node bench/settings_fonts.mjs 5 build/native/nebri-invoke
 run node bench/markdown-render.mjs 5
+run node bench/editing-tools.mjs 10
 run node bench/lsp-findings.mjs 3
 run build/bench/nebri-bench-folders
 run build/bench/nebri-bench-lsp native/tests/lsp_fixtures 10

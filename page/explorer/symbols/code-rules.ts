@@ -29,8 +29,10 @@ export type CodeRule = {
  * seconds over a long blank run; none of them captures white space.
  */
 export function shortenWhitespaceRuns(line: string): string {
-  return line.replace(/\s{4,}/g, (run) => run.slice(-3));
+  return LONG_BLANK_RUN.test(line) ? line.replace(/\s{4,}/g, (run) => run.slice(-3)) : line;
 }
+
+const LONG_BLANK_RUN = /\s{4}/;
 
 /** The line holds a "(" closed later by a ")" with no ";" between them. */
 export function hasClosedParenthesis(line: string): boolean {
