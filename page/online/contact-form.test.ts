@@ -1,8 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 vi.mock("../shell", async () => (await import("../documents/test-native")).shellMock());
-vi.mock("../settings", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../settings")>()),
+vi.mock("../settings/settings-menu", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../settings/settings-menu")>()),
   applySettingsMenuTexts: vi.fn(),
 }));
 
@@ -10,7 +10,7 @@ import { answer, callsOf, native } from "../documents/test-native";
 import { el } from "../editor/elements";
 import { settingsState } from "../editor/settings-state";
 import { mountTestPage } from "../editor/test-page";
-import { applySettingsMenuTexts } from "../settings";
+import { applySettingsMenuTexts } from "../settings/settings-menu";
 import { closeContactForm, contactState, openContactForm, sendContactForm } from "./contact-form";
 
 const shown = (id: string) => !el(id).hidden;
