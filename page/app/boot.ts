@@ -14,6 +14,8 @@ import { connectMarkdownToPage, createPreviewThemePanel, loadOutlineWidth, markd
 import { activateTab, captureEditorView, finishPendingTabSwitch, getTabTitle } from "../documents";
 import { closePopovers, placePopoverBelow } from "./popovers";
 import { closeThemePanel, listenUiLanguage } from "../settings";
+import { addSettingsMenuTextRefresher } from "../settings/settings-menu";
+import { renderUpdateNotice } from "../online";
 import { getTooltipText, hideTooltip } from "../settings/tooltips";
 import { loadBehaviorSettings } from "../settings/behavior-settings";
 import { settingsState } from "../editor/settings-state";
@@ -88,6 +90,7 @@ function connectEditorToSubsystems(): void {
   connectDocumentsToPage({ closePopovers });
   connectExplorerToPage({ placePopoverBelow });
   listenUiLanguage(applyUiTexts);
+  addSettingsMenuTextRefresher(renderUpdateNotice);
 }
 
 /** Builds the page inside `app` and starts it; settles once the start steps have run. */
