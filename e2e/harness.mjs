@@ -66,13 +66,14 @@ async function waitForDriver(port, child) {
 }
 
 /**
- * Starts the editor with `args` for `profile`. Returns { driver, stop }.
+ * Starts the editor with `args` for `profile` (`env` adds to or replaces
+ * the profile's environment). Returns { driver, stop }.
  * `stop` ends the session and the driver's whole process group.
  */
-export async function startEditor(profile, { args = [], cwd } = {}) {
+export async function startEditor(profile, { args = [], cwd, env = {} } = {}) {
   const port = await freePort();
   const driverProcess = spawn("WebKitWebDriver", [`--port=${port}`, "--host=127.0.0.1"], {
-    env: profileEnv(profile),
+    env: { ...profileEnv(profile), ...env },
     cwd: cwd ?? profile.home,
     detached: true,
     stdio: ["ignore", "ignore", "pipe"],

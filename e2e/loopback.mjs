@@ -1,7 +1,7 @@
 // Starts e2e/loopback_server.py for a test and reads the test build's
 // online settings (written by scripts/online-test-settings.sh).
 import { spawn } from "node:child_process";
-import { existsSync, mkdtempSync, readFileSync, renameSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, renameSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { buildDir, makeProfile, repoRoot, startEditor, waitFor } from "./harness.mjs";
@@ -61,26 +61,59 @@ export async function startLoopbackServer({ port = 0, contactKey, tls, routes = 
 }
 
 /**
- * A test build's editor with its sites' loopback server on the build's
- * port; resolves { server, driver, stop }.
+ * An `xdg-open` first on the search path of `profile` that only records
+ * its arguments, one per line; `opened()` reads them back.
  */
-export async function startOnlineEditor(settings) {
-  const server = await startLoopbackServer({ port: settings.port, contactKey: settings.signingKey });
+export function recordingXdgOpen(profile) {
+  const bin = join(profile.root, "bin");
+  const log = join(profile.root, "xdg-open.log");
+  mkdirSync(bin, { recursive: true });
+  writeFileSync(join(bin, "xdg-open"), `#!/bin/sh\nprintf '%s\\n' "$@" >> '${log}'\n`, { mode: 0o755 });
+  return {
+    env: { PATH: `${bin}:${process.env.PATH}` },
+    opened: () => (existsSync(log) ? readFileSync(log, "utf8").split("\n").filter(Boolean) : []),
+  };
+}
+
+/**
+ * A test build's editor with its sites' loopback server on the build's
+ * port, answering `routes` from the start; resolves { server, driver,
+ * profile, opened, restart, stop }.
+ * `restart` stops the editor and starts it again on the same profile;
+ * `opened` lists what the editor handed to `xdg-open`.
+ */
+export async function startOnlineEditor(settings, routes = {}) {
+  const server = await startLoopbackServer({ port: settings.port, contactKey: settings.signingKey, routes });
   const profile = makeProfile();
+  const xdgOpen = recordingXdgOpen(profile);
   let session;
+  const launch = async () => {
+    session = await startEditor(profile, { env: xdgOpen.env });
+    await waitFor(session.driver, "return document.readyState === 'complete' && !!document.getElementById('app-update-dot')");
+  };
   try {
-    session = await startEditor(profile);
-    await waitFor(session.driver, "return document.readyState === 'complete'");
+    await launch();
   } catch (error) {
     await session?.stop();
     server.stop();
     profile.remove();
     throw error;
   }
-  const stop = async () => {
-    await session.stop();
-    server.stop();
-    profile.remove();
+  const editor = {
+    server,
+    profile,
+    opened: xdgOpen.opened,
+    driver: session.driver,
+    restart: async () => {
+      await session.stop();
+      await launch();
+      editor.driver = session.driver;
+    },
+    stop: async () => {
+      await session?.stop();
+      server.stop();
+      profile.remove();
+    },
   };
-  return { server, driver: session.driver, stop };
+  return editor;
 }

@@ -17,6 +17,8 @@ the query) to what that path answers:
         "contentLength": 123 | false,        declared length; false: none,
                                              the body ends when the connection closes
         "chunked": true, "chunkSize": 65536, chunked transfer coding
+        "hold": true,                        no answer while the route says so:
+                                             the test rewrites it to let go
         "delay": 1.5,                        seconds before the answer
         "stall": true                        headers sent, then silence
     }}}
@@ -100,9 +102,11 @@ def make_handler(options, log_lock):
             with log_lock, open(options.log, "a", encoding="utf-8") as log:
                 log.write(json.dumps(entry, ensure_ascii=False) + "\n")
 
-            with open(options.script, encoding="utf-8") as script:
-                routes = json.load(script).get("routes", {})
-            route = routes.get(path)
+            route = self.route(path)
+            started = time.monotonic()
+            while route is not None and route.get("hold") and time.monotonic() - started < options.lifetime:
+                time.sleep(0.02)
+                route = self.route(path)
             if refused:
                 route = {"status": 400, "body": entry["contact"]["problem"]}
             elif route is None:
@@ -112,6 +116,10 @@ def make_handler(options, log_lock):
             except (BrokenPipeError, ConnectionResetError, ssl.SSLError):
                 # The client stopped reading, as clients with a size limit do.
                 self.close_connection = True
+
+        def route(self, path):
+            with open(options.script, encoding="utf-8") as script:
+                return json.load(script).get("routes", {}).get(path)
 
         def answer(self, route):
             time.sleep(float(route.get("delay", 0)))
