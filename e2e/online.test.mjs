@@ -173,6 +173,7 @@ describe("contact form", { skip }, () => {
     await withOnlineEditor({ "/editor/access.php": { body: "0" } }, async ({ driver }) => {
       await openForm(driver);
       assert.equal(await shown(driver, "contact-email-fallback"), true);
+      assert.match(await text(driver, "contact-email-fallback"), /^Please contact us at this address:\n\S+@\S+$/);
       assert.equal(await shown(driver, "contact-form-fields"), false);
       assert.equal(await shown(driver, "contact-send"), false);
     });
