@@ -1,6 +1,5 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import { documentsState } from "../documents";
-import { updateState } from "../online";
 import { explorerState } from "../explorer";
 import { settingsState } from "../editor/settings-state";
 import { applyUiTexts } from "./apply-ui-texts";
@@ -15,15 +14,6 @@ beforeEach(() => {
 });
 
 describe("applyUiTexts", () => {
-  it("writes the update notice in the new language", () => {
-    updateState.cachedUpdateInfo = { latestVersion: "1.3.2", publishedAt: "2025-01-02" };
-    settingsState.uiLanguage = "de";
-    applyUiTexts();
-    expect(el("app-update-notice").textContent).toBe("Eine neue Version ist verfügbar");
-    expect(el("app-update-date").textContent).toBe("Veröffentlicht: 2025-01-02");
-    updateState.cachedUpdateInfo = null;
-  });
-
   it("writes the fixed texts of the current language", () => {
     settingsState.uiLanguage = "ja";
     applyUiTexts();

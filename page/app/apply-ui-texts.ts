@@ -22,7 +22,6 @@ import {
 import { renderLspPanel } from "../lsp";
 import { applyMarkdownTexts, markdownState, setThemeButtonMode } from "../markdown";
 import { getUiLanguageInfo, renderLanguageMenu, renderThemePanel, renderThemePresetSelect } from "../settings";
-import { renderUpdateNotice } from "../online";
 import { applySettingsMenuTexts } from "../settings/settings-menu";
 import { showTooltip } from "../settings/tooltips";
 import { settingsState } from "../editor/settings-state";
@@ -54,8 +53,6 @@ export function applyUiTexts(): void {
   ]);
   renderThemePresetSelect();
   applySettingsMenuTexts();
-  // The update notice's entry sits in the settings menu and follows its texts.
-  renderUpdateNotice();
 
   writeTexts([
     ["font-family-label", "fontFamily"],
