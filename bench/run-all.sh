@@ -25,6 +25,7 @@ window_status=$(mktemp)
     run node bench/startup.mjs 3
     run node bench/keystroke.mjs 20
     run node bench/open.mjs 1
+    run node bench/explorer-window.mjs 3
     run node bench/large-documents.mjs 1 quick
     run node bench/online.mjs 10
     run node bench/web_crash.mjs 3
