@@ -28,6 +28,7 @@ window_status=$(mktemp)
     run node bench/explorer-window.mjs 3
     run node bench/large-documents.mjs 1 quick
     run node bench/online.mjs 10
+    run node bench/lsp-check.mjs 3
     run node bench/web_crash.mjs 3
     exit $broken
   ' 2>&1
