@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 PACKAGES="build-essential cmake ninja-build pkg-config git ca-certificates \
   libgtk-3-dev libwebkit2gtk-4.1-dev nlohmann-json3-dev libbrotli-dev libcurl4-openssl-dev \
-  libzip-dev libfontconfig-dev libicu-dev libgtest-dev clangd fonts-dejavu-core fonts-dejavu-extra \
+  libzip-dev libfontconfig-dev libicu-dev libgtest-dev clangd fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 \
   libidn2-dev openssl python3 \
   nodejs npm webkit2gtk-driver xvfb xauth xdotool imagemagick dbus dbus-x11 xdg-utils \
   stress-ng"

@@ -21,9 +21,10 @@ import {
 } from "../explorer";
 import { renderLspPanel } from "../lsp";
 import { applyMarkdownTexts, markdownState, setThemeButtonMode } from "../markdown";
-import { getUiLanguageInfo, renderLanguageMenu, renderThemePanel, renderThemePresetSelect } from "../settings";
+import { getUiLanguageInfo, renderLanguageMenu } from "../settings";
 import { applySettingsMenuTexts } from "../settings/settings-menu";
 import { showTooltip } from "../settings/tooltips";
+import { renderThemePanel, renderThemePresetSelect } from "../settings/theme/theme-panel";
 import { settingsState } from "../editor/settings-state";
 import { el, isShown } from "../editor/elements";
 import { applyIndentConvertTexts } from "../editor/tools/line-tools-dom";

@@ -13,9 +13,12 @@ import { connectLspToPage, loadLspSettings, lspFeatureEnabled, lspState } from "
 import { connectMarkdownToPage, createPreviewThemePanel, loadOutlineWidth, markdownState } from "../markdown";
 import { activateTab, captureEditorView, finishPendingTabSwitch, getTabTitle } from "../documents";
 import { closePopovers, placePopoverBelow } from "./popovers";
-import { closeThemePanel, listenUiLanguage } from "../settings";
+import { listenUiLanguage } from "../settings";
 import { addSettingsMenuTextRefresher } from "../settings/settings-menu";
 import { renderUpdateNotice } from "../online";
+import { closeThemePanel } from "../settings/theme/theme-panel";
+import { refreshFontGroupTexts } from "../settings/view/font-choices";
+import { applyNonMonospaceFontTexts } from "../settings/view/proportional-warning";
 import { getTooltipText, hideTooltip } from "../settings/tooltips";
 import { loadBehaviorSettings } from "../settings/behavior-settings";
 import { settingsState } from "../editor/settings-state";
@@ -91,6 +94,9 @@ function connectEditorToSubsystems(): void {
   connectExplorerToPage({ placePopoverBelow });
   listenUiLanguage(applyUiTexts);
   addSettingsMenuTextRefresher(renderUpdateNotice);
+  // The font list's proportional group and the warning follow the language with the settings menu.
+  addSettingsMenuTextRefresher(refreshFontGroupTexts);
+  addSettingsMenuTextRefresher(applyNonMonospaceFontTexts);
 }
 
 /** Builds the page inside `app` and starts it; settles once the start steps have run. */

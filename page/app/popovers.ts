@@ -3,8 +3,9 @@
 import { hideTabContextMenu } from "../documents";
 import { closeReplacePanel, hideFolderContextMenu } from "../explorer";
 import { markdownState, placePreviewThemePanel } from "../markdown";
-import { closeThemePanel, hideLanguageMenu } from "../settings";
+import { hideLanguageMenu } from "../settings";
 import { hideTooltip } from "../settings/tooltips";
+import { closeThemePanel } from "../settings/theme/theme-panel";
 import { el, isShown } from "../editor/elements";
 import { computePopoverPosition } from "./popover-placement";
 

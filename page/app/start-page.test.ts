@@ -14,12 +14,6 @@ vi.mock("../settings", async (importOriginal) => {
   return {
     ...original,
     loadUiLanguage: vi.fn(() => (calls.push("loadUiLanguage"), "ja")),
-    loadThemeColors: vi.fn(() => (calls.push("loadThemeColors"), null)),
-    applyThemeColors: vi.fn(() => {
-      calls.push("applyThemeColors");
-      throw new Error("broken theme");
-    }),
-    renderThemePanel: record("renderThemePanel"),
   };
 });
 vi.mock("../settings/shared-sync", async (importOriginal) => ({
@@ -41,6 +35,18 @@ vi.mock("../settings/distribution", async (importOriginal) => ({
     calls.push("checkDistribution");
     throw new Error("no answer");
   }),
+}));
+vi.mock("../settings/theme/theme-apply", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../settings/theme/theme-apply")>()),
+  loadThemeColors: vi.fn(() => (calls.push("loadThemeColors"), null)),
+  applyThemeColors: vi.fn(() => {
+    calls.push("applyThemeColors");
+    throw new Error("broken theme");
+  }),
+}));
+vi.mock("../settings/theme/theme-panel", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../settings/theme/theme-panel")>()),
+  renderThemePanel: record("renderThemePanel"),
 }));
 vi.mock("../documents", async (importOriginal) => ({
   ...(await importOriginal<typeof import("../documents")>()),
@@ -67,6 +73,13 @@ vi.mock("../editor/view/wrap", async (importOriginal) => ({
   ...(await importOriginal<typeof import("../editor/view/wrap")>()),
   applyLineWrapMode: vi.fn(),
 }));
+vi.mock("../settings/view/view-apply", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../settings/view/view-apply")>()),
+  applyFontScale: vi.fn(),
+  applyLineHeight: vi.fn(),
+  applyFontSettings: vi.fn(),
+}));
+vi.mock("../settings/picker/color-picker", () => ({ renderColorPicker: vi.fn() }));
 vi.mock("../editor/view/minimap", async (importOriginal) => ({
   ...(await importOriginal<typeof import("../editor/view/minimap")>()),
   applyMinimapVisibility: vi.fn(),

@@ -14,11 +14,15 @@ import {
 } from "../documents";
 import { applySidebarLayout, explorerState, loadSnippets, restoreWorkspace } from "../explorer";
 import { startUpdateChecks } from "../online";
-import { applyFontScale, applyFontSettings, applyLineHeight, applyThemeColors, loadThemeColors, loadUiLanguage, loadViewSettings, renderColorPicker, renderThemePanel } from "../settings";
+import { loadUiLanguage } from "../settings";
 import { applyBehaviorSettingsToMenu } from "../settings/settings-menu";
 import { checkDistribution } from "../settings/distribution";
 import { hideTooltip, installTooltips } from "../settings/tooltips";
 import { importSharedSettings, startSharedSettingsSync, type SharedSettingsImport } from "../settings/shared-sync";
+import { renderColorPicker } from "../settings/picker/color-picker";
+import { applyThemeColors, loadThemeColors } from "../settings/theme/theme-apply";
+import { renderThemePanel } from "../settings/theme/theme-panel";
+import { applyFontScale, applyFontSettings, applyLineHeight, loadViewSettings } from "../settings/view/view-apply";
 import { settingsState } from "../editor/settings-state";
 import { applyUiTexts } from "./apply-ui-texts";
 import { applyMinimapVisibility } from "../editor/view/minimap";

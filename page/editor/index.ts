@@ -11,7 +11,7 @@ export { captureTabViewState } from "./view/capture-view";
 export { rememberEditorFocus, restoreEditorFocus } from "./tools/focus-memory";
 export { renderDocument } from "./view/document-render";
 export { renderCurrentLineHighlight, renderLineNumbers, updateLineNumberMarks } from "./view/line-numbers";
-export { applyMinimapVisibility, buildMinimapRows, layoutMinimap } from "./view/minimap";
+export { applyMinimapTextContrast, applyMinimapVisibility, buildMinimapRows, layoutMinimap } from "./view/minimap";
 export { scheduleRender } from "./view/render-schedule";
 export { getHorizontalScroll, setHorizontalScroll, syncEditorScroll, syncLineNumberScroll } from "./view/scroll-sync";
 export { discardTabEditorState, parkActiveTabView, showTabInEditor } from "./view/show-tab";

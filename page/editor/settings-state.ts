@@ -25,8 +25,34 @@ export type BehaviorSettings = {
   suggestMode: "suggest" | "auto-close-tag" | "none";
 };
 
-/** The twenty theme colours; their fields come with the theme work. */
-export type ThemeColors = Record<string, string>;
+/** The twenty theme colours, in the order they are stored and listed. */
+export const themeColorKeys = [
+  "editorBackground",
+  "rowNumber",
+  "editorText",
+  "indent",
+  "indentVertical",
+  "folderTreeText",
+  "minimapBackground",
+  "minimapText",
+  "keyword",
+  "tag",
+  "attribute",
+  "string",
+  "number",
+  "comment",
+  "function",
+  "meta",
+  "matchHighlight",
+  "multiSelectionHighlight",
+  "replaceHighlight",
+  "activeReplaceHighlight",
+] as const;
+
+export type ThemeColorKey = (typeof themeColorKeys)[number];
+
+/** Each colour as #RRGGBB with upper-case digits. */
+export type ThemeColors = Record<ThemeColorKey, string>;
 
 export const DEFAULT_FONT_FAMILY = 'ui-monospace, "Cascadia Mono", Consolas, "MS Gothic", "Liberation Mono", monospace';
 

@@ -2,19 +2,12 @@
 //
 // Built here: the interface-language list, its detection and the language
 // menu, which the page needs to start in the user's language. The behaviour
-// settings, the settings menu, the shared-settings sync, the edition prompt
-// and the tooltips live in files of their own beside this one. Everything
-// marked "not built yet" is a placeholder that does nothing (loaders give
-// their documented defaults without reading storage) until the view work
-// replaces it.
+// settings, the settings menu, the shared-settings sync, the edition prompt,
+// the tooltips, the view settings and fonts (view/), the theme (theme/) and
+// the colour picker (picker/) live in files of their own beside this one.
 import { el } from "../editor/elements";
 import { readStoredText, writeStoredText } from "../editor/storage";
-import {
-  DEFAULT_FONT_FAMILY,
-  settingsState,
-  type ThemeColors,
-  type UiLanguageCode,
-} from "../editor/settings-state";
+import { settingsState, type UiLanguageCode } from "../editor/settings-state";
 
 export type UiLanguage = { code: UiLanguageCode; label: string; shortLabel: string };
 
@@ -32,14 +25,6 @@ export const uiLanguages: readonly UiLanguage[] = [
   { code: "ko", label: "한국어", shortLabel: "KO" },
   { code: "hi", label: "हिन्दी", shortLabel: "HI" },
 ];
-
-export type ViewSettings = {
-  fontScale: number;
-  lineHeight: number;
-  fontFamily: string;
-  fontWeight: number;
-  letterSpacing: number;
-};
 
 const LANGUAGE_KEY = "editor.language";
 
@@ -131,80 +116,6 @@ export function hideLanguageMenu(): void {
   el("language-button").dataset.active = "false";
 }
 
-
-
-
-
-/** Not built yet: no stored theme is read; the stylesheet's colours apply. */
-export function loadThemeColors(): ThemeColors | null {
-  return null;
-}
-
-/** Not built yet: gives the defaults without reading `editor.viewSettings`. */
-export function loadViewSettings(): ViewSettings {
-  return { fontScale: 100, lineHeight: 1.65, fontFamily: DEFAULT_FONT_FAMILY, fontWeight: 400, letterSpacing: 0 };
-}
-
-/** Not built yet. */
-export function applyThemeColors(): void {}
-/** Not built yet. */
-export function renderThemePanel(): void {}
-/** Not built yet. */
-export function renderThemePresetSelect(): void {}
-/** Not built yet: only hides the syntax theme panel. */
-export function closeThemePanel(): void {
-  el("syntax-theme-panel").hidden = true;
-}
-/** Not built yet. */
-export function applyFontScale(): void {}
-/** Not built yet. */
-export function applyLineHeight(): void {}
-/** Not built yet. */
-export function applyFontSettings(): void {}
-/** Not built yet. */
-export async function loadFontChoices(): Promise<void> {}
-/** Not built yet. */
-export function renderColorPicker(): void {}
-/** Not built yet. */
-export function cancelNonMonospaceFont(): void {}
 /** Not built yet. */
 export function closeDistributionSuccessModal(): void {}
 
-/** Not built yet. */
-export function changeFontScale(_delta: number): void {}
-/** Not built yet. */
-export function changeLineHeight(_delta: number): void {}
-/** Not built yet. */
-export function changeLetterSpacing(_delta: number): void {}
-/** Not built yet: every font counts as monospace. */
-export function isMonospaceFont(_family: string): boolean {
-  return true;
-}
-/** Not built yet. */
-export function askNonMonospaceFont(_family: string): void {}
-/** Not built yet. */
-export function applyNonMonospaceFont(): void {}
-/** Not built yet. */
-export function setFontFamily(_family: string): void {}
-/** Not built yet. */
-export function setFontWeight(_weight: number): void {}
-/** Not built yet. */
-export function revealSelectedFont(): void {}
-/** Not built yet. */
-export function getPickedColor(): string {
-  return "#000000";
-}
-/** Not built yet. */
-export function setPickedColor(_color: string): void {}
-/** Not built yet. */
-export function pickSaturationValue(_event: PointerEvent): void {}
-/** Not built yet. */
-export function pickHue(_event: PointerEvent): void {}
-/** Not built yet: the red, green and blue fields of the colour picker. */
-export function wireColorNumberFields(): void {}
-/** Not built yet: no preset is known. */
-export function isThemePreset(_value: string): boolean {
-  return false;
-}
-/** Not built yet. */
-export function applyThemePreset(_name: string): void {}

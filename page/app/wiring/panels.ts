@@ -21,11 +21,14 @@ import {
   openUpdateModal,
   sendContactForm,
 } from "../../online";
-import { applyThemePreset, closeDistributionSuccessModal, closeThemePanel, getPickedColor, isThemePreset, pickHue, pickSaturationValue } from "../../settings";
+import { closeDistributionSuccessModal } from "../../settings";
 import { applyBehaviorSettingsToMenu } from "../../settings/settings-menu";
 import { distributionState, hideDistributionPrompt, showDistributionPrompt, startEditionMigration } from "../../settings/distribution";
 import { hideTooltip } from "../../settings/tooltips";
 import { saveBehaviorSettings } from "../../settings/behavior-settings";
+import { getPickedColor, pickHue, pickSaturationValue } from "../../settings/picker/color-picker";
+import { applyThemePreset, closeThemePanel } from "../../settings/theme/theme-panel";
+import { isThemePreset } from "../../settings/theme/theme-presets";
 import { settingsState } from "../../editor/settings-state";
 import { invoke } from "../../shell/bridge";
 import { el } from "../../editor/elements";

@@ -1,7 +1,10 @@
 // Focus and selection, the font and line controls, the line tools and the
 // toolbar popovers of snippets, symbols and colours.
 import { editSnippet, deleteSnippet, renderSymbolsPanel, saveSnippetForm, showSnippetList, sidebarState, toggleSymbolsPanel } from "../../explorer";
-import { applyNonMonospaceFont, askNonMonospaceFont, cancelNonMonospaceFont, changeFontScale, changeLetterSpacing, changeLineHeight, isMonospaceFont, loadFontChoices, renderColorPicker, revealSelectedFont, setFontFamily, setFontWeight, setPickedColor } from "../../settings";
+import { renderColorPicker, setPickedColor } from "../../settings/picker/color-picker";
+import { isMonospaceFont, loadFontChoices, revealSelectedFont } from "../../settings/view/font-choices";
+import { applyNonMonospaceFont, askNonMonospaceFont, cancelNonMonospaceFont } from "../../settings/view/proportional-warning";
+import { changeFontScale, changeLetterSpacing, changeLineHeight, setFontFamily, setFontWeight } from "../../settings/view/view-apply";
 import { settingsState } from "../../editor/settings-state";
 import { el } from "../../editor/elements";
 import { isEditorFocused } from "../../editor/focus";

@@ -33,25 +33,8 @@ vi.mock("../../explorer", async (importOriginal) => {
 });
 vi.mock("../../settings", async (importOriginal) => {
   const original = await importOriginal<typeof import("../../settings")>();
-  const names = [
-    "changeFontScale",
-    "changeLineHeight",
-    "changeLetterSpacing",
-    "setFontFamily",
-    "askNonMonospaceFont",
-    "cancelNonMonospaceFont",
-    "applyNonMonospaceFont",
-    "setFontWeight",
-    "setPickedColor",
-    "applyThemePreset",
-    "closeDistributionSuccessModal",
-  ];
-  return {
-    ...original,
-    ...Object.fromEntries(names.map((name) => [name, vi.fn()])),
-    isMonospaceFont: vi.fn((family: string) => family !== "Serif Sans"),
-    isThemePreset: vi.fn((value: string) => value === "dawn"),
-  };
+  const names = ["closeDistributionSuccessModal"];
+  return { ...original, ...Object.fromEntries(names.map((name) => [name, vi.fn()])) };
 });
 vi.mock("../../settings/distribution", async (importOriginal) => ({
   ...(await importOriginal<typeof import("../../settings/distribution")>()),
@@ -60,6 +43,33 @@ vi.mock("../../settings/distribution", async (importOriginal) => ({
 vi.mock("../../settings/behavior-settings", async (importOriginal) => ({
   ...(await importOriginal<typeof import("../../settings/behavior-settings")>()),
   saveBehaviorSettings: vi.fn(),
+}));
+vi.mock("../../settings/view/view-apply", async (importOriginal) => {
+  const original = await importOriginal<typeof import("../../settings/view/view-apply")>();
+  const names = ["changeFontScale", "changeLineHeight", "changeLetterSpacing", "setFontFamily", "setFontWeight"];
+  return { ...original, ...Object.fromEntries(names.map((name) => [name, vi.fn()])) };
+});
+vi.mock("../../settings/view/proportional-warning", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../../settings/view/proportional-warning")>()),
+  askNonMonospaceFont: vi.fn(),
+  cancelNonMonospaceFont: vi.fn(),
+  applyNonMonospaceFont: vi.fn(),
+}));
+vi.mock("../../settings/view/font-choices", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../../settings/view/font-choices")>()),
+  isMonospaceFont: vi.fn((family: string) => family !== "Serif Sans"),
+}));
+vi.mock("../../settings/picker/color-picker", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../../settings/picker/color-picker")>()),
+  setPickedColor: vi.fn(),
+}));
+vi.mock("../../settings/theme/theme-panel", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../../settings/theme/theme-panel")>()),
+  applyThemePreset: vi.fn(),
+}));
+vi.mock("../../settings/theme/theme-presets", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../../settings/theme/theme-presets")>()),
+  isThemePreset: vi.fn((value: string) => value === "dawn"),
 }));
 vi.mock("../../online", async (importOriginal) => ({
   ...(await importOriginal<typeof import("../../online")>()),
@@ -92,6 +102,10 @@ import * as online from "../../online";
 import * as settings from "../../settings";
 import { hideDistributionPrompt } from "../../settings/distribution";
 import { saveBehaviorSettings } from "../../settings/behavior-settings";
+import * as picker from "../../settings/picker/color-picker";
+import * as themePanel from "../../settings/theme/theme-panel";
+import * as fontWarning from "../../settings/view/proportional-warning";
+import * as viewApply from "../../settings/view/view-apply";
 import { settingsState } from "../../editor/settings-state";
 import { invoke } from "../../shell/bridge";
 import { el } from "../../editor/elements";
@@ -139,18 +153,18 @@ describe("buttons and fields reach their operation", () => {
     ["open-folder", explorer.chooseWorkspaceFolder, []],
     ["close-folder", explorer.closeWorkspaceFolder, []],
     ["refresh-folder-tree", explorer.refreshFolderTree, []],
-    ["font-decrease", settings.changeFontScale, [-5]],
-    ["font-increase", settings.changeFontScale, [5]],
-    ["line-height-decrease", settings.changeLineHeight, [-0.05]],
-    ["line-height-increase", settings.changeLineHeight, [0.05]],
-    ["letter-spacing-decrease", settings.changeLetterSpacing, [-0.1]],
-    ["letter-spacing-increase", settings.changeLetterSpacing, [0.1]],
+    ["font-decrease", viewApply.changeFontScale, [-5]],
+    ["font-increase", viewApply.changeFontScale, [5]],
+    ["line-height-decrease", viewApply.changeLineHeight, [-0.05]],
+    ["line-height-increase", viewApply.changeLineHeight, [0.05]],
+    ["letter-spacing-decrease", viewApply.changeLetterSpacing, [-0.1]],
+    ["letter-spacing-increase", viewApply.changeLetterSpacing, [0.1]],
     ["snippet-register", explorer.editSnippet, [null]],
     ["snippet-save", explorer.saveSnippetForm, []],
     ["snippet-delete", explorer.deleteSnippet, []],
     ["snippet-cancel", explorer.showSnippetList, []],
     ["symbols-button", explorer.toggleSymbolsPanel, []],
-    ["syntax-theme-reset", settings.applyThemePreset, ["midnight"]],
+    ["syntax-theme-reset", themePanel.applyThemePreset, ["midnight"]],
     ["distribution-migration-later", hideDistributionPrompt, [true]],
     ["distribution-settings-success-ok", settings.closeDistributionSuccessModal, []],
     ["contact-cancel", online.closeContactForm, []],
@@ -161,8 +175,8 @@ describe("buttons and fields reach their operation", () => {
     ["replace-all", explorer.replaceAll, []],
     ["lsp-install-cancel", lsp.resolveLspInstallModal, [false]],
     ["lsp-install-confirm", lsp.resolveLspInstallModal, [true]],
-    ["non-monospace-font-cancel", settings.cancelNonMonospaceFont, []],
-    ["non-monospace-font-apply", settings.applyNonMonospaceFont, []],
+    ["non-monospace-font-cancel", fontWarning.cancelNonMonospaceFont, []],
+    ["non-monospace-font-apply", fontWarning.applyNonMonospaceFont, []],
   ] as const)("#%s", (id, operation, args) => {
     click(id);
     expect(operation).toHaveBeenCalledTimes(1);
@@ -263,28 +277,28 @@ describe("settings controls", () => {
     const select = el<HTMLSelectElement>("font-family-select");
     select.add(new Option(family, family));
     change("font-family-select", family);
-    expect(settings[operation]).toHaveBeenCalledWith(family);
+    expect(operation === "setFontFamily" ? viewApply.setFontFamily : fontWarning.askNonMonospaceFont).toHaveBeenCalledWith(family);
     vi.clearAllMocks();
     select.add(new Option("", ""));
     change("font-family-select", "");
     settingsState.fontFamily = "Mono One";
     select.add(new Option("Mono One", "Mono One"));
     change("font-family-select", "Mono One");
-    expect(settings.setFontFamily).not.toHaveBeenCalled();
-    expect(settings.askNonMonospaceFont).not.toHaveBeenCalled();
+    expect(viewApply.setFontFamily).not.toHaveBeenCalled();
+    expect(fontWarning.askNonMonospaceFont).not.toHaveBeenCalled();
   });
 
   it("the weight select passes a number; the preset select only known presets", () => {
     const weight = el<HTMLSelectElement>("font-weight-select");
     weight.add(new Option("600", "600"));
     change("font-weight-select", "600");
-    expect(settings.setFontWeight).toHaveBeenCalledWith(600);
+    expect(viewApply.setFontWeight).toHaveBeenCalledWith(600);
     const preset = el<HTMLSelectElement>("syntax-theme-preset-select");
     for (const name of ["dawn", "bogus"]) preset.add(new Option(name, name));
     change("syntax-theme-preset-select", "bogus");
-    expect(settings.applyThemePreset).not.toHaveBeenCalled();
+    expect(themePanel.applyThemePreset).not.toHaveBeenCalled();
     change("syntax-theme-preset-select", "dawn");
-    expect(settings.applyThemePreset).toHaveBeenCalledWith("dawn");
+    expect(themePanel.applyThemePreset).toHaveBeenCalledWith("dawn");
   });
 
   it.each([
@@ -294,8 +308,8 @@ describe("settings controls", () => {
     ["a1b2c3", null],
   ])("the colour field takes %j as %j", (typed, expected) => {
     type("color-value", typed);
-    if (expected === null) expect(settings.setPickedColor).not.toHaveBeenCalled();
-    else expect(settings.setPickedColor).toHaveBeenCalledWith(expected);
+    if (expected === null) expect(picker.setPickedColor).not.toHaveBeenCalled();
+    else expect(picker.setPickedColor).toHaveBeenCalledWith(expected);
   });
 });
 

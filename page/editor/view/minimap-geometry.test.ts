@@ -2,7 +2,6 @@ import { describe, expect, it } from "vitest";
 import {
   computeMinimapGeometry,
   findMinimapSearchRows,
-  formatRgbHex,
   minimapAutoScrollStep,
   minimapContrastMultiplier,
   minimapTextColor,
@@ -62,10 +61,6 @@ describe("minimap contrast", () => {
 
   it("leaves a colour that is not hexadecimal as it is", () => {
     expect(minimapTextColor("rgb(0, 0, 0)", "tomato", 0.05)).toEqual({ color: "tomato", multiplier: 1 });
-  });
-
-  it("formats clamped, rounded upper-case channels", () => {
-    expect(formatRgbHex({ red: 300, green: -4, blue: 170.6 })).toBe("#FF00AB");
   });
 });
 

@@ -1,7 +1,7 @@
 // The minimap's arithmetic: squeezing the rows into the track, the viewport
 // box, the contrast boost of squeezed text, the auto-scroll step of a drag
 // and the rows that carry search marks. No DOM here.
-import { parseHexColor, type RgbColor } from "../colors";
+import { formatRgbHex, parseHexColor } from "../colors";
 import type { TextRange } from "../text";
 
 export const minimapRowHeight = 4;
@@ -80,12 +80,6 @@ export function minimapContrastMultiplier(scale: number | undefined): number {
   const s = clamp(scale === undefined || scale === 0 || !Number.isFinite(scale) ? 1 : scale, 0.01, 1);
   if (s >= 0.32) return 1;
   return clamp(1 + 0.3 * Math.log2(0.32 / s), 1, 2);
-}
-
-/** "#RRGGBB" with each channel rounded and clamped into 0..255. */
-export function formatRgbHex(color: RgbColor): string {
-  const channel = (value: number) => clamp(Math.round(value), 0, 255).toString(16).toUpperCase().padStart(2, "0");
-  return `#${channel(color.red)}${channel(color.green)}${channel(color.blue)}`;
 }
 
 export interface MinimapTextColor {

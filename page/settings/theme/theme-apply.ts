@@ -1,0 +1,36 @@
+// The theme in effect: read from and written to local storage, and written
+// to the page as stylesheet variables.
+import { applyMinimapTextContrast } from "../../editor";
+import { el } from "../../editor/elements";
+import { settingsState, type ThemeColors } from "../../editor/settings-state";
+import { readStoredText, writeStoredText } from "../../editor/storage";
+import { parseThemeColors, themeVariableValues } from "./theme-colors";
+import { defaultThemePreset, themePresets } from "./theme-presets";
+
+const THEME_KEY = "editor.syntaxTheme";
+
+export function loadThemeColors(): ThemeColors {
+  const { colors, error } = parseThemeColors(readStoredText(THEME_KEY));
+  if (error) console.warn("Failed to load syntax theme.", error);
+  return colors;
+}
+
+export function saveThemeColors(): void {
+  writeStoredText(THEME_KEY, JSON.stringify(currentThemeColors()));
+}
+
+/** The theme in effect; midnight until the stored one is loaded. */
+export function currentThemeColors(): ThemeColors {
+  return settingsState.themeColors ?? { ...themePresets[defaultThemePreset] };
+}
+
+/** Writes every theme variable that changed, then the minimap's text colour for its current scale. */
+export function applyThemeColors(): void {
+  const style = document.documentElement.style;
+  for (const [name, value] of themeVariableValues(currentThemeColors())) {
+    if (style.getPropertyValue(name) !== value) style.setProperty(name, value);
+  }
+  const stored = el("minimap-track").dataset.contentScale;
+  const scale = stored === undefined ? Number.NaN : Number(stored);
+  applyMinimapTextContrast(Number.isNaN(scale) ? 1 : scale);
+}
