@@ -17,6 +17,7 @@ import { listenUiLanguage } from "../settings";
 import { addSettingsMenuTextRefresher } from "../settings/settings-menu";
 import { renderUpdateNotice } from "../online";
 import { closeThemePanel } from "../settings/theme/theme-panel";
+import { connectSettingsToPage } from "../settings/page-hooks";
 import { refreshFontGroupTexts } from "../settings/view/font-choices";
 import { applyNonMonospaceFontTexts } from "../settings/view/proportional-warning";
 import { getTooltipText, hideTooltip } from "../settings/tooltips";
@@ -91,6 +92,7 @@ function connectEditorToSubsystems(): void {
     getTooltipText,
   });
   connectDocumentsToPage({ closePopovers });
+  connectSettingsToPage({ closePreviewThemePanel: () => markdownState.previewThemePanel?.close() });
   connectExplorerToPage({ placePopoverBelow });
   listenUiLanguage(applyUiTexts);
   addSettingsMenuTextRefresher(renderUpdateNotice);

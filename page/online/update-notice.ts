@@ -7,7 +7,6 @@ import { editorState } from "../editor/state";
 import { readStoredText, writeStoredText } from "../editor/storage";
 import { formatUpdateText } from "./update-texts";
 import {
-  APP_VERSION,
   isNewerVersion,
   isUpdateCheckDue,
   isValidUpdateInfo,
@@ -16,6 +15,7 @@ import {
   updateFocusDelay,
   type AppUpdateInfo,
 } from "./versions";
+import { APP_VERSION } from "../product";
 
 export const updateStorageKeys = {
   lastCheckedAt: "editor.appUpdateLastCheckedAt",

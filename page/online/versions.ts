@@ -1,7 +1,5 @@
 // Version texts and update-check timing: pure rules without storage or DOM.
-
-/** The version of this program, compared with what the update feed names. */
-export const APP_VERSION = "1.3.1";
+import { APP_VERSION } from "../product";
 
 /** A successful check counts this long; after it the next one is due. */
 export const updateCheckMaxAge = 86_400_000;

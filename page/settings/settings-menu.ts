@@ -4,8 +4,7 @@ import { settingsState } from "../editor/settings-state";
 import { el } from "../editor/elements";
 import { getDistributionText } from "./distribution-texts";
 import { getSettingsText, type SettingsTextKey } from "./settings-texts";
-
-export const APP_VERSION = "1.3.1";
+import { APP_VERSION } from "../product";
 
 /** Element id → the settings text it shows. */
 const menuTexts: ReadonlyArray<[id: string, key: SettingsTextKey]> = [

@@ -12,6 +12,7 @@ import { el } from "../../editor/elements";
 import { settingsState } from "../../editor/settings-state";
 import { mountTestPage } from "../../editor/test-page";
 import { applyThemeColors, loadThemeColors } from "./theme-apply";
+import { connectSettingsToPage } from "../page-hooks";
 import { applyThemePreset, closeThemePanel, renderThemePanel, setThemeColor } from "./theme-panel";
 import { themePresets } from "./theme-presets";
 
@@ -137,6 +138,17 @@ describe("changing colours", () => {
 });
 
 describe("closing the panel", () => {
+  test("closes the preview's theme panel too, whether or not this one is open", () => {
+    const closePreviewThemePanel = vi.fn();
+    connectSettingsToPage({ closePreviewThemePanel });
+    closeThemePanel();
+    el("syntax-theme-panel").hidden = false;
+    closeThemePanel();
+    expect(closePreviewThemePanel).toHaveBeenCalledTimes(2);
+    expect(el("syntax-theme-panel").hidden).toBe(true);
+    connectSettingsToPage({ closePreviewThemePanel: () => {} });
+  });
+
   test("renders once more after changes, and not after a closing without any", () => {
     el("syntax-theme-panel").hidden = false;
     closeThemePanel();

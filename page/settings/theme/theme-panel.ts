@@ -10,6 +10,7 @@ import { applyThemeColors, currentThemeColors, saveThemeColors } from "./theme-a
 import { copyThemeColors, findMatchingThemePreset } from "./theme-colors";
 import { themePresetNames, themePresets, type ThemePresetName } from "./theme-presets";
 import { themeText, type ThemeTextKey } from "./theme-texts";
+import { settingsPageHooks } from "../page-hooks";
 
 /** Rows after which a divider splits the list into editor, minimap, syntax and highlight colours. */
 const dividerAfter: ReadonlySet<ThemeColorKey> = new Set(["rowNumber", "minimapText", "meta"]);
@@ -127,8 +128,12 @@ export function setThemeColor(key: ThemeColorKey, value: string): void {
   renderThemeNow();
 }
 
-/** Hides an open theme panel; after changes while it was open the editor is rendered once more. */
+/**
+ * Closes the preview's theme panel and hides an open theme panel; after
+ * changes while it was open the editor is rendered once more.
+ */
 export function closeThemePanel(): void {
+  settingsPageHooks.closePreviewThemePanel();
   const panel = el("syntax-theme-panel");
   if (panel.hidden) return;
   panel.hidden = true;
