@@ -136,4 +136,31 @@ describe("editing tools in the real window", () => {
     await driver().actions().sendKeys(Key.ENTER, "x").perform();
     await waitFor(driver(), `return document.getElementById("suggest-panel").hidden`);
   });
+
+  test("a line of 10,000 blanks and an x leaves the page responsive with the symbols panel open", async () => {
+    await openFile("blank.txt", `${" ".repeat(10000)}x`);
+    await chord([Key.CONTROL], "r");
+    await waitFor(driver(), `return !document.getElementById("symbols-panel").hidden && document.getElementById("symbols-count").textContent === "0 symbols"`);
+    assert.equal(await driver().executeScript("return 1 + 1;"), 2);
+    await chord([Key.CONTROL], "r");
+  });
+
+  test("auto-close-tag writes the closing tag when / follows <", async () => {
+    const chooseMode = (mode) =>
+      driver().executeScript(
+        `const select = document.getElementById("suggest-select");
+         select.value = arguments[0];
+         select.dispatchEvent(new Event("change", { bubbles: true }));`,
+        mode,
+      );
+    await chooseMode("auto-close-tag");
+    try {
+      await openFile("auto.html", "<span>x");
+      await chord([Key.CONTROL], Key.END);
+      await driver().actions().sendKeys("</").perform();
+      await waitForText("<span>x</span>");
+    } finally {
+      await chooseMode("suggest");
+    }
+  });
 });

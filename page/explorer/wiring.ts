@@ -19,6 +19,7 @@ import { hideFolderContextMenu } from "./folder-menu";
 import { markActiveFileInTree } from "./folder-tree";
 import { refreshStatusBar, updateStatusBar } from "./status-bar";
 import { openWorkspaceFolder } from "./workspace";
+import { followEditsInSymbolsPanel } from "./symbols/symbols-panel";
 
 /**
  * What the documents tell the explorer: the status bar and the tree's mark
@@ -37,6 +38,7 @@ export function connectExplorerToDocuments(): void {
 }
 
 export function connectExplorerToEditor(): void {
+  followEditsInSymbolsPanel();
   connectEditorHooks({
     updateStatusBar,
     renderSymbolsPanel,

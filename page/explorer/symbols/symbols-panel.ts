@@ -17,6 +17,7 @@ import { getLineStartOffset } from "../../editor/text";
 import { formatUiText, uiText } from "../../editor/ui-texts";
 import { renderCaretLine } from "../../editor/view/editing-line";
 import { scheduleTransientDecorationRefresh } from "../../editor/view/transient";
+import { onDocumentEdit } from "../../editor/model/dispatch";
 import { sidebarState } from "../state";
 import { explorerPageHooks } from "../page-hooks";
 import { extractTextSymbols } from "./extract-symbols";
@@ -119,4 +120,19 @@ export function jumpToSymbol(symbol: SymbolEntry): void {
   scheduleTransientDecorationRefresh();
   scheduleSessionSave();
   scheduleSelectionSync();
+}
+
+let refreshTimer: ReturnType<typeof setTimeout> | null = null;
+
+const symbolsPanelShown = (): boolean => document.getElementById("symbols-panel")?.hidden === false;
+
+/** While the panel shows, an edit of the active tab rebuilds it a moment later (once per pause in typing). */
+export function followEditsInSymbolsPanel(): () => void {
+  return onDocumentEdit((tab) => {
+    if (tab.id !== getActiveTab()?.id || !symbolsPanelShown() || refreshTimer !== null) return;
+    refreshTimer = setTimeout(() => {
+      refreshTimer = null;
+      if (symbolsPanelShown()) renderSymbolsPanel();
+    }, 120);
+  });
 }
