@@ -128,7 +128,7 @@ try {
     await tab.click();
     const finished = await waitFor(
       driver,
-      `return document.getElementById("editor").value.length > 100000 && document.querySelector('.editor-area').dataset.renderLoading === undefined
+      `return /\\/ \\d{6,} chars/.test(document.getElementById("document-count").textContent) && document.querySelector('.editor-area').dataset.renderLoading === undefined
          ? new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))).then(() => performance.now()) : null`,
       60000,
     );

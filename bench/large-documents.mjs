@@ -100,7 +100,7 @@ const OPEN_SCRIPT = `
     const loading = document.getElementById("editor-render-loader").dataset.visible === "true";
     const tabShown = document.querySelector("#tab-list button.tab[data-active='true']") !== null;
     if (editable === null && tabShown && !loading && !document.getElementById("editor").disabled &&
-        document.getElementById("editor").value.length === length) editable = performance.now() - started;
+        document.getElementById("document-count").textContent.includes("/ " + length + " chars")) editable = performance.now() - started;
     if (editable !== null && firstScreenDrawn()) {
       requestAnimationFrame(() => done({ editable, painted: performance.now() - started }));
       return;

@@ -61,8 +61,7 @@ const OPEN_SCRIPT = `
     const editor = document.getElementById("editor");
     const loading = document.getElementById("editor-render-loader").dataset.visible === "true";
     const tabShown = document.querySelector("#tab-list button.tab[data-active='true']") !== null;
-    // Reading a long text area's value is costly: only once the rest holds.
-    if (tabShown && !loading && !editor.disabled && editor.value.length === length) {
+    if (tabShown && !loading && !editor.disabled && document.getElementById("document-count").textContent.includes("/ " + length + " chars")) {
       done({ total: performance.now() - started, prompt: promptAt });
       return;
     }

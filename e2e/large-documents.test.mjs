@@ -29,14 +29,30 @@ const wrapText = lines(3000, (line) => (line % 10 === 0 ? `// ${"a long wrapped 
 
 const files = { "big.js": bigText, "comment.js": commentText, "brackets.js": bracketText, "wrap.js": wrapText };
 
+/** The status bar's count for a text: what the user reads of its size (#editor holds a long text only in part). */
+function countText(text) {
+  return `${text.split("\n").length} rows / ${text.length} chars`;
+}
+
+/** Waits until the status bar shows the count of `text`. */
+function waitForCount(text) {
+  return waitFor(driver(), `return document.getElementById("document-count").textContent === arguments[0] ? true : null`, countText(text));
+}
+
 async function showTab(name) {
   await driver().executeScript(
     `const tab = [...document.querySelectorAll("#tab-list .tab")].find((button) => button.textContent.includes(arguments[0]));
      tab.click();`,
     name,
   );
-  await waitFor(driver(), `return document.getElementById("editor").value.length === ${files[name].length}
-    && document.getElementById("editor-render-loader").dataset.visible !== "true"`);
+  await waitFor(
+    driver(),
+    `return document.getElementById("document-count").textContent === arguments[0]
+      && document.querySelector("#tab-list .tab[data-active='true']")?.textContent.includes(arguments[1])
+      && document.getElementById("editor-render-loader").dataset.visible !== "true"`,
+    countText(files[name]),
+    name,
+  );
 }
 
 /** Scrolls the text area so that the 1-based line is near the top of the view. */
@@ -169,12 +185,14 @@ describe("large documents in the real window", () => {
     await driver().executeScript(`document.getElementById("input-line-editor").blur(); document.getElementById("editor").focus();`);
     await driver().actions().keyDown(Key.CONTROL).sendKeys("a").keyUp(Key.CONTROL).perform();
     await driver().actions().sendKeys(Key.DELETE).perform();
-    await waitFor(driver(), `return document.getElementById("editor").value === "" ? true : null`);
+    await waitForCount("");
     await driver().actions().keyDown(Key.CONTROL).sendKeys("z").keyUp(Key.CONTROL).perform();
-    await waitFor(driver(), `return document.getElementById("editor").value === arguments[0] ? true : null`, bigText);
+    await waitForCount(bigText);
     await scrollToLine(1);
     const row = await drawnRow(1);
     assert.equal(row.text, `const value1 = compute(1, "text 1", [1, 2, 3]); // row 1`);
+    await scrollToLine(14000);
+    assert.equal((await drawnRow(14000)).text, `const value14000 = compute(14000, "text 14000", [1, 2, 3]); // row 14000`);
   });
 
   test("typing while a large file is still being drawn loses nothing", async () => {
@@ -187,9 +205,10 @@ describe("large documents in the real window", () => {
          id, command: "shell:event|emit", args: { event: "open-files", payload: { paths: [arguments[0]] } } }) }));`,
       path,
     );
-    await waitFor(driver(), `return document.getElementById("editor").value.length === ${text.length} ? true : null`);
+    await waitForCount(text);
     for (const key of "typed") await driver().actions().sendKeys(key).perform();
-    await waitFor(driver(), `return document.getElementById("editor").value === "typed" + arguments[0] ? true : null`, text);
-    assert.equal((await drawnRow(1)).text, `typed  const item1 = [1, "1"];`);
+    await waitForCount(`typed${text}`);
+    // The typed line reaches its row when typing pauses.
+    await waitFor(driver(), `return document.querySelector('#highlight-layer > [data-line="1"]')?.textContent === arguments[0] ? true : null`, `typed  const item1 = [1, "1"];`);
   });
 });

@@ -10,7 +10,7 @@ import { el, isShown } from "../editor/elements";
 import { isEditorFocused, isInputLineFocused, isPreviewFocused } from "../editor/focus";
 import { goToFileEnd, goToLineEnd } from "../editor/editing/caret";
 import { hideInputLineEditor } from "../editor/editing/input-line";
-import { syncInputLineSelection } from "../editor/editing/selection";
+import { setDocumentSelection, syncInputLineSelection } from "../editor/editing/selection";
 import { scheduleSelectionSync } from "../editor/editing/selection-sync";
 import { redoLastEdit, undoLastEdit } from "../editor/editing/undo";
 import { alignSelectedOperators, toggleLineComments } from "../editor/tools/line-tools-dom";
@@ -34,10 +34,7 @@ function selectWholeDocument(): void {
   if (!tab) return;
   const editor = el<HTMLTextAreaElement>("editor");
   editor.focus({ preventScroll: true });
-  const length = editor.value.length;
-  editor.setSelectionRange(0, length);
-  tab.selectionStart = 0;
-  tab.selectionEnd = length;
+  setDocumentSelection(0, tab.text.length);
   hideInputLineEditor();
   scheduleSelectionSync();
 }

@@ -1,7 +1,7 @@
 // The editor's scroll, selection and focus kept across a save, and put back
 // afterwards unless the person has moved on since the save began.
 import { el } from "../editor/elements";
-import { getEditorSelection, getHorizontalScroll, setHorizontalScroll, syncEditorScroll, syncInputLineEditor, syncLineNumberScroll } from "../editor";
+import { getEditorSelection, getHorizontalScroll, setDocumentSelection, setHorizontalScroll, syncEditorScroll, syncInputLineEditor, syncLineNumberScroll } from "../editor";
 import { editorState } from "../editor/state";
 import type { EditorTab } from "../editor/tab-record";
 import { settingsState } from "../editor/settings-state";
@@ -61,7 +61,7 @@ function applyEditorView(tab: EditorTab, view: MarkdownEditorView): void {
   tab.selectionStart = view.selectionStart;
   tab.selectionEnd = view.selectionEnd;
   const editor = el<HTMLTextAreaElement>("editor");
-  editor.setSelectionRange(view.selectionStart, view.selectionEnd, view.selectionDirection);
+  setDocumentSelection(view.selectionStart, view.selectionEnd, view.selectionDirection);
   editor.scrollTop = view.scrollTop;
   setHorizontalScroll(view.scrollLeft);
   if (view.focusTarget === "input-line" && settingsState.behaviorSettings.lineWrap !== "wrap") {

@@ -174,6 +174,7 @@ export function editorMock() {
     rememberEditorFocus: vi.fn(),
     restoreEditorFocus: vi.fn(),
     getEditorSelection: vi.fn(() => ({ start: editor().selectionStart, end: editor().selectionEnd })),
+    setDocumentSelection: vi.fn((start: number, end: number, direction?: "forward" | "backward" | "none") => editor().setSelectionRange(start, end, direction)),
     captureTabViewState: vi.fn(() => {
       const tab = editorState.openTabs.find((candidate) => candidate.id === editorState.activeTabId);
       if (!tab || tab.markdownGuide) return;

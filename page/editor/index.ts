@@ -4,8 +4,9 @@
 export { applyTextEdit, commitEditorToTab, replaceTabText, setDocumentText } from "./editing/document";
 export { syncInputLineEditor } from "./editing/input-line";
 export { documentText } from "./editing/mirror";
-export { getEditorSelection } from "./editing/selection";
+export { getEditorSelection, setDocumentSelection } from "./editing/selection";
 export { syncSelectionFromEditor } from "./editing/selection-sync";
+export { clearEditorText } from "./editing/mirror";
 export { captureEditSnapshot } from "./editing/undo";
 export { captureTabViewState } from "./view/capture-view";
 export { rememberEditorFocus, restoreEditorFocus } from "./tools/focus-memory";

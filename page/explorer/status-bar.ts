@@ -19,6 +19,7 @@ import type { EditorTab } from "../editor/tab-record";
 import { linesOf, modelOf } from "../editor/model/editor-model";
 import { onDocumentEdit } from "../editor/model/dispatch";
 import { uiText } from "../editor/ui-texts";
+import { clearEditorText } from "../editor/editing/mirror";
 import { getGuideDocument, getMarkdownGuideLabel } from "../markdown";
 import { renderSymbolsPanel } from "./index";
 import { formatStatusText } from "./status-texts";
@@ -122,7 +123,7 @@ function showEmptyState(): void {
   writeFormatLabels(null);
   writeFormatSelects(null);
   el("format-panel").hidden = true;
-  el<HTMLTextAreaElement>("editor").value = "";
+  clearEditorText();
   renderLineNumbers("");
   renderCurrentLineHighlight("");
   renderDocument("");

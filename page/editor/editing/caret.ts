@@ -18,10 +18,11 @@ import { editorTextArea, focusQuietly } from "./dom";
 import { syncInputLineEditor } from "./input-line";
 import { flushEditorMirror } from "./mirror";
 import { getTextRightPadding, measureLineX, readEditorMetrics } from "./metrics";
-import { setDocumentSelection } from "./selection";
+import { getEditorSelection, setDocumentSelection } from "./selection";
 import { scheduleSelectionSync } from "./selection-sync";
 import { isWrapMode } from "./settings-access";
 import { getActiveTab } from "../state";
+import { areaHoldsSelection, scrollTopAround, writeAreaText } from "./area-window";
 
 /** Margin kept between the caret and the right edge of the view. */
 const caretRightMargin = 12;
@@ -80,10 +81,11 @@ export function scrollCaretIntoView(text: string, offset: number, row?: number |
 export function moveCaretTo(offset: number): void {
   const editor = editorTextArea();
   flushEditorMirror();
-  const at = clamp(offset, 0, editor.value.length);
+  const text = getActiveTab()?.text ?? "";
+  const at = clamp(offset, 0, text.length);
   focusQuietly(editor);
+  if (!areaHoldsSelection(text, at, at)) writeAreaText(text, scrollTopAround(text, at), at);
   setDocumentSelection(at, at);
-  const text = getActiveTab()?.text ?? editor.value;
   revealRange(text, { start: at, end: at });
   updateLineNumberMarks(text);
   renderCaretLine(text);
@@ -95,12 +97,12 @@ export function moveCaretTo(offset: number): void {
 
 export function goToLineEnd(): void {
   flushEditorMirror();
-  const editor = editorTextArea();
-  moveCaretTo(getLineRangeAt(editor.value, editor.selectionEnd).end);
+  const tab = getActiveTab();
+  if (tab) moveCaretTo(getLineRangeAt(tab.text, getEditorSelection().end).end);
 }
 
 export function goToFileEnd(): void {
-  moveCaretTo(editorTextArea().value.length);
+  moveCaretTo(getActiveTab()?.text.length ?? 0);
 }
 
 /** Selects one whole line with its line break. */

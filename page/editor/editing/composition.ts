@@ -29,6 +29,8 @@ import { editingState } from "./state";
 import { captureEditSnapshot } from "./undo";
 import type { EditSnapshot } from "./undo-history";
 import { getActiveTab } from "../state";
+import { adoptAreaEdit, areaDocumentText, readAreaSelection } from "./area-window";
+import { writeEditorValue } from "./mirror";
 
 function compositionChange(snapshot: EditSnapshot | null, text: string): TextChange | null {
   if (!snapshot) return null;
@@ -136,8 +138,8 @@ export function handleEditorCompositionUpdate(event: CompositionEvent): void {
     renderWrappedEditLine(text.slice(0, snapshot.beforeStart) + composed + text.slice(snapshot.beforeEnd), snapshot.beforeStart + composed.length);
     return;
   }
-  if (composed === "" && editor.value !== snapshot.beforeText) {
-    syncInputLineEditor(editor.value);
+  if (composed === "" && areaDocumentText() !== snapshot.beforeText) {
+    syncInputLineEditor(areaDocumentText());
     return;
   }
   if (line) showInputLineText(line.before + composed + line.after, line.lineStart, line.row);
@@ -157,7 +159,7 @@ export function handleEditorCompositionEnd(event: CompositionEvent): void {
   const tab = getActiveTab();
   if (!tab) return;
   const snapshot = editingState.compositionSnapshot;
-  const change = compositionChange(snapshot, editor.value);
+  const change = compositionChange(snapshot, areaDocumentText());
   const multi = editingState.multiCompositionState;
   editingState.multiCompositionState = null;
   editingState.multiCompositionText = "";
@@ -166,7 +168,7 @@ export function handleEditorCompositionEnd(event: CompositionEvent): void {
     const committed = change?.insertedText || event.data || "";
     endCompositionState();
     // The web view's own composition is discarded; the edit goes to every caret.
-    editor.value = multi.beforeText;
+    writeEditorValue(multi.beforeText);
     if (tab.text !== multi.beforeText) {
       const selection = [{ start: tab.selectionStart, end: tab.selectionEnd }];
       dispatchEdit(tab, { changes: [replaceAllChange(tab.text, multi.beforeText)], selection, cause: "composition" }, { undo: "none" });
@@ -186,14 +188,15 @@ export function handleEditorCompositionEnd(event: CompositionEvent): void {
 
   const before = snapshot?.beforeText ?? "";
   // The composition ran in `#editor` alone; the tab takes its result as one undo entry.
-  const composed = editor.value;
+  const composed = areaDocumentText();
+  const composedSelection = readAreaSelection();
   const exact = change && tab.text === before;
   const unmatched = snapshotUnmatchedRows(before, composed, change);
   const { commentRows } = dispatchEdit(
     tab,
     {
       changes: [exact ? { start: change.beforeStart, end: change.beforeEnd, text: change.insertedText } : replaceAllChange(tab.text, composed)],
-      selection: [{ start: editor.selectionStart, end: editor.selectionEnd }],
+      selection: [{ start: composedSelection.start, end: composedSelection.end }],
       cause: "composition",
     },
     {
@@ -203,6 +206,8 @@ export function handleEditorCompositionEnd(event: CompositionEvent): void {
     },
   );
   editingState.compositionSnapshot = null;
+  if (tab.text === composed) adoptAreaEdit(tab.text);
+  else writeEditorValue(tab.text);
   if (isWrapMode()) renderWrappedEditLine(tab.text);
   endCompositionState();
   renderComposedRows(before, tab.text, change, commentRows, unmatched);

@@ -15,12 +15,13 @@ import { renderLineNumbers } from "../view/line-numbers";
 import type { EditorTab } from "../tab-record";
 import { clamp } from "../text";
 import { scrollCaretIntoView } from "./caret";
-import { editorTextArea, focusQuietly, isInputLineFocused } from "./dom";
+import { focusQuietly, isInputLineFocused } from "./dom";
 import { releaseInputLine, syncInputLineEditor } from "./input-line";
 import { flushEditorMirror, writeEditorValue } from "./mirror";
 import { getEditorSelection, writeTabSelection } from "./selection";
 import { editingState } from "./state";
 import { getActiveTab } from "../state";
+import { areaDocumentText, readAreaSelection, setAreaDocumentSelection } from "./area-window";
 
 /** The active tab when it may be edited (the built-in guide never is). */
 function editableTab(): EditorTab | null {
@@ -53,8 +54,8 @@ function editActiveDocument(tab: EditorTab, edit: DocumentEdit): { before: strin
     { undo: edit.record ? "record" : "none", undoBase: base },
   );
   const { start, end } = delta.after.selection.at(-1)!;
-  writeEditorValue(tab.text);
-  editorTextArea().setSelectionRange(start, end);
+  writeEditorValue(tab.text, undefined, end);
+  setAreaDocumentSelection(start, end);
   return { before, after: tab.text, start, end };
 }
 
@@ -154,13 +155,13 @@ export function commitEditorToTab(selectionStart?: number, selectionEnd?: number
   const tab = getActiveTab();
   if (!tab) return;
   flushEditorMirror();
-  const editor = editorTextArea();
-  let start = selectionStart ?? editor.selectionStart;
-  let end = selectionEnd ?? editor.selectionEnd;
+  const area = readAreaSelection();
+  let start = selectionStart ?? area.start;
+  let end = selectionEnd ?? area.end;
   if (isInputLineFocused() && editingState.inputLineStart !== null) {
     ({ start, end } = getEditorSelection());
   }
-  const value = editor.value;
+  const value = areaDocumentText();
   if (value !== tab.text) {
     dispatchEdit(tab, { changes: [replaceAllChange(tab.text, value)], selection: [{ start, end }], cause: "composition" }, { undo: "none" });
   }

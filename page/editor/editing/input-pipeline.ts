@@ -42,6 +42,7 @@ import { editingState } from "./state";
 import { captureEditSnapshot, redoLastEdit, undoLastEdit } from "./undo";
 import type { EditSnapshot } from "./undo-history";
 import { getActiveTab } from "../state";
+import { adoptAreaEdit, areaDocumentText, readAreaSelection, setAreaDocumentSelection } from "./area-window";
 
 const multiCaretInputTypes = new Set([
   "insertText",
@@ -220,8 +221,8 @@ export function spliceInputLineEdit(event: InputEvent): void {
   if (countChanged) releaseInputLine(oldText);
   // Within one line #editor may lag behind; a new line count must reach it at once.
   if (countChanged || cleanup.changed || !deferEditorValue()) {
-    writeEditorValue(newText);
-    editor.setSelectionRange(selectionStart, selectionEnd);
+    writeEditorValue(newText, undefined, selectionEnd);
+    setAreaDocumentSelection(selectionStart, selectionEnd);
   }
 
   if (composed) {
@@ -279,8 +280,8 @@ export function pasteIntoInputLine(pasted: string): boolean {
     { undoBase: { text: before, start: selection.start, end: selection.end } },
   );
   const after = tab.text;
-  writeEditorValue(after);
-  editor.setSelectionRange(caret, caret);
+  writeEditorValue(after, undefined, caret);
+  setAreaDocumentSelection(caret, caret);
   const drawn = renderPasteRows(before, after);
   scrollCaretIntoView(after, caret);
   hideInputLineEditor();
@@ -325,23 +326,24 @@ export function handleEditorBeforeInput(event: InputEvent): void {
 function followEditorComposition(event: InputEvent): void {
   const tab = getActiveTab();
   if (!tab) return;
-  const editor = editorTextArea();
-  writeTabSelection(tab, editor.selectionStart, editor.selectionEnd);
+  const area = readAreaSelection();
+  const value = areaDocumentText();
+  writeTabSelection(tab, area.start, area.end);
   editingState.pendingEditSnapshot = null;
   const multi = editingState.multiCompositionState;
   if (multi) {
-    const change = computeEditDelta(multi.beforeText, editor.value, multi.beforeStart, multi.beforeEnd, "insertCompositionText");
+    const change = computeEditDelta(multi.beforeText, value, multi.beforeStart, multi.beforeEnd, "insertCompositionText");
     editingState.multiCompositionText = change?.insertedText ?? event.data ?? editingState.multiCompositionText;
     showMultiCompositionPreview(multi, editingState.multiCompositionText);
     return;
   }
   if (isWrapMode()) {
-    renderWrappedEditLine(editor.value);
+    renderWrappedEditLine(value);
     return;
   }
   const snapshot = editingState.editorCompositionSnapshot;
-  if (!snapshot || editor.value !== snapshot.beforeText) {
-    syncInputLineEditor(editor.value, editor.selectionStart, editor.selectionEnd);
+  if (!snapshot || value !== snapshot.beforeText) {
+    syncInputLineEditor(value, area.start, area.end);
   }
 }
 
@@ -359,17 +361,16 @@ export function handleEditorInput(event: InputEvent): void {
   clearMultiCursor(false);
   const oldText = tab.text;
   releaseInputLine(oldText);
+  const value = areaDocumentText();
+  const area = readAreaSelection();
   const change =
     snapshot && snapshot.beforeText === oldText
-      ? computeEditDelta(oldText, editor.value, snapshot.beforeStart, snapshot.beforeEnd, event.inputType)
+      ? computeEditDelta(oldText, value, snapshot.beforeStart, snapshot.beforeEnd, event.inputType)
       : null;
-  const cleanup = applyTypingCleanup(editor.value, editor.selectionStart, editor.selectionEnd, event);
-  if (cleanup.changed) {
-    editor.value = cleanup.text;
-    editor.setSelectionRange(cleanup.selectionStart, cleanup.selectionEnd);
-  }
-  const typed = editor.value;
-  const { selectionStart, selectionEnd } = editor;
+  const cleanup = applyTypingCleanup(value, area.start, area.end, event);
+  const typed = cleanup.changed ? cleanup.text : value;
+  const selectionStart = cleanup.changed ? cleanup.selectionStart : area.start;
+  const selectionEnd = cleanup.changed ? cleanup.selectionEnd : area.end;
   const paste = event.inputType === "insertFromPaste";
   const wrap = isWrapMode();
   const renderedRows = getRenderedRowCount();
@@ -383,6 +384,12 @@ export function handleEditorInput(event: InputEvent): void {
     { undo: snapshot ? "record" : "none", undoBase: undoBaseOf(snapshot) },
   );
   const newText = tab.text;
+  if (cleanup.changed || newText !== typed) {
+    writeEditorValue(newText, undefined, selectionEnd);
+    setAreaDocumentSelection(selectionStart, selectionEnd);
+  } else {
+    adoptAreaEdit(newText);
+  }
   const countChanged = change ? (delta.lines?.countChange ?? 0) !== 0 : activeModel()!.lineCount !== renderedRows;
   const unmatched = countChanged ? null : snapshotUnmatchedRows(oldText, newText, change);
   editingState.pendingEditSnapshot = null;

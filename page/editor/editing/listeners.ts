@@ -37,6 +37,7 @@ import { handleEditorKeydown, handleInputLineKeydown } from "./keys";
 import { flushEditorMirror } from "./mirror";
 import { isNavigationKey, scheduleSelectionSync } from "./selection-sync";
 import { getActiveTab } from "../state";
+import { copyPastHeldArea, editPastHeldArea, handleHeldAreaKeydown, pastePastHeldArea } from "./area-edits";
 
 function wireInputLine(input: HTMLTextAreaElement): void {
   input.addEventListener("beforeinput", handleInputLineBeforeInput);
@@ -89,13 +90,21 @@ function wireInputLine(input: HTMLTextAreaElement): void {
 }
 
 function wireEditor(editor: HTMLTextAreaElement): void {
-  editor.addEventListener("beforeinput", handleEditorBeforeInput);
+  editor.addEventListener("beforeinput", (event) => {
+    if (!editPastHeldArea(event)) handleEditorBeforeInput(event);
+  });
   editor.addEventListener("input", (event) => handleEditorInput(event as InputEvent));
-  editor.addEventListener("paste", handleEditorPaste);
+  editor.addEventListener("paste", (event) => {
+    if (!pastePastHeldArea(event)) handleEditorPaste(event);
+  });
+  editor.addEventListener("copy", (event) => copyPastHeldArea(event, false));
+  editor.addEventListener("cut", (event) => copyPastHeldArea(event, true));
   editor.addEventListener("compositionstart", handleEditorCompositionStart);
   editor.addEventListener("compositionupdate", handleEditorCompositionUpdate);
   editor.addEventListener("compositionend", handleEditorCompositionEnd);
-  editor.addEventListener("keydown", handleEditorKeydown);
+  editor.addEventListener("keydown", (event) => {
+    if (!handleHeldAreaKeydown(event)) handleEditorKeydown(event);
+  });
   for (const type of ["click", "mouseup", "pointerup", "focus"]) {
     editor.addEventListener(type, scheduleSelectionSync);
   }

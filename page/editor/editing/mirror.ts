@@ -6,10 +6,11 @@
 // loses the focus, before a shortcut, for a selection, a save or a wider
 // line) or after a pause in typing. The document is always the active tab's
 // text, which only the edit dispatch writes; `#editor` is one of its views.
-import { editorTextArea, inputLineEditor } from "./dom";
-import { getEditorSelectionDirection, type SelectionDirection } from "./selection";
+import { editorTextArea, inputLineEditor, isEditorComposing } from "./dom";
+import { getEditorSelection, getEditorSelectionDirection, type SelectionDirection } from "./selection";
 import { editingState } from "./state";
 import { getActiveTab } from "../state";
+import { areaHoldsSelection, areaServesScreen, forgetAreaText, scrollTopAround, setAreaDocumentSelection, writeAreaText } from "./area-window";
 
 /** The document text: the active tab's (empty without a tab). */
 export function documentText(): string {
@@ -17,11 +18,16 @@ export function documentText(): string {
 }
 
 /** Writes `#editor`'s value; it is current afterwards. */
-export function writeEditorValue(text: string): void {
+export function writeEditorValue(text: string, scrollTop?: number, caret?: number): void {
   editingState.editorValueStale = false;
   cancelCatchUp();
-  const editor = editorTextArea();
-  if (editor.value !== text) editor.value = text;
+  writeAreaText(text, scrollTop, caret ?? getActiveTab()?.selectionEnd ?? null);
+}
+
+/** Empties `#editor` (no document is shown). */
+export function clearEditorText(): void {
+  writeEditorValue("");
+  forgetAreaText();
 }
 
 /** Typing pause after which `#editor` is brought up to date anyway. */
@@ -57,8 +63,42 @@ export function flushEditorMirror(): void {
   const end = onInputLine ? editingState.inputLineStart! + input.selectionEnd : tab.selectionEnd;
   const direction: SelectionDirection = onInputLine ? getEditorSelectionDirection() : "none";
   const { scrollTop, scrollLeft } = editor;
-  editor.value = tab.text;
-  editor.setSelectionRange(start, end, direction);
+  writeAreaText(tab.text, scrollTop, end);
+  setAreaDocumentSelection(start, end, direction);
   editor.scrollTop = scrollTop;
   editor.scrollLeft = scrollLeft;
+}
+
+/**
+ * Keeps `#editor` holding the lines on screen of a long document as it
+ * scrolls (and brings it up to date when it lagged), keeping the scroll
+ * position and the document selection.
+ */
+export function followScreenWithArea(): void {
+  const tab = getActiveTab();
+  if (!tab || isEditorComposing()) return;
+  if (areaServesScreen(tab.text)) return;
+  const editor = editorTextArea();
+  const selection = getEditorSelection();
+  const direction = getEditorSelectionDirection();
+  const { scrollTop, scrollLeft } = editor;
+  editingState.editorValueStale = false;
+  cancelCatchUp();
+  writeAreaText(tab.text, scrollTop, selection.end);
+  setAreaDocumentSelection(selection.start, selection.end, direction);
+  editor.scrollTop = scrollTop;
+  editor.scrollLeft = scrollLeft;
+}
+
+/** Before a key acts in `#editor`: it holds the lines of the caret, so native caret moves start from it. */
+export function holdCaretLines(): void {
+  const tab = getActiveTab();
+  if (!tab || isEditorComposing()) return;
+  const selection = getEditorSelection();
+  if (!editingState.editorValueStale && areaHoldsSelection(tab.text, selection.end, selection.end)) return;
+  const direction = getEditorSelectionDirection();
+  editingState.editorValueStale = false;
+  cancelCatchUp();
+  writeAreaText(tab.text, scrollTopAround(tab.text, selection.end), selection.end);
+  setAreaDocumentSelection(selection.start, selection.end, direction);
 }

@@ -5,6 +5,7 @@ import type { EditorTab } from "../tab-record";
 import { editorTextArea, inputLineEditor, isInputLineFocused } from "./dom";
 import { editingState } from "./state";
 import { getActiveTab } from "../state";
+import { readAreaSelection, setAreaDocumentSelection } from "./area-window";
 
 export type SelectionRange = { start: number; end: number };
 
@@ -18,8 +19,7 @@ export function getEditorSelection(): SelectionRange {
     const input = inputLineEditor();
     return { start: start + input.selectionStart, end: start + input.selectionEnd };
   }
-  const editor = editorTextArea();
-  return { start: editor.selectionStart, end: editor.selectionEnd };
+  return readAreaSelection();
 }
 
 /** The direction of the focused text area's selection. */
@@ -38,6 +38,10 @@ export function setAreaSelection(
   end: number,
   direction: SelectionDirection = "none",
 ): void {
+  if (area === editorTextArea()) {
+    setAreaDocumentSelection(start, end, direction);
+    return;
+  }
   const current = (area.selectionDirection as SelectionDirection | null) ?? "none";
   const sameDirection = current === direction || (start === end && direction === "none");
   if (area.selectionStart === start && area.selectionEnd === end && sameDirection) return;

@@ -16,6 +16,7 @@ import { lineOfElement, rowElement } from "../view/row-window";
 import { highlightLayer } from "../view/view-state";
 import { estimateOffsetFromMetrics, findNearestColumn, rowIndexAtY, type TextAreaGeometry } from "./hit-test-math";
 import { cssNumber } from "../css-number";
+import { textPaddingTop } from "../editing/area-window";
 
 export interface CaretPosition {
   node: Node;
@@ -103,7 +104,7 @@ function editorGeometry(editor: HTMLTextAreaElement, style: CSSStyleDeclaration)
     top: box.top,
     scrollTop: editor.scrollTop,
     horizontalScroll: getHorizontalScroll(),
-    paddingTop: cssNumber(style.paddingTop, 0),
+    paddingTop: textPaddingTop(style),
     paddingLeft: cssNumber(style.paddingLeft, 0),
     paddingRight: cssNumber(style.paddingRight, 0),
     clientWidth: editor.clientWidth,

@@ -12,6 +12,7 @@ import { updateLineNumberMarks } from "../view/line-numbers";
 import type { TextRange } from "../text";
 import { computeWordSelection, wordSelectionAnchor } from "./word-selection";
 import { getActiveTab } from "../state";
+import { readAreaSelection } from "../editing/area-window";
 
 /** Where the double click landed: `#editor` or the input-line editor. */
 export type WordSelectionKind = "editor" | "input-line";
@@ -31,9 +32,9 @@ function inputLineStartFor(kind: WordSelectionKind): number | null {
 /** The clicked element's selection in document offsets. */
 function elementSelection(kind: WordSelectionKind): TextRange {
   const lineStart = inputLineStartFor(kind);
-  const area = lineStart === null ? editorTextArea() : inputLineEditor();
-  const offset = lineStart ?? 0;
-  return { start: offset + area.selectionStart, end: offset + area.selectionEnd };
+  if (lineStart === null) return readAreaSelection();
+  const area = inputLineEditor();
+  return { start: lineStart + area.selectionStart, end: lineStart + area.selectionEnd };
 }
 
 /** Re-selects the token at the anchor; true when the selection changed. */
@@ -45,20 +46,20 @@ export function selectWordAt(kind: WordSelectionKind, hit: number | null, anchor
   const text = tab.text;
   const range = computeWordSelection(text, elementSelection(kind), hit, anchor);
   if (!range) return false;
-  const editor = editorTextArea();
   const input = inputLineEditor();
   const lineStart = inputLineStartFor(kind);
   const same = (start: number, end: number): boolean => start === range.start && end === range.end;
+  const area = readAreaSelection();
   if (
     same(tab.selectionStart, tab.selectionEnd) &&
-    same(editor.selectionStart, editor.selectionEnd) &&
+    same(area.start, area.end) &&
     (lineStart === null || same(lineStart + input.selectionStart, lineStart + input.selectionEnd))
   ) {
     return false;
   }
   const onInputLine = lineStart !== null && range.start >= lineStart && range.end - lineStart <= input.value.length;
   if (onInputLine) setAreaSelection(input, range.start - lineStart, range.end - lineStart);
-  setAreaSelection(editor, range.start, range.end);
+  setAreaSelection(editorTextArea(), range.start, range.end);
   writeTabSelection(tab, range.start, range.end);
   if (onInputLine) editingState.inputLineSelection = { ...range };
   scheduleSelectionSync();

@@ -17,6 +17,7 @@ import { isWrapMode } from "./wrap-mode";
 import { highlightLayer } from "./view-state";
 import { getActiveTab } from "../state";
 import { cssNumber } from "../css-number";
+import { textPaddingTop } from "../editing/area-window";
 
 /** Geometry of the drawn rows in wrap mode, measured lazily (bisection reads only a few rows). */
 function wrappedRowGeometry(): WrappedRowGeometry | null {
@@ -40,7 +41,7 @@ export function getVisibleTextRangeNow(text: string): TextRange {
     scrollTop: editor.scrollTop,
     viewHeight: editor.clientHeight,
     lineHeight: cssNumber(style.lineHeight, 24),
-    paddingTop: cssNumber(style.paddingTop, 0),
+    paddingTop: textPaddingTop(style),
     wrappedRows: isWrapMode() ? wrappedRowGeometry() : null,
   });
 }

@@ -10,7 +10,7 @@ import { getScanLanguage } from "../languages";
 import { scanCache } from "../scan-cache";
 import { renderLines } from "./row-render";
 import { lineOfElement, wantedRange, wholeDocumentRows } from "./row-window";
-import { applyDrawnPadding, drawWindow } from "./window-render";
+import { drawPlainWindow, drawWindow } from "./window-render";
 import { buildMinimapRows, markMinimapSearchRows } from "./minimap";
 import { syncEditorScroll } from "./scroll-sync";
 import { takeTransientState } from "./transient";
@@ -51,9 +51,8 @@ export function renderDocument(text: string, rebuildMinimap = true): void {
   hideInputLineEditor();
   const layer = highlightLayer();
   if (getActiveTab()?.lightweightMode) {
-    // Plain text, as one text node: never parsed as markup.
-    layer.textContent = text || " ";
-    applyDrawnPadding(null, 0);
+    // Plain escaped rows near the screen.
+    drawPlainWindow(text);
     viewState.renderedRowCount = linesOf(text).lineCount;
     viewState.transientDecorationRows = new Set();
     if (rebuildMinimap) buildMinimapRows(text);

@@ -12,6 +12,8 @@ import { isWrapMode } from "./wrap-mode";
 import { highlightLayer } from "./view-state";
 import { getActiveTab } from "../state";
 import { cssNumber } from "../css-number";
+import { textPaddingTop } from "../editing/area-window";
+import { drawPlainWindow } from "./window-render";
 
 export function isEditingLineShown(): boolean {
   return !el("editing-line-layer").hidden;
@@ -36,7 +38,7 @@ export function renderEditingLine(
   const editor = el<HTMLTextAreaElement>("editor");
   const wrap = isWrapMode();
   const lineHeight = cssNumber(style.lineHeight, 24);
-  const paddingTop = cssNumber(style.paddingTop, 0);
+  const paddingTop = textPaddingTop(style);
   const paddingLeft = cssNumber(style.paddingLeft, 0);
   const paddingRight = cssNumber(style.paddingRight, 0);
   const geometry = getRowGeometry(text, row);
@@ -66,7 +68,7 @@ export function renderEditingLine(
 export function renderCaretLine(text: string): void {
   const tab = getActiveTab();
   if (!tab || tab.lightweightMode) {
-    if (tab) highlightLayer().textContent = text || " ";
+    if (tab) drawPlainWindow(text);
     hideEditingLine();
     syncEditorScroll(false);
     return;

@@ -13,6 +13,7 @@ import { drawnChild, drawnRangeOf, wantedRange } from "./row-window";
 import { syncEditorScroll, syncLineNumberScroll } from "./scroll-sync";
 import { cssNumber } from "../css-number";
 import { getActiveTab } from "../state";
+import { textPaddingTop } from "../editing/area-window";
 
 export interface RowGeometry {
   top: number;
@@ -29,7 +30,7 @@ export function measureRowBox(element: Element): RowGeometry {
 export function getRowGeometry(text: string, row: number): RowGeometry {
   const style = getComputedStyle(el("editor"));
   const lineHeight = cssNumber(style.lineHeight, 24);
-  const paddingTop = cssNumber(style.paddingTop, 0);
+  const paddingTop = textPaddingTop(style);
   if (isWrapMode()) {
     const element = drawnChild(highlightLayer(), clamp(row, 1, linesOf(text).lineCount));
     if (element) {
@@ -131,6 +132,6 @@ export function syncLineNumberHeights(rows?: Iterable<number>): void {
   for (const [number, height] of measured) number.style.height = `${height}px`;
   if (measured.length > 0) viewState.wrappedLineNumberMetricsApplied = true;
   syncLineNumberScroll();
-  renderCurrentLineHighlight(el<HTMLTextAreaElement>("editor").value);
+  renderCurrentLineHighlight(getActiveTab()?.text ?? "");
   syncEditorScroll(false);
 }

@@ -28,6 +28,7 @@ import { scheduleWrapMetricsRender } from "./wrap";
 import { isWrapMode } from "./wrap-mode";
 import { lineNumbersList, viewState } from "./view-state";
 import { getActiveTab } from "../state";
+import { followScreenWithArea } from "../editing/mirror";
 
 function editor(): HTMLTextAreaElement {
   return el<HTMLTextAreaElement>("editor");
@@ -51,6 +52,7 @@ function onEditorScroll(): void {
     syncEditorScroll();
     return;
   }
+  followScreenWithArea();
   const tab = getActiveTab();
   if (tab) {
     tab.scrollTop = editor().scrollTop;

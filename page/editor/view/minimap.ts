@@ -191,7 +191,7 @@ export function setMinimapWanted(visible: boolean): void {
   editorState.minimapVisible = visible;
   writeStoredText("editor.minimapVisible", String(visible));
   applyMinimapVisibility();
-  if (visible) buildMinimapRows(el<HTMLTextAreaElement>("editor").value);
+  if (visible) buildMinimapRows(getActiveTab()?.text ?? "");
 }
 
 function nextFrame(): Promise<void> {
@@ -206,7 +206,7 @@ export async function refreshMinimap(): Promise<void> {
   setButtonBusy(button, true);
   try {
     await nextFrame();
-    buildMinimapRows(el<HTMLTextAreaElement>("editor").value);
+    buildMinimapRows(getActiveTab()?.text ?? "");
     await nextFrame();
     layoutMinimap();
   } catch (error) {

@@ -72,13 +72,13 @@ describe("renderDocument", () => {
     expectListsMatch(text);
   });
 
-  it("draws a lightweight tab as one plain text node without a minimap", () => {
+  it("draws a lightweight tab's rows as plain text, never markup, without a minimap", () => {
     const tab = addTab("<i>a</i>\nb", { lightweightMode: true });
     editorState.activeTabId = tab.id;
     applyMinimapVisibility();
     renderDocument(tab.text);
-    expect(highlightLayer().childNodes).toHaveLength(1);
-    expect(highlightLayer().textContent).toBe("<i>a</i>\nb");
+    expect([...highlightLayer().children].map((row) => row.textContent)).toEqual(["<i>a</i>", "b"]);
+    expect(highlightLayer().querySelector("i")).toBeNull();
     expect(minimapContent().childElementCount).toBe(0);
     expect(viewState.renderedRowCount).toBe(2);
   });
@@ -173,7 +173,8 @@ describe("row splices", () => {
     editorState.activeTabId = tab.id;
     const old = edit(tab, "a\n<b>");
     expect(renderLineCountChange(old, tab.text)).toBe(true);
-    expect(highlightLayer().textContent).toBe("a\n<b>");
+    expect([...highlightLayer().children].map((row) => row.textContent)).toEqual(["a", "<b>"]);
+    expect(highlightLayer().querySelector("b")).toBeNull();
     expect(renderPasteRows("a", "a\nb\nc")).toBe(false);
   });
 

@@ -29,6 +29,7 @@ import { syncEditorScroll } from "./scroll-sync";
 import { takeTransientState } from "./transient";
 import { isWrapMode } from "./wrap-mode";
 import { highlightLayer, lineNumbersList, minimapContent, viewState } from "./view-state";
+import { drawPlainWindow } from "./window-render";
 
 function canSplice(oldCount: number, splice: RowSplice): boolean {
   const drawn = drawnRangeOf(highlightLayer());
@@ -119,7 +120,7 @@ export function renderLineCountChange(oldText: string, newText: string): boolean
   const { splice, oldCount } = change;
   const tab = getActiveTab();
   if (tab?.lightweightMode) {
-    highlightLayer().textContent = newText || " ";
+    drawPlainWindow(newText);
     viewState.renderedRowCount = linesOf(newText).lineCount;
     renderCurrentLineHighlight(newText);
     syncEditorScroll();

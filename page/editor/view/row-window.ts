@@ -10,6 +10,7 @@ import { nextDrawnRange, rowsToDraw, type RowRange, type ViewportMetrics } from 
 import { isWrapMode } from "./wrap-mode";
 import { highlightLayer, lineNumbersList } from "./view-state";
 import { cssNumber } from "../css-number";
+import { textPaddingTop } from "../editing/area-window";
 
 /** Documents up to this many rows are drawn whole: a window would save nothing. */
 export const wholeDocumentRows = 400;
@@ -54,7 +55,7 @@ export function viewportMetrics(): ViewportMetrics & { rowHeight: number } {
   return {
     scrollTop: editor.scrollTop,
     viewHeight: editor.clientHeight,
-    paddingTop: cssNumber(style.paddingTop, 0),
+    paddingTop: textPaddingTop(style),
     rowHeight: cssNumber(style.lineHeight, 24),
   };
 }

@@ -31,6 +31,8 @@ import {
   takePersistentTabView,
 } from "./tab-views";
 import { lineNumbersList, viewState } from "./view-state";
+import { writeEditorValue } from "../editing/mirror";
+import { setDocumentSelection } from "../editing/selection";
 
 /** Each show counts up; only the newest show's frames end the switch. */
 let showGeneration = 0;
@@ -61,7 +63,8 @@ export function showTabInEditor(tab: EditorTab): void {
 
   const outcome = takePersistentTabView(tab);
   const editor = el<HTMLTextAreaElement>("editor");
-  if (editor.value !== tab.text) editor.value = tab.text;
+  // Written for the scroll position the tab returns to, two frames from now.
+  writeEditorValue(tab.text, scrollTop, selectionEnd);
   editorHooks.updateMarkdownPreview();
   let loaderToken: number | null = null;
   if (outcome === "hit") cancelRenderLoading();
@@ -81,7 +84,7 @@ export function showTabInEditor(tab: EditorTab): void {
     // A later show, or a toggled Markdown preview, owns the view now.
     if (current && editorState.activeTabId === tab.id && tab.markdownView?.preview === preview) {
       editor.focus({ preventScroll: true });
-      editor.setSelectionRange(selectionStart, selectionEnd);
+      setDocumentSelection(selectionStart, selectionEnd);
       editor.scrollTop = scrollTop;
       setHorizontalScroll(scrollLeft);
       lineNumbersList().scrollTop = scrollTop;

@@ -21,7 +21,7 @@ export function getMarkedSelectionText(): string {
   if (currentMultiCursorRanges().length > 0 || !isEditorFocused()) return "";
   const selection = getEditorSelection();
   if (selection.start === selection.end) return "";
-  const text = el<HTMLTextAreaElement>("editor").value;
+  const text = getActiveTab()?.text ?? "";
   return getMarkableSelectionText(text.slice(Math.min(selection.start, selection.end), Math.max(selection.start, selection.end)));
 }
 

@@ -11,6 +11,7 @@ import { applyWindowPadding, drawnRangeOf, reconcileRows, viewportMetrics, wante
 import type { RowRange } from "./visible-rows";
 import { highlightLayer } from "./view-state";
 import { getActiveTab } from "../state";
+import { escapeHtml } from "../line-render";
 
 /** The decorations that touch the offsets [start, end]. */
 function decorationsWithin(decorations: readonly LineDecoration[], start: number, end: number): LineDecoration[] {
@@ -63,19 +64,34 @@ export function drawWindow(
   return fresh;
 }
 
+/** Rows of plain escaped text (a lightweight tab's), each a `span.syntax-line` with its `data-line`. */
+function plainRowsHtml(text: string, rows: readonly number[]): string {
+  const lines = linesOf(text);
+  let html = "";
+  for (const row of rows) html += `<span class="syntax-line" data-line="${row}">${escapeHtml(text.slice(lines.lineStart(row), lines.lineEnd(row))) || " "}</span>`;
+  return html;
+}
+
 /**
- * After a scroll: moves the window when the rows on screen left it. Does
- * nothing for a lightweight tab (plain text) or a whole-document view.
+ * A lightweight tab's rows near the screen, as plain text and without line
+ * numbers; `keep` keeps the rows drawn already (the text is the same).
  */
+export function drawPlainWindow(text: string, keep = false, range: RowRange = wantedRange(linesOf(text).lineCount)): void {
+  reconcileRows(highlightLayer(), range, (wanted) => plainRowsHtml(text, wanted), keep ? (row) => row : () => null);
+  applyDrawnPadding(range, linesOf(text).lineCount);
+}
+
+/** After a scroll: moves the window when the rows on screen left it. */
 export function refreshDrawnWindow(): boolean {
   const tab = getActiveTab();
-  if (!tab || tab.lightweightMode) return false;
+  if (!tab) return false;
   const layer = highlightLayer();
   const current = drawnRangeOf(layer);
   if (!current) return false;
   const rows = linesOf(tab.text).lineCount;
   const next = wantedRange(rows, current);
   if (next.first === current.first && next.last === current.last) return false;
-  drawWindow(tab.text, next);
+  if (tab.lightweightMode) drawPlainWindow(tab.text, true, next);
+  else drawWindow(tab.text, next);
   return true;
 }

@@ -1,0 +1,188 @@
+// What `#editor` holds of the active document. A short document is held
+// whole. Of a long one (outside wrap mode) `#editor` holds the lines around
+// the screen and the caret, and an empty line stands in for each line above
+// and below (empty lines cost WebKit almost nothing to lay out, and padding
+// would make the text area as tall as the document), so its scroll position
+// and height stay those of the whole document. Offsets of `#editor` are
+// document offsets moved to what it holds; every reader and writer of its
+// value or selection goes through here. A selection reaching past what it holds is kept here and
+// shown clamped (the part past the held lines is off screen).
+import { cssNumber } from "../css-number";
+import { linesOf } from "../model/editor-model";
+import { editorTextArea } from "./dom";
+import { areaSpanServes, chooseAreaSpan, type AreaSpan } from "./area-span";
+import { isWrapMode } from "./settings-access";
+import type { SelectionDirection, SelectionRange } from "./selection";
+
+interface HeldText {
+  /** The document text the held part was cut from. */
+  source: string;
+  /** Document offsets of the held part. */
+  start: number;
+  end: number;
+  span: AreaSpan;
+  /** The empty lines before and after the held part. */
+  lead: number;
+  trail: number;
+}
+
+const nothingHeld = (): HeldText => ({ source: "", start: 0, end: 0, span: { firstLine: 1, lastLine: 1 }, lead: 0, trail: 0 });
+let held: HeldText = nothingHeld();
+/** A document selection that `#editor` shows clamped, with the clamped area offsets. */
+let clampedSelection: { document: SelectionRange; area: SelectionRange } | null = null;
+
+/** The `padding-top` of `#editor`'s text. */
+export function textPaddingTop(style: CSSStyleDeclaration): number {
+  return cssNumber(style.paddingTop, 0);
+}
+
+function lineHeightOf(editor: HTMLTextAreaElement): number {
+  const height = cssNumber(getComputedStyle(editor).lineHeight, 24);
+  return height > 0 ? height : 24;
+}
+
+/** The lines on screen at a scroll position. */
+function screenSpan(editor: HTMLTextAreaElement, scrollTop: number): AreaSpan {
+  const lineHeight = lineHeightOf(editor);
+  const first = Math.max(1, Math.floor(scrollTop / lineHeight) + 1);
+  const rows = Math.max(1, Math.ceil((editor.clientHeight || 800) / lineHeight));
+  return { firstLine: first, lastLine: first + rows };
+}
+
+export function holdsWholeDocument(): boolean {
+  return held.lead === 0 && held.trail === 0 && held.start === 0 && held.end === held.source.length;
+}
+
+/** The length of the held part as `#editor` has it now (native input may have changed it). */
+function heldLength(): number {
+  return Math.max(0, editorTextArea().value.length - held.lead - held.trail);
+}
+
+/** The document offset of an offset of `#editor` (an empty stand-in line counts as the held part's edge). */
+export function toDocumentOffset(offset: number): number {
+  return held.start + Math.min(Math.max(offset - held.lead, 0), heldLength());
+}
+
+/** The offset of `#editor` for a document offset, clamped into what it holds. */
+export function toAreaOffset(offset: number): number {
+  return held.lead + Math.min(Math.max(offset - held.start, 0), heldLength());
+}
+
+/**
+ * The document as `#editor` has it now: what it holds, between the parts of
+ * the text it was cut from that it does not hold (native input and
+ * composition change only the held part).
+ */
+export function areaDocumentText(): string {
+  const value = editorTextArea().value;
+  if (holdsWholeDocument()) return value;
+  const part = value.slice(held.lead, held.lead + heldLength());
+  return held.source.slice(0, held.start) + part + held.source.slice(held.end);
+}
+
+/** `#editor`'s selection in document offsets (a clamped one as it was set). */
+export function readAreaSelection(): SelectionRange {
+  const editor = editorTextArea();
+  if (clampedSelection && editor.selectionStart === clampedSelection.area.start && editor.selectionEnd === clampedSelection.area.end) {
+    return { ...clampedSelection.document };
+  }
+  clampedSelection = null;
+  return { start: toDocumentOffset(editor.selectionStart), end: toDocumentOffset(editor.selectionEnd) };
+}
+
+/** True when the document selection reaches past what `#editor` holds. */
+export function isSelectionClamped(): boolean {
+  if (!clampedSelection) return false;
+  const editor = editorTextArea();
+  return editor.selectionStart === clampedSelection.area.start && editor.selectionEnd === clampedSelection.area.end;
+}
+
+/** Sets `#editor`'s selection from document offsets, only when it differs (every set raises a selection change). */
+export function setAreaDocumentSelection(start: number, end: number, direction: SelectionDirection = "none"): void {
+  const editor = editorTextArea();
+  const areaStart = toAreaOffset(start);
+  const areaEnd = toAreaOffset(end);
+  const clamped = toDocumentOffset(areaStart) !== start || toDocumentOffset(areaEnd) !== end;
+  clampedSelection = clamped ? { document: { start, end }, area: { start: areaStart, end: areaEnd } } : null;
+  const current = (editor.selectionDirection as SelectionDirection | null) ?? "none";
+  const sameDirection = current === direction || (areaStart === areaEnd && direction === "none");
+  if (editor.selectionStart === areaStart && editor.selectionEnd === areaEnd && sameDirection) return;
+  editor.setSelectionRange(areaStart, areaEnd, direction);
+}
+
+function neededSpan(text: string, scrollTop: number, caret: number | null): AreaSpan {
+  const editor = editorTextArea();
+  const screen = screenSpan(editor, scrollTop);
+  if (caret === null) return screen;
+  const caretLine = linesOf(text).lineAt(Math.min(Math.max(caret, 0), text.length));
+  // The caret's line joins the screen's only when it is near; far off, the screen wins.
+  if (caretLine < screen.firstLine - 50 || caretLine > screen.lastLine + 50) return screen;
+  return { firstLine: Math.min(screen.firstLine, caretLine), lastLine: Math.max(screen.lastLine, caretLine) };
+}
+
+
+/**
+ * Writes `text` into `#editor`: whole when short (or in wrap mode, where rows
+ * have their own heights), else the lines around the screen at `scrollTop`
+ * (the current one by default) and around `caret` when that is near. The
+ * selection is not set here.
+ */
+export function writeAreaText(text: string, scrollTop?: number, caret: number | null = null): void {
+  const editor = editorTextArea();
+  const lines = linesOf(text);
+  const top = scrollTop ?? editor.scrollTop;
+  const span = isWrapMode() ? { firstLine: 1, lastLine: lines.lineCount } : chooseAreaSpan(lines.lineCount, neededSpan(text, top, caret));
+  const start = lines.lineStart(span.firstLine);
+  const end = span.lastLine >= lines.lineCount ? text.length : lines.lineEnd(span.lastLine);
+  const lead = span.firstLine - 1;
+  const trail = Math.max(0, lines.lineCount - span.lastLine);
+  held = { source: text, start, end, span, lead, trail };
+  clampedSelection = null;
+  const value = start === 0 && end === text.length ? text : "\n".repeat(lead) + text.slice(start, end) + "\n".repeat(trail);
+  if (editor.value !== value) editor.value = value;
+}
+
+/** True when `#editor` holds `text`'s lines for the screen at the current scroll position. */
+export function areaServesScreen(text: string): boolean {
+  if (held.source !== text) return false;
+  if (holdsWholeDocument()) return true;
+  const editor = editorTextArea();
+  return areaSpanServes(linesOf(text).lineCount, held.span, screenSpan(editor, editor.scrollTop));
+}
+
+/** True when `#editor` holds the lines of both ends of a document selection. */
+export function areaHoldsSelection(text: string, start: number, end: number): boolean {
+  if (held.source !== text) return false;
+  if (holdsWholeDocument()) return true;
+  const low = Math.min(start, end);
+  const high = Math.max(start, end);
+  return (low >= held.start || held.start === 0) && (high <= held.end || held.end === text.length);
+}
+
+/** The text `#editor` was last written from. */
+export function areaSourceText(): string {
+  return held.source;
+}
+
+/** Forgets what `#editor` holds (it was emptied). */
+export function forgetAreaText(): void {
+  held = nothingHeld();
+  clampedSelection = null;
+}
+
+/** `#editor` took an edit of its held part natively (typing, composition): `text` is the document with it. */
+export function adoptAreaEdit(text: string): void {
+  if (holdsWholeDocument() || held.source === "") {
+    held = { ...nothingHeld(), source: text, end: text.length, span: { firstLine: 1, lastLine: linesOf(text).lineCount } };
+    return;
+  }
+  const end = held.start + heldLength();
+  held = { ...held, source: text, end, span: { firstLine: held.span.firstLine, lastLine: linesOf(text).lineAt(end) } };
+}
+
+/** A scroll position that puts the line of `offset` mid-screen (for holding the lines around it). */
+export function scrollTopAround(text: string, offset: number): number {
+  const editor = editorTextArea();
+  const line = linesOf(text).lineAt(Math.min(Math.max(offset, 0), text.length));
+  return Math.max(0, (line - 1) * lineHeightOf(editor) - (editor.clientHeight || 800) / 2);
+}
