@@ -1,6 +1,7 @@
 // The symbols panel on the real template in jsdom.
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import { extractSymbols, jumpToSymbol, renderSymbolsPanel, toggleSymbolsPanel } from "./symbols-panel";
+import { extractSymbols, followEditsInSymbolsPanel, jumpToSymbol, renderSymbolsPanel, toggleSymbolsPanel } from "./symbols-panel";
+import { dispatchEdit } from "../../editor/model/dispatch";
 import * as extract from "./extract-symbols";
 import { el } from "../../editor/elements";
 import { settingsState } from "../../editor/settings-state";
@@ -123,5 +124,36 @@ describe("toggle and jump", () => {
   it("does nothing without a tab", () => {
     jumpToSymbol({ name: "a", kind: "function", line: 3 });
     expect(el<HTMLTextAreaElement>("editor").selectionStart).toBe(0);
+  });
+});
+
+describe("following edits", () => {
+  const typeAtEnd = (tab: EditorTab, text: string): void => {
+    const end = tab.text.length;
+    dispatchEdit(tab, { changes: [{ start: end, end, text }], selection: [{ start: end + text.length, end: end + text.length }], cause: "input" }, { undo: "none" });
+  };
+
+  it("rebuilds the open panel once, 120 ms after edits of the active tab, and leaves a hidden panel alone", () => {
+    vi.useFakeTimers();
+    const stop = followEditsInSymbolsPanel();
+    try {
+      const tab = activeFile("/p/a.js", "let a = 1;\n");
+      el("symbols-panel").hidden = false;
+      renderSymbolsPanel();
+      expect(el("symbols-count").textContent).toBe("0 symbols");
+      typeAtEnd(tab, "function typed() {}\n");
+      typeAtEnd(tab, "class Later {}\n");
+      vi.advanceTimersByTime(119);
+      expect(el("symbols-count").textContent).toBe("0 symbols");
+      vi.advanceTimersByTime(1);
+      expect(el("symbols-count").textContent).toBe("2 symbols");
+      el("symbols-panel").hidden = true;
+      typeAtEnd(tab, "function hidden() {}\n");
+      vi.advanceTimersByTime(200);
+      expect(el("symbols-count").textContent).toBe("2 symbols");
+    } finally {
+      stop();
+      vi.useRealTimers();
+    }
   });
 });
