@@ -47,7 +47,8 @@ const choosePreset = `
   requestAnimationFrame(() => requestAnimationFrame((painted) => done({ script, style, painted: painted - started, color })));`;
 
 try {
-  await waitFor(driver, "return document.getElementById('editor').value.length > 1000000 || null", 120000);
+  // The status bar counts the whole document (a long one is not all in the text area).
+  await waitFor(driver, `return Number(/\\/ (\\d+) chars/.exec(document.getElementById("document-count").textContent)?.[1] ?? 0) > 1000000 || null`, 120000);
   // The first paint of the large file: its rows are drawn and highlighted.
   await waitFor(driver, "return document.querySelector('#highlight-layer .hljs-keyword, #highlight-layer .hljs-string') && !document.querySelector('.editor-area').dataset.renderLoading || null");
   await driver.executeScript("document.getElementById('syntax-theme-button').click()");

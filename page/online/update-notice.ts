@@ -15,7 +15,7 @@ import {
   updateFocusDelay,
   type AppUpdateInfo,
 } from "./versions";
-import { APP_VERSION } from "../product";
+import { APP_VERSION } from "../shell/product";
 
 export const updateStorageKeys = {
   lastCheckedAt: "editor.appUpdateLastCheckedAt",

@@ -5,7 +5,7 @@ import { editorState } from "../editor/state";
 import { readStoredText, writeStoredText } from "../editor/storage";
 import { invoke } from "../shell/bridge";
 import { getDistributionText } from "./distribution-texts";
-import { APP_VERSION } from "../product";
+import { APP_VERSION } from "../shell/product";
 
 export type DistributionStatus = {
   channel: string;

@@ -4,7 +4,7 @@ import { settingsState } from "../editor/settings-state";
 import { el } from "../editor/elements";
 import { getDistributionText } from "./distribution-texts";
 import { getSettingsText, type SettingsTextKey } from "./settings-texts";
-import { APP_VERSION } from "../product";
+import { APP_VERSION } from "../shell/product";
 
 /** Element id → the settings text it shows. */
 const menuTexts: ReadonlyArray<[id: string, key: SettingsTextKey]> = [
