@@ -8,29 +8,7 @@ import { chmodSync, copyFileSync, mkdtempSync, rmSync, writeFileSync } from "nod
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { invokeInPage, makeProfile, repoRoot, startEditor, waitFor } from "../e2e/harness.mjs";
-
-const runs = Number(process.argv[2] ?? 5);
-const ms = (value) => `${value.toFixed(1)} ms`;
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-const worst = (values) => Math.max(...values);
-const report = (label, values) => console.log(`${label}: median ${ms(median(values))}, worst ${ms(worst(values))} (${values.length} runs)`);
-
-/** Server findings spread over the text's lines, every fifth a warning the filter drops. */
-function serverFindings(lines, count) {
-  return Array.from({ length: count }, (_, index) => {
-    const line = Math.floor((index * lines) / count);
-    return {
-      startLine: line,
-      startCharacter: 2,
-      endLine: line,
-      endCharacter: 9,
-      severity: index % 5 === 4 ? 2 : 1,
-      code: null,
-      message: "expected ';' after expression",
-      source: "bench",
-    };
-  });
-}
+import { report, runs, serverFindings } from "./lsp-bench-setup.mjs";
 
 async function windowFigures() {
   const fakeBin = mkdtempSync(join(tmpdir(), "nebri-bench-lsp-"));
