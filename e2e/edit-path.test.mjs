@@ -9,6 +9,7 @@ import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { By, Key } from "selenium-webdriver";
 import { invokeInPage, makeProfile, replayComposition, startEditor, waitFor } from "./harness.mjs";
+import { chord } from "./editor-input.mjs";
 
 /** What the window shows of the active tab. */
 const SHOWN = `
@@ -48,10 +49,6 @@ async function expectAgreement(driver, text) {
   return { shown, stored };
 }
 
-async function chord(driver, key) {
-  await driver.actions().keyDown(Key.CONTROL).sendKeys(key).keyUp(Key.CONTROL).perform();
-}
-
 test("typing, a paste and an undo across a composition", async () => {
   const profile = makeProfile();
   const { driver, stop } = await startEditor(profile);
@@ -71,12 +68,12 @@ test("typing, a paste and an undo across a composition", async () => {
       document.body.append(scratch);
       scratch.focus();
       scratch.select();`);
-    await chord(driver, "c");
+    await chord(driver, [Key.CONTROL], "c");
     await driver.executeScript(`
       document.getElementById("clipboard-scratch").remove();
       const input = document.getElementById("input-line-editor");
       (input.hidden ? document.getElementById("editor") : input).focus();`);
-    await chord(driver, "v");
+    await chord(driver, [Key.CONTROL], "v");
     await expectAgreement(driver, "one\ntwoA\nB");
 
     // A composition as WebKitGTK delivers it, then one undo takes all of it back.
@@ -85,7 +82,7 @@ test("typing, a paste and an undo across a composition", async () => {
       return input.hidden ? document.getElementById("editor") : input;
     }`);
     await expectAgreement(driver, "one\ntwoA\nB漢字");
-    await chord(driver, "z");
+    await chord(driver, [Key.CONTROL], "z");
     await expectAgreement(driver, "one\ntwoA\nB");
   } finally {
     await stop();
@@ -126,7 +123,7 @@ test("a change on disk reloaded, and a compare side accepted, for a tab in the b
     await expectAgreement(editor.driver, "back\nchanged on disk\n");
     // One undo step takes the reload back: the tab differs from the disk again.
     await editor.driver.findElement(By.id("editor")).click();
-    await chord(editor.driver, "z");
+    await chord(editor.driver, [Key.CONTROL], "z");
     const { shown } = await expectAgreement(editor.driver, "back\n");
     assert.equal(shown.dirty, true);
   } finally {
@@ -142,7 +139,7 @@ test("a change on disk reloaded, and a compare side accepted, for a tab in the b
     const { shown } = await expectAgreement(editor.driver, "back\naccepted\n");
     assert.equal(shown.dirty, false);
     await editor.driver.findElement(By.id("editor")).click();
-    await chord(editor.driver, "z");
+    await chord(editor.driver, [Key.CONTROL], "z");
     await expectAgreement(editor.driver, "back\n");
   } finally {
     await editor.stop();

@@ -5,28 +5,10 @@ import { writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { By, Key } from "selenium-webdriver";
 import { invokeInPage, sharedEditor, until, waitFor } from "./harness.mjs";
+import { chord, editorText, waitForEditorText } from "./editor-input.mjs";
 
 const shared = sharedEditor();
 const driver = shared.driver;
-
-/** The document as #editor mirrors it; a bare Ctrl press brings the mirror up to date. */
-async function editorText() {
-  await driver().actions().keyDown(Key.CONTROL).keyUp(Key.CONTROL).perform();
-  return driver().executeScript(`return document.getElementById("editor").value;`);
-}
-
-async function waitForText(text) {
-  const current = await until(editorText, (seen) => seen === text);
-  assert.equal(current, text);
-}
-
-async function chord(keys, key) {
-  let actions = driver().actions();
-  for (const modifier of keys) actions = actions.keyDown(modifier);
-  actions = actions.sendKeys(key);
-  for (const modifier of [...keys].reverse()) actions = actions.keyUp(modifier);
-  await actions.perform();
-}
 
 /** Opens a file of the profile's home with this name and text, and puts the focus in its text. */
 async function openFile(name, text) {
@@ -35,15 +17,15 @@ async function openFile(name, text) {
   await invokeInPage(driver(), "shell:event|emit_to", { target: "main", event: "open-files", payload: { paths: [path] } });
   await waitFor(driver(), `return document.querySelector("#tab-list button.tab[data-active='true'] .tab-title")?.textContent === ${JSON.stringify(name)} || null`);
   await driver().findElement(By.css("#editor")).click();
-  await waitForText(text);
+  await waitForEditorText(driver(), text);
 }
 
 describe("editing tools in the real window", () => {
   test("Ctrl+F takes the selected word, Enter goes to each match and wraps, marks are drawn", async () => {
     await openFile("find.txt", "foo one foo two foo");
-    await chord([Key.CONTROL], Key.HOME);
+    await chord(driver(), [Key.CONTROL], Key.HOME);
     await driver().actions().keyDown(Key.SHIFT).sendKeys(Key.RIGHT, Key.RIGHT, Key.RIGHT).keyUp(Key.SHIFT).perform();
-    await chord([Key.CONTROL], "f");
+    await chord(driver(), [Key.CONTROL], "f");
     await waitFor(driver(), `return document.getElementById("replace-find").value === "foo" && document.getElementById("replace-panel").dataset.mode === "find"`);
     const starts = [];
     for (let press = 0; press < 3; press += 1) {
@@ -67,7 +49,7 @@ describe("editing tools in the real window", () => {
 
   test("Ctrl+H replaces one match, then all, and one Ctrl+Z undoes replace all", async () => {
     await openFile("replace.txt", "cat cat cat");
-    await chord([Key.CONTROL], "h");
+    await chord(driver(), [Key.CONTROL], "h");
     await waitFor(driver(), `return document.getElementById("replace-panel").dataset.mode === "replace"`);
     const find = driver().findElement(By.css("#replace-find"));
     await find.clear();
@@ -77,18 +59,18 @@ describe("editing tools in the real window", () => {
     await next.click();
     await waitFor(driver(), `return document.getElementById("replace-next").textContent === "Replace"`);
     await next.click();
-    await waitForText("dog cat cat");
+    await waitForEditorText(driver(), "dog cat cat");
     await driver().findElement(By.css("#replace-all")).click();
-    await waitForText("dog dog dog");
+    await waitForEditorText(driver(), "dog dog dog");
     await driver().findElement(By.css("#editor")).click();
-    await chord([Key.CONTROL], "z");
-    await waitForText("dog cat cat");
+    await chord(driver(), [Key.CONTROL], "z");
+    await waitForEditorText(driver(), "dog cat cat");
     await driver().findElement(By.css("#replace-close")).click();
   });
 
   test("a match found in one tab is not replaced in the tab switched to", async () => {
     await openFile("first.txt", "same text");
-    await chord([Key.CONTROL], "h");
+    await chord(driver(), [Key.CONTROL], "h");
     const find = driver().findElement(By.css("#replace-find"));
     await find.clear();
     await find.sendKeys("same");
@@ -99,14 +81,14 @@ describe("editing tools in the real window", () => {
     await driver().findElement(By.css("#replace-next")).click();
     // The press searched this tab and selected its match; nothing was replaced.
     await waitFor(driver(), `const editor = document.getElementById("editor"); return editor.selectionStart === 4 && editor.selectionEnd === 8`);
-    assert.equal(await editorText(), "the same");
+    assert.equal(await editorText(driver()), "the same");
     await driver().findElement(By.css("#replace-close")).click();
   });
 
   test("Ctrl+R lists the symbols, filters them, and a click jumps to the line", async () => {
     const lines = Array.from({ length: 300 }, (_, index) => (index === 249 ? "function target() {" : index === 9 ? "function early() {" : `let x${index} = ${index};`));
     await openFile("symbols.js", lines.join("\n"));
-    await chord([Key.CONTROL], "r");
+    await chord(driver(), [Key.CONTROL], "r");
     await waitFor(driver(), `return !document.getElementById("symbols-panel").hidden && document.getElementById("symbols-count").textContent === "2 symbols"`);
     await driver().findElement(By.css("#symbols-search")).sendKeys("targ");
     await waitFor(driver(), `return document.querySelectorAll("#symbols-list .symbol-row").length === 1`);
@@ -122,27 +104,27 @@ describe("editing tools in the real window", () => {
 
   test("suggestions: CSS keywords first, the closing tag in HTML, nothing after one letter", async () => {
     await openFile("style.css", "a {\n  ");
-    await chord([Key.CONTROL], Key.END);
+    await chord(driver(), [Key.CONTROL], Key.END);
     await driver().actions().sendKeys("co").perform();
     await waitFor(driver(), `const first = document.querySelector("#suggest-panel:not([hidden]) .suggest-item .suggest-label"); return first?.textContent === "color"`);
     await driver().actions().sendKeys(Key.ENTER).perform();
-    await waitForText("a {\n  color");
+    await waitForEditorText(driver(), "a {\n  color");
     await openFile("page.html", "<div>\n  <p>text");
-    await chord([Key.CONTROL], Key.END);
+    await chord(driver(), [Key.CONTROL], Key.END);
     await driver().actions().sendKeys("</").perform();
     await waitFor(driver(), `const items = [...document.querySelectorAll("#suggest-panel:not([hidden]) .suggest-label")].map((item) => item.textContent); return JSON.stringify(items) === '["</p>"]'`);
     await driver().actions().sendKeys(Key.ENTER).perform();
-    await waitForText("<div>\n  <p>text</p>");
+    await waitForEditorText(driver(), "<div>\n  <p>text</p>");
     await driver().actions().sendKeys(Key.ENTER, "x").perform();
     await waitFor(driver(), `return document.getElementById("suggest-panel").hidden`);
   });
 
   test("a line of 10,000 blanks and an x leaves the page responsive with the symbols panel open", async () => {
     await openFile("blank.txt", `${" ".repeat(10000)}x`);
-    await chord([Key.CONTROL], "r");
+    await chord(driver(), [Key.CONTROL], "r");
     await waitFor(driver(), `return !document.getElementById("symbols-panel").hidden && document.getElementById("symbols-count").textContent === "0 symbols"`);
     assert.equal(await driver().executeScript("return 1 + 1;"), 2);
-    await chord([Key.CONTROL], "r");
+    await chord(driver(), [Key.CONTROL], "r");
   });
 
   test("auto-close-tag writes the closing tag when / follows <", async () => {
@@ -156,9 +138,9 @@ describe("editing tools in the real window", () => {
     await chooseMode("auto-close-tag");
     try {
       await openFile("auto.html", "<span>x");
-      await chord([Key.CONTROL], Key.END);
+      await chord(driver(), [Key.CONTROL], Key.END);
       await driver().actions().sendKeys("</").perform();
-      await waitForText("<span>x</span>");
+      await waitForEditorText(driver(), "<span>x</span>");
     } finally {
       await chooseMode("suggest");
     }

@@ -5,6 +5,7 @@ import { describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { By, Key } from "selenium-webdriver";
 import { replayComposition, sharedEditor, until, waitFor } from "./harness.mjs";
+import { chord } from "./editor-input.mjs";
 
 const shared = sharedEditor();
 const driver = shared.driver;
@@ -39,10 +40,6 @@ async function newTab() {
 
 async function type(...keys) {
   await driver().actions().sendKeys(...keys).perform();
-}
-
-async function chord(modifier, key) {
-  await driver().actions().keyDown(modifier).sendKeys(key).keyUp(modifier).perform();
 }
 
 /** Picks a value of one of the settings menu's behaviour selects. */
@@ -84,7 +81,7 @@ describe("editing in the real window", () => {
   test("Enter copies the indentation; Tab and Shift+Tab insert the indent unit", async () => {
     await expectTyped(["    foo", Key.ENTER, "bar"], "    foo\n    bar");
     await expectTyped([Key.TAB, "x"], "    x");
-    await chord(Key.SHIFT, Key.TAB);
+    await chord(driver(), [Key.SHIFT], Key.TAB);
     await waitForText("    x    ");
     await chooseSetting("indent-style-select", "tabs");
     await expectTyped([Key.TAB, "y"], "\ty");
@@ -92,7 +89,7 @@ describe("editing in the real window", () => {
     // Tab over a selection of several lines indents them and keeps them selected.
     await newTab();
     await type("a", Key.ENTER, "b");
-    await chord(Key.CONTROL, "a");
+    await chord(driver(), [Key.CONTROL], "a");
     await type(Key.TAB);
     const state = await waitForText("    a\n    b");
     assert.deepEqual([state.start, state.end], [0, 11]);
@@ -123,7 +120,7 @@ describe("editing in the real window", () => {
     await undos.perform();
     const state = await waitForText("a");
     assert.equal(state.start, 1);
-    await chord(Key.CONTROL, "y");
+    await chord(driver(), [Key.CONTROL], "y");
     await waitForText("aa");
   });
 
@@ -135,12 +132,12 @@ describe("editing in the real window", () => {
       event.clipboardData.setData("text/plain", "x\\r\\ny");
       event.preventDefault();
     }, { once: true });`);
-    await chord(Key.CONTROL, "c");
-    await chord(Key.CONTROL, "v");
+    await chord(driver(), [Key.CONTROL], "c");
+    await chord(driver(), [Key.CONTROL], "v");
     let state = await waitForText("ax\nyb");
     assert.deepEqual([state.start, state.end], [4, 4]);
     await waitFor(driver(), "return document.activeElement.id === 'input-line-editor'");
-    await chord(Key.CONTROL, "z");
+    await chord(driver(), [Key.CONTROL], "z");
     state = await waitForText("ab");
     assert.equal(state.start, 1);
   });
@@ -148,19 +145,19 @@ describe("editing in the real window", () => {
   test("Ctrl+E, Ctrl+L and Ctrl+A", async () => {
     await newTab();
     await type("one", Key.ENTER, "two", Key.ENTER, "three");
-    await chord(Key.CONTROL, Key.HOME);
+    await chord(driver(), [Key.CONTROL], Key.HOME);
     await waitFor(driver(), "return document.getElementById('editor').selectionEnd === 0");
-    await chord(Key.CONTROL, "e");
+    await chord(driver(), [Key.CONTROL], "e");
     let state = await editorState();
     assert.deepEqual([state.start, state.end], [3, 3]);
-    await chord(Key.CONTROL, "l");
+    await chord(driver(), [Key.CONTROL], "l");
     state = await editorState();
     assert.deepEqual([state.start, state.end], [13, 13]);
     // Typing after a jump goes to the new caret.
     await waitFor(driver(), "return document.activeElement.id === 'input-line-editor'");
     await type("!");
     await waitForText("one\ntwo\nthree!");
-    await chord(Key.CONTROL, "a");
+    await chord(driver(), [Key.CONTROL], "a");
     state = await editorState();
     assert.deepEqual([state.start, state.end, state.focus, state.inputLineShown], [0, 14, "editor", false]);
     await type("z");
@@ -173,9 +170,9 @@ describe("editing in the real window", () => {
     await waitForText("ab");
     await replayComposition(driver());
     await waitForText("ab漢字");
-    await chord(Key.CONTROL, "z");
+    await chord(driver(), [Key.CONTROL], "z");
     await waitForText("ab");
-    await chord(Key.CONTROL, "z");
+    await chord(driver(), [Key.CONTROL], "z");
     await waitForText("a");
   });
 });

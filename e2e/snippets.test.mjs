@@ -3,7 +3,8 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { By, Key } from "selenium-webdriver";
-import { makeProfile, startEditor, until, waitFor } from "./harness.mjs";
+import { makeProfile, startEditor, waitFor } from "./harness.mjs";
+import { waitForEditorText } from "./editor-input.mjs";
 
 const TITLE = "<img src=x onerror=alert(1)>";
 
@@ -11,15 +12,6 @@ async function start(profile) {
   const session = await startEditor(profile);
   await waitFor(session.driver, "return document.readyState === 'complete' && !!document.getElementById('new-file')");
   return session;
-}
-
-async function editorText(driver) {
-  await driver.actions().keyDown(Key.CONTROL).keyUp(Key.CONTROL).perform();
-  return driver.executeScript(`return document.getElementById("editor").value;`);
-}
-
-async function waitForText(driver, text) {
-  assert.equal(await until(() => editorText(driver), (seen) => seen === text), text);
 }
 
 test("a snippet is inserted as one undo step and is kept over a restart, its title shown as text", async () => {
@@ -30,7 +22,7 @@ test("a snippet is inserted as one undo step and is kept over a restart, its tit
     await driver.findElement(By.css("#new-file")).click();
     await driver.findElement(By.css("#editor")).click();
     await driver.actions().sendKeys("keep WORD end").perform();
-    await waitForText(driver, "keep WORD end");
+    await waitForEditorText(driver, "keep WORD end");
     await driver.findElement(By.css("#snippets-button")).click();
     await waitFor(driver, `return document.getElementById("snippets-list").textContent === "No snippets"`);
     await driver.findElement(By.css("#snippet-register")).click();
@@ -47,9 +39,9 @@ test("a snippet is inserted as one undo step and is kept over a restart, its tit
       editor.setSelectionRange(5, 9);`);
     await driver.findElement(By.css("#snippets-button")).click();
     await driver.findElement(By.css("#snippets-list .snippet-row-button")).click();
-    await waitForText(driver, "keep line one\nline two end");
+    await waitForEditorText(driver, "keep line one\nline two end");
     await driver.actions().keyDown(Key.CONTROL).sendKeys("z").keyUp(Key.CONTROL).perform();
-    await waitForText(driver, "keep WORD end");
+    await waitForEditorText(driver, "keep WORD end");
     await session.stop();
     session = await start(profile);
     await session.driver.findElement(By.css("#snippets-button")).click();

@@ -6,6 +6,7 @@ import { By, Key } from "selenium-webdriver";
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { invokeInPage, sharedEditor, waitFor } from "./harness.mjs";
+import { chord } from "./editor-input.mjs";
 
 const shared = sharedEditor();
 const driver = shared.driver;
@@ -24,10 +25,6 @@ async function waitForStatus(path, count) {
   });
 }
 
-async function chord(modifier, key) {
-  await driver().actions().keyDown(modifier).sendKeys(key).keyUp(modifier).perform();
-}
-
 describe("status bar in the real window", () => {
 
   test("without a tab the bar reads the empty state, an untitled tab shows no file, closing it empties again", async () => {
@@ -37,7 +34,7 @@ describe("status bar in the real window", () => {
     await driver().findElement(By.css("#editor")).click();
     await driver().actions().sendKeys("hi").perform();
     await waitForStatus("No file selected", "1 rows / 2 chars");
-    await chord(Key.CONTROL, "a");
+    await chord(driver(), [Key.CONTROL], "a");
     await driver().actions().sendKeys(Key.BACK_SPACE).perform();
     await waitForStatus("No file selected", "1 rows / 0 chars");
     await driver().findElement(By.css("#tab-list button.tab[data-active='true'] .tab-close")).click();
@@ -60,7 +57,7 @@ describe("status bar in the real window", () => {
     assert.deepEqual(labels, ["UTF-8", "LF"]);
 
     await driver().findElement(By.css("#editor")).click();
-    await chord(Key.CONTROL, "l");
+    await chord(driver(), [Key.CONTROL], "l");
     await driver().actions().sendKeys(Key.ENTER, "gamma").perform();
     await waitForStatus(path, "3 rows / 16 chars");
     await driver().findElement(By.css("#new-file")).click();

@@ -6,33 +6,15 @@ import { By, Key } from "selenium-webdriver";
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { invokeInPage, sharedEditor, until, waitFor } from "./harness.mjs";
+import { chord, editorText, waitForEditorText } from "./editor-input.mjs";
 
 const shared = sharedEditor();
 const driver = shared.driver;
-
-/** The document as #editor mirrors it; a bare Ctrl press brings the mirror up to date. */
-async function editorText() {
-  await driver().actions().keyDown(Key.CONTROL).keyUp(Key.CONTROL).perform();
-  return driver().executeScript(`return document.getElementById("editor").value;`);
-}
-
-async function waitForText(text) {
-  const current = await until(editorText, (seen) => seen === text);
-  assert.equal(current, text);
-}
 
 async function newTab() {
   await driver().findElement(By.css("#new-file")).click();
   await driver().findElement(By.css("#editor")).click();
   await waitFor(driver(), "return document.activeElement && document.activeElement.id === 'input-line-editor'");
-}
-
-async function chord(keys, key) {
-  let actions = driver().actions();
-  for (const modifier of keys) actions = actions.keyDown(modifier);
-  actions = actions.sendKeys(key);
-  for (const modifier of [...keys].reverse()) actions = actions.keyUp(modifier);
-  await actions.perform();
 }
 
 async function typeLines(lines) {
@@ -42,7 +24,7 @@ async function typeLines(lines) {
     keys.push(line);
   });
   await driver().actions().sendKeys(...keys).perform();
-  await waitForText(lines.join("\n"));
+  await waitForEditorText(driver(), lines.join("\n"));
 }
 
 describe("line tools in the real window", () => {
@@ -50,15 +32,15 @@ describe("line tools in the real window", () => {
   test("Ctrl+/ comments the selected lines and one Ctrl+Z restores them", async () => {
     await newTab();
     await typeLines(["one", "two", "three"]);
-    await chord([Key.CONTROL], "a");
-    await chord([Key.CONTROL], "/");
-    await waitForText("// one\n// two\n// three");
-    await chord([Key.CONTROL], "/");
-    await waitForText("one\ntwo\nthree");
-    await chord([Key.CONTROL], "/");
-    await waitForText("// one\n// two\n// three");
-    await chord([Key.CONTROL], "z");
-    await waitForText("one\ntwo\nthree");
+    await chord(driver(), [Key.CONTROL], "a");
+    await chord(driver(), [Key.CONTROL], "/");
+    await waitForEditorText(driver(), "// one\n// two\n// three");
+    await chord(driver(), [Key.CONTROL], "/");
+    await waitForEditorText(driver(), "one\ntwo\nthree");
+    await chord(driver(), [Key.CONTROL], "/");
+    await waitForEditorText(driver(), "// one\n// two\n// three");
+    await chord(driver(), [Key.CONTROL], "z");
+    await waitForEditorText(driver(), "one\ntwo\nthree");
   });
 
   test("Ctrl+/ uses the comment of each file type and takes it off again", async () => {
@@ -74,23 +56,23 @@ describe("line tools in the real window", () => {
       await invokeInPage(driver(), "shell:event|emit_to", { target: "main", event: "open-files", payload: { paths: [path] } });
       await waitFor(driver(), `return document.querySelector("#tab-list button.tab[data-active='true'] .tab-title")?.textContent === ${JSON.stringify(name)} || null`);
       await driver().findElement(By.css("#editor")).click();
-      await chord([Key.CONTROL], "a");
-      await chord([Key.CONTROL], "/");
-      await waitForText(commented);
-      await chord([Key.CONTROL], "a");
-      await chord([Key.CONTROL], "/");
+      await chord(driver(), [Key.CONTROL], "a");
+      await chord(driver(), [Key.CONTROL], "/");
+      await waitForEditorText(driver(), commented);
+      await chord(driver(), [Key.CONTROL], "a");
+      await chord(driver(), [Key.CONTROL], "/");
       // "REM remove.bat" loses only its own prefix: "remove" is no REM.
-      await waitForText(text);
+      await waitForEditorText(driver(), text);
     }
   });
 
   test("Ctrl+Shift+A aligns the selected assignments", async () => {
     await newTab();
     await typeLines(["a = 1", "bbb = 2"]);
-    await chord([Key.CONTROL], "a");
-    await chord([Key.CONTROL, Key.SHIFT], "a");
+    await chord(driver(), [Key.CONTROL], "a");
+    await chord(driver(), [Key.CONTROL, Key.SHIFT], "a");
     // The "=" lands one column past the right-most one found.
-    await waitForText("a    = 1\nbbb  = 2");
+    await waitForEditorText(driver(), "a    = 1\nbbb  = 2");
   });
 
   test("a double click inside quotes selects the token with its at sign", async () => {
@@ -126,8 +108,8 @@ describe("line tools in the real window", () => {
     await newTab();
     // Typed pairing may close the bracket itself; the first "}" is the partner.
     await driver().actions().sendKeys("{", Key.ENTER, "x").perform();
-    await chord([Key.CONTROL], Key.HOME);
-    const text = await editorText();
+    await chord(driver(), [Key.CONTROL], Key.HOME);
+    const text = await editorText(driver());
     const closing = text.indexOf("}");
     assert.ok(text.startsWith("{") && closing > 0, JSON.stringify(text));
     const closingRow = text.slice(0, closing).split("\n").length;
@@ -143,7 +125,7 @@ describe("line tools in the real window", () => {
     await newTab();
     await typeLines(["let total = sum"]);
     await driver().actions().sendKeys(Key.LEFT, Key.LEFT).perform();
-    await chord([Key.CONTROL], "d");
+    await chord(driver(), [Key.CONTROL], "d");
     await waitFor(
       driver(),
       `const input = document.getElementById("input-line-editor");
@@ -158,7 +140,7 @@ describe("line tools in the real window", () => {
     await typeLines(["        x"]);
     await driver().findElement(By.css("#indent-convert-button")).click();
     await driver().findElement(By.css("#indent-convert-to-tabs")).click();
-    await waitForText("\t\tx");
+    await waitForEditorText(driver(), "\t\tx");
     assert.equal(await driver().executeScript(`return document.getElementById("indent-convert-panel").hidden;`), true);
   });
 });

@@ -10,6 +10,7 @@ import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { By, Key } from "selenium-webdriver";
 import { chooseLineWrap, makeProfile, startEditor, until, waitFor } from "./harness.mjs";
+import { chord } from "./editor-input.mjs";
 
 let profile;
 let session;
@@ -79,10 +80,6 @@ async function type(...keys) {
   await driver().actions().sendKeys(...keys).perform();
 }
 
-async function chord(modifier, key) {
-  await driver().actions().keyDown(modifier).sendKeys(key).keyUp(modifier).perform();
-}
-
 /** Puts `text` on the clipboard through a scratch text area and pastes it with Ctrl+V where the caret is. */
 async function paste(text) {
   await driver().executeScript(
@@ -95,13 +92,13 @@ async function paste(text) {
      scratch.select();`,
     text,
   );
-  await chord(Key.CONTROL, "c");
+  await chord(driver(), [Key.CONTROL], "c");
   await driver().executeScript(
     `document.getElementById("clipboard-scratch").remove();
      const input = document.getElementById("input-line-editor");
      (input.hidden ? document.getElementById("editor") : input).focus();`,
   );
-  await chord(Key.CONTROL, "v");
+  await chord(driver(), [Key.CONTROL], "v");
 }
 
 const area = (key) => driver().executeScript("return document.querySelector('.editor-area').dataset[arguments[0]]", key);
@@ -148,7 +145,7 @@ describe("the viewport in the real window", () => {
 
     // A tab left with a selection keeps no view and is drawn anew.
     await type("some words");
-    await chord(Key.SHIFT, Key.HOME);
+    await chord(driver(), [Key.SHIFT], Key.HOME);
     await clickTab(8);
     await waitFor(driver(), "return document.querySelector('.editor-area').dataset.tabRenderCache === 'persistent-hit'");
     await clickTab(7);
@@ -168,10 +165,10 @@ describe("the viewport in the real window", () => {
     await expectListsMatchText("after a multi-line paste");
     await type(Key.ARROW_UP, Key.ARROW_UP, Key.END, Key.ENTER, "inserted");
     await expectListsMatchText("after Enter inside the pasted block");
-    await chord(Key.CONTROL, "z");
-    await chord(Key.CONTROL, "z");
+    await chord(driver(), [Key.CONTROL], "z");
+    await chord(driver(), [Key.CONTROL], "z");
     await expectListsMatchText("after two undos");
-    await chord(Key.CONTROL, "a");
+    await chord(driver(), [Key.CONTROL], "a");
     await type(Key.BACK_SPACE);
     await expectListsMatchText("after deleting everything");
     assert.equal((await rowLists()).lines, 1);
@@ -221,7 +218,7 @@ describe("the viewport in the real window", () => {
     await clickTab(0);
     await waitFor(driver(), "return document.getElementById('editor').value.startsWith('// pasted below')");
     await waitFor(driver(), "return document.activeElement && /^(editor|input-line-editor)$/.test(document.activeElement.id)");
-    await chord(Key.CONTROL, Key.END);
+    await chord(driver(), [Key.CONTROL], Key.END);
     await paste(lines(10000, (index) => `const value${index} = "text ${index}"; // row ${index}`));
     const shown = await waitFor(
       driver(),
