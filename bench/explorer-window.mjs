@@ -38,11 +38,9 @@ const QUERY_SCRIPT = `
   };
   check();`;
 
-/** Round trips of one quick command, one after the other: at least `count`, and on until the shared storage marks the flag done. */
-const ROUND_TRIPS_SCRIPT = `
-  const [count, flag, done] = arguments;
-  const times = [];
-  const call = () => new Promise((resolve) => {
+/** Page script: `call(command, args)` sends one command over the bridge and resolves on its reply. */
+const CALL_SOURCE = `
+  const call = (command, args) => new Promise((resolve) => {
     const id = Math.floor(Math.random() * 1e9);
     const onReply = (event) => {
       if (JSON.parse(event.detail).id !== id) return;
@@ -50,12 +48,18 @@ const ROUND_TRIPS_SCRIPT = `
       resolve();
     };
     document.addEventListener("nebri:reply", onReply);
-    document.dispatchEvent(new CustomEvent("nebri:call", { detail: JSON.stringify({ id, command: "path_kind", args: { path: "/" } }) }));
-  });
+    document.dispatchEvent(new CustomEvent("nebri:call", { detail: JSON.stringify({ id, command, args }) }));
+  });`;
+
+/** Round trips of one quick command, one after the other: at least `count`, and on until the shared storage marks the flag done. */
+const ROUND_TRIPS_SCRIPT = `
+  const [count, flag, done] = arguments;
+  const times = [];
+  ${CALL_SOURCE}
   (async () => {
     while (times.length < count || (flag && localStorage.getItem(flag) !== "done")) {
       const started = performance.now();
-      await call();
+      await call("path_kind", { path: "/" });
       times.push(performance.now() - started);
     }
     done(times);
@@ -65,18 +69,9 @@ const ROUND_TRIPS_SCRIPT = `
 const LIST_SCRIPT = `
   const [path, times, flag] = arguments;
   localStorage.setItem(flag, "running");
-  const call = () => new Promise((resolve) => {
-    const id = Math.floor(Math.random() * 1e9);
-    const onReply = (event) => {
-      if (JSON.parse(event.detail).id !== id) return;
-      document.removeEventListener("nebri:reply", onReply);
-      resolve();
-    };
-    document.addEventListener("nebri:reply", onReply);
-    document.dispatchEvent(new CustomEvent("nebri:call", { detail: JSON.stringify({ id, command: "directory_children", args: { path, showIgnored: false } }) }));
-  });
+  ${CALL_SOURCE}
   (async () => {
-    for (let index = 0; index < times; index += 1) await call();
+    for (let index = 0; index < times; index += 1) await call("directory_children", { path, showIgnored: false });
     localStorage.setItem(flag, "done");
   })();`;
 
