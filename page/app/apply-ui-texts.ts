@@ -3,6 +3,7 @@
 import {
   applyCompareTexts,
   applyExternalChangeTexts,
+  applyLargeFilePromptTexts,
   applyNoDifferenceTexts,
   applyTabContextMenuTexts,
   documentsState,
@@ -75,13 +76,8 @@ export function applyUiTexts(): void {
   ]);
   el("replace-close").setAttribute("aria-label", uiText("close"));
 
+  applyLargeFilePromptTexts();
   writeTexts([
-    ["large-file-title", "largeFileTitle"],
-    ["large-file-message", "largeFileMessage"],
-    ["large-file-note", "largeFileLightNote"],
-    ["large-file-full", "largeFileFull"],
-    ["large-file-light", "largeFileLight"],
-    ["large-file-cancel", "largeFileCancel"],
     ["diff-title", "fileCompareTitle"],
     ["diff-exit", "fileCompareEnd"],
   ]);

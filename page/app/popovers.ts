@@ -35,22 +35,37 @@ export function togglePopover(
   onOpen?.();
 }
 
-/** Panels placed by script, in the order they are placed again. */
-const PLACED_POPOVERS: ReadonlyArray<[panel: string, button: string]> = [
-  ["line-height-panel", "line-height-button"],
-  ["font-settings-panel", "font-settings-button"],
-  ["color-panel", "color-button"],
-  ["syntax-theme-panel", "syntax-theme-button"],
-  ["lsp-panel", "lsp-button"],
-  ["snippets-panel", "snippets-button"],
-  ["symbols-panel", "symbols-button"],
-  ["indent-convert-panel", "indent-convert-button"],
-  ["shortcuts-panel", "shortcuts-button"],
-  ["app-settings-menu", "app-settings-button"],
+interface ToolbarPopover {
+  panel: string;
+  button: string;
+  /** Closes it instead of hiding the panel. */
+  hide?: () => void;
+  /** False where the panel is not placed under its button again. */
+  placed?: boolean;
+  /** False where an outside click closes it apart from the others, after them. */
+  outsideClick?: boolean;
+}
+
+/** The popovers under toolbar buttons, in the order they are placed again and examined on an outside click. */
+const TOOLBAR_POPOVERS: readonly ToolbarPopover[] = [
+  { panel: "line-height-panel", button: "line-height-button" },
+  { panel: "font-settings-panel", button: "font-settings-button" },
+  { panel: "color-panel", button: "color-button", outsideClick: false },
+  { panel: "syntax-theme-panel", button: "syntax-theme-button", hide: closeThemePanel },
+  { panel: "lsp-panel", button: "lsp-button" },
+  { panel: "snippets-panel", button: "snippets-button" },
+  { panel: "symbols-panel", button: "symbols-button" },
+  { panel: "indent-convert-panel", button: "indent-convert-button" },
+  { panel: "shortcuts-panel", button: "shortcuts-button" },
+  { panel: "app-settings-menu", button: "app-settings-button" },
+  { panel: "format-panel", button: "format-status-button", placed: false },
 ];
 
+const PLACED_POPOVERS = TOOLBAR_POPOVERS.filter((popover) => popover.placed !== false);
+const OUTSIDE_CLICK_PANELS = TOOLBAR_POPOVERS.filter((popover) => popover.outsideClick !== false);
+
 export function repositionOpenPopovers(): void {
-  for (const [panelId, buttonId] of PLACED_POPOVERS) {
+  for (const { panel: panelId, button: buttonId } of PLACED_POPOVERS) {
     if (isShown(panelId)) placePopoverBelow(el(buttonId), el(panelId));
     if (panelId === "syntax-theme-panel") {
       const previewPanel = markdownState.previewThemePanel?.panel;
@@ -58,20 +73,6 @@ export function repositionOpenPopovers(): void {
     }
   }
 }
-
-/** Panels that an outside click closes, in the order they are examined. */
-const OUTSIDE_CLICK_PANELS: ReadonlyArray<[panel: string, button: string, hide?: () => void]> = [
-  ["line-height-panel", "line-height-button"],
-  ["font-settings-panel", "font-settings-button"],
-  ["syntax-theme-panel", "syntax-theme-button", closeThemePanel],
-  ["lsp-panel", "lsp-button"],
-  ["snippets-panel", "snippets-button"],
-  ["symbols-panel", "symbols-button"],
-  ["indent-convert-panel", "indent-convert-button"],
-  ["shortcuts-panel", "shortcuts-button"],
-  ["app-settings-menu", "app-settings-button"],
-  ["format-panel", "format-status-button"],
-];
 
 function clickIsIn(target: Node | null, id: string): boolean {
   return target !== null && el(id).contains(target);
@@ -85,7 +86,7 @@ export function closePopoversOnOutsideClick(event: MouseEvent): void {
   }
   if (isShown("folder-context-menu") && !clickIsIn(target, "folder-context-menu")) hideFolderContextMenu();
   if (isShown("tab-context-menu") && !clickIsIn(target, "tab-context-menu")) hideTabContextMenu();
-  for (const [panelId, buttonId, hide] of OUTSIDE_CLICK_PANELS) {
+  for (const { panel: panelId, button: buttonId, hide } of OUTSIDE_CLICK_PANELS) {
     if (!isShown(panelId)) continue;
     // A click in an open panel (or on its button) leaves the later ones alone.
     if (clickIsIn(target, panelId) || clickIsIn(target, buttonId)) return;

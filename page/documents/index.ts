@@ -23,7 +23,7 @@ export {
 } from "./text-format";
 export { readFileByteLength, readFileText, readFingerprint, readPathKind } from "./file-commands";
 export { forgetPathFingerprint, rememberFingerprint } from "./fingerprints";
-export { askLargeFileMode, resolveLargeFilePrompt } from "./large-file-prompt";
+export { applyLargeFilePromptTexts, askLargeFileMode, resolveLargeFilePrompt } from "./large-file-prompt";
 export {
   listenFileDrop,
   listenOpenFiles,

@@ -24,9 +24,14 @@ const PROMPT_TEXTS: ReadonlyArray<[id: string, key: UiTextKey]> = [
   ["large-file-cancel", "largeFileCancel"],
 ];
 
+/** Writes the prompt's fixed texts in the current interface language. */
+export function applyLargeFilePromptTexts(): void {
+  for (const [id, key] of PROMPT_TEXTS) el(id).textContent = uiText(key);
+}
+
 export function askLargeFileMode(path: string, size: number): Promise<LargeFileChoice> {
   resolveLargeFilePrompt(null);
-  for (const [id, key] of PROMPT_TEXTS) el(id).textContent = uiText(key);
+  applyLargeFilePromptTexts();
   el("large-file-details").textContent = formatUiText("largeFileDetails", {
     name: getBaseName(path),
     size: formatByteSize(size),
