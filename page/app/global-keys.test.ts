@@ -1,28 +1,25 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 
-vi.mock("../documents", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../documents")>()),
-  saveTab: vi.fn(async () => undefined),
-  resolveLargeFilePrompt: vi.fn(),
-}));
+const { withStubs } = await vi.hoisted(() => import("../editor/test-mocks"));
+
+vi.mock(
+  "../documents",
+  withStubs({
+    saveTab: vi.fn(async () => undefined),
+    resolveLargeFilePrompt: vi.fn(),
+  }),
+);
 vi.mock("../online", () => ({ closeContactForm: vi.fn(), closeUpdateModal: vi.fn(), startUpdateChecks: vi.fn() }));
-vi.mock("../editor/editing/undo", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../editor/editing/undo")>()),
-  undoLastEdit: vi.fn(() => true),
-  redoLastEdit: vi.fn(() => true),
-}));
-vi.mock("../editor/editing/selection", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../editor/editing/selection")>()),
-  syncInputLineSelection: vi.fn(() => null),
-}));
-vi.mock("../editor/editing/input-line", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../editor/editing/input-line")>()),
-  hideInputLineEditor: vi.fn(),
-}));
-vi.mock("../editor/editing/selection-sync", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../editor/editing/selection-sync")>()),
-  scheduleSelectionSync: vi.fn(),
-}));
+vi.mock(
+  "../editor/editing/undo",
+  withStubs({
+    undoLastEdit: vi.fn(() => true),
+    redoLastEdit: vi.fn(() => true),
+  }),
+);
+vi.mock("../editor/editing/selection", withStubs({ syncInputLineSelection: vi.fn(() => null) }));
+vi.mock("../editor/editing/input-line", withStubs({ hideInputLineEditor: vi.fn() }));
+vi.mock("../editor/editing/selection-sync", withStubs({ scheduleSelectionSync: vi.fn() }));
 
 import { resolveLargeFilePrompt, saveTab } from "../documents";
 import { closeContactForm } from "../online";

@@ -1,5 +1,7 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 
+const { withStubs } = await vi.hoisted(() => import("../editor/test-mocks"));
+
 const { calls, record, recordAsync } = vi.hoisted(() => {
   const calls: string[] = [];
   return {
@@ -16,74 +18,71 @@ vi.mock("../settings", async (importOriginal) => {
     loadUiLanguage: vi.fn(() => (calls.push("loadUiLanguage"), "ja")),
   };
 });
-vi.mock("../settings/shared-sync", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../settings/shared-sync")>()),
-  importSharedSettings: vi.fn(async () => "unchanged"),
-  startSharedSettingsSync: record("startSharedSettingsSync"),
-}));
-vi.mock("../settings/settings-menu", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../settings/settings-menu")>()),
-  applyBehaviorSettingsToMenu: record("applyBehaviorSettingsToMenu"),
-}));
-vi.mock("../settings/tooltips", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../settings/tooltips")>()),
-  installTooltips: record("installTooltips"),
-}));
-vi.mock("../settings/distribution", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../settings/distribution")>()),
-  checkDistribution: vi.fn(async () => {
-    calls.push("checkDistribution");
-    throw new Error("no answer");
+vi.mock(
+  "../settings/shared-sync",
+  withStubs({
+    importSharedSettings: vi.fn(async () => "unchanged"),
+    startSharedSettingsSync: record("startSharedSettingsSync"),
   }),
-}));
-vi.mock("../settings/theme/theme-apply", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../settings/theme/theme-apply")>()),
-  loadThemeColors: vi.fn(() => (calls.push("loadThemeColors"), null)),
-  applyThemeColors: vi.fn(() => {
-    calls.push("applyThemeColors");
-    throw new Error("broken theme");
+);
+vi.mock("../settings/settings-menu", withStubs({ applyBehaviorSettingsToMenu: record("applyBehaviorSettingsToMenu") }));
+vi.mock("../settings/tooltips", withStubs({ installTooltips: record("installTooltips") }));
+vi.mock(
+  "../settings/distribution",
+  withStubs({
+    checkDistribution: vi.fn(async () => {
+      calls.push("checkDistribution");
+      throw new Error("no answer");
+    }),
   }),
-}));
-vi.mock("../settings/theme/theme-panel", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../settings/theme/theme-panel")>()),
-  renderThemePanel: record("renderThemePanel"),
-}));
-vi.mock("../documents", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../documents")>()),
-  renderTabBar: record("renderTabBar"),
-  listenTabTransfer: recordAsync("listenTabTransfer"),
-  listenFileOwnership: recordAsync("listenFileOwnership"),
-  watchExternalChanges: recordAsync("watchExternalChanges"),
-  restoreDetachedTab: record("restoreDetachedTab"),
-  watchWindowGeometry: recordAsync("watchWindowGeometry"),
-  loadInitialFiles: recordAsync("loadInitialFiles"),
-  listenOpenFiles: recordAsync("listenOpenFiles"),
-  listenFileDrop: recordAsync("listenFileDrop"),
-}));
-vi.mock("../explorer", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../explorer")>()),
-  restoreWorkspace: recordAsync("restoreWorkspace"),
-  // Lays out the mounted page, which this test does not have.
-  applySidebarLayout: vi.fn(),
-}));
+);
+vi.mock(
+  "../settings/theme/theme-apply",
+  withStubs({
+    loadThemeColors: vi.fn(() => (calls.push("loadThemeColors"), null)),
+    applyThemeColors: vi.fn(() => {
+      calls.push("applyThemeColors");
+      throw new Error("broken theme");
+    }),
+  }),
+);
+vi.mock("../settings/theme/theme-panel", withStubs({ renderThemePanel: record("renderThemePanel") }));
+vi.mock(
+  "../documents",
+  withStubs({
+    renderTabBar: record("renderTabBar"),
+    listenTabTransfer: recordAsync("listenTabTransfer"),
+    listenFileOwnership: recordAsync("listenFileOwnership"),
+    watchExternalChanges: recordAsync("watchExternalChanges"),
+    restoreDetachedTab: record("restoreDetachedTab"),
+    watchWindowGeometry: recordAsync("watchWindowGeometry"),
+    loadInitialFiles: recordAsync("loadInitialFiles"),
+    listenOpenFiles: recordAsync("listenOpenFiles"),
+    listenFileDrop: recordAsync("listenFileDrop"),
+  }),
+);
+vi.mock(
+  "../explorer",
+  withStubs({
+    restoreWorkspace: recordAsync("restoreWorkspace"),
+    // Lays out the mounted page, which this test does not have.
+    applySidebarLayout: vi.fn(),
+  }),
+);
 vi.mock("../online", () => ({ startUpdateChecks: recordAsync("startUpdateChecks"), closeUpdateModal: vi.fn(), closeContactForm: vi.fn() }));
 vi.mock("./apply-ui-texts", () => ({ applyUiTexts: record("applyUiTexts") }));
 // The view steps need the mounted page; this test only follows the order.
-vi.mock("../editor/view/wrap", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../editor/view/wrap")>()),
-  applyLineWrapMode: vi.fn(),
-}));
-vi.mock("../settings/view/view-apply", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../settings/view/view-apply")>()),
-  applyFontScale: vi.fn(),
-  applyLineHeight: vi.fn(),
-  applyFontSettings: vi.fn(),
-}));
+vi.mock("../editor/view/wrap", withStubs({ applyLineWrapMode: vi.fn() }));
+vi.mock(
+  "../settings/view/view-apply",
+  withStubs({
+    applyFontScale: vi.fn(),
+    applyLineHeight: vi.fn(),
+    applyFontSettings: vi.fn(),
+  }),
+);
 vi.mock("../settings/picker/color-picker", () => ({ renderColorPicker: vi.fn() }));
-vi.mock("../editor/view/minimap", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../editor/view/minimap")>()),
-  applyMinimapVisibility: vi.fn(),
-}));
+vi.mock("../editor/view/minimap", withStubs({ applyMinimapVisibility: vi.fn() }));
 
 import { importSharedSettings } from "../settings/shared-sync";
 import { settingsState } from "../editor/settings-state";

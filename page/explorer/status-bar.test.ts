@@ -1,4 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+
+const { withStubs } = await vi.hoisted(() => import("../editor/test-mocks"));
+
 // First, so that its own imports of the mocked modules below are the mocks.
 import {
   getDocumentCountText,
@@ -17,17 +20,16 @@ import { LineIndex } from "../editor/model/line-index";
 import { addTab, mountViewTestPage } from "../editor/view/view-test-page";
 import { settingsState } from "../editor/settings-state";
 
-vi.mock("../editor", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../editor")>()),
-  layoutMinimap: vi.fn(),
-}));
-vi.mock("../lsp", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../lsp")>()),
-  getTabDiagnostics: vi.fn(() => undefined),
-  getDiagnosticLines: vi.fn(() => new Set<number>()),
-  getDiagnosticsTool: vi.fn(() => null),
-  getLspToolForTab: vi.fn(() => null),
-}));
+vi.mock("../editor", withStubs({ layoutMinimap: vi.fn() }));
+vi.mock(
+  "../lsp",
+  withStubs({
+    getTabDiagnostics: vi.fn(() => undefined),
+    getDiagnosticLines: vi.fn(() => new Set<number>()),
+    getDiagnosticsTool: vi.fn(() => null),
+    getLspToolForTab: vi.fn(() => null),
+  }),
+);
 
 function activate(tab: EditorTab): EditorTab {
   editorState.activeTabId = tab.id;

@@ -2,98 +2,73 @@
 // operation it stands for, with the right argument, once.
 import { beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 
-vi.mock("../../explorer", async (importOriginal) => {
-  const original = await importOriginal<typeof import("../../explorer")>();
-  const names = [
-    "clearSearchMatches",
-    "hideSuggestions",
-    "chooseWorkspaceFolder",
-    "closeWorkspaceFolder",
-    "refreshFolderTree",
-    "reloadFolderTree",
-    "applyIgnoredFoldersToggle",
-    "searchFolderDebounced",
-    "searchFolderNow",
-    "showFolderContextMenu",
-    "runFolderAction",
-    "saveWorkspaceState",
-    "editSnippet",
-    "saveSnippetForm",
-    "deleteSnippet",
-    "showSnippetList",
-    "toggleSymbolsPanel",
-    "renderSymbolsPanel",
-    "resolvePathEntry",
-    "closeReplacePanel",
-    "findOrReplaceNext",
-    "replaceNext",
-    "replaceAll",
-  ];
-  return { ...original, ...Object.fromEntries(names.map((name) => [name, vi.fn(async () => undefined)])) };
-});
-vi.mock("../../settings", async (importOriginal) => {
-  const original = await importOriginal<typeof import("../../settings")>();
-  const names = ["closeDistributionSuccessModal"];
-  return { ...original, ...Object.fromEntries(names.map((name) => [name, vi.fn()])) };
-});
-vi.mock("../../settings/distribution", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../../settings/distribution")>()),
-  hideDistributionPrompt: vi.fn(),
-}));
-vi.mock("../../settings/behavior-settings", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../../settings/behavior-settings")>()),
-  saveBehaviorSettings: vi.fn(),
-}));
-vi.mock("../../settings/view/view-apply", async (importOriginal) => {
-  const original = await importOriginal<typeof import("../../settings/view/view-apply")>();
-  const names = ["changeFontScale", "changeLineHeight", "changeLetterSpacing", "setFontFamily", "setFontWeight"];
-  return { ...original, ...Object.fromEntries(names.map((name) => [name, vi.fn()])) };
-});
-vi.mock("../../settings/view/proportional-warning", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../../settings/view/proportional-warning")>()),
-  askNonMonospaceFont: vi.fn(),
-  cancelNonMonospaceFont: vi.fn(),
-  applyNonMonospaceFont: vi.fn(),
-}));
-vi.mock("../../settings/view/font-choices", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../../settings/view/font-choices")>()),
-  isMonospaceFont: vi.fn((family: string) => family !== "Serif Sans"),
-}));
-vi.mock("../../settings/picker/color-picker", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../../settings/picker/color-picker")>()),
-  setPickedColor: vi.fn(),
-}));
-vi.mock("../../settings/theme/theme-panel", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../../settings/theme/theme-panel")>()),
-  applyThemePreset: vi.fn(),
-}));
-vi.mock("../../settings/theme/theme-presets", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../../settings/theme/theme-presets")>()),
-  isThemePreset: vi.fn((value: string) => value === "dawn"),
-}));
-vi.mock("../../online", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../../online")>()),
-  closeUpdateModal: vi.fn(),
-  closeContactForm: vi.fn(),
-  openAppUpdatePage: vi.fn(async () => undefined),
-  sendContactForm: vi.fn(async () => undefined),
-}));
-vi.mock("../../lsp", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../../lsp")>()),
-  resolveLspInstallModal: vi.fn(),
-}));
-vi.mock("../../markdown", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../../markdown")>()),
-  setOutlineWidth: vi.fn(),
-}));
-vi.mock("../../shell/bridge", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../../shell/bridge")>()),
-  invoke: vi.fn(),
-}));
-vi.mock("../../editor/view/wrap", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../../editor/view/wrap")>()),
-  applyLineWrapMode: vi.fn(),
-}));
+const { mocksNamed, withStubs } = await vi.hoisted(() => import("../../editor/test-mocks"));
+
+vi.mock(
+  "../../explorer",
+  withStubs(
+    mocksNamed(
+      [
+        "clearSearchMatches",
+        "hideSuggestions",
+        "chooseWorkspaceFolder",
+        "closeWorkspaceFolder",
+        "refreshFolderTree",
+        "reloadFolderTree",
+        "applyIgnoredFoldersToggle",
+        "searchFolderDebounced",
+        "searchFolderNow",
+        "showFolderContextMenu",
+        "runFolderAction",
+        "saveWorkspaceState",
+        "editSnippet",
+        "saveSnippetForm",
+        "deleteSnippet",
+        "showSnippetList",
+        "toggleSymbolsPanel",
+        "renderSymbolsPanel",
+        "resolvePathEntry",
+        "closeReplacePanel",
+        "findOrReplaceNext",
+        "replaceNext",
+        "replaceAll",
+      ],
+      () => vi.fn(async () => undefined),
+    ),
+  ),
+);
+vi.mock("../../settings", withStubs(mocksNamed(["closeDistributionSuccessModal"])));
+vi.mock("../../settings/distribution", withStubs({ hideDistributionPrompt: vi.fn() }));
+vi.mock("../../settings/behavior-settings", withStubs({ saveBehaviorSettings: vi.fn() }));
+vi.mock(
+  "../../settings/view/view-apply",
+  withStubs(mocksNamed(["changeFontScale", "changeLineHeight", "changeLetterSpacing", "setFontFamily", "setFontWeight"])),
+);
+vi.mock(
+  "../../settings/view/proportional-warning",
+  withStubs({
+    askNonMonospaceFont: vi.fn(),
+    cancelNonMonospaceFont: vi.fn(),
+    applyNonMonospaceFont: vi.fn(),
+  }),
+);
+vi.mock("../../settings/view/font-choices", withStubs({ isMonospaceFont: vi.fn((family: string) => family !== "Serif Sans") }));
+vi.mock("../../settings/picker/color-picker", withStubs({ setPickedColor: vi.fn() }));
+vi.mock("../../settings/theme/theme-panel", withStubs({ applyThemePreset: vi.fn() }));
+vi.mock("../../settings/theme/theme-presets", withStubs({ isThemePreset: vi.fn((value: string) => value === "dawn") }));
+vi.mock(
+  "../../online",
+  withStubs({
+    closeUpdateModal: vi.fn(),
+    closeContactForm: vi.fn(),
+    openAppUpdatePage: vi.fn(async () => undefined),
+    sendContactForm: vi.fn(async () => undefined),
+  }),
+);
+vi.mock("../../lsp", withStubs({ resolveLspInstallModal: vi.fn() }));
+vi.mock("../../markdown", withStubs({ setOutlineWidth: vi.fn() }));
+vi.mock("../../shell/bridge", withStubs({ invoke: vi.fn() }));
+vi.mock("../../editor/view/wrap", withStubs({ applyLineWrapMode: vi.fn() }));
 
 import * as explorer from "../../explorer";
 import * as lsp from "../../lsp";
