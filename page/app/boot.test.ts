@@ -2,6 +2,9 @@ import { describe, expect, it, vi } from "vitest";
 import { bootPage } from "./boot";
 import { el } from "../editor/elements";
 import { editorState } from "../editor/state";
+import { settingsState } from "../editor/settings-state";
+import { getPreviewThemeLabels } from "../markdown/preview-theme-labels";
+import { getTooltipText } from "../settings/tooltips";
 
 describe("bootPage", () => {
   it("builds the whole page outside the native window and lets a tab be made", async () => {
@@ -26,5 +29,10 @@ describe("bootPage", () => {
     el("new-file").click();
     expect(editorState.openTabs).toHaveLength(1);
     expect(editorState.activeTabId).toBe(editorState.openTabs[0].id);
+
+    // The preview theme key's tooltip is the preview theme panel's title.
+    settingsState.uiLanguage = "ja";
+    expect(getTooltipText("markdownPreviewTheme")).toBe(getPreviewThemeLabels("ja").title);
+    settingsState.uiLanguage = "en";
   });
 });

@@ -10,7 +10,14 @@ import { connectLspToEditor } from "../lsp/wiring";
 import { connectMarkdownToEditor } from "../markdown/wiring";
 import { explorerState, followEditsInStatusBar, formatStatusText, refreshStatusBar } from "../explorer";
 import { connectLspToPage, loadLspSettings, lspFeatureEnabled, lspState } from "../lsp";
-import { connectMarkdownToPage, createPreviewThemePanel, loadOutlineWidth, markdownState } from "../markdown";
+import {
+  connectMarkdownToPage,
+  createPreviewThemePanel,
+  loadOutlineWidth,
+  markdownState,
+  PREVIEW_THEME_TOOLTIP_KEY,
+  previewThemeTooltipText,
+} from "../markdown";
 import { activateTab, captureEditorView, finishPendingTabSwitch, getTabTitle } from "../documents";
 import { closePopovers, placePopoverBelow } from "./popovers";
 import { listenUiLanguage } from "../settings";
@@ -20,7 +27,7 @@ import { closeThemePanel } from "../settings/theme/theme-panel";
 import { connectSettingsToPage } from "../settings/page-hooks";
 import { refreshFontGroupTexts } from "../settings/view/font-choices";
 import { applyNonMonospaceFontTexts } from "../settings/view/proportional-warning";
-import { getTooltipText, hideTooltip } from "../settings/tooltips";
+import { getTooltipText, hideTooltip, registerTooltipText } from "../settings/tooltips";
 import { loadBehaviorSettings } from "../settings/behavior-settings";
 import { settingsState } from "../editor/settings-state";
 import { applyUiTexts } from "./apply-ui-texts";
@@ -93,6 +100,7 @@ function connectEditorToSubsystems(): void {
   });
   connectDocumentsToPage({ closePopovers });
   connectSettingsToPage({ closePreviewThemePanel: () => markdownState.previewThemePanel?.close() });
+  registerTooltipText(PREVIEW_THEME_TOOLTIP_KEY, previewThemeTooltipText);
   connectExplorerToPage({ placePopoverBelow });
   listenUiLanguage(applyUiTexts);
   addSettingsMenuTextRefresher(renderUpdateNotice);

@@ -9,7 +9,7 @@ export { ensureMarkdownView, updateMarkdownPreview } from "./markdown-view";
 export { endOutlineResize, setOutlineWidth, wireOutlineResizer } from "./outline-width";
 export { connectMarkdownToPage } from "./page-hooks";
 export { createPreviewThemePanel, placePreviewThemePanel } from "./theme-panel";
-export { setThemeButtonMode } from "./theme-button";
+export { PREVIEW_THEME_TOOLTIP_KEY, previewThemeTooltipText, setThemeButtonMode } from "./theme-button";
 export { addMarkdownTabToggle, toggleMarkdownPreview } from "./tab-toggle";
 export { applyMarkdownTexts } from "./texts";
 export { loadOutlineWidth, readOutlineWidth } from "./stored-width";

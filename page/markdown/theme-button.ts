@@ -6,6 +6,14 @@ import { getPreviewThemeLabels } from "./preview-theme-labels";
 import { markdownPageHooks } from "./page-hooks";
 import { markdownState } from "./state";
 
+/** The tooltip key of the theme button while a preview shows. */
+export const PREVIEW_THEME_TOOLTIP_KEY = "markdownPreviewTheme";
+
+/** That tooltip's text: the preview theme panel's title in the interface language. */
+export function previewThemeTooltipText(): string {
+  return getPreviewThemeLabels(settingsState.uiLanguage).title;
+}
+
 export function setThemeButtonMode(on: boolean): void {
   const button = el("syntax-theme-button");
   if (on !== markdownState.previewThemeMode) {
@@ -16,8 +24,8 @@ export function setThemeButtonMode(on: boolean): void {
   markdownState.previewThemeMode = on;
   if (on) {
     button.setAttribute("data-markdown-preview-theme", "");
-    button.dataset.tooltipKey = "markdownPreviewTheme";
-    button.setAttribute("aria-label", getPreviewThemeLabels(settingsState.uiLanguage).title);
+    button.dataset.tooltipKey = PREVIEW_THEME_TOOLTIP_KEY;
+    button.setAttribute("aria-label", previewThemeTooltipText());
     markdownState.previewThemePanel?.apply();
   } else {
     button.removeAttribute("data-markdown-preview-theme");

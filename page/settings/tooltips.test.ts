@@ -2,10 +2,9 @@ import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { settingsState } from "../editor/settings-state";
 import { el } from "../editor/elements";
 import { mountTestPage } from "../editor/test-page";
-import { getPreviewThemeLabels } from "../markdown/preview-theme-labels";
 import { checkTextTable } from "./text-table.fixture";
 import { tooltipTexts } from "./tooltip-texts";
-import { getTooltipText, hideTooltip, installTooltips, showTooltip, tooltipPosition } from "./tooltips";
+import { getTooltipText, hideTooltip, installTooltips, registerTooltipText, showTooltip, tooltipPosition } from "./tooltips";
 
 afterEach(() => {
   settingsState.uiLanguage = "en";
@@ -38,9 +37,12 @@ describe("tooltip texts", () => {
     }
   });
 
-  it("gives the preview theme panel's title for the preview theme key", () => {
+  it("gives a registered key's text, asked anew each time", () => {
+    const texts: Record<string, string> = { en: "Registered", ja: "登録済み" };
+    registerTooltipText("registeredKey", () => texts[settingsState.uiLanguage]);
+    expect(getTooltipText("registeredKey")).toBe("Registered");
     settingsState.uiLanguage = "ja";
-    expect(getTooltipText("markdownPreviewTheme")).toBe(getPreviewThemeLabels("ja").title);
+    expect(getTooltipText("registeredKey")).toBe("登録済み");
   });
 });
 

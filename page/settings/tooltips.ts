@@ -2,7 +2,6 @@
 // shows on hover and focus, centred under its element, in the current language.
 import { settingsState } from "../editor/settings-state";
 import { el } from "../editor/elements";
-import { getPreviewThemeLabels } from "../markdown/preview-theme-labels";
 import { tooltipTexts, type TooltipTextKey } from "./tooltip-texts";
 
 /** Where the tooltip goes: 8 px under the element, centred on it, kept 8 px inside the window. */
@@ -15,9 +14,18 @@ export function tooltipPosition(
   return { top: element.bottom + 8, left: Math.max(8, Math.min(centred, windowWidth - tooltipWidth - 8)) };
 }
 
-/** The text of a tooltip key: the preview theme panel's title, else current language, English, the key. */
+/** Texts that other subsystems give for keys of their own, asked again each time a tooltip shows. */
+const registeredTexts = new Map<string, () => string>();
+
+/** From now on `text()` answers for `key` (the page registers these as it starts). */
+export function registerTooltipText(key: string, text: () => string): void {
+  registeredTexts.set(key, text);
+}
+
+/** The text of a tooltip key: a registered text, else current language, English, the key. */
 export function getTooltipText(key: string): string {
-  if (key === "markdownPreviewTheme") return getPreviewThemeLabels(settingsState.uiLanguage).title;
+  const registered = registeredTexts.get(key);
+  if (registered) return registered();
   const name = key as TooltipTextKey;
   return tooltipTexts[settingsState.uiLanguage][name] ?? tooltipTexts.en[name] ?? key;
 }
