@@ -1,6 +1,7 @@
 // The page's side of the native bridge. A relay in an isolated script world
 // carries calls to the native side and answers back as DOM events holding
-// JSON text; nothing here sees the native handler itself.
+// JSON text (a long string answer follows its reply as the string itself);
+// nothing here sees the native handler itself.
 
 type Pending = { resolve: (value: unknown) => void; reject: (reason: string) => void };
 
@@ -10,11 +11,14 @@ export type UnlistenFn = () => void;
 
 const CALL_EVENT = "nebri:call";
 const REPLY_EVENT = "nebri:reply";
+const REPLY_TEXT_EVENT = "nebri:reply-text";
 const NATIVE_EVENT = "nebri:event";
 
 let nextCallId = 1;
 const pending = new Map<number, Pending>();
 const handlers = new Map<string, Set<EventHandler>>();
+/** The call whose string answer the next text event carries. */
+let textReplyId: number | null = null;
 let wired = false;
 
 function wire(): void {
@@ -23,10 +27,14 @@ function wire(): void {
   document.addEventListener(REPLY_EVENT, (event) => {
     const detail = (event as CustomEvent<string>).detail;
     if (typeof detail !== "string") return;
-    let reply: { id: number; ok?: unknown; error?: unknown };
+    let reply: { id: number; ok?: unknown; error?: unknown; text?: unknown };
     try {
       reply = JSON.parse(detail);
     } catch {
+      return;
+    }
+    if (reply.text === true) {
+      textReplyId = reply.id;
       return;
     }
     const call = pending.get(reply.id);
@@ -34,6 +42,16 @@ function wire(): void {
     pending.delete(reply.id);
     if ("error" in reply) call.reject(String(reply.error));
     else call.resolve(reply.ok ?? null);
+  });
+  document.addEventListener(REPLY_TEXT_EVENT, (event) => {
+    const detail = (event as CustomEvent<string>).detail;
+    const id = textReplyId;
+    textReplyId = null;
+    if (typeof detail !== "string" || id === null) return;
+    const call = pending.get(id);
+    if (!call) return;
+    pending.delete(id);
+    call.resolve(detail);
   });
   document.addEventListener(NATIVE_EVENT, (event) => {
     const detail = (event as CustomEvent<string>).detail;

@@ -4,10 +4,9 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <cerrno>
-#include <cstring>
-#include <new>
+#include <memory>
 
+#include "lib/core/answer_form.h"
 #include "lib/core/capability.h"
 #include "lib/json_parse.h"
 #include "shell/bridge_scripts.h"
@@ -20,13 +19,19 @@ constexpr const char* kRelayScript = R"JS((() => {
   const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.invoke;
   if (!handler) return;
   const send = (body) => document.dispatchEvent(new CustomEvent("nebri:reply", { detail: JSON.stringify(body) }));
+  // A long string answer is handed over as it is, right after a reply that
+  // announces it, instead of being written into JSON text.
+  const sendText = (id, text) => {
+    send({ id, text: true });
+    document.dispatchEvent(new CustomEvent("nebri:reply-text", { detail: text }));
+  };
   document.addEventListener("nebri:call", (event) => {
     const text = event.detail;
     if (typeof text !== "string") return;
     let id = 0;
     try { id = JSON.parse(text).id; } catch (error) { return; }
     handler.postMessage(text).then(
-      (value) => send({ id, ok: value === undefined ? null : value }),
+      (value) => typeof value === "string" && value.length >= 65536 ? sendText(id, value) : send({ id, ok: value === undefined ? null : value }),
       (error) => send({ id, error: error && error.message !== undefined ? String(error.message) : String(error) }));
   });
   window.__nebriDispatch = (name, payload) => {
@@ -42,20 +47,6 @@ std::string page_marker_script(const std::string& label) {
   return "window.__nebriShell = Object.freeze({ label: " + json::dump_compact(json::Json(label)) + " });";
 }
 
-const std::string kOutOfMemory = std::string(std::strerror(ENOMEM)) + " (os error " + std::to_string(ENOMEM) + ")";
-
-// The answer as JSON text. Built by whichever thread answers, so a large
-// answer of a command that runs on a worker is never serialised on the main
-// loop; memory that cannot be had becomes the call's error.
-Result<std::string> answer_text(const Result<json::Json>& result) {
-  if (!result.ok()) return make_error(result.error());
-  try {
-    return json::dump_compact(result.value());
-  } catch (const std::bad_alloc&) {
-    return make_error(kOutOfMemory);
-  }
-}
-
 class ScriptReply {
  public:
   ScriptReply(WebKitScriptMessageReply* reply, JSCContext* context)
@@ -64,15 +55,16 @@ class ScriptReply {
     webkit_script_message_reply_unref(reply_);
     g_object_unref(context_);
   }
-  // `text` is the answer's JSON text, or its error.
-  void answer(const Result<std::string>& text) {
-    if (!text.ok()) {
-      webkit_script_message_reply_return_error_message(reply_, text.error().c_str());
+  // `form` is the answer as JSON text or as a string's bytes, or its error.
+  void answer(Result<AnswerForm>&& form) {
+    if (!form.ok()) {
+      webkit_script_message_reply_return_error_message(reply_, form.error().c_str());
       return;
     }
-    JSCValue* value = jsc_value_new_from_json(context_, text.value().c_str());
+    JSCValue* value = form->is_string ? string_value(std::move(form->text))
+                                      : jsc_value_new_from_json(context_, form->text.c_str());
     if (value == nullptr) {
-      webkit_script_message_reply_return_error_message(reply_, kOutOfMemory.c_str());
+      webkit_script_message_reply_return_error_message(reply_, out_of_memory_text().c_str());
       return;
     }
     webkit_script_message_reply_return_value(reply_, value);
@@ -80,6 +72,15 @@ class ScriptReply {
   }
 
  private:
+  // A string of the page from UTF-8 bytes, handed over without a copy.
+  JSCValue* string_value(std::string&& text) {
+    auto* owned = new std::string(std::move(text));
+    g_autoptr(GBytes) bytes = g_bytes_new_with_free_func(owned->data(), owned->size(), [](gpointer data) {
+      delete static_cast<std::string*>(data);
+    }, owned);
+    return jsc_value_new_string_from_bytes(context_, bytes);
+  }
+
   WebKitScriptMessageReply* reply_;
   JSCContext* context_;
 };
@@ -94,11 +95,12 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   });
   // Answers exactly once, always on the main loop.
   auto answered = std::make_shared<std::atomic<bool>>(false);
+  // The answer's text is made by whichever thread answers, so a large answer
+  // of a command that runs on a worker is never serialised on the main loop.
   CommandReply answer = [shared, answered](Result<json::Json> result) {
     if (answered->exchange(true)) return;
-    Result<std::string> text = answer_text(result);
-    result = json::Json(nullptr);  // the value's memory goes before the main loop's copy is made
-    run_on_main([shared, text = std::move(text)]() { shared->answer(text); });
+    auto form = std::make_shared<Result<AnswerForm>>(answer_form(std::move(result)));
+    run_on_main([shared, form]() { shared->answer(std::move(*form)); });
   };
 
   Shell* shell = Shell::current();

@@ -1,0 +1,32 @@
+// How a command's answer crosses to the page. Most answers go as JSON text;
+// a long string answer (a file's text) goes as its own UTF-8 bytes, which
+// the web view turns into a page string directly: escaping tens of MiB into
+// JSON here and parsing them back there cost seconds.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "lib/json_kinds.h"
+#include "lib/result.h"
+
+namespace nebri {
+
+// From this many bytes on a string answer goes as its bytes.
+inline constexpr std::size_t kStringAnswerBytes = 64 * 1024;
+
+struct AnswerForm {
+  // True: `text` is the answer string's UTF-8. False: `text` is the answer as JSON.
+  bool is_string = false;
+  std::string text;
+};
+
+// The error text of an answer that cannot be had for want of memory.
+const std::string& out_of_memory_text();
+
+// The form of an answer; a long string is moved out of `result`, never copied.
+// A string that is not valid UTF-8 goes as JSON, with U+FFFD for what is
+// invalid; so does one holding a NUL, which JSON keeps as \u0000.
+Result<AnswerForm> answer_form(Result<json::Json>&& result);
+
+}  // namespace nebri

@@ -1,0 +1,69 @@
+// The form in which an answer crosses to the page: JSON text, or a long
+// string's own bytes.
+#include "lib/core/answer_form.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace nebri {
+namespace {
+
+std::string long_text(std::string_view piece) {
+  std::string text;
+  while (text.size() < kStringAnswerBytes) text += piece;
+  return text;
+}
+
+struct FormCase {
+  const char* name;
+  json::Json value;
+  bool is_string;
+  std::string text;
+};
+
+TEST(AnswerForm, ChoosesTheFormByKindLengthAndValidity) {
+  const std::string ascii = long_text("line of text\n");
+  const std::string mixed = long_text("gr\xc3\xbc\xc3\x9f \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x98\x80\n");
+  const std::string quoted = long_text("a\"b\\c");
+  std::string with_nul = long_text("abc");
+  with_nul[10] = '\0';
+  std::string invalid = long_text("abc");
+  invalid[10] = '\xff';
+  std::string replaced = invalid;
+  replaced.replace(10, 1, "\xef\xbf\xbd");
+  const FormCase cases[] = {
+      {"short string", json::Json("a \"quoted\" word"), false, "\"a \\\"quoted\\\" word\""},
+      {"long ASCII string", json::Json(ascii), true, ascii},
+      {"long string beyond ASCII", json::Json(mixed), true, mixed},
+      {"long string with quotes and backslashes", json::Json(quoted), true, quoted},
+      {"long string holding a NUL", json::Json(with_nul), false, "\"" + with_nul.substr(0, 10) + "\\u0000" + with_nul.substr(11) + "\""},
+      {"long string that is not UTF-8", json::Json(invalid), false, "\"" + replaced + "\""},
+      {"object", json::Json{{"length", 3}}, false, "{\"length\":3}"},
+      {"null", json::Json(nullptr), false, "null"},
+  };
+  for (const auto& entry : cases) {
+    auto form = answer_form(Result<json::Json>(entry.value));
+    ASSERT_TRUE(form.ok()) << entry.name;
+    EXPECT_EQ(form->is_string, entry.is_string) << entry.name;
+    EXPECT_EQ(form->text, entry.text) << entry.name;
+  }
+}
+
+TEST(AnswerForm, KeepsTheErrorText) {
+  auto form = answer_form(Result<json::Json>(make_error("This file is not valid UTF-8 text.")));
+  ASSERT_FALSE(form.ok());
+  EXPECT_EQ(form.error(), "This file is not valid UTF-8 text.");
+}
+
+TEST(AnswerForm, MovesALongStringOutWithoutCopyingIt) {
+  std::string text = long_text("0123456789");
+  Result<json::Json> result(json::Json(std::move(text)));
+  const char* bytes = result.value().get_ref<const std::string&>().data();
+  auto form = answer_form(std::move(result));
+  ASSERT_TRUE(form.ok());
+  EXPECT_EQ(form->text.data(), bytes);
+}
+
+}  // namespace
+}  // namespace nebri
