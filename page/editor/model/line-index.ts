@@ -19,8 +19,12 @@ export interface LineLookup {
 /** Above this many new lines an edit builds the array anew instead of splicing it. */
 const spliceLimit = 20000;
 
-function lineBreakOffsets(text: string, base: number): number[] {
-  const starts: number[] = [];
+/**
+ * Appends `base` plus the offset after each line break of the text to
+ * `starts`. `indexOf` finds the breaks: it skips the text between them far
+ * faster than a loop over its char codes.
+ */
+function lineBreakOffsets(text: string, base: number, starts: number[] = []): number[] {
   let index = text.indexOf("\n");
   while (index !== -1) {
     starts.push(base + index + 1);
@@ -50,7 +54,8 @@ export class LineIndex implements LineLookup {
 
   /** The index of a whole text: one pass, for a document that arrives from outside. */
   static of(text: string): LineIndex {
-    return new LineIndex([0, ...lineBreakOffsets(text, 0)], text.length);
+    // Filled in place: a spread copy of a long document's starts cost as much as finding them.
+    return new LineIndex(lineBreakOffsets(text, 0, [0]), text.length);
   }
 
   get lineCount(): number {
