@@ -1,6 +1,6 @@
 // The records that the documents subsystem keeps on disk and exchanges with
 // the page, with their JSON writers and strict readers. Each record's field
-// table (RecordFields, beside it) lists its keys in stored order; the readers
+// table (records::RecordFields, beside it) lists its keys in stored order; the readers
 // and writers walk that table, so a field is added in the record and its
 // table and nowhere else.
 //
@@ -23,8 +23,8 @@
 #include <tuple>
 #include <vector>
 
-#include "documents/record_fields.h"
 #include "lib/json_kinds.h"
+#include "lib/record_fields.h"
 #include "lib/result.h"
 
 namespace nebri::documents {
@@ -36,9 +36,13 @@ struct FileFingerprint {
   bool operator==(const FileFingerprint&) const = default;
 };
 
+}  // namespace nebri::documents
+
+namespace nebri::records {
+
 template <>
-struct RecordFields<FileFingerprint> {
-  using R = FileFingerprint;
+struct RecordFields<documents::FileFingerprint> {
+  using R = documents::FileFingerprint;
   static constexpr std::string_view name = "struct FileFingerprint";
   static constexpr std::size_t positional_minimum = 2;
   static constexpr std::tuple fields{
@@ -47,30 +51,34 @@ struct RecordFields<FileFingerprint> {
   };
 };
 
+}  // namespace nebri::records
+
+namespace nebri::documents {
+
 // The fields a saved tab and a manifest entry share, before and after
 // where the texts or their content file go.
 template <class R>
 constexpr auto saved_tab_head_fields() {
   return std::tuple{
-      field("id", &R::id),
-      field("path", &R::path),
-      field("title", &R::title),
+      records::field("id", &R::id),
+      records::field("path", &R::path),
+      records::field("title", &R::title),
   };
 }
 
 template <class R>
 constexpr auto saved_tab_tail_fields() {
   return std::tuple{
-      field("lineEnding", &R::lineEnding),
-      field("savedLineEnding", &R::savedLineEnding),
-      field("encoding", &R::encoding),
-      field("savedEncoding", &R::savedEncoding),
-      field("lightweightMode", &R::lightweightMode),
-      field("scrollTop", &R::scrollTop),
-      field("scrollLeft", &R::scrollLeft),
-      field("selectionStart", &R::selectionStart),
-      field("selectionEnd", &R::selectionEnd),
-      field("diskFingerprint", &R::diskFingerprint)
+      records::field("lineEnding", &R::lineEnding),
+      records::field("savedLineEnding", &R::savedLineEnding),
+      records::field("encoding", &R::encoding),
+      records::field("savedEncoding", &R::savedEncoding),
+      records::field("lightweightMode", &R::lightweightMode),
+      records::field("scrollTop", &R::scrollTop),
+      records::field("scrollLeft", &R::scrollLeft),
+      records::field("selectionStart", &R::selectionStart),
+      records::field("selectionEnd", &R::selectionEnd),
+      records::field("diskFingerprint", &R::diskFingerprint)
   };
 }
 
@@ -95,14 +103,22 @@ struct SavedTabState {
   bool operator==(const SavedTabState&) const = default;
 };
 
+}  // namespace nebri::documents
+
+namespace nebri::records {
+
 template <>
-struct RecordFields<SavedTabState> {
-  using R = SavedTabState;
+struct RecordFields<documents::SavedTabState> {
+  using R = documents::SavedTabState;
   static constexpr std::string_view name = "struct SavedTabState";
   static constexpr auto fields = std::tuple_cat(
-      saved_tab_head_fields<R>(), std::tuple{field("text", &R::text), field("savedText", &R::savedText)},
-      saved_tab_tail_fields<R>());
+      documents::saved_tab_head_fields<R>(), std::tuple{field("text", &R::text), field("savedText", &R::savedText)},
+      documents::saved_tab_tail_fields<R>());
 };
+
+}  // namespace nebri::records
+
+namespace nebri::documents {
 
 // One manifest entry: the tab without its texts, which live in `contentFile`.
 struct SavedTabMetadata {
@@ -124,13 +140,21 @@ struct SavedTabMetadata {
   bool operator==(const SavedTabMetadata&) const = default;
 };
 
+}  // namespace nebri::documents
+
+namespace nebri::records {
+
 template <>
-struct RecordFields<SavedTabMetadata> {
-  using R = SavedTabMetadata;
+struct RecordFields<documents::SavedTabMetadata> {
+  using R = documents::SavedTabMetadata;
   static constexpr std::string_view name = "struct SavedTabMetadata";
   static constexpr auto fields = std::tuple_cat(
-      saved_tab_head_fields<R>(), std::tuple{field("contentFile", &R::contentFile)}, saved_tab_tail_fields<R>());
+      documents::saved_tab_head_fields<R>(), std::tuple{field("contentFile", &R::contentFile)}, documents::saved_tab_tail_fields<R>());
 };
+
+}  // namespace nebri::records
+
+namespace nebri::documents {
 
 // Scroll and selection of one tab; only ever read.
 struct SavedTabViewState {
@@ -143,9 +167,13 @@ struct SavedTabViewState {
   bool operator==(const SavedTabViewState&) const = default;
 };
 
+}  // namespace nebri::documents
+
+namespace nebri::records {
+
 template <>
-struct RecordFields<SavedTabViewState> {
-  using R = SavedTabViewState;
+struct RecordFields<documents::SavedTabViewState> {
+  using R = documents::SavedTabViewState;
   static constexpr std::string_view name = "struct SavedTabViewState";
   static constexpr std::tuple fields{
       field("id", &R::id),
@@ -156,6 +184,10 @@ struct RecordFields<SavedTabViewState> {
   };
 };
 
+}  // namespace nebri::records
+
+namespace nebri::documents {
+
 // The content file of one tab.
 struct SavedTabContent {
   std::string text;
@@ -164,15 +196,23 @@ struct SavedTabContent {
   bool operator==(const SavedTabContent&) const = default;
 };
 
+}  // namespace nebri::documents
+
+namespace nebri::records {
+
 template <>
-struct RecordFields<SavedTabContent> {
-  using R = SavedTabContent;
+struct RecordFields<documents::SavedTabContent> {
+  using R = documents::SavedTabContent;
   static constexpr std::string_view name = "struct SavedTabContent";
   static constexpr std::tuple fields{
       field("text", &R::text),
       field("savedText", &R::savedText)
   };
 };
+
+}  // namespace nebri::records
+
+namespace nebri::documents {
 
 struct SavedSessionManifest {
   std::vector<std::string> openPaths;
@@ -183,9 +223,13 @@ struct SavedSessionManifest {
   bool operator==(const SavedSessionManifest&) const = default;
 };
 
+}  // namespace nebri::documents
+
+namespace nebri::records {
+
 template <>
-struct RecordFields<SavedSessionManifest> {
-  using R = SavedSessionManifest;
+struct RecordFields<documents::SavedSessionManifest> {
+  using R = documents::SavedSessionManifest;
   static constexpr std::string_view name = "struct SavedSessionManifest";
   static constexpr std::tuple fields{
       field("openPaths", &R::openPaths),
@@ -194,6 +238,10 @@ struct RecordFields<SavedSessionManifest> {
       field("activeTabId", &R::activeTabId)
   };
 };
+
+}  // namespace nebri::records
+
+namespace nebri::documents {
 
 // editor-state.json, and the reply of saved_app_state.
 struct SavedAppState {
@@ -212,9 +260,13 @@ struct SavedAppState {
   bool operator==(const SavedAppState&) const = default;
 };
 
+}  // namespace nebri::documents
+
+namespace nebri::records {
+
 template <>
-struct RecordFields<SavedAppState> {
-  using R = SavedAppState;
+struct RecordFields<documents::SavedAppState> {
+  using R = documents::SavedAppState;
   static constexpr std::string_view name = "struct SavedAppState";
   static constexpr std::tuple fields{
       field("openPaths", &R::openPaths),
@@ -230,6 +282,10 @@ struct RecordFields<SavedAppState> {
       field("sidebarWidth", &R::sidebarWidth)
   };
 };
+
+}  // namespace nebri::records
+
+namespace nebri::documents {
 
 // Compact JSON text, without a trailing line feed.
 std::string to_json_text(const FileFingerprint& record);

@@ -1,12 +1,12 @@
 // Readers of the records from parsed JSON values, each walking its record's
 // field table.
-#include "documents/record_reader.h"
 #include "documents/records.h"
+#include "lib/record_reader.h"
 
 namespace nebri::documents {
 
-using record_reader::read_record;
-using record_reader::read_value;
+using records::read_record;
+using records::read_value;
 
 Result<FileFingerprint> file_fingerprint_from_json(const json::Json& value) {
   return read_record<FileFingerprint>(value);

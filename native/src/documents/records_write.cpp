@@ -8,6 +8,10 @@
 namespace nebri::documents {
 namespace {
 
+using records::IsList;
+using records::IsOptional;
+using records::RecordFields;
+
 template <class T>
 void append_value(std::string& out, const T& value);
 

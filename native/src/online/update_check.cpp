@@ -1,8 +1,8 @@
 #include "online/update_check.h"
 
 #include "documents/json_text.h"
-#include "documents/record_reader.h"
 #include "lib/app_handle.h"
+#include "lib/record_reader.h"
 #include "online/http/http_client.h"
 #include "online/http/status_text.h"
 
@@ -22,7 +22,7 @@ struct AppUpdateResponse {
 }  // namespace
 }  // namespace nebri::online
 
-namespace nebri::documents {
+namespace nebri::records {
 
 template <>
 struct RecordFields<online::AppUpdateResponse> {
@@ -36,7 +36,7 @@ struct RecordFields<online::AppUpdateResponse> {
   };
 };
 
-}  // namespace nebri::documents
+}  // namespace nebri::records
 
 namespace nebri::online {
 namespace {
@@ -60,7 +60,7 @@ std::string end_position(std::string_view body) {
 Result<AppUpdateResponse> read_response(std::string_view body) {
   auto value = documents::parse_json_text(body);
   if (!value) return make_error(value.error());
-  auto record = documents::record_reader::read_record<AppUpdateResponse>(*value);
+  auto record = records::read_record<AppUpdateResponse>(*value);
   if (!record) return make_error(record.error() + end_position(body));
   return record;
 }

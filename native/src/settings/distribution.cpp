@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "documents/json_files.h"
-#include "documents/record_reader.h"
+#include "lib/record_reader.h"
 #include "settings/shared_settings.h"
 
 namespace nebri::settings {
@@ -20,7 +20,7 @@ struct StoreEditionMarker {
 
 }  // namespace nebri::settings
 
-namespace nebri::documents {
+namespace nebri::records {
 
 template <>
 struct RecordFields<settings::StoreEditionMarker> {
@@ -30,13 +30,13 @@ struct RecordFields<settings::StoreEditionMarker> {
                                      field("version", &R::version), field("updatedAtMs", &R::updatedAtMs)};
 };
 
-}  // namespace nebri::documents
+}  // namespace nebri::records
 
 namespace nebri::settings {
 namespace {
 
 Result<StoreEditionMarker> store_edition_marker_from_json(const json::Json& value) {
-  return documents::record_reader::read_record<StoreEditionMarker>(value);
+  return records::read_record<StoreEditionMarker>(value);
 }
 
 void remove_store_edition_marker(const AppHandle& app) {

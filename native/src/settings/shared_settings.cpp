@@ -5,9 +5,9 @@
 
 #include "documents/json_files.h"
 #include "documents/json_writer.h"
-#include "documents/record_reader.h"
+#include "lib/record_reader.h"
 
-namespace nebri::documents {
+namespace nebri::records {
 
 template <>
 struct RecordFields<settings::SharedEditorSettings> {
@@ -17,7 +17,7 @@ struct RecordFields<settings::SharedEditorSettings> {
                                      field("updatedAtMs", &R::updatedAtMs), field("settings", &R::settings)};
 };
 
-}  // namespace nebri::documents
+}  // namespace nebri::records
 
 namespace nebri::settings {
 namespace {
@@ -125,7 +125,7 @@ json::Json to_json(const SharedEditorSettings& record) {
 }
 
 Result<SharedEditorSettings> shared_editor_settings_from_json(const json::Json& value) {
-  return documents::record_reader::read_record<SharedEditorSettings>(value);
+  return records::read_record<SharedEditorSettings>(value);
 }
 
 }  // namespace nebri::settings

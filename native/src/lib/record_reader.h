@@ -1,5 +1,9 @@
 // Reading a record by walking its field table (RecordFields), in object or
-// positional form, with the rules and texts described in records.h.
+// positional form. A missing key takes its empty value unless its field is
+// required, unknown keys are skipped, a value of the wrong JSON kind is an
+// error, and any error fails the whole value; the error texts are the bare
+// reasons the command registry reports ("invalid type: null, expected a
+// string").
 #pragma once
 
 #include <array>
@@ -15,11 +19,11 @@
 #include <utility>
 #include <vector>
 
-#include "documents/record_fields.h"
 #include "lib/json_kinds.h"
+#include "lib/record_fields.h"
 #include "lib/result.h"
 
-namespace nebri::documents::record_reader {
+namespace nebri::records {
 
 template <class R>
 Result<R> read_record(const json::Json& value);
@@ -146,4 +150,4 @@ Result<R> read_record(const json::Json& value) {
   return make_error(json::invalid_type(value, expected));
 }
 
-}  // namespace nebri::documents::record_reader
+}  // namespace nebri::records

@@ -1,6 +1,5 @@
 // How a record lists its fields: one table per record, in stored key order,
-// that the reader and both writers walk (see records_read.cpp and
-// records_write.cpp).
+// that the reader (record_reader.h) and a subsystem's writers walk.
 #pragma once
 
 #include <cstddef>
@@ -9,7 +8,7 @@
 #include <type_traits>
 #include <vector>
 
-namespace nebri::documents {
+namespace nebri::records {
 
 template <class R, class T>
 struct RecordField {
@@ -60,4 +59,4 @@ constexpr std::size_t positional_minimum() {
   }
 }
 
-}  // namespace nebri::documents
+}  // namespace nebri::records
