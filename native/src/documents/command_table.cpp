@@ -2,26 +2,13 @@
 #include "documents/command_table.h"
 
 #include "documents/commands.h"
+#include "lib/core/command_shorthand.h"
 
 namespace nebri::documents {
-namespace {
 
-CommandEntry sync(std::string_view name, CommandHandler handler) {
-  return {name, CommandMode::Synchronous, std::move(handler)};
-}
-
-CommandEntry on_worker(std::string_view name, CommandHandler handler) {
-  return {name, CommandMode::Asynchronous, std::move(handler)};
-}
-
-}  // namespace
+using namespace command_shorthand;
 
 void add_document_commands(CommandTable& table) {
-  using Ctx = const CommandContext&;
-  using Args = const CommandArgs&;
-  using Label = const std::string&;
-  using Reply = const CommandReply&;
-
   table.push_back(sync("path_kind", [](Ctx, Args args, Label, Reply reply) {
     NEBRI_ARG(path, args.string("path"));
     reply(json::Json(path_kind(path)));

@@ -5,14 +5,13 @@
 
 #include "explorer/directory_children.h"
 #include "explorer/directory_search.h"
+#include "lib/core/command_shorthand.h"
 
 namespace nebri::explorer {
-namespace {
 
-using Ctx = const CommandContext&;
-using Args = const CommandArgs&;
-using Label = const std::string&;
-using Reply = const CommandReply&;
+using namespace command_shorthand;
+
+namespace {
 
 Result<json::Json> entries_json(const Result<std::vector<DirectoryEntry>>& entries) {
   if (!entries) return make_error(entries.error());

@@ -2,27 +2,22 @@
 
 #include <mutex>
 
+#include "lib/core/command_shorthand.h"
 #include "lsp/diagnostics_session.h"
 #include "lsp/pack_install.h"
 #include "lsp/probes.h"
 
 namespace nebri::lsp {
-namespace {
 
-using Ctx = const CommandContext&;
-using Args = const CommandArgs&;
-using Label = const std::string&;
-using Reply = const CommandReply&;
+using namespace command_shorthand;
+
+namespace {
 
 // The pack commands change and read the same folders: one runs at a time,
 // as they would on the event loop.
 std::mutex& pack_lock() {
   static std::mutex lock;
   return lock;
-}
-
-CommandEntry on_worker(std::string_view name, CommandHandler handler) {
-  return {name, CommandMode::Asynchronous, std::move(handler)};
 }
 
 void answer_status(Reply reply, Result<LspPackStatus> status) {

@@ -1,16 +1,15 @@
 #include "online/command_table.h"
 
+#include "lib/core/command_shorthand.h"
 #include "online/contact.h"
 #include "online/update_check.h"
 #include "online/update_pages.h"
 
 namespace nebri::online {
-namespace {
 
-using Ctx = const CommandContext&;
-using Args = const CommandArgs&;
-using Label = const std::string&;
-using Reply = const CommandReply&;
+using namespace command_shorthand;
+
+namespace {
 
 const Sites& sites() {
   static const Sites built = Sites::from_build();

@@ -1,23 +1,14 @@
 // Commands of the settings: shared settings files, fonts, editions.
 #include "settings/command_table.h"
 
+#include "lib/core/command_shorthand.h"
 #include "settings/distribution.h"
 #include "settings/font_families.h"
 #include "settings/shared_settings.h"
 
 namespace nebri::settings {
-namespace {
 
-using Ctx = const CommandContext&;
-using Args = const CommandArgs&;
-using Label = const std::string&;
-using Reply = const CommandReply&;
-
-CommandEntry sync(std::string_view name, CommandHandler handler) {
-  return {name, CommandMode::Synchronous, std::move(handler)};
-}
-
-}  // namespace
+using namespace command_shorthand;
 
 void add_settings_commands(CommandTable& table) {
   table.push_back(sync("read_shared_editor_settings", [](Ctx context, Args args, Label, Reply reply) {
