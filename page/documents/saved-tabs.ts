@@ -59,6 +59,38 @@ export function toSavedTabViewState(tab: SavedTabState | EditorTab): SavedTabVie
   };
 }
 
+/** Equal scroll positions and selection. */
+export function isSameViewState(a: SavedTabViewState, b: SavedTabViewState): boolean {
+  return a.scrollTop === b.scrollTop && a.scrollLeft === b.scrollLeft && a.selectionStart === b.selectionStart && a.selectionEnd === b.selectionEnd;
+}
+
+/**
+ * True when a tab that a full save leaves out (its texts are stored already)
+ * was scrolled or had its selection moved since the store last heard of it:
+ * the store keeps a left-out tab's old scroll and selection.
+ */
+export function hasMovedUnsentTab(
+  states: readonly SavedTabState[],
+  sent: readonly SavedTabState[],
+  baseline: readonly SavedTabState[],
+): boolean {
+  const sentIds = new Set(sent.map((state) => state.id));
+  const byId = new Map(baseline.map((saved) => [saved.id, saved]));
+  return states.some((state) => {
+    const saved = byId.get(state.id);
+    return !sentIds.has(state.id) && saved !== undefined && !isSameViewState(toSavedTabViewState(state), toSavedTabViewState(saved));
+  });
+}
+
+/** The baseline with the scroll and selection that a view-state save stored. */
+export function withViewStates(baseline: readonly SavedTabState[], views: readonly SavedTabViewState[]): SavedTabState[] {
+  const byId = new Map(views.map((view) => [view.id, view]));
+  return baseline.map((saved) => {
+    const view = byId.get(saved.id);
+    return view ? { ...saved, ...view } : saved;
+  });
+}
+
 type Loose = Record<string, unknown>;
 
 function numberOr0(value: unknown): number {

@@ -6,7 +6,7 @@ vi.mock("../editor", async () => (await import("./test-native")).editorMock());
 import { editorState } from "../editor/state";
 import { makeUntitledTab, type EditorTab } from "../editor/tab-record";
 import { closeTab } from "./close";
-import { toSavedTabState } from "./saved-tabs";
+import { toSavedTabState, toSavedTabViewState } from "./saved-tabs";
 import { flushSessionSave, runSessionSave, scheduleSessionSave } from "./session-save";
 import { documentsState } from "./state";
 import { reorderTab } from "./tab-drag";
@@ -101,6 +101,58 @@ describe("scheduleSessionSave", () => {
     editorState.activeTabId = "g";
     await runSessionSave();
     expect(viewSaves()[0]).toMatchObject({ activeTabId: "a", activePath: "/w/a.txt" });
+  });
+});
+
+describe("the scroll and selection of tabs a full save leaves out", () => {
+  it.each([
+    ["the caret of a tab left out moved", (_a: EditorTab, b: EditorTab) => void (b.selectionStart = b.selectionEnd = 2), 1],
+    ["a tab left out was scrolled", (_a: EditorTab, b: EditorTab) => void (b.scrollTop = 300), 1],
+    ["only the sent tab moved", (a: EditorTab) => void (a.selectionStart = a.selectionEnd = 1), 0],
+  ])("follow in a view-state save when %s", async (_case, move, followUps) => {
+    const a = fileTab("a");
+    const b = fileTab("b");
+    openSession(a, b);
+    move(a, b);
+    a.text = "typed";
+    await runSessionSave();
+    expect((fullSaves()[0].tabs as EditorTab[]).map((tab) => tab.id)).toEqual(["a"]);
+    expect(viewSaves()).toHaveLength(followUps);
+    if (followUps) expect(viewSaves()[0].tabs).toEqual([expect.objectContaining({ id: "a" }), toSavedTabViewState(b)]);
+    // The store holds it now: the next change sends no view state again.
+    a.text = "typed again";
+    await runSessionSave();
+    expect(viewSaves()).toHaveLength(followUps);
+  });
+
+  it("are sent again after their view-state save failed", async () => {
+    const a = fileTab("a");
+    const b = fileTab("b");
+    openSession(a, b);
+    b.scrollTop = 300;
+    a.text = "typed";
+    answer("save_open_file_session_view_state", () => {
+      throw "disk full";
+    });
+    vi.spyOn(console, "warn").mockImplementation(() => undefined);
+    await runSessionSave();
+    answer("save_open_file_session_view_state", null);
+    a.text = "typed again";
+    await runSessionSave();
+    expect(fullSaves()).toHaveLength(2);
+    expect(viewSaves().map((save) => (save.tabs as Array<{ scrollTop: number }>)[1].scrollTop)).toEqual([300, 300]);
+  });
+
+  it("leave no view-state save behind a switch that sent one already", async () => {
+    const a = fileTab("a");
+    const b = fileTab("b");
+    openSession(a, b);
+    b.scrollTop = 300;
+    await runSessionSave();
+    a.text = "typed";
+    await runSessionSave();
+    expect(viewSaves()).toHaveLength(1);
+    expect(fullSaves()).toHaveLength(1);
   });
 });
 

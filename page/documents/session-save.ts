@@ -4,14 +4,17 @@ import { el, part } from "../editor/elements";
 import { captureTabViewState } from "../editor";
 import { editorState, getActiveTab } from "../editor/state";
 import type { EditorTab } from "../editor/tab-record";
+import type { SavedTabState } from "./types";
 import { invoke } from "../shell";
 import {
   filterChangedTabs,
+  hasMovedUnsentTab,
   isSameSavedTab,
   isViewStateOnlyChange,
   snapshotSavedTab,
   toSavedTabState,
   toSavedTabViewState,
+  withViewStates,
 } from "./saved-tabs";
 import { documentsState, sessionTabs } from "./state";
 import { toWellFormedText } from "./text-format";
@@ -79,6 +82,29 @@ function sameOrder(tabs: readonly EditorTab[], ids: readonly string[]): boolean 
   return tabs.length === ids.length && tabs.every((tab, index) => tab.id === ids[index]);
 }
 
+/**
+ * A full save writes only the tabs it sends: the scroll and selection of the
+ * others follow in a view-state save. Answers what the store now holds; after
+ * a failure the left-out tabs keep their old view state there, so the next
+ * save sends it again.
+ */
+async function saveUnsentViewStates(
+  states: SavedTabState[],
+  sent: readonly SavedTabState[],
+  baseline: readonly SavedTabState[],
+  activePath: string | null,
+  activeTabId: string | null,
+): Promise<SavedTabState[]> {
+  try {
+    await invoke("save_open_file_session_view_state", { activePath, tabs: states.map(toSavedTabViewState), activeTabId });
+    return states;
+  } catch (error) {
+    console.warn("Failed to save open file session view state.", error);
+    const sentIds = new Set(sent.map((state) => state.id));
+    return withViewStates(states, baseline.filter((saved) => !sentIds.has(saved.id)).map(toSavedTabViewState));
+  }
+}
+
 export async function saveSession(): Promise<void> {
   const tabs = sessionTabs(editorState.openTabs);
   const active = sessionActiveTab(tabs);
@@ -89,12 +115,10 @@ export async function saveSession(): Promise<void> {
 
   if (isViewStateOnlyChange(tabs, documentsState.sessionBaseline, documentsState.sessionNeedsFullSave)) {
     area.dataset.sessionSaveMode = "view";
+    const views = tabs.map(toSavedTabViewState);
     try {
-      await invoke("save_open_file_session_view_state", {
-        activePath,
-        tabs: tabs.map(toSavedTabViewState),
-        activeTabId,
-      });
+      await invoke("save_open_file_session_view_state", { activePath, tabs: views, activeTabId });
+      if (documentsState.sessionBaseline) documentsState.sessionBaseline = withViewStates(documentsState.sessionBaseline, views);
     } catch (error) {
       console.warn("Failed to save open file session view state.", error);
       // The store may lack the manifest this update assumed: rewrite it whole.
@@ -106,13 +130,22 @@ export async function saveSession(): Promise<void> {
   // The baseline keeps the tabs' own texts (cheap to compare next time); only
   // what is sent is made well formed.
   const states = tabs.map(snapshotSavedTab);
-  const changed = filterChangedTabs(states, documentsState.sessionBaseline ?? [], isSameSavedTab).map(toSavedTabState);
+  const baseline = documentsState.sessionBaseline ?? [];
+  const changed = filterChangedTabs(states, baseline, isSameSavedTab);
+  const moved = hasMovedUnsentTab(states, changed, baseline);
   const tabOrder = states.map((state) => state.id);
   area.dataset.sessionSaveMode = "full";
   try {
-    await invoke("save_open_file_session", { paths: distinctPaths(tabs), activePath, tabs: changed, tabOrder, activeTabId });
+    await invoke("save_open_file_session", {
+      paths: distinctPaths(tabs),
+      activePath,
+      tabs: changed.map(toSavedTabState),
+      tabOrder,
+      activeTabId,
+    });
+    const stored = moved ? await saveUnsentViewStates(states, changed, baseline, activePath, activeTabId) : states;
     if (sameOrder(sessionTabs(editorState.openTabs), tabOrder)) {
-      documentsState.sessionBaseline = states;
+      documentsState.sessionBaseline = stored;
       documentsState.sessionNeedsFullSave = false;
     }
   } catch (error) {
