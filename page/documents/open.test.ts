@@ -3,13 +3,15 @@ import { beforeEach, describe, expect, it, vi } from "vitest";
 vi.mock("../shell", async () => (await import("./test-native")).shellMock());
 vi.mock("../editor", async () => (await import("./test-native")).editorMock());
 
+import { parkActiveTabView, showTabInEditor } from "../editor";
 import { el } from "../editor/elements";
 import { editorState } from "../editor/state";
+import { emit, listen } from "../shell";
 import { handleDragDrop, openDocumentPath, openDocumentPaths } from "./open";
 import { connectDocumentsToPage } from "./page-hooks";
 import { resolveLargeFilePrompt, wireLargeFilePrompt } from "./large-file-prompt";
 import { documentsState } from "./state";
-import { answer, callsOf, resetDocumentsTest } from "./test-native";
+import { answer, callsOf, native, resetDocumentsTest } from "./test-native";
 import { connectExplorerToDocuments } from "../explorer/wiring";
 import { connectDocumentsToEditor } from "./wiring";
 
@@ -97,6 +99,74 @@ describe("openDocumentPath", () => {
       `This file appears to be binary or is not supported as text.\n\n${path.slice(3)}`,
     );
     expect(el("editor-render-loader").dataset.visible).toBe("false");
+  });
+});
+
+describe("openDocumentPaths", () => {
+  const list = ["/w/a.txt", "/w/b.txt", "/w/c.txt"];
+  beforeEach(() => {
+    vi.mocked(listen).mockReset();
+    vi.mocked(emit).mockReset();
+  });
+  const activeTitle = () => editorState.openTabs.find((tab) => tab.id === editorState.activeTabId)?.path ?? null;
+
+  /** Another window answers that it has `owned` open. */
+  function ownedElsewhere(owned: string): void {
+    let answerOwner: ((event: { event: string; payload: unknown }) => void) | null = null;
+    vi.mocked(listen).mockImplementation(async (event, handler) => {
+      if (event === "open-file-query-response") answerOwner = handler as typeof answerOwner;
+      return () => undefined;
+    });
+    vi.mocked(emit).mockImplementation(async (_event, payload) => {
+      const { requestId, path } = payload as { requestId: string; path: string };
+      if (path === owned) answerOwner?.({ event: "", payload: { requestId, ownerLabel: "detached-b", path } });
+    });
+  }
+
+  it("opens the list in order and draws only the last file, asking the other windows about all of them before reading", async () => {
+    for (const path of list) files.set(path, `text of ${path}`);
+    let queriesBeforeFirstRead: number | null = null;
+    const read = native.handlers.get("read_file_text")!;
+    answer("read_file_text", (args: Record<string, unknown>) => {
+      queriesBeforeFirstRead ??= vi.mocked(emit).mock.calls.filter(([event]) => event === "open-file-query").length;
+      return read(args);
+    });
+    await openDocumentPaths(list);
+    expect(editorState.openTabs.map((tab) => [tab.path, tab.text])).toEqual(list.map((path) => [path, `text of ${path}`]));
+    expect(titles()).toEqual(["a.txt", "b.txt", "c.txt"]);
+    expect(activeTitle()).toBe("/w/c.txt");
+    expect(vi.mocked(showTabInEditor).mock.calls.map(([tab]) => tab.path)).toEqual(["/w/c.txt"]);
+    expect(queriesBeforeFirstRead).toBe(3);
+    expect(editorState.openTabs.map((tab) => tab.diskFingerprint?.length)).toEqual(list.map((path) => `text of ${path}`.length));
+  });
+
+  it.each([
+    ["open already here", () => undefined, [...list, "/w/a.txt"], "/w/a.txt", 3],
+    ["the shown tab", async () => await openDocumentPath("/w/c.txt"), list, "/w/c.txt", 3],
+    ["binary", () => files.set("/w/c.txt", "x\0y"), list, "/w/b.txt", 2],
+    ["open in another window", () => ownedElsewhere("/w/c.txt"), list, "/w/b.txt", 2],
+  ])("ends on the last file that came to a tab here when the last one is %s", async (_case, arrange, paths, active, tabs) => {
+    for (const path of list) files.set(path, path);
+    await arrange();
+    vi.mocked(showTabInEditor).mockClear();
+    await openDocumentPaths(paths);
+    expect(editorState.openTabs).toHaveLength(tabs);
+    expect(activeTitle()).toBe(active);
+    expect(vi.mocked(showTabInEditor).mock.calls.map(([tab]) => tab.path)).toEqual(active === "/w/c.txt" ? [] : [active]);
+  });
+
+  it("shows what it opened so far before a failure's alert", async () => {
+    files.set("/w/a.txt", "a");
+    files.set("/w/bin.dat", "x\0y");
+    files.set("/w/c.txt", "c");
+    vi.mocked(window.alert).mockImplementation(() => {
+      expect(activeTitle()).toBe("/w/a.txt");
+      expect(titles()).toEqual(["a.txt"]);
+    });
+    await openDocumentPaths(["/w/a.txt", "/w/bin.dat", "/w/c.txt"]);
+    expect(window.alert).toHaveBeenCalledTimes(1);
+    expect(activeTitle()).toBe("/w/c.txt");
+    expect(vi.mocked(parkActiveTabView)).toHaveBeenCalledTimes(2);
   });
 });
 

@@ -4,7 +4,7 @@ import { el } from "../editor/elements";
 import { parkActiveTabView, showTabInEditor } from "../editor";
 import { cancelRenderLoading, showRenderLoading } from "../editor/render-loader";
 import { editorState } from "../editor/state";
-import { insertOpenTab } from "../editor/tab-list";
+import { insertOpenTab, setOpenTabs } from "../editor/tab-list";
 import type { EditorTab } from "../editor/tab-record";
 import { uiText } from "../editor/ui-texts";
 import { dialog, getCurrentWindow, hasNativeBridge, listen, type DragDropPayload } from "../shell";
@@ -43,25 +43,33 @@ function buildFileTab(path: string, raw: string, lightweightMode: boolean): Edit
   };
 }
 
-/** Opens one file, or brings its tab to the front. Never rejects. */
-export async function openDocumentPath(rawPath: string): Promise<void> {
-  const path = toDisplayPath(rawPath);
+/** What one path came to: a tab of this window (new or already open), or nothing. */
+type OpenOutcome = { tab: EditorTab; added: boolean } | null;
+
+interface OpenRoad {
+  /** The other windows' answer whether one of them has the path. */
+  owner: () => Promise<string | null>;
+  /** Show the new tab at once; otherwise it joins the list behind the shown tab. */
+  show: boolean;
+  /** Runs before the large-file question or a failure alert. */
+  beforeDialog: () => void;
+}
+
+async function openOne(path: string, road: OpenRoad): Promise<OpenOutcome> {
   const open = findOpenTab(path);
-  if (open) {
-    activateTab(open.id);
-    return;
-  }
-  const owner = await queryFileOwner(path);
+  if (open) return { tab: open, added: false };
+  const owner = await road.owner();
   if (owner !== null) {
     await requestFocusFileTab(owner, path);
-    return;
+    return null;
   }
   try {
     const size = await readFileByteLength(path);
     let lightweight = false;
     if (size !== null && size >= LARGE_FILE_BYTES) {
+      road.beforeDialog();
       const choice = await askLargeFileMode(path, size);
-      if (choice === null) return;
+      if (choice === null) return null;
       lightweight = choice === "lightweight";
     }
     showRenderLoading();
@@ -70,26 +78,82 @@ export async function openDocumentPath(rawPath: string): Promise<void> {
     const opened = findOpenTab(path);
     if (opened) {
       cancelRenderLoading();
-      activateTab(opened.id);
-      return;
+      return { tab: opened, added: false };
     }
     const tab = buildFileTab(path, raw, lightweight);
-    parkActiveTabView();
-    insertOpenTab(tab);
-    showTabInEditor(tab);
-    renderTabBar();
+    if (road.show) {
+      parkActiveTabView();
+      insertOpenTab(tab);
+      showTabInEditor(tab);
+      renderTabBar();
+    } else {
+      // Not drawn, scanned or made active until it is shown.
+      setOpenTabs([...editorState.openTabs, tab], editorState.activeTabId);
+    }
+    return { tab, added: true };
   } catch (error) {
     cancelRenderLoading();
+    road.beforeDialog();
     console.error(`Failed to open ${path}`, error);
     window.alert(`${uiText("binaryFileBlocked")}\n\n${getBaseName(path)}`);
-    return;
+    return null;
   }
-  await rememberFingerprint(path);
 }
 
-/** One after the other, in list order. */
-export async function openDocumentPaths(paths: readonly string[]): Promise<void> {
-  for (const path of paths) await openDocumentPath(path);
+/** Opens one file, or brings its tab to the front. Never rejects. */
+export async function openDocumentPath(rawPath: string): Promise<void> {
+  const path = toDisplayPath(rawPath);
+  const outcome = await openOne(path, { owner: () => queryFileOwner(path), show: true, beforeDialog: () => undefined });
+  if (outcome?.added) await rememberFingerprint(path);
+  else if (outcome) activateTab(outcome.tab.id);
+}
+
+/** The tab bar follows a long list at this pace while its files are read. */
+const LIST_BAR_INTERVAL_MS = 250;
+
+/**
+ * Opens the files in list order, as one open after the other would, and
+ * ends with the last one that came to a tab of this window active. Only
+ * that tab is drawn: the others join the list unshown, and the other
+ * windows are asked about every path at once.
+ */
+export async function openDocumentPaths(rawPaths: readonly string[]): Promise<void> {
+  if (rawPaths.length < 2) {
+    for (const path of rawPaths) await openDocumentPath(path);
+    return;
+  }
+  const paths = rawPaths.map(toDisplayPath);
+  const owners = new Map<string, Promise<string | null>>();
+  for (const path of paths) if (!findOpenTab(path) && !owners.has(path)) owners.set(path, queryFileOwner(path));
+  let target: EditorTab | null = null;
+  let unshown = false;
+  let barDrawnAt = performance.now();
+  const bringForward = (): void => {
+    if (target && target.id !== editorState.activeTabId && editorState.openTabs.includes(target)) activateTab(target.id);
+    else if (unshown) cancelRenderLoading();
+    unshown = false;
+    renderTabBar();
+    barDrawnAt = performance.now();
+  };
+  const fingerprints: Promise<void>[] = [];
+  for (const path of paths) {
+    const outcome = await openOne(path, {
+      owner: () => owners.get(path) ?? queryFileOwner(path),
+      show: false,
+      beforeDialog: bringForward,
+    });
+    if (!outcome) continue;
+    target = outcome.tab;
+    if (!outcome.added) continue;
+    unshown = true;
+    fingerprints.push(rememberFingerprint(path));
+    if (performance.now() - barDrawnAt >= LIST_BAR_INTERVAL_MS) {
+      renderTabBar();
+      barDrawnAt = performance.now();
+    }
+  }
+  bringForward();
+  await Promise.all(fingerprints);
 }
 
 /** A dropped folder becomes the workspace (the last one wins), then the files open. */
