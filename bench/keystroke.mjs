@@ -12,24 +12,17 @@ import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { Key } from "selenium-webdriver";
 import { makeProfile, startEditor, waitFor } from "../e2e/harness.mjs";
+import { LARGE_LINE_COUNT, sourceLines } from "./source-text.mjs";
 
 const keys = Number(process.argv[2] ?? 40);
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const percentile = (values, p) => [...values].sort((a, b) => a - b)[Math.min(values.length - 1, Math.floor(values.length * p))];
 const ms = (value) => `${value.toFixed(1)} ms`;
 
-function sourceLines(count) {
-  return Array.from({ length: count }, (_, index) =>
-    index % 25 === 0
-      ? `/* block ${index}: a comment that spans one line */`
-      : `  const value${index} = compute(${index}, "text ${index}", [1, 2, 3]); // row ${index}`,
-  ).join("\n");
-}
-
 const profile = makeProfile();
 const work = join(profile.root, "work");
 mkdirSync(work);
-const lineCount = 19990;
+const lineCount = LARGE_LINE_COUNT;
 const smallLineCount = 200;
 writeFileSync(join(work, "small.js"), `${sourceLines(smallLineCount)}\n`);
 writeFileSync(join(work, "large.js"), `${sourceLines(lineCount)}\n`);

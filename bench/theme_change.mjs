@@ -11,21 +11,14 @@
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { makeProfile, startEditor, waitFor } from "../e2e/harness.mjs";
+import { LARGE_LINE_COUNT, sourceLines } from "./source-text.mjs";
 
 const rounds = Number(process.argv[2] ?? 5);
 const presets = ["ash", "mocha", "dark", "forest", "midnight"];
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const ms = (value) => `${value.toFixed(1)} ms`;
 
-function sourceLines(count) {
-  return Array.from({ length: count }, (_, index) =>
-    index % 25 === 0
-      ? `/* block ${index}: a comment that spans one line */`
-      : `  const value${index} = compute(${index}, "text ${index}", [1, 2, 3]); // row ${index}`,
-  ).join("\n");
-}
-
-const lineCount = 19990;
+const lineCount = LARGE_LINE_COUNT;
 const profile = makeProfile();
 const work = join(profile.root, "work");
 mkdirSync(work);
