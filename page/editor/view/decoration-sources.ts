@@ -51,9 +51,12 @@ export function currentMultiCursorRanges(): readonly SelectionRange[] {
   return multiCursorRanges;
 }
 
+/** A lightweight tab is plain text: its text is never scanned (a scan of 50 MiB took seconds, again after each key). */
+const plainTextScan = { syntaxBoundaries: [], unmatchedRanges: [] } as const;
+
 export function currentDecorationSources(text: string): DecorationSources {
   const tab = getActiveTab();
-  const scan = scanCache.getScanResult(text, getScanLanguage(tab));
+  const scan = tab?.lightweightMode ? plainTextScan : scanCache.getScanResult(text, getScanLanguage(tab));
   const selection = getEditorSelection();
   const focused = isEditorFocused();
   const diagnostics = tab ? editorHooks.getTabDiagnostics(tab.id) : undefined;
