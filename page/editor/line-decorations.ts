@@ -258,12 +258,72 @@ export function collectDocumentDecorations(text: string, sources: DecorationSour
   return decorations;
 }
 
-/** The decorations that touch one line (the same sources and rules). */
+/**
+ * The ranges of `ranges[from, to)` that overlap [lineStart, lineEnd). The
+ * run is sorted and its ranges do not overlap, so their ends rise too and
+ * the first candidate is found by bisection.
+ */
+function overlappingInRun<T extends TextRange>(
+  ranges: readonly T[],
+  from: number,
+  to: number,
+  lineStart: number,
+  lineEnd: number,
+): T[] {
+  let low = from;
+  let high = to;
+  while (low < high) {
+    const middle = (low + high) >>> 1;
+    if (ranges[middle]!.end > lineStart) high = middle;
+    else low = middle + 1;
+  }
+  const found: T[] = [];
+  for (let index = low; index < to && ranges[index]!.start < lineEnd; index += 1) {
+    if (ranges[index]!.end > lineStart) found.push(ranges[index]!);
+  }
+  return found;
+}
+
+/** Where the comments begin among the syntax boundaries, which hold the PHP tags first. */
+function firstCommentBoundary(boundaries: readonly SyntaxBoundary[]): number {
+  let low = 0;
+  let high = boundaries.length;
+  while (low < high) {
+    const middle = (low + high) >>> 1;
+    if (boundaries[middle]!.className === "embedded-php-tag") low = middle + 1;
+    else high = middle;
+  }
+  return low;
+}
+
+/**
+ * The decorations that touch one line: the same sources, rules and order as
+ * `collectDocumentDecorations`, without going through the decorations of the
+ * rest of the document (the syntax boundaries are the PHP tags, then the
+ * comments, each run in order; the unmatched pairs are in order).
+ */
 export function collectLineDecorations(
   text: string,
   lineStart: number,
   lineEnd: number,
   sources: DecorationSources,
 ): LineDecoration[] {
-  return decorationsTouchingLine(collectDocumentDecorations(text, sources), lineStart, lineEnd);
+  const boundaries = sources.syntaxBoundaries;
+  const split = firstCommentBoundary(boundaries);
+  const decorations: LineDecoration[] = [
+    ...overlappingInRun(boundaries, 0, split, lineStart, lineEnd),
+    ...overlappingInRun(boundaries, split, boundaries.length, lineStart, lineEnd),
+  ].map((boundary) => ({ start: boundary.start, end: boundary.end, className: boundary.className }));
+  const caretLine = sources.editorFocused ? getLineRangeAt(text, sources.selectionEnd) : null;
+  const unmatched = sources.unmatchedRanges;
+  for (const range of overlappingInRun(unmatched, 0, unmatched.length, lineStart, lineEnd)) {
+    if (caretLine && range.start >= caretLine.start && range.start <= caretLine.end) continue;
+    decorations.push({ start: range.start, end: range.end, className: "unmatched-pair" });
+  }
+  const rest: LineDecoration[] = [];
+  for (const diagnostic of sources.diagnostics ?? []) {
+    rest.push({ ...diagnostic, ...clampRange(diagnostic, text.length) });
+  }
+  rest.push(...selectionDecorations(text, sources));
+  return [...decorations, ...decorationsTouchingLine(rest, lineStart, lineEnd)];
 }

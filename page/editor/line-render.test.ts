@@ -1,6 +1,8 @@
 import { describe, expect, test } from "vitest";
 import {
   collectDocumentDecorations,
+  collectLineDecorations,
+  decorationsTouchingLine,
   escapeHtml,
   findColorCodes,
   findSelectedTextOccurrences,
@@ -387,6 +389,45 @@ describe("collectDocumentDecorations", () => {
   test("a caret becomes a point that inserts the caret mark", () => {
     const [caret] = collectDocumentDecorations("ab", { ...base, syntaxBoundaries: [], unmatchedRanges: [], multiCursorRanges: [{ start: 1, end: 1 }] });
     expect(caret).toEqual({ start: 1, end: 1, className: "", insertHtml: '<span class="multi-caret" aria-hidden="true"></span>' });
+  });
+});
+
+describe("collectLineDecorations", () => {
+  // PHP tags, block and line comments over several lines, unmatched pairs, a diagnostic and a selection.
+  const text = [
+    "<?php /* one",
+    "two */ $a = f(1; // end",
+    "?>",
+    "<p>(</p>",
+    "",
+    "<?= $b ]; /* open",
+    "still */ ?> x",
+  ].join("\n");
+  const scan = new ScanCache().getScanResult(text, "php");
+  const lineStarts = [0, ...[...text.matchAll(/\n/g)].map((match) => match.index + 1)];
+  const sourceCases: [string, Partial<DecorationSources>][] = [
+    ["no focus", {}],
+    ["focus on the second line holds its unmatched mark back", { editorFocused: true, selectionStart: 15, selectionEnd: 15 }],
+    ["a diagnostic over two lines", { diagnostics: [{ start: 20, end: 40, className: "lsp-diagnostic" }] }],
+    ["multi-caret marks", { multiCursorRanges: [{ start: 3, end: 3 }, { start: 30, end: 33 }] }],
+  ];
+
+  test.each(sourceCases)("gives every line what the whole document's decorations give it: %s", (_name, extra) => {
+    expect(scan.syntaxBoundaries.some((boundary) => boundary.className === "embedded-php-tag")).toBe(true);
+    expect(scan.unmatchedRanges.length).toBeGreaterThan(0);
+    const sources: DecorationSources = {
+      syntaxBoundaries: scan.syntaxBoundaries,
+      unmatchedRanges: scan.unmatchedRanges,
+      editorFocused: false,
+      selectionStart: 0,
+      selectionEnd: 0,
+      ...extra,
+    };
+    const all = collectDocumentDecorations(text, sources);
+    for (const start of lineStarts) {
+      const end = text.indexOf("\n", start) === -1 ? text.length : text.indexOf("\n", start);
+      expect(collectLineDecorations(text, start, end, sources)).toEqual(decorationsTouchingLine(all, start, end));
+    }
   });
 });
 

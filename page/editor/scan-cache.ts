@@ -97,7 +97,16 @@ export function findUnmatchedPairs(
 
 const phpTag = /<\?php(?!\w)|<\?=|\?>/gi;
 
-export function getSyntaxBoundaries(text: string, commentRanges: readonly TextRange[]): SyntaxBoundary[] {
+/**
+ * The PHP tags, then the comments. With the result the comments were carried
+ * over from, a comment range that is still the same object keeps its
+ * boundary object, so a keystroke does not build one for every comment.
+ */
+export function getSyntaxBoundaries(
+  text: string,
+  commentRanges: readonly TextRange[],
+  previous?: Pick<ScanResult, "commentRanges" | "syntaxBoundaries">,
+): SyntaxBoundary[] {
   const boundaries: SyntaxBoundary[] = [];
   if (text.includes("?")) {
     phpTag.lastIndex = 0;
@@ -105,7 +114,13 @@ export function getSyntaxBoundaries(text: string, commentRanges: readonly TextRa
       boundaries.push({ start: match.index, end: match.index + match[0].length, className: "embedded-php-tag" });
     }
   }
-  for (const range of commentRanges) boundaries.push({ start: range.start, end: range.end, className: "multiline-comment" });
+  const oldRanges = previous?.commentRanges ?? [];
+  const oldBoundaries = previous?.syntaxBoundaries ?? [];
+  const firstOld = oldBoundaries.length - oldRanges.length;
+  commentRanges.forEach((range, index) => {
+    const kept = oldRanges[index] === range ? oldBoundaries[firstOld + index] : undefined;
+    boundaries.push(kept ?? { start: range.start, end: range.end, className: "multiline-comment" });
+  });
   return boundaries;
 }
 
@@ -195,7 +210,7 @@ export class ScanCache {
       language: key,
       commentRanges,
       unmatchedRanges: shiftRanges(result.unmatchedRanges, change),
-      syntaxBoundaries: getSyntaxBoundaries(newText, commentRanges),
+      syntaxBoundaries: getSyntaxBoundaries(newText, commentRanges, result),
     };
     const entry = this.comments;
     const literals = entry && entry.text === oldText && entry.language === key ? entry.regexLiterals : null;

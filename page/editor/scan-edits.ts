@@ -162,21 +162,27 @@ export function isPureInsertion(change: TextChange): boolean {
   return change.beforeStart === change.beforeEnd;
 }
 
-export function shiftRanges<T extends TextRange>(ranges: readonly T[], change: TextChange): T[] {
+/**
+ * Ranges carried over an edit. It runs over every range of the document on
+ * each keystroke: ranges before the edit are kept as they are (ranges are
+ * never written to), the others are new plain objects.
+ */
+export function shiftRanges(ranges: readonly TextRange[], change: TextChange): TextRange[] {
   const delta = change.nextEnd - change.nextStart - (change.beforeEnd - change.beforeStart);
   const { beforeStart, beforeEnd, nextStart, nextEnd } = change;
-  return ranges.map((range) => {
-    if (isPureInsertion(change)) {
-      if (range.end <= beforeStart) return { ...range };
-      if (range.start >= beforeStart) return { ...range, start: range.start + delta, end: range.end + delta };
-      return { ...range, end: range.end + delta };
+  const pure = isPureInsertion(change);
+  const shifted: TextRange[] = [];
+  for (const range of ranges) {
+    const { start, end } = range;
+    if (end <= beforeStart) shifted.push(range);
+    else if (start >= (pure ? beforeStart : beforeEnd)) shifted.push({ start: start + delta, end: end + delta });
+    else if (pure) shifted.push({ start, end: end + delta });
+    else {
+      const from = start < beforeStart ? start : nextStart;
+      shifted.push({ start: from, end: Math.max(from, end > beforeEnd ? end + delta : nextEnd) });
     }
-    if (range.end <= beforeStart) return { ...range };
-    if (range.start >= beforeEnd) return { ...range, start: range.start + delta, end: range.end + delta };
-    const start = range.start < beforeStart ? range.start : nextStart;
-    const end = range.end > beforeEnd ? range.end + delta : nextEnd;
-    return { ...range, start, end: Math.max(start, end) };
-  });
+  }
+  return shifted;
 }
 
 /** `shiftRanges`, and text typed at the end of a line comment joins the comment at once. */
@@ -195,7 +201,7 @@ export function shiftCommentRanges(
     const lineFeed = oldText.indexOf("\n", range.start);
     if (point !== (lineFeed === -1 ? oldText.length : lineFeed)) return;
     const body = oldText.slice(range.start, range.end).trimStart();
-    if (lineTokens.some((token) => body.startsWith(token))) shifted[index]!.end = change.nextEnd;
+    if (lineTokens.some((token) => body.startsWith(token))) shifted[index] = { start: shifted[index]!.start, end: change.nextEnd };
   });
   return shifted;
 }
@@ -220,7 +226,7 @@ export function extendCommentsAtLineEnd(
   original.forEach((range, index) => {
     if (range.end !== point) return;
     const body = oldText.slice(range.start, range.end);
-    if (!tokens.some((token) => body.endsWith(token))) shifted[index]!.end = change.nextEnd;
+    if (!tokens.some((token) => body.endsWith(token))) shifted[index] = { start: shifted[index]!.start, end: change.nextEnd };
   });
   return shifted;
 }

@@ -107,6 +107,7 @@ import { handleInputLineCompositionEnd, handleInputLineCompositionStart } from "
 import { applyTextEdit, commitEditorToTab, setDocumentText } from "./document";
 import { pasteIntoInputLine } from "./input-pipeline";
 import { syncInputLineEditor } from "./input-line";
+import { syncSelectionFromEditor } from "./selection-sync";
 import { registerEditingCoreListeners } from "./listeners";
 import { measureLineX } from "./metrics";
 import { defaultBehaviorSettings } from "../settings-state";
@@ -196,6 +197,33 @@ describe("the input line", () => {
     Object.defineProperty(editor(), "clientWidth", { value: 0, configurable: true });
     syncInputLineEditor("x", 1, 1);
     expect(inputLine().style.width).toBe("9px");
+  });
+});
+
+describe("the selection sync", () => {
+  it("leaves the input line alone when it already shows the selection, and lays it again when the caret moved", () => {
+    openDocument("one\ntwo\nthree", 5);
+    const drawn = el("input-line-whitespace-layer").firstChild;
+    expect(drawn).not.toBeNull();
+    syncSelectionFromEditor();
+    expect(el("input-line-whitespace-layer").firstChild).toBe(drawn);
+    inputLine().setSelectionRange(2, 2);
+    syncSelectionFromEditor();
+    expect(documentState()).toMatchObject({ start: 6, end: 6 });
+    expect(el("input-line-whitespace-layer").firstChild).not.toBe(drawn);
+  });
+
+  it("lays the input line again after an edit of the text", () => {
+    openDocument("one\ntwo", 5);
+    typeText("x");
+    const drawn = el("input-line-whitespace-layer").firstChild;
+    expect(inputLine().value).toBe("txwo");
+    syncSelectionFromEditor();
+    expect(el("input-line-whitespace-layer").firstChild).toBe(drawn);
+    applyTextEdit(0, 3, "ONE", 6, 6);
+    syncSelectionFromEditor();
+    expect(tab.text).toBe("ONE\ntxwo");
+    expect(el("input-line-whitespace-layer").firstChild).not.toBe(drawn);
   });
 });
 

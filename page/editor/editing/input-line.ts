@@ -50,7 +50,12 @@ export function placeInputLineHorizontally(style: CSSStyleDeclaration = editorSt
   layer.scrollLeft = input.scrollLeft;
 }
 
-export function renderInputLineWhitespace(lineText: string, style: CSSStyleDeclaration = editorStyle()): void {
+/** `inputWidth`: the input line's width just set, so that reading it back does not lay out the page mid-keystroke. */
+export function renderInputLineWhitespace(
+  lineText: string,
+  style: CSSStyleDeclaration = editorStyle(),
+  inputWidth: number = inputLineEditor().offsetWidth,
+): void {
   const input = inputLineEditor();
   const layer = whitespaceLayer();
   layer.hidden = false;
@@ -60,7 +65,7 @@ export function renderInputLineWhitespace(lineText: string, style: CSSStyleDecla
   layer.style.left = input.style.left;
   layer.style.height = input.style.height;
   layer.style.minHeight = input.style.minHeight;
-  layer.style.width = `${Math.max(1, input.offsetWidth - 2 * inputLineInset)}px`;
+  layer.style.width = `${Math.max(1, inputWidth - 2 * inputLineInset)}px`;
   layer.style.lineHeight = style.lineHeight;
   layer.scrollLeft = input.scrollLeft;
   placeInputLineHorizontally(style);
@@ -122,6 +127,28 @@ export function scheduleInputLineSelectionRefresh(): void {
   });
 }
 
+/** The state the input line was last laid out for by `syncInputLineEditor`. */
+let laidOut: { text: string; start: number; end: number; focused: boolean; holdsFocus: boolean } | null = null;
+
+/**
+ * Whether the input line already shows this selection of this text, as laid
+ * out by `syncInputLineEditor` and untouched since: a selection sync of the
+ * same state (the input line's own select events after a keystroke) has
+ * nothing to redraw.
+ */
+export function isInputLineShowing(text: string, start: number, end: number): boolean {
+  return (
+    laidOut !== null &&
+    editingState.inputLineStart !== null &&
+    laidOut.text === text &&
+    laidOut.start === start &&
+    laidOut.end === end &&
+    laidOut.focused === isEditorFocused() &&
+    laidOut.holdsFocus === (document.activeElement === inputLineEditor()) &&
+    multiCursorRanges.length < 2
+  );
+}
+
 /** Draws the line the input line left in the highlight layer again. */
 function redrawLeftLine(text: string, lineStart: number): void {
   const previous = editingState.inputLineStart;
@@ -161,7 +188,7 @@ function layInputLine(text: string, lineText: string, lineStart: number, row: nu
   input.scrollLeft = getHorizontalScroll();
   placeInputLineHorizontally(style);
   renderEditingLine(text, lineText, lineStart, lineStart + lineText.length, row, style);
-  renderInputLineWhitespace(lineText, style);
+  renderInputLineWhitespace(lineText, style, Math.round(width));
 }
 
 function directionFor(lo: number, hi: number): SelectionDirection {
@@ -178,6 +205,7 @@ function directionFor(lo: number, hi: number): SelectionDirection {
  * outside a composition, several carets exist or a deferred render runs.
  */
 export function syncInputLineEditor(text: string, selectionStart?: number, selectionEnd?: number): void {
+  laidOut = null;
   const tab = getActiveTab();
   if (
     !tab ||
@@ -214,10 +242,12 @@ export function syncInputLineEditor(text: string, selectionStart?: number, selec
   }
   placeInputLineHorizontally(style);
   renderInputLineSelection(lo - line.start, hi - line.start);
+  laidOut = { text, start, end, focused: isEditorFocused(), holdsFocus: document.activeElement === input };
 }
 
 /** Shows a line text at a row without touching the input line's selection or the focus. */
 export function showInputLineText(lineText: string, lineStart: number, row: number): void {
+  laidOut = null;
   const tab = getActiveTab();
   if (!tab) {
     hideInputLineEditor();
@@ -229,6 +259,7 @@ export function showInputLineText(lineText: string, lineStart: number, row: numb
 }
 
 export function hideInputLineEditor(): void {
+  laidOut = null;
   flushEditorMirror();
   const input = inputLineEditor();
   if (document.activeElement === input) focusQuietly(editorTextArea());
@@ -246,6 +277,7 @@ export function hideInputLineEditor(): void {
 
 /** Draws the input line's line in the highlight layer again and detaches the input line from it. */
 export function releaseInputLine(text: string): void {
+  laidOut = null;
   const start = editingState.inputLineStart;
   if (start === null) return;
   const lineStart = getLineRangeAt(text, clamp(start, 0, text.length)).start;

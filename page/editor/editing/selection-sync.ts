@@ -9,7 +9,7 @@ import { multiCursorRanges } from "../tools/multi-caret-dom";
 import { scheduleTransientDecorationRefresh } from "../view/transient";
 import { updateLineNumberMarks } from "../view/line-numbers";
 import { editorTextArea, isEditorComposing, isInputLineFocused } from "./dom";
-import { hideInputLineEditor, syncInputLineEditor } from "./input-line";
+import { hideInputLineEditor, isInputLineShowing, syncInputLineEditor } from "./input-line";
 import { flushEditorMirror } from "./mirror";
 import { getEditorSelection, syncInputLineSelection, writeTabSelection } from "./selection";
 import { getActiveTab } from "../state";
@@ -44,7 +44,7 @@ export function syncSelectionFromEditor(): void {
   // The selected text's occurrences are found in #editor.
   if (selection.start !== selection.end) flushEditorMirror();
   if (isEditorComposing()) return;
-  syncInputLineEditor(tab.text, selection.start, selection.end);
+  if (!isInputLineShowing(tab.text, selection.start, selection.end)) syncInputLineEditor(tab.text, selection.start, selection.end);
   if (performance.now() - editorHooks.getSuggestNavigatedAt() > 120) editorHooks.hideSuggestions();
   updateLineNumberMarks(tab.text);
   if (multiCursorRanges.length === 0) scheduleTransientDecorationRefresh();

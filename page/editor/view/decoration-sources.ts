@@ -6,7 +6,7 @@ import { settingsState } from "../settings-state";
 import { el } from "../elements";
 import { isEditorFocused } from "../focus";
 import { getHighlightLanguage, getScanLanguage } from "../languages";
-import { collectDocumentDecorations, decorationsTouchingLine, type DecorationSources, type LineDecoration, type LineRenderContext } from "../line-render";
+import { collectDocumentDecorations, collectLineDecorations, type DecorationSources, type LineDecoration, type LineRenderContext } from "../line-render";
 import { getEditorSelection } from "../editing/selection";
 import { multiCursorRanges } from "../tools/multi-caret-dom";
 import type { SelectionRange } from "../editing/selection";
@@ -89,7 +89,7 @@ export function collectDocumentDecorationsNow(text: string): LineDecoration[] {
  */
 export function collectLineDecorationsNow(text: string, lineStart: number, lineEnd: number): LineDecoration[] {
   scanCache.refreshLineComment(text, lineStart, lineEnd, getScanLanguage(getActiveTab()));
-  return decorationsTouchingLine(collectDocumentDecorationsNow(text), lineStart, lineEnd);
+  return collectLineDecorations(text, lineStart, lineEnd, currentDecorationSources(text));
 }
 
 /** What the line markup needs of the active document. */
