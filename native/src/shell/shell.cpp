@@ -224,6 +224,14 @@ void choose_web_view_rendering() {
   g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
 }
 
+// Compositing stays on, set here so that another default of a later WebKit
+// cannot change it: measured from outside through the X server, drawing
+// without it (the never policy) gave no faster keystrokes in a 20,000-line
+// file and slower ones in a 200-line file (95th percentile 105-114 ms
+// against 58-65 ms), both with a plain window manager and with a compositor
+// running; Skia's CPU painting changed nothing either.
+constexpr WebKitHardwareAccelerationPolicy kHardwareAcceleration = WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS;
+
 ShellWindow* Shell::create_window(const WindowDefinition& definition, std::string* error) {
   if (windows_.count(definition.label) != 0) {
     if (error) *error = "a window with the label `" + definition.label + "` already exists";
@@ -245,6 +253,7 @@ ShellWindow* Shell::create_window(const WindowDefinition& definition, std::strin
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
   webkit_settings_set_enable_smooth_scrolling(settings, TRUE);
+  webkit_settings_set_hardware_acceleration_policy(settings, kHardwareAcceleration);
   GtkWidget* toplevel = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   window->toplevel = toplevel;
   // A see-through window needs a compositor; without one its clear pixels

@@ -127,7 +127,9 @@ void run_on_main(std::function<void()> task);
 // the environment once): without WebKit's DMA-BUF renderer a key press in a
 // 20,000-line file reached the screen in 0.2 s instead of 2.6 s, measured
 // from outside through the X server, and the web process spent 0.4 s of CPU
-// per key instead of 10 s. A value the user already set is kept.
+// per key instead of 10 s; in a 200-line file 24 ms instead of 295 ms. A
+// value the user already set is kept. Each web view also keeps WebKit's
+// accelerated compositing (see `kHardwareAcceleration`).
 void choose_web_view_rendering();
 
 }  // namespace nebri::shell
