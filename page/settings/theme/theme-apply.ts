@@ -1,10 +1,12 @@
 // The theme in effect: read from and written to local storage, and written
-// to the page as stylesheet variables.
+// to the page: as variables on the root for reading, and as the concrete
+// colours of the rules that show them.
 import { applyMinimapTextContrast } from "../../editor";
 import { el } from "../../editor/elements";
 import { settingsState, type ThemeColors } from "../../editor/settings-state";
 import { readStoredText, writeStoredText } from "../../editor/storage";
 import { parseThemeColors, themeVariableValues } from "./theme-colors";
+import { writeThemeRules } from "./theme-sheet";
 import { defaultThemePreset, themePresets } from "./theme-presets";
 
 const THEME_KEY = "editor.syntaxTheme";
@@ -24,12 +26,17 @@ export function currentThemeColors(): ThemeColors {
   return settingsState.themeColors ?? { ...themePresets[defaultThemePreset] };
 }
 
-/** Writes every theme variable that changed, then the minimap's text colour for its current scale. */
+/**
+ * Writes every theme variable that changed on the root, the rules that show
+ * the changed colours, then the minimap's text colour for its current scale.
+ */
 export function applyThemeColors(): void {
   const style = document.documentElement.style;
-  for (const [name, value] of themeVariableValues(currentThemeColors())) {
+  const variables = themeVariableValues(currentThemeColors());
+  for (const [name, value] of variables) {
     if (style.getPropertyValue(name) !== value) style.setProperty(name, value);
   }
+  writeThemeRules(variables);
   const stored = el("minimap-track").dataset.contentScale;
   const scale = stored === undefined ? Number.NaN : Number(stored);
   applyMinimapTextContrast(Number.isNaN(scale) ? 1 : scale);
