@@ -12,6 +12,7 @@ import { readdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { Key } from "selenium-webdriver";
 import { chooseLineWrap, makeProfile, startEditor, waitFor } from "./harness.mjs";
+import { ALIGNED } from "./row-alignment.mjs";
 
 let profile;
 let session;
@@ -159,21 +160,7 @@ describe("large documents in the real window", () => {
       await scrollToLine(2000);
       execFileSync("xdotool", ["windowsize", window, String(size[0] - 200), String(size[1])]);
       await waitFor(driver(), `return window.outerWidth === ${size[0] - 200};`);
-      const aligned = `const editor = document.getElementById("editor").getBoundingClientRect();
-        const rows = [...document.querySelectorAll("#highlight-layer > [data-line]")].filter((row) => {
-          const box = row.getBoundingClientRect();
-          return box.bottom > editor.top && box.top < editor.bottom;
-        });
-        if (rows.length === 0) return null;
-        const off = rows.filter((row) => {
-          const number = document.querySelector('#line-numbers > [data-line="' + row.dataset.line + '"]');
-          if (!number) return true;
-          const a = row.getBoundingClientRect();
-          const b = number.getBoundingClientRect();
-          return Math.abs(a.top - b.top) > 0.5 || Math.abs(a.height - b.height) > 0.5;
-        });
-        return off.length === 0 && rows.some((row) => row.getBoundingClientRect().height > 40) ? rows.length : null;`;
-      assert.ok(await waitFor(driver(), aligned));
+      assert.ok(await waitFor(driver(), ALIGNED));
     } finally {
       execFileSync("xdotool", ["windowsize", window, String(size[0]), String(size[1])]);
       await chooseWrap("scroll");

@@ -1,18 +1,20 @@
 // What `#editor` holds of the active document. A short document is held
-// whole. Of a long one (outside wrap mode) `#editor` holds the lines around
-// the screen and the caret, and an empty line stands in for each line above
-// and below (empty lines cost WebKit almost nothing to lay out, and padding
-// would make the text area as tall as the document), so its scroll position
-// and height stay those of the whole document. Offsets of `#editor` are
+// whole. Of a long one `#editor` holds the lines around the screen and the
+// caret, and empty lines stand in for the rows above and below (empty lines
+// cost WebKit almost nothing to lay out, and padding would make the text
+// area as tall as the document), so its scroll position and height stay
+// those of the whole document: one empty line per line, or in wrap mode one
+// per row the lines above and below are estimated or measured to wrap into. Offsets of `#editor` are
 // document offsets moved to what it holds; every reader and writer of its
 // value or selection goes through here. A selection reaching past what it holds is kept here and
 // shown clamped (the part past the held lines is off screen).
 import { cssNumber } from "../css-number";
 import { linesOf } from "../model/editor-model";
-import { editorTextArea } from "./dom";
+import { editorTextArea, isEditorComposing } from "./dom";
 import { areaSpanServes, chooseAreaSpan, type AreaSpan } from "./area-span";
 import { isWrapMode } from "./settings-access";
 import type { SelectionDirection, SelectionRange } from "./selection";
+import { anchorWrapView, chooseWrapSpan, wrapLineTop, wrapScreenLines, wrapSpanServes, wrapStandIns } from "../view/wrap-layout";
 
 interface HeldText {
   /** The document text the held part was cut from. */
@@ -24,9 +26,11 @@ interface HeldText {
   /** The empty lines before and after the held part. */
   lead: number;
   trail: number;
+  /** Whether the stand-ins count wrapped rows (wrap mode) or lines. */
+  wrap: boolean;
 }
 
-const nothingHeld = (): HeldText => ({ source: "", start: 0, end: 0, span: { firstLine: 1, lastLine: 1 }, lead: 0, trail: 0 });
+const nothingHeld = (): HeldText => ({ source: "", start: 0, end: 0, span: { firstLine: 1, lastLine: 1 }, lead: 0, trail: 0, wrap: false });
 let held: HeldText = nothingHeld();
 /** A document selection that `#editor` shows clamped, with the clamped area offsets. */
 let clampedSelection: { document: SelectionRange; area: SelectionRange } | null = null;
@@ -41,8 +45,9 @@ function lineHeightOf(editor: HTMLTextAreaElement): number {
   return height > 0 ? height : 24;
 }
 
-/** The lines on screen at a scroll position. */
-function screenSpan(editor: HTMLTextAreaElement, scrollTop: number): AreaSpan {
+/** The lines of `text` on screen at a scroll position. */
+function screenSpan(editor: HTMLTextAreaElement, scrollTop: number, text: string): AreaSpan {
+  if (isWrapMode()) return wrapScreenLines(text, scrollTop);
   const lineHeight = lineHeightOf(editor);
   const first = Math.max(1, Math.floor(scrollTop / lineHeight) + 1);
   const rows = Math.max(1, Math.ceil((editor.clientHeight || 800) / lineHeight));
@@ -112,7 +117,7 @@ export function setAreaDocumentSelection(start: number, end: number, direction: 
 
 function neededSpan(text: string, scrollTop: number, caret: number | null): AreaSpan {
   const editor = editorTextArea();
-  const screen = screenSpan(editor, scrollTop);
+  const screen = screenSpan(editor, scrollTop, text);
   if (caret === null) return screen;
   const caretLine = linesOf(text).lineAt(Math.min(Math.max(caret, 0), text.length));
   // The caret's line joins the screen's only when it is near; far off, the screen wins.
@@ -122,32 +127,64 @@ function neededSpan(text: string, scrollTop: number, caret: number | null): Area
 
 
 /**
- * Writes `text` into `#editor`: whole when short (or in wrap mode, where rows
- * have their own heights), else the lines around the screen at `scrollTop`
- * (the current one by default) and around `caret` when that is near. The
- * selection is not set here.
+ * Writes `text` into `#editor`: whole when short, else the lines around the
+ * screen at `scrollTop` (the current one by default) and around `caret`
+ * when that is near. The selection is not set here. In wrap mode the line
+ * at `scrollTop` is kept on screen once the new lines have been measured.
  */
 export function writeAreaText(text: string, scrollTop?: number, caret: number | null = null): void {
   const editor = editorTextArea();
   const lines = linesOf(text);
   const top = scrollTop ?? editor.scrollTop;
-  const span = isWrapMode() ? { firstLine: 1, lastLine: lines.lineCount } : chooseAreaSpan(lines.lineCount, neededSpan(text, top, caret));
+  const wrap = isWrapMode();
+  const needed = neededSpan(text, top, caret);
+  const span = wrap ? chooseWrapSpan(lines.lineCount, needed) : chooseAreaSpan(lines.lineCount, needed);
   const start = lines.lineStart(span.firstLine);
   const end = span.lastLine >= lines.lineCount ? text.length : lines.lineEnd(span.lastLine);
-  const lead = span.firstLine - 1;
-  const trail = Math.max(0, lines.lineCount - span.lastLine);
-  held = { source: text, start, end, span, lead, trail };
+  const { lead, trail } = wrap ? wrapStandIns(text, span) : { lead: span.firstLine - 1, trail: Math.max(0, lines.lineCount - span.lastLine) };
+  held = { source: text, start, end, span, lead, trail, wrap };
   clampedSelection = null;
   const value = start === 0 && end === text.length ? text : "\n".repeat(lead) + text.slice(start, end) + "\n".repeat(trail);
-  if (editor.value !== value) editor.value = value;
+  if (editor.value === value) return;
+  if (wrap) anchorWrapView(text, top);
+  editor.value = value;
+}
+
+/** The document lines `#editor` holds of `text`, or null when it holds another text. */
+export function heldLineSpan(text: string): AreaSpan | null {
+  return held.source === text ? { ...held.span } : null;
+}
+
+/**
+ * In wrap mode, after heights changed (lines measured, another width): the
+ * empty lines around the held part become as many as the rows they stand
+ * for, keeping the selection. True when `#editor` was written.
+ */
+export function refitWrapStandIns(text: string): boolean {
+  if (!isWrapMode() || !held.wrap || held.source !== text || holdsWholeDocument() || isEditorComposing()) return false;
+  const { lead, trail } = wrapStandIns(text, held.span);
+  if (lead === held.lead && trail === held.trail) return false;
+  const editor = editorTextArea();
+  const selection = readAreaSelection();
+  const direction = (editor.selectionDirection as SelectionDirection | null) ?? "none";
+  const part = editor.value.slice(held.lead, held.lead + heldLength());
+  // The held lines keep their place on screen: the scroll moves with the empty lines above them.
+  const scrollTop = editor.scrollTop + (lead - held.lead) * lineHeightOf(editor);
+  held = { ...held, lead, trail };
+  editor.value = "\n".repeat(lead) + part + "\n".repeat(trail);
+  setAreaDocumentSelection(selection.start, selection.end, direction);
+  editor.scrollTop = Math.max(0, scrollTop);
+  return true;
 }
 
 /** True when `#editor` holds `text`'s lines for the screen at the current scroll position. */
 export function areaServesScreen(text: string): boolean {
-  if (held.source !== text) return false;
-  if (holdsWholeDocument()) return true;
+  if (held.source !== text || held.wrap !== isWrapMode()) return false;
   const editor = editorTextArea();
-  return areaSpanServes(linesOf(text).lineCount, held.span, screenSpan(editor, editor.scrollTop));
+  const lineCount = linesOf(text).lineCount;
+  if (held.wrap) return wrapSpanServes(lineCount, held.span, screenSpan(editor, editor.scrollTop, text));
+  if (holdsWholeDocument()) return true;
+  return areaSpanServes(lineCount, held.span, screenSpan(editor, editor.scrollTop, text));
 }
 
 /** True when `#editor` holds the lines of both ends of a document selection. */
@@ -173,7 +210,7 @@ export function forgetAreaText(): void {
 /** `#editor` took an edit of its held part natively (typing, composition): `text` is the document with it. */
 export function adoptAreaEdit(text: string): void {
   if (holdsWholeDocument() || held.source === "") {
-    held = { ...nothingHeld(), source: text, end: text.length, span: { firstLine: 1, lastLine: linesOf(text).lineCount } };
+    held = { ...nothingHeld(), source: text, end: text.length, span: { firstLine: 1, lastLine: linesOf(text).lineCount }, wrap: held.wrap };
     return;
   }
   const end = held.start + heldLength();
@@ -184,5 +221,6 @@ export function adoptAreaEdit(text: string): void {
 export function scrollTopAround(text: string, offset: number): number {
   const editor = editorTextArea();
   const line = linesOf(text).lineAt(Math.min(Math.max(offset, 0), text.length));
-  return Math.max(0, (line - 1) * lineHeightOf(editor) - (editor.clientHeight || 800) / 2);
+  const top = isWrapMode() ? textPaddingTop(getComputedStyle(editor)) + wrapLineTop(text, line) : (line - 1) * lineHeightOf(editor);
+  return Math.max(0, top - (editor.clientHeight || 800) / 2);
 }

@@ -14,22 +14,18 @@ import { linesOf } from "../model/editor-model";
 import { scanCache } from "../scan-cache";
 import { getVisibleTextRange, type TextRange, type WrappedRowGeometry } from "../text";
 import { isWrapMode } from "./wrap-mode";
-import { highlightLayer } from "./view-state";
+import { wrapHeightsFor } from "./wrap-layout";
 import { getActiveTab } from "../state";
 import { cssNumber } from "../css-number";
 import { textPaddingTop } from "../editing/area-window";
 
-/** Geometry of the drawn rows in wrap mode, measured lazily (bisection reads only a few rows). */
-function wrappedRowGeometry(): WrappedRowGeometry | null {
-  const layer = highlightLayer();
-  const rows = layer.children;
-  if (rows.length === 0) return null;
-  const layerTop = layer.getBoundingClientRect().top;
-  const box = (row: number) => rows[Math.min(Math.max(1, row), rows.length) - 1]!.getBoundingClientRect();
+/** Where wrap mode's rows are, from the heights held for every line (measured where drawn, estimated elsewhere). */
+function wrappedRowGeometry(text: string, paddingTop: number): WrappedRowGeometry {
+  const index = wrapHeightsFor(text).index;
   return {
-    count: rows.length,
-    top: (row) => box(row).top - layerTop,
-    bottom: (row) => box(row).bottom - layerTop,
+    count: index.rows,
+    top: (row) => paddingTop + index.topOf(row),
+    bottom: (row) => paddingTop + index.topOf(row + 1),
   };
 }
 
@@ -42,7 +38,7 @@ export function getVisibleTextRangeNow(text: string): TextRange {
     viewHeight: editor.clientHeight,
     lineHeight: cssNumber(style.lineHeight, 24),
     paddingTop: textPaddingTop(style),
-    wrappedRows: isWrapMode() ? wrappedRowGeometry() : null,
+    wrappedRows: isWrapMode() ? wrappedRowGeometry(text, textPaddingTop(style)) : null,
   });
 }
 

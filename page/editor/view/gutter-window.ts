@@ -2,7 +2,7 @@
 // drawn row (the stylesheet's counter draws the number, starting at the
 // window's first line), with the active, bracket-match and diagnostic marks
 // kept here so rows that scroll into view get theirs.
-import { applyWindowPadding, drawnChild, drawnRangeOf, viewportMetrics } from "./row-window";
+import { applyWindowPadding, drawnChild, drawnRangeOf, drawnRowSpace } from "./row-window";
 import type { RowRange } from "./visible-rows";
 import { lineNumbersList } from "./view-state";
 
@@ -48,7 +48,7 @@ export function drawGutterRows(range: RowRange, rows: number): void {
   const current = drawnRangeOf(list);
   const counter = `editor-line ${range.first - 1}`;
   if (list.style.counterReset !== counter) list.style.counterReset = counter;
-  applyWindowPadding(list, range, rows, viewportMetrics().rowHeight);
+  applyWindowPadding(list, drawnRowSpace(range, rows));
   if (current && current.first === range.first) {
     // Same first row: rows come or go at the end only, so the rows that
     // stay keep their measured heights and no counter before them recounts.
@@ -71,7 +71,7 @@ export function clearGutterRows(): void {
   const list = lineNumbersList();
   while (list.lastChild) list.lastChild.remove();
   list.style.removeProperty("counter-reset");
-  applyWindowPadding(list, null, 0, 0);
+  applyWindowPadding(list, { before: 0, after: 0 });
   forgetGutterMarks(list);
 }
 

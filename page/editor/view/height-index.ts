@@ -47,6 +47,14 @@ export class HeightIndex {
     this.tree = null;
   }
 
+  /** Takes every row's height at once (one per row; a missing or non-positive one is the default). */
+  assign(heights: ArrayLike<number>): void {
+    const values = new Float64Array(this.count).fill(this.rowHeight);
+    for (let i = 0; i < Math.min(this.count, heights.length); i += 1) if (heights[i]! > 0) values[i] = heights[i]!;
+    this.heights = values;
+    this.rebuildTree();
+  }
+
   heightOf(row: number): number {
     return this.heights ? this.heights[this.clampRow(row) - 1]! : this.rowHeight;
   }

@@ -14,6 +14,8 @@ import { syncEditorScroll, syncLineNumberScroll } from "./scroll-sync";
 import { cssNumber } from "../css-number";
 import { getActiveTab } from "../state";
 import { textPaddingTop } from "../editing/area-window";
+import { wrapHeightsFor } from "./wrap-layout";
+import { measureWrappedRows } from "./wrap-rows";
 
 export interface RowGeometry {
   top: number;
@@ -32,11 +34,15 @@ export function getRowGeometry(text: string, row: number): RowGeometry {
   const lineHeight = cssNumber(style.lineHeight, 24);
   const paddingTop = textPaddingTop(style);
   if (isWrapMode()) {
-    const element = drawnChild(highlightLayer(), clamp(row, 1, linesOf(text).lineCount));
+    const line = clamp(row, 1, linesOf(text).lineCount);
+    const element = drawnChild(highlightLayer(), line);
     if (element) {
       const box = measureRowBox(element);
       return { top: box.top, height: Math.max(lineHeight, box.height) };
     }
+    // A line not drawn: where its held (estimated or measured) height puts it.
+    const index = wrapHeightsFor(text).index;
+    return { top: paddingTop + index.topOf(line), height: index.heightOf(line) };
   }
   return { top: paddingTop + (row - 1) * lineHeight, height: lineHeight };
 }
@@ -103,9 +109,9 @@ export function clearDiagnosticMarks(): void {
 }
 
 /**
- * In wrap mode the line numbers take the heights of their drawn rows: the
- * given rows, or all when none are given or the layer width changed. All
- * heights are read before any is written.
+ * In wrap mode the drawn rows are measured (the given rows and those not
+ * measured yet, or all when none are given or the layer width changed) and
+ * the line numbers take their heights.
  */
 export function syncLineNumberHeights(rows?: Iterable<number>): void {
   const list = lineNumbersList();
@@ -116,21 +122,11 @@ export function syncLineNumberHeights(rows?: Iterable<number>): void {
     }
     return;
   }
-  if (getActiveTab()?.lightweightMode) return;
+  const tab = getActiveTab();
+  if (!tab) return;
   const widthChanged = applyHighlightLayerWidth();
-  const layer = highlightLayer();
-  const wanted = widthChanged || rows === undefined ? null : new Set(rows);
-  const measured: Array<[HTMLElement, number]> = [];
-  const measure = (row: number) => {
-    const line = drawnChild(layer, row);
-    const number = drawnChild(list, row);
-    if (line && number) measured.push([number, Math.max(1, line.getBoundingClientRect().height)]);
-  };
-  const drawn = drawnRangeOf(layer);
-  if (wanted) for (const row of wanted) measure(row);
-  else if (drawn) for (let row = drawn.first; row <= drawn.last; row += 1) measure(row);
-  for (const [number, height] of measured) number.style.height = `${height}px`;
-  if (measured.length > 0) viewState.wrappedLineNumberMetricsApplied = true;
+  measureWrappedRows(tab.text, widthChanged ? undefined : rows);
+  if (!tab.lightweightMode) viewState.wrappedLineNumberMetricsApplied = true;
   syncLineNumberScroll();
   renderCurrentLineHighlight(getActiveTab()?.text ?? "");
   syncEditorScroll(false);

@@ -18,7 +18,7 @@ import {
 } from "./minimap-geometry";
 import { syncEditorScroll, syncLineNumberScroll } from "./scroll-sync";
 import { linesOf } from "../model/editor-model";
-import { applyWindowPadding, drawnChild, drawnRangeOf, reconcileRows } from "./row-window";
+import { applyWindowPadding, drawnChild, drawnRangeOf, reconcileRows, uniformRowSpace } from "./row-window";
 import type { RowRange } from "./visible-rows";
 import { isActiveTabLightweight, minimapContent, viewState } from "./view-state";
 
@@ -81,7 +81,7 @@ const minimapRowMargin = 300;
 export function drawMinimapRows(text: string, range: RowRange, moved?: (oldRow: number) => number | null): void {
   const content = minimapContent();
   reconcileRows(content, range, (rows) => minimapRowsHtml(text, rows), moved);
-  applyWindowPadding(content, range, linesOf(text).lineCount, minimapRowHeight);
+  applyWindowPadding(content, uniformRowSpace(range, linesOf(text).lineCount, minimapRowHeight));
 }
 
 /** The minimap row element of a line, or null when it is not drawn. */

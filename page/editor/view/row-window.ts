@@ -10,7 +10,9 @@ import { nextDrawnRange, rowsToDraw, type RowRange, type ViewportMetrics } from 
 import { isWrapMode } from "./wrap-mode";
 import { highlightLayer, lineNumbersList } from "./view-state";
 import { cssNumber } from "../css-number";
-import { textPaddingTop } from "../editing/area-window";
+import { heldLineSpan, textPaddingTop } from "../editing/area-window";
+import { chooseWrapSpan, wrapHeightsFor, wrapScreenLines } from "./wrap-layout";
+import { getActiveTab } from "../state";
 
 /** Documents up to this many rows are drawn whole: a window would save nothing. */
 export const wholeDocumentRows = 400;
@@ -61,22 +63,53 @@ export function viewportMetrics(): ViewportMetrics & { rowHeight: number } {
 }
 
 /**
- * The rows a view of `rows` lines should draw now. Wrap mode draws every
- * row: the text area wraps rows that are not drawn, and their heights are
- * known only from drawn rows.
+ * The rows a view of `rows` lines should draw now. Wrap mode draws the
+ * lines `#editor` holds (their drawn heights are those the text area wraps
+ * them into), or, while it holds another text, the lines around the screen.
  */
 export function wantedRange(rows: number, current: RowRange | null = null): RowRange {
-  if (rows <= wholeDocumentRows || isWrapMode()) return { first: 1, last: Math.max(1, rows) };
+  if (isWrapMode()) return wrapRange(rows);
+  if (rows <= wholeDocumentRows) return { first: 1, last: Math.max(1, rows) };
   const metrics = viewportMetrics();
   const index = new HeightIndex(rows, metrics.rowHeight);
   if (current && current.last > rows) current = null;
   return current ? nextDrawnRange(current, index, metrics) : rowsToDraw(index, metrics);
 }
 
+function wrapRange(rows: number): RowRange {
+  const text = getActiveTab()?.text;
+  if (text === undefined) return { first: 1, last: Math.max(1, rows) };
+  const held = heldLineSpan(text);
+  const span = held ?? chooseWrapSpan(rows, wrapScreenLines(text, el<HTMLTextAreaElement>("editor").scrollTop));
+  return { first: span.firstLine, last: Math.min(rows, span.lastLine) };
+}
+
+export interface RowSpace {
+  /** px above the drawn rows. */
+  before: number;
+  /** px below them. */
+  after: number;
+}
+
+/** The space around the drawn rows of a list whose rows are all `rowHeight` high. */
+export function uniformRowSpace(range: RowRange | null, rows: number, rowHeight: number): RowSpace {
+  if (!range) return { before: 0, after: 0 };
+  return { before: (range.first - 1) * rowHeight, after: Math.max(0, rows - range.last) * rowHeight };
+}
+
+/** The space around the drawn text rows of the active document of `rows` lines: the rows' wrapped heights in wrap mode. */
+export function drawnRowSpace(range: RowRange | null, rows: number): RowSpace {
+  const { rowHeight } = viewportMetrics();
+  const text = getActiveTab()?.text;
+  if (!range || !isWrapMode() || text === undefined) return uniformRowSpace(range, rows, rowHeight);
+  const heights = wrapHeightsFor(text);
+  if (heights.index.rows !== rows) return uniformRowSpace(range, rows, rowHeight);
+  const { before, after } = heights.rowsAround(range.first, range.last);
+  return { before: before * heights.metrics.rowHeight, after: after * heights.metrics.rowHeight };
+}
+
 /** Writes the space above and below the drawn rows of a list as style variables its padding adds. */
-export function applyWindowPadding(list: HTMLElement, range: RowRange | null, rows: number, rowHeight: number): void {
-  const before = range ? (range.first - 1) * rowHeight : 0;
-  const after = range ? Math.max(0, rows - range.last) * rowHeight : 0;
+export function applyWindowPadding(list: HTMLElement, { before, after }: RowSpace): void {
   const beforeText = `${before}px`;
   const afterText = `${after}px`;
   if (list.style.getPropertyValue("--rows-before") !== beforeText) list.style.setProperty("--rows-before", beforeText);

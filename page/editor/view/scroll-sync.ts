@@ -105,11 +105,12 @@ export function syncLineNumberScroll(top: number = editor().scrollTop): void {
 /** Moves the drawn layers to the text area's scroll position (by transforms, never by drawing). */
 export function syncEditorScroll(layoutMinimapToo = true): void {
   sizeHorizontalScrollbar();
+  // Moving the drawn rows can move the scroll position (wrap mode keeps the line on screen in place).
+  refreshDrawnWindow();
   syncLineNumberScroll();
   const h = getHorizontalScroll();
   const v = editor().scrollTop;
   highlightLayer().style.transform = `translate(${-h}px, ${-v}px)`;
-  refreshDrawnWindow();
   el("line-highlight-layer").style.transform = `translateY(${-v}px)`;
   if (layoutMinimapToo) layoutMinimap();
 }

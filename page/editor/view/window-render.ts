@@ -7,11 +7,13 @@ import { linesOf } from "../model/editor-model";
 import { collectDocumentDecorationsNow, lineRenderContext } from "./decoration-sources";
 import { drawGutterRows } from "./gutter-window";
 import { measureCharWidth } from "./measure";
-import { applyWindowPadding, drawnRangeOf, reconcileRows, viewportMetrics, wantedRange } from "./row-window";
+import { applyWindowPadding, drawnRangeOf, drawnRowSpace, reconcileRows, wantedRange } from "./row-window";
 import type { RowRange } from "./visible-rows";
 import { highlightLayer } from "./view-state";
 import { getActiveTab } from "../state";
 import { escapeHtml } from "../line-render";
+import { isWrapMode } from "./wrap-mode";
+import { hasUnmeasuredRows, measureWrappedRows } from "./wrap-rows";
 
 /** The decorations that touch the offsets [start, end]. */
 function decorationsWithin(decorations: readonly LineDecoration[], start: number, end: number): LineDecoration[] {
@@ -40,8 +42,7 @@ export function drawnRowsHtml(text: string, rows: readonly number[], decorations
 
 /** Sets the space around the drawn rows of both lists for a document of `rows` lines. */
 export function applyDrawnPadding(range: RowRange | null, rows: number): void {
-  const { rowHeight } = viewportMetrics();
-  applyWindowPadding(highlightLayer(), range, rows, rowHeight);
+  applyWindowPadding(highlightLayer(), drawnRowSpace(range, rows));
 }
 
 /**
@@ -61,6 +62,7 @@ export function drawWindow(
   applyDrawnPadding(range, rows);
   // The gutter is empty without a tab (the empty editor).
   if (getActiveTab()) drawGutterRows(range, rows);
+  if (isWrapMode()) measureWrappedRows(text, fresh);
   return fresh;
 }
 
@@ -77,8 +79,9 @@ function plainRowsHtml(text: string, rows: readonly number[]): string {
  * numbers; `keep` keeps the rows drawn already (the text is the same).
  */
 export function drawPlainWindow(text: string, keep = false, range: RowRange = wantedRange(linesOf(text).lineCount)): void {
-  reconcileRows(highlightLayer(), range, (wanted) => plainRowsHtml(text, wanted), keep ? (row) => row : () => null);
+  const fresh = reconcileRows(highlightLayer(), range, (wanted) => plainRowsHtml(text, wanted), keep ? (row) => row : () => null);
   applyDrawnPadding(range, linesOf(text).lineCount);
+  if (isWrapMode()) measureWrappedRows(text, fresh);
 }
 
 /** After a scroll: moves the window when the rows on screen left it. */
@@ -90,7 +93,11 @@ export function refreshDrawnWindow(): boolean {
   if (!current) return false;
   const rows = linesOf(tab.text).lineCount;
   const next = wantedRange(rows, current);
-  if (next.first === current.first && next.last === current.last) return false;
+  if (next.first === current.first && next.last === current.last) {
+    // A view drawn for other heights (a restored tab view): its rows are measured for these.
+    if (isWrapMode() && hasUnmeasuredRows(tab.text, current.first, current.last)) measureWrappedRows(tab.text, []);
+    return false;
+  }
   if (tab.lightweightMode) drawPlainWindow(tab.text, true, next);
   else drawWindow(tab.text, next);
   return true;

@@ -10,6 +10,12 @@ import { scheduleRender } from "./render-schedule";
 import { setHorizontalScroll } from "./scroll-sync";
 import { isWrapMode } from "./wrap-mode";
 import { getActiveTab } from "../state";
+import { writeEditorValue } from "../editing/mirror";
+import { setAreaDocumentSelection } from "../editing/area-window";
+import { textPaddingTop } from "../editing/area-window";
+import { cssNumber } from "../css-number";
+import { forgetWrapHeights, wrapHeightsFor } from "./wrap-layout";
+import type { ScrollAnchor } from "./wrap-heights";
 
 let wrapMetricsFrame = 0;
 
@@ -23,17 +29,48 @@ export function scheduleWrapMetricsRender(render = true): void {
   });
 }
 
+/** The line at the top of the view and how far it reaches above it, as the view was drawn (wrapped or not). */
+function lineAtTop(text: string, wrapped: boolean): ScrollAnchor {
+  const editor = el<HTMLTextAreaElement>("editor");
+  const style = getComputedStyle(editor);
+  const y = Math.max(0, editor.scrollTop - textPaddingTop(style));
+  if (wrapped) return wrapHeightsFor(text).anchorAt(y);
+  const rowHeight = cssNumber(style.lineHeight, 24) || 24;
+  const line = Math.floor(y / rowHeight) + 1;
+  return { line, offset: y - (line - 1) * rowHeight };
+}
+
+/** The scroll position that puts an anchored line at the top of the view in the mode drawn now. */
+function scrollTopOf(text: string, anchor: ScrollAnchor): number {
+  const style = getComputedStyle(el("editor"));
+  if (isWrapMode()) return textPaddingTop(style) + wrapHeightsFor(text).topOfAnchor(anchor);
+  const rowHeight = cssNumber(style.lineHeight, 24) || 24;
+  return textPaddingTop(style) + (anchor.line - 1) * rowHeight + Math.min(anchor.offset, rowHeight - 1);
+}
+
 export function applyLineWrapMode(): void {
   const wrap = isWrapMode();
-  part("editor-area").dataset.lineWrap = String(wrap);
+  const area = part("editor-area");
+  const wasWrapped = area.dataset.lineWrap === "true";
+  const tab = getActiveTab();
+  const top = tab && wasWrapped !== wrap ? lineAtTop(tab.text, wasWrapped) : null;
+  area.dataset.lineWrap = String(wrap);
   el("editor").setAttribute("wrap", wrap ? "soft" : "off");
   el("input-line-editor").setAttribute("wrap", wrap ? "soft" : "off");
   if (wrap) setHorizontalScroll(0);
   applyHighlightLayerWidth();
   scheduleWrapMetricsRender();
   hideInputLineEditor();
-  const tab = getActiveTab();
+  if (!wrap) forgetWrapHeights();
   if (!tab) return;
+  // The empty lines around what #editor holds stand for lines or for wrapped
+  // rows: it is written again for the new mode, with the line at the top of
+  // the view kept there.
+  const editor = el<HTMLTextAreaElement>("editor");
+  const scrollTop = top ? scrollTopOf(tab.text, top) : editor.scrollTop;
+  writeEditorValue(tab.text, scrollTop, tab.selectionEnd);
+  setAreaDocumentSelection(tab.selectionStart, tab.selectionEnd);
+  editor.scrollTop = scrollTop;
   renderLineNumbers(tab.text);
   renderDocument(tab.text, false);
   updateLineNumberMarks(tab.text);

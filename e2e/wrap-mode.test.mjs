@@ -1,0 +1,147 @@
+// A long file in the real window: without wrapping the line numbers stay
+// beside their rows mid-file; in wrap mode only the lines near the screen
+// are held and drawn, so the rows, their line numbers and the text area's
+// own lines must stay aligned wherever the view goes (the middle, the end,
+// after a resize), the line at the top of the view stays there when the
+// width changes, and typing in a wrapped line measures it again.
+import { after, before, describe, test } from "node:test";
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { chooseLineWrap, makeProfile, startEditor, waitFor } from "./harness.mjs";
+import { ALIGNED, rowsAligned } from "./row-alignment.mjs";
+
+const lineCount = 20000;
+const text = Array.from({ length: lineCount }, (_, index) =>
+  index % 3 === 0 ? `// line ${index + 1}: ${"a long wrapped row of words ".repeat(8)}end` : `let short${index + 1} = ${index + 1};`,
+).join("\n");
+
+let profile;
+let session;
+/** The line at the top of the view mid-file before wrapping is turned on. */
+let topWithoutWrap = 0;
+const driver = () => session.driver;
+
+/** Script text: the line of the first row whose bottom is below the top of the view. */
+const TOP_LINE = `
+  const view = document.getElementById("editor").getBoundingClientRect();
+  const row = [...document.getElementById("highlight-layer").children].find((row) => row.getBoundingClientRect().bottom > view.top + 1);
+  return row ? Number(row.dataset.line) : null;`;
+
+/**
+ * Scrolls to a fraction of the scroll range (again while something else,
+ * such as the tab being shown, moves it away) and waits until the view is
+ * aligned there.
+ */
+function scrollToFraction(fraction, aligned = ALIGNED) {
+  return waitFor(
+    driver(),
+    `const area = document.getElementById("editor");
+     const target = ${fraction} * (area.scrollHeight - area.clientHeight);
+     if (Math.abs(area.scrollTop - target) > area.clientHeight) {
+       area.scrollTop = target;
+       return null;
+     }
+     ${aligned}`,
+  );
+}
+
+describe("a long file, scrolled and wrapped", () => {
+  before(async () => {
+    profile = makeProfile();
+    const path = join(profile.home, "wrapped.js");
+    writeFileSync(path, text);
+    session = await startEditor(profile, { args: [path] });
+    await waitFor(driver(), "return document.getElementById('document-count').textContent === arguments[0] ? true : null", `${lineCount} rows / ${text.length} chars`);
+  });
+  after(async () => {
+    await session?.stop();
+    profile?.remove();
+  });
+
+  test("without wrapping, the line numbers sit beside their rows in the middle of the file", async () => {
+    assert.ok(await scrollToFraction(0.5, rowsAligned(false)));
+    topWithoutWrap = await driver().executeScript(TOP_LINE);
+    assert.ok(topWithoutWrap > 9000 && topWithoutWrap < 11000, `line ${topWithoutWrap} at the top`);
+  });
+
+  test("turned on, holds and draws only the lines near the screen, aligned where it was, at the top, the middle and the end", async () => {
+    await chooseLineWrap(driver(), "wrap");
+    await waitFor(driver(), "return document.querySelector('.editor-area').dataset.lineWrap === 'true' ? true : null");
+    assert.ok(await waitFor(driver(), ALIGNED));
+    assert.equal(await driver().executeScript(TOP_LINE), topWithoutWrap, "the line at the top stays there");
+    await scrollToFraction(0);
+    const counts = await driver().executeScript(
+      `return [document.getElementById("highlight-layer").childElementCount, document.getElementById("line-numbers").childElementCount,
+         document.getElementById("editor").value.replace(/\\n/g, "").length]`,
+    );
+    assert.ok(counts[0] < 1000 && counts[1] < 1000, `drawn rows ${counts[0]}, line numbers ${counts[1]}`);
+    assert.ok(counts[2] < text.length / 10, `the text area holds ${counts[2]} characters`);
+    await scrollToFraction(0.5);
+    const middle = await driver().executeScript(TOP_LINE);
+    assert.ok(middle > 5000 && middle < 15000, `line ${middle} at the top in the middle`);
+    await scrollToFraction(1);
+    await waitFor(driver(), `return document.querySelector('#highlight-layer > [data-line="${lineCount}"]') ? true : null`);
+    assert.ok(await waitFor(driver(), ALIGNED));
+    const last = await driver().executeScript(`return document.querySelector('#highlight-layer > [data-line="${lineCount}"]').textContent`);
+    assert.equal(last, text.slice(text.lastIndexOf("\n") + 1));
+  });
+
+  test("after a resize the rows stay aligned and the line at the top stays there", async () => {
+    await scrollToFraction(0.4);
+    const topBefore = await driver().executeScript(TOP_LINE);
+    const window = execFileSync("xdotool", ["search", "--onlyvisible", "--name", "^Nebri$"]).toString().trim().split("\n")[0];
+    const size = await driver().executeScript("return [window.outerWidth, window.outerHeight];");
+    try {
+      execFileSync("xdotool", ["windowsize", window, String(size[0] - 300), String(size[1])]);
+      await waitFor(driver(), `return window.outerWidth === ${size[0] - 300} ? true : null`);
+      // Aligned at the new width: the rows were measured again at it.
+      await waitFor(
+        driver(),
+        `const layer = document.getElementById("highlight-layer");
+         return layer.style.width === document.getElementById("editor").clientWidth + "px" ? true : null`,
+      );
+      assert.ok(await waitFor(driver(), ALIGNED));
+      assert.equal(await driver().executeScript(TOP_LINE), topBefore);
+    } finally {
+      execFileSync("xdotool", ["windowsize", window, String(size[0]), String(size[1])]);
+    }
+    await waitFor(driver(), `return window.outerWidth === ${size[0]} ? true : null`);
+    assert.ok(await waitFor(driver(), ALIGNED));
+  });
+
+  test("typing in a wrapped long line measures it again and keeps the rows aligned", async () => {
+    await scrollToFraction(0.5);
+    const line = await driver().executeScript(
+      `const editor = document.getElementById("editor");
+       const view = editor.getBoundingClientRect();
+       const row = [...document.getElementById("highlight-layer").children]
+         .find((row) => row.getBoundingClientRect().top > view.top + 40 && row.textContent.includes("a long wrapped row"));
+       return Number(row.dataset.line);`,
+    );
+    const rowHeight = `return document.querySelector('#highlight-layer > [data-line="${line}"]').getBoundingClientRect().height`;
+    const height = await driver().executeScript(rowHeight);
+    // The caret goes to the line's end through the text area's own value (it holds the lines near the screen).
+    await driver().executeScript(
+      `const editor = document.getElementById("editor");
+       editor.focus();
+       const start = editor.value.indexOf(arguments[0]);
+       const end = editor.value.indexOf("\\n", start);
+       editor.setSelectionRange(end, end);
+       editor.dispatchEvent(new Event("select"));`,
+      `// line ${line}: `,
+    );
+    const typed = " more words".repeat(20);
+    await driver().actions().sendKeys(typed).perform();
+    const grown = await waitFor(
+      driver(),
+      `const row = document.querySelector('#highlight-layer > [data-line="${line}"]');
+       return row && row.textContent.endsWith(arguments[0]) && row.getBoundingClientRect().height > ${height} ? row.getBoundingClientRect().height : null`,
+      typed,
+    );
+    assert.ok(grown > height);
+    assert.ok(await waitFor(driver(), ALIGNED));
+    await waitFor(driver(), "return document.getElementById('document-count').textContent === arguments[0] ? true : null", `${lineCount} rows / ${text.length + typed.length} chars`);
+  });
+});

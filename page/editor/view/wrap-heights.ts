@@ -1,0 +1,122 @@
+// The heights of a document's rows in wrap mode: every line starts with an
+// estimate (its width in character cells over the columns the text area
+// wraps at, in whole rows) and takes its measured height once it has been
+// drawn. Heights are whole multiples of the row height, as the text area's
+// own wrapped lines are, so the space above and below the drawn lines is a
+// whole number of empty lines. Pure arithmetic over the line index, no DOM.
+import { HeightIndex } from "./height-index";
+import type { LineLookup } from "../model/line-index";
+import type { RowSplice } from "../text";
+
+export interface WrapMetrics {
+  /** Character cells of one wrapped row (at least 1). */
+  columns: number;
+  /** Height of one row, px. */
+  rowHeight: number;
+  /** Cells of a tab stop. */
+  tabSize: number;
+}
+
+/** The character cells of text[start, end): a tab reaches the next tab stop. */
+export function lineCells(text: string, start: number, end: number, tabSize: number): number {
+  let tab = text.indexOf("\t", start);
+  if (tab < 0 || tab >= end) return end - start;
+  const stop = Math.max(1, tabSize);
+  let cells = 0;
+  for (let at = start; at < end; at += 1) cells = text.charCodeAt(at) === 9 ? cells + stop - (cells % stop) : cells + 1;
+  return cells;
+}
+
+/** The rows a line of `cells` character cells is estimated to wrap into: at least one. */
+export function estimatedRows(cells: number, columns: number): number {
+  return Math.max(1, Math.ceil(cells / Math.max(1, columns)));
+}
+
+/** A measured height snapped to whole rows (at least one). */
+export function snapToRows(height: number, rowHeight: number): number {
+  return Math.max(1, Math.round(height / rowHeight)) * rowHeight;
+}
+
+/** A place in the document that stays under the viewer's eyes: a line and the px from its top. */
+export interface ScrollAnchor {
+  line: number;
+  offset: number;
+}
+
+export class WrapHeights {
+  readonly index: HeightIndex;
+  /** 1 for the lines whose height was measured, by line − 1. */
+  private measured: Uint8Array;
+
+  constructor(
+    public text: string,
+    lines: LineLookup,
+    readonly metrics: WrapMetrics,
+  ) {
+    const count = Math.max(1, lines.lineCount);
+    this.index = new HeightIndex(count, metrics.rowHeight);
+    this.measured = new Uint8Array(count);
+    const heights = new Float64Array(count);
+    let uniform = true;
+    for (let line = 1; line <= count; line += 1) {
+      const rows = estimatedRows(lineCells(text, lines.lineStart(line), lines.lineEnd(line), metrics.tabSize), metrics.columns);
+      if (rows !== 1) uniform = false;
+      heights[line - 1] = rows * metrics.rowHeight;
+    }
+    if (!uniform) this.index.assign(heights);
+  }
+
+  /** Follows an edit of the text: the replaced lines are estimated anew, the others keep their heights. */
+  follow(text: string, lines: LineLookup, splice: RowSplice): void {
+    const start = splice.startRow;
+    if (splice.removeRowCount === splice.insertRowCount && lines.lineCount === this.index.rows) {
+      // The same lines (typing on a line): only theirs change, in O(log n) each.
+      this.measured.fill(0, start - 1, start - 1 + splice.insertRowCount);
+    } else {
+      this.index.splice(start, splice.removeRowCount, splice.insertRowCount);
+      const measured = new Uint8Array(Math.max(1, lines.lineCount));
+      measured.set(this.measured.subarray(0, Math.min(start - 1, measured.length)));
+      const tail = this.measured.subarray(Math.min(this.measured.length, start - 1 + splice.removeRowCount));
+      const tailAt = start - 1 + splice.insertRowCount;
+      if (tailAt < measured.length) measured.set(tail.subarray(0, measured.length - tailAt), tailAt);
+      this.measured = measured;
+    }
+    for (let line = start; line < start + splice.insertRowCount && line <= lines.lineCount; line += 1) {
+      const cells = lineCells(text, lines.lineStart(line), lines.lineEnd(line), this.metrics.tabSize);
+      this.index.setHeight(line, estimatedRows(cells, this.metrics.columns) * this.metrics.rowHeight);
+    }
+    this.text = text;
+  }
+
+  isMeasured(line: number): boolean {
+    return this.measured[line - 1] === 1;
+  }
+
+  /** Takes a drawn line's height (snapped to whole rows); true when it differed from what was held. */
+  measure(line: number, height: number): boolean {
+    if (line < 1 || line > this.index.rows) return false;
+    this.measured[line - 1] = 1;
+    return this.index.setHeight(line, snapToRows(height, this.metrics.rowHeight));
+  }
+
+  /** Whole rows above line `first` and below line `last` (the empty lines that stand in for them). */
+  rowsAround(first: number, last: number): { before: number; after: number } {
+    const rowHeight = this.metrics.rowHeight;
+    const before = Math.round(this.index.topOf(first) / rowHeight);
+    const after = Math.round((this.index.totalHeight - this.index.topOf(last + 1)) / rowHeight);
+    return { before, after: Math.max(0, after) };
+  }
+
+  /** The anchor at content px `y` (0 at the top of line 1). */
+  anchorAt(y: number): ScrollAnchor {
+    const line = this.index.rowAt(y);
+    return { line, offset: Math.max(0, y - this.index.topOf(line)) };
+  }
+
+  /** The content px of an anchor with the heights held now (the offset stays inside its line). */
+  topOfAnchor(anchor: ScrollAnchor): number {
+    const line = Math.min(Math.max(1, anchor.line), this.index.rows);
+    const height = this.index.heightOf(line);
+    return this.index.topOf(line) + Math.min(anchor.offset, Math.max(0, height - 1));
+  }
+}

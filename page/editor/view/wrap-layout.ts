@@ -1,0 +1,139 @@
+// Wrap mode's row geometry for the active document: the heights of its lines
+// (estimated, then measured as they are drawn), the lines that `#editor`
+// holds and the highlight layer draws around the screen, and the line kept
+// under the viewer's eyes while estimates turn into measured heights.
+import { cssNumber } from "../css-number";
+import { el } from "../elements";
+import { activeModel, linesOf } from "../model/editor-model";
+import { rowSpliceOf } from "../model/render-choice";
+import { measureCharWidth } from "./measure";
+import { rowsOnScreen } from "./visible-rows";
+import { WrapHeights, type ScrollAnchor, type WrapMetrics } from "./wrap-heights";
+
+/** Documents up to this many lines are held and drawn whole in wrap mode. */
+export const wrapWholeDocumentLines = 400;
+/** Lines held and drawn above and below the screen's in wrap mode. */
+export const wrapMarginLines = 100;
+/** The held lines move once the screen comes closer than this to their edge. */
+const wrapSpareLines = 50;
+
+export interface LineSpan {
+  /** 1-based, inclusive. */
+  firstLine: number;
+  lastLine: number;
+}
+
+let current: WrapHeights | null = null;
+let pendingAnchor: ScrollAnchor | null = null;
+
+function editor(): HTMLTextAreaElement {
+  return el<HTMLTextAreaElement>("editor");
+}
+
+/** The columns, row height and tab stop `#editor` wraps its text with now. */
+export function wrapMetricsNow(): WrapMetrics {
+  const area = editor();
+  const style = getComputedStyle(area);
+  const rowHeight = cssNumber(style.lineHeight, 24) > 0 ? cssNumber(style.lineHeight, 24) : 24;
+  const width = area.clientWidth - cssNumber(style.paddingLeft, 0) - cssNumber(style.paddingRight, 0);
+  const columns = Math.max(1, Math.floor(width / measureCharWidth(style)));
+  const tabSize = Math.max(1, Math.floor(cssNumber(style.tabSize, 4)) || 4);
+  return { columns, rowHeight, tabSize };
+}
+
+let metricsOfThisTask: WrapMetrics | null = null;
+
+/** The metrics, read once per task: reading them forces a layout, and nothing in one task changes the width. */
+function metricsNow(): WrapMetrics {
+  if (metricsOfThisTask === null) {
+    metricsOfThisTask = wrapMetricsNow();
+    queueMicrotask(() => (metricsOfThisTask = null));
+  }
+  return metricsOfThisTask;
+}
+
+function sameMetrics(a: WrapMetrics, b: WrapMetrics): boolean {
+  return a.columns === b.columns && a.rowHeight === b.rowHeight && a.tabSize === b.tabSize;
+}
+
+function paddingTop(): number {
+  return cssNumber(getComputedStyle(editor()).paddingTop, 0);
+}
+
+/**
+ * The heights of `text`'s lines at the metrics of now: those held already
+ * (moved along the active model's latest edit when that is what changed),
+ * else estimated anew. When the width or the font changed, the line at the
+ * top of the view is remembered so that it stays there.
+ */
+export function wrapHeightsFor(text: string, metrics: WrapMetrics = metricsNow()): WrapHeights {
+  if (current && sameMetrics(current.metrics, metrics)) {
+    if (current.text === text) return current;
+    const delta = activeModel()?.lastDelta;
+    if (delta?.lines && delta.before.text === current.text && delta.after.text === text) {
+      current.follow(text, linesOf(text), rowSpliceOf(delta.lines));
+      return current;
+    }
+  } else if (current && current.text === text && pendingAnchor === null) {
+    pendingAnchor = current.anchorAt(editor().scrollTop - paddingTop());
+  }
+  current = new WrapHeights(text, linesOf(text), metrics);
+  return current;
+}
+
+/** Forgets the heights (no document is shown, or wrap mode is off). */
+export function forgetWrapHeights(): void {
+  current = null;
+  metricsOfThisTask = null;
+  pendingAnchor = null;
+}
+
+/** The lines on screen at a scroll position. */
+export function wrapScreenLines(text: string, scrollTop: number): LineSpan {
+  const heights = wrapHeightsFor(text);
+  const shown = rowsOnScreen(heights.index, { scrollTop, viewHeight: editor().clientHeight || 800, paddingTop: paddingTop() });
+  return { firstLine: shown.first, lastLine: shown.last };
+}
+
+/** The lines to hold and draw for `needed`: all of a short document, else `needed` and the margin around it. */
+export function chooseWrapSpan(lineCount: number, needed: LineSpan): LineSpan {
+  if (lineCount <= wrapWholeDocumentLines) return { firstLine: 1, lastLine: Math.max(1, lineCount) };
+  const low = Math.min(needed.firstLine, needed.lastLine);
+  const high = Math.max(needed.firstLine, needed.lastLine);
+  const first = Math.max(1, low - wrapMarginLines);
+  return { firstLine: first, lastLine: Math.max(first, Math.min(lineCount, high + wrapMarginLines)) };
+}
+
+/** Whether held lines still serve the screen's: with the spare lines around them, except at the document's ends. */
+export function wrapSpanServes(lineCount: number, held: LineSpan, screen: LineSpan): boolean {
+  if (lineCount <= wrapWholeDocumentLines) return held.firstLine === 1 && held.lastLine >= lineCount;
+  const topOk = held.firstLine === 1 || screen.firstLine - wrapSpareLines >= held.firstLine;
+  const bottomOk = held.lastLine >= lineCount || screen.lastLine + wrapSpareLines <= held.lastLine;
+  return topOk && bottomOk;
+}
+
+/** The empty lines that stand in for the rows above and below the held lines. */
+export function wrapStandIns(text: string, span: LineSpan): { lead: number; trail: number } {
+  const { before, after } = wrapHeightsFor(text).rowsAround(span.firstLine, span.lastLine);
+  return { lead: before, trail: after };
+}
+
+/** The px above line `line` inside the scrolled content (the text padding not counted). */
+export function wrapLineTop(text: string, line: number): number {
+  return wrapHeightsFor(text).index.topOf(line);
+}
+
+/** The line at `scrollTop` is kept where it is on screen until the next `restoreWrapAnchor` (the first one asked for wins). */
+export function anchorWrapView(text: string, scrollTop: number): void {
+  if (pendingAnchor === null) pendingAnchor = wrapHeightsFor(text).anchorAt(scrollTop - paddingTop());
+}
+
+/** Scrolls the remembered line back to where it was, with the heights known now. */
+export function restoreWrapAnchor(text: string): void {
+  const anchor = pendingAnchor;
+  pendingAnchor = null;
+  if (!anchor) return;
+  const top = paddingTop() + wrapHeightsFor(text).topOfAnchor(anchor);
+  const area = editor();
+  if (Math.abs(area.scrollTop - top) >= 1) area.scrollTop = top;
+}
