@@ -77,7 +77,10 @@ void add_document_commands(CommandTable& table) {
     NEBRI_ARG(maximized, args.boolean("maximized"));
     answer_status(reply, save_window_geometry(context.app, width, height, x, y, maximized));
   }));
-  table.push_back(sync("save_open_file_session", [](Ctx context, Args args, Label, Reply reply) {
+  // The session saves run on a worker: they write and flush the changed
+  // tabs' text, and on the event loop that held the window's next frames
+  // back while the user went on typing. The page sends one save at a time.
+  table.push_back(on_worker("save_open_file_session", [](Ctx context, Args args, Label, Reply reply) {
     NEBRI_ARG(paths, args.string_list("paths"));
     NEBRI_ARG(active_path, args.optional_string("activePath"));
     NEBRI_ARG(tabs, args.required<std::vector<SavedTabState>>(
@@ -88,7 +91,7 @@ void add_document_commands(CommandTable& table) {
                              context.app, std::move(paths), std::move(active_path), std::move(tabs),
                              std::move(tab_order), std::move(active_tab_id)));
   }));
-  table.push_back(sync("save_open_file_session_view_state", [](Ctx context, Args args, Label,
+  table.push_back(on_worker("save_open_file_session_view_state", [](Ctx context, Args args, Label,
                                                                Reply reply) {
     NEBRI_ARG(tabs, args.required<std::vector<SavedTabViewState>>(
                         "tabs", saved_tab_view_state_list_from_json));
