@@ -1,11 +1,13 @@
-// Prints the time from choosing a theme preset to the first frame painted in
-// the new colours, in the real window, on the same 19,990-line JavaScript
-// file as bench/keystroke.mjs after its first paint: the preset choice is
-// made as the panel's list makes it, and the time runs to the frame after the
-// one that drew the change (as for keystrokes). Beside it: the page's own
-// script time for the choice and the style recalculation it causes, forced
-// and timed at once, and the number of elements in the page. Target: below
-// one frame (16.7 ms). Figures only: nothing here fails on speed.
+// Prints the time from a theme change to the first frame painted in the new
+// colours, in the real window, on the same 19,990-line JavaScript file as
+// bench/keystroke.mjs after its first paint: choosing a preset as the panel's
+// list does, and typing one colour's code as its row does (the path of the
+// colour inputs), for the colours shown by the most elements. The time runs to
+// the frame after the one that drew the change (as for keystrokes). Beside
+// it: the page's own script time for the change and the style recalculation
+// it causes, forced and timed at once, and the number of elements in the
+// page, and the same two frames with nothing changed. Target: below one
+// frame (16.7 ms). Figures only: nothing here fails on speed.
 //
 //   xvfb-run -a dbus-run-session --config-file=e2e/dbus-session.conf -- node bench/theme_change.mjs [rounds]
 import { mkdirSync, writeFileSync } from "node:fs";
@@ -25,19 +27,39 @@ mkdirSync(work);
 writeFileSync(join(work, "large.js"), `${sourceLines(lineCount)}\n`);
 const { driver, stop } = await startEditor(profile, { args: [join(work, "large.js")] });
 
-/** Chooses a preset in the panel's list; resolves with the three times and whether the drawn rows show the preset. */
-const choosePreset = `
-  const [name, done] = arguments;
-  const select = document.getElementById("syntax-theme-preset-select");
+/** The script that makes one change (`round` in scope) and resolves with its three times. */
+const timeChange = (change) => `
+  const [round, done] = arguments;
   const token = document.querySelector("#highlight-layer .hljs-keyword, #highlight-layer .hljs-string");
   const started = performance.now();
-  select.value = name;
-  select.dispatchEvent(new Event("change", { bubbles: true }));
+  ${change}
   const script = performance.now() - started;
   const before = performance.now();
-  const color = token ? getComputedStyle(token).color : "";
+  if (token) getComputedStyle(token).color;
   const style = performance.now() - before;
-  requestAnimationFrame(() => requestAnimationFrame((painted) => done({ script, style, painted: painted - started, color })));`;
+  requestAnimationFrame(() => requestAnimationFrame((painted) => done({ script, style, painted: painted - started })));`;
+
+const presetChange = `
+  const select = document.getElementById("syntax-theme-preset-select");
+  select.value = ${JSON.stringify(presets)}[round % ${presets.length}];
+  select.dispatchEvent(new Event("change", { bubbles: true }));`;
+
+/** Types one colour's code into its row, between two values. */
+const colorChange = (key) => `
+  const field = document.querySelector('.theme-color-row[data-theme-key="${key}"] .theme-color-code');
+  field.value = round % 2 ? "#3A7BD5" : "#D5803A";
+  field.dispatchEvent(new Event("change"));`;
+
+const changes = [
+  // Two frames with nothing changed: what any change here costs at least on this machine now.
+  ["no change", ""],
+  ["theme preset", presetChange],
+  ["keyword colour", colorChange("keyword")],
+  ["text colour", colorChange("editorText")],
+  ["background colour", colorChange("editorBackground")],
+  ["row number colour", colorChange("rowNumber")],
+  ["minimap text colour", colorChange("minimapText")],
+];
 
 try {
   // The status bar counts the whole document (a long one is not all in the text area).
@@ -47,25 +69,23 @@ try {
   await driver.executeScript("document.getElementById('syntax-theme-button').click()");
   await waitFor(driver, "return !document.getElementById('syntax-theme-panel').hidden");
   const elements = await driver.executeScript("return document.getElementsByTagName('*').length");
-  const painted = [];
-  const scripts = [];
-  const styles = [];
-  const colors = new Set();
-  for (let round = 0; round < rounds; round += 1) {
-    for (const name of presets) {
-      const result = await driver.executeAsyncScript(choosePreset, name);
+  console.log(`${lineCount} lines, ${elements} elements in the page; to the painted frame (target below 16.7 ms):`);
+  for (const [label, change] of changes) {
+    const painted = [];
+    const scripts = [];
+    const styles = [];
+    for (let round = 0; round < rounds * presets.length; round += 1) {
+      const result = await driver.executeAsyncScript(timeChange(change), round);
       painted.push(result.painted);
       scripts.push(result.script);
       styles.push(result.style);
-      colors.add(result.color);
       await driver.sleep(100);
     }
+    console.log(
+      `  ${label}: median ${ms(median(painted))}, worst ${ms(Math.max(...painted))}; ` +
+        `script ${ms(median(scripts))}, style recalculation ${ms(median(styles))} (${painted.length} changes)`,
+    );
   }
-  console.log(
-    `theme preset to painted frame, ${lineCount} lines (${elements} elements in the page): median ${ms(median(painted))}, ` +
-      `worst ${ms(Math.max(...painted))}; script ${ms(median(scripts))}, style recalculation ${ms(median(styles))} ` +
-      `(${painted.length} choices, ${colors.size} token colours seen; target below 16.7 ms)`,
-  );
 } finally {
   await stop();
   profile.remove();

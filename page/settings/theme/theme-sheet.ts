@@ -3,7 +3,8 @@
 // WebKit restyles only the elements a newly added stylesheet matches, but
 // every element when one is removed or rewritten, so a change adds a small
 // sheet with the twins of the rules that read a changed variable; after
-// `maximumAddedSheets` of them the next change writes them all again as one.
+// `maximumAddedSheets` of them, or for a change of most variables, they are
+// all written again as one.
 import { changedVariables, indexThemeRules, splitDeclarations, themeOverrideRules, themeValueMap, type StyleRule, type ThemeRuleIndex } from "./theme-rules";
 
 const sheetMarker = "data-theme-rules";
@@ -107,13 +108,15 @@ export function writeThemeRules(themeVariables: ReadonlyArray<readonly [string, 
   if (pageChanged) state.page = readPageRules(sheets);
   const page = state.page!;
   const values = themeValueMap(themeVariables, page.rootVariables);
-  if (pageChanged || state.written.length > maximumAddedSheets) {
+  const changed = changedVariables(state.applied, values);
+  // A change of most colours (a preset) restyles nearly every element anyway; written as one sheet
+  // it spares WebKit matching every element against the added rules, and starts the count again.
+  if (pageChanged || state.written.length > maximumAddedSheets || changed.size * 2 > values.size) {
     for (const style of state.written) style.remove();
     state.written = [];
     addSheet(themeOverrideRules(page.index!, values, new Set(values.keys())).join("\n"));
-  } else {
-    const changed = changedVariables(state.applied, values);
-    if (changed.size > 0) addSheet(themeOverrideRules(page.index!, values, changed).join("\n"));
+  } else if (changed.size > 0) {
+    addSheet(themeOverrideRules(page.index!, values, changed).join("\n"));
   }
   registerVariables(values.keys());
   state.applied = values;
