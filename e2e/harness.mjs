@@ -102,7 +102,10 @@ export async function startEditor(profile, { args = [], cwd, env = {} } = {}) {
     const driver = await Promise.race([
       new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities(capabilities).build(),
       new Promise((_, reject) => {
-        sessionTimer = setTimeout(() => reject(new Error(`no session: ${driverLog}`)), WAIT_LIMIT_MS);
+        sessionTimer = setTimeout(() => {
+          const running = editorPids(profile);
+          reject(new Error(`no session (editor processes of this profile: ${running.join(", ") || "none"}): ${driverLog}`));
+        }, WAIT_LIMIT_MS);
       }),
     ]).finally(() => clearTimeout(sessionTimer));
     await driver.manage().setTimeouts({ script: WAIT_LIMIT_MS, implicit: 0 });
@@ -119,9 +122,13 @@ export async function startEditor(profile, { args = [], cwd, env = {} } = {}) {
       // The editor runs in a session of its own and saves once more as it
       // ends: stopped means its last process of this profile is gone.
       const stoppedAt = performance.now();
-      while (editorPids(profile).length > 0 && performance.now() - stoppedAt < 60000) {
+      while (editorPids(profile).length > 0 && performance.now() - stoppedAt < WAIT_LIMIT_MS) {
         await new Promise((resolveWait) => setTimeout(resolveWait, 10));
       }
+      // A next start of this profile would hand its files to an editor still
+      // ending and find no window of its own: say so here instead.
+      const left = editorPids(profile);
+      if (left.length > 0) throw new Error(`the editor did not end after its session was closed: ${left.join(", ")}`);
     };
     return { driver, stop, port };
   } catch (error) {
