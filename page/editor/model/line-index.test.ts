@@ -24,12 +24,13 @@ describe("LineIndex.of", () => {
     const index = LineIndex.of(text);
     const lines = splitLines(text);
     expect(index.lineCount).toBe(lines.length);
-    lines.forEach(({ start, end }, at) => {
-      expect(index.lineStart(at + 1)).toBe(start);
-      expect(index.lineEnd(at + 1)).toBe(end);
-      expect(index.lineAt(start)).toBe(at + 1);
-      expect(index.lineAt(end)).toBe(at + 1);
-    });
+    // One comparison per question: an expect per line made the long case
+    // hundreds of thousands of assertions, a minute on a busy machine.
+    const numbers = lines.map((_line, at) => at + 1);
+    expect(numbers.map((line) => index.lineStart(line))).toEqual(lines.map(({ start }) => start));
+    expect(numbers.map((line) => index.lineEnd(line))).toEqual(lines.map(({ end }) => end));
+    expect(lines.map(({ start }) => index.lineAt(start))).toEqual(numbers);
+    expect(lines.map(({ end }) => index.lineAt(end))).toEqual(numbers);
     expect(index.lineStart(lines.length + 1)).toBe(text.length);
   });
 });
