@@ -30,6 +30,9 @@ const OPEN_SCRIPT = `
   document.dispatchEvent(new CustomEvent("nebri:call", { detail: JSON.stringify({
     id: 1 + Math.floor(Math.random() * 1e9), command: "shell:event|emit", args: { event: "open-files", payload: { paths: [path] } } }) }));
   const check = () => {
+    // Over 1 MiB: the prompt asks how to open it; the whole editor, not the lightweight view.
+    const modal = document.getElementById("large-file-modal");
+    if (!modal.hidden) document.getElementById("large-file-full").click();
     const loading = document.getElementById("editor-render-loader").dataset.visible === "true";
     const counted = document.getElementById("document-count").textContent.includes("/ " + length + " chars");
     if (counted && !loading && (document.getElementById("highlight-layer").textContent ?? "").length > 200) {
