@@ -245,7 +245,8 @@ export function chooseLineWrap(driver, value) {
 
 /**
  * Replays a composition as WebKitGTK delivers it ("k", "か", "漢", then the
- * committed "漢字") into the text area that `areaSource` (script text) picks.
+ * committed "漢字") into the text area that `areaSource` (script text) picks,
+ * in place of its selection.
  */
 export async function replayComposition(driver, areaSource = "document.activeElement") {
   await driver.executeScript(`
@@ -260,11 +261,13 @@ export async function replayComposition(driver, areaSource = "document.activeEle
       fire("input", { inputType, data, isComposing });
     };
     const start = area.selectionStart;
+    const end = area.selectionEnd;
     fire("compositionstart", { data: "" });
     let composed = "";
     for (const step of ["k", "か", "漢"]) {
       fire("compositionupdate", { data: step });
-      put("insertCompositionText", step, true, start, start + composed.length);
+      // The first step takes the selection's place, later ones the composed text's.
+      put("insertCompositionText", step, true, start, composed ? start + composed.length : end);
       composed = step;
     }
     put("deleteCompositionText", null, true, start, start + composed.length);

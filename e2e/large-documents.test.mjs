@@ -1,18 +1,21 @@
 // Large documents in the real window: only the rows near the screen are
 // drawn, so what lies far off must appear, right, once it is scrolled to:
 // the highlighting of the last rows of a 1 MiB file, a block comment opened
-// thousands of lines above, a bracket match and an unmatched bracket far
-// away; wrapped rows keep their line numbers after a resize; deleting a
-// whole 1 MiB text and undoing it gives it back; typing into a file that is
-// still being drawn loses nothing.
+// thousands of lines above, a bracket match, an unmatched bracket and a find
+// match far away; wrapped rows keep their line numbers after a resize. The
+// text area holds only the lines near the screen, yet scrolls as wide as the
+// longest line, and select all followed by Shift+arrow, a composition or a
+// delete acts on the whole text (and undo gives it back exactly); typing into
+// a file that is still being drawn loses nothing.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { readdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { Key } from "selenium-webdriver";
-import { chooseLineWrap, makeProfile, startEditor, waitFor } from "./harness.mjs";
+import { chooseLineWrap, makeProfile, replayComposition, startEditor, until, waitFor } from "./harness.mjs";
 import { ALIGNED } from "./row-alignment.mjs";
+import { chord } from "./editor-input.mjs";
 
 let profile;
 let session;
@@ -25,10 +28,12 @@ function lines(count, make) {
 /** About 1 MiB of JavaScript-like rows. */
 const bigText = lines(14000, (line) => `const value${line} = compute(${line}, "text ${line}", [1, 2, 3]); // row ${line}`);
 const commentText = `/* a comment opened on the first line\n${lines(10500, (line) => `  let inside${line} = ${line};`)}\n*/\nconst after = 1;`;
-const bracketText = `function outer() {\n${lines(6999, (line) => (line === 6000 ? "  call(1));" : `  call(${line});`))}\n}`;
+const bracketText = `function outer() {\n${lines(15000, (line) => (line === 14000 ? "  call(1));" : `  call(${line});`))}\n}`;
 const wrapText = lines(3000, (line) => (line % 10 === 0 ? `// ${"a long wrapped row ".repeat(12)}${line}` : `let short${line} = ${line};`));
+/** A needle near the top and one 15,000 lines below, and the longest line far below the first screen. */
+const farText = lines(15000, (line) => (line === 3 || line === 15000 ? `a needle on line ${line}` : line === 9000 ? `wide ${"x".repeat(600)}` : `line ${line}`));
 
-const files = { "big.js": bigText, "comment.js": commentText, "brackets.js": bracketText, "wrap.js": wrapText };
+const files = { "big.js": bigText, "comment.js": commentText, "brackets.js": bracketText, "wrap.js": wrapText, "far.txt": farText };
 
 /** The status bar's count for a text: what the user reads of its size (#editor holds a long text only in part). */
 function countText(text) {
@@ -65,6 +70,13 @@ async function scrollToLine(line) {
     line,
   );
 }
+
+/** Gives #editor the focus (not the input line), as a click in a selection would. */
+const focusEditor = () => driver().executeScript(`document.getElementById("input-line-editor").blur(); document.getElementById("editor").focus();`);
+
+/** Script text: the active tab's dirty dot is shown (its text differs from the file's, by as little as one character). */
+const dirtyDotShown = `document.querySelector("#tab-list .tab[data-active='true'] .dirty-dot").dataset.visible === "true"`;
+const waitUntilClean = () => waitFor(driver(), `return !(${dirtyDotShown})`);
 
 /** The drawn row of a line once it is drawn: its text and the classes inside it. */
 function drawnRow(line) {
@@ -138,17 +150,88 @@ describe("large documents in the real window", () => {
 
   test("a bracket match and an unmatched bracket far off appear when scrolled to", async () => {
     await showTab("brackets.js");
-    await driver().executeScript(
-      `const editor = document.getElementById("editor");
-       editor.focus();
-       editor.setSelectionRange(18, 18);
-       editor.dispatchEvent(new Event("select"));`,
-    );
-    await scrollToLine(6999);
-    await waitFor(driver(), `return document.querySelector('#line-numbers > [data-line="7001"].is-bracket-match') ? true : null`);
-    await scrollToLine(5998);
-    assert.ok((await drawnRow(6001)).unmatched, "the extra closing parenthesis is marked");
+    // The caret goes after the opening brace (again, until the switch to the tab has settled and it sticks).
+    const placed = await until(async () => {
+      await driver().executeScript(
+        `const editor = document.getElementById("editor");
+         editor.focus();
+         editor.setSelectionRange(18, 18);
+         editor.dispatchEvent(new Event("select"));`,
+      );
+      return driver().executeScript(`return document.querySelector('#line-numbers > [data-line="1"].is-bracket-match') !== null`);
+    });
+    assert.ok(placed, "the opening brace's line is marked");
+    await scrollToLine(15000);
+    await waitFor(driver(), `return document.querySelector('#line-numbers > [data-line="15002"].is-bracket-match') ? true : null`);
+    await scrollToLine(13998);
+    assert.ok((await drawnRow(14001)).unmatched, "the extra closing parenthesis is marked");
   });
+
+  test("a find match 15,000 lines below appears when scrolled to", async () => {
+    await showTab("far.txt");
+    await scrollToLine(1);
+    await focusEditor();
+    await chord(driver(), [Key.CONTROL], Key.HOME);
+    await chord(driver(), [Key.CONTROL], "f");
+    await waitFor(driver(), `return document.getElementById("replace-panel").dataset.mode === "find"`);
+    const find = driver().findElement({ css: "#replace-find" });
+    await find.clear();
+    await find.sendKeys("needle", Key.ENTER);
+    await waitFor(driver(), `return document.querySelector('#highlight-layer > [data-line="3"] .replace-occurrence.is-active') ? true : null`);
+    assert.equal(await driver().executeScript(`return document.querySelector('#highlight-layer > [data-line="15000"]')`), null);
+    await scrollToLine(15000);
+    const far = await waitFor(driver(), `return document.querySelector('#highlight-layer > [data-line="15000"] .replace-occurrence')?.textContent ?? null`);
+    assert.equal(far, "needle");
+    await driver().findElement({ css: "#replace-close" }).click();
+  });
+
+  test("the text area scrolls as wide as the longest line while holding only the lines near the screen", async () => {
+    await showTab("far.txt");
+    const range = `const bar = document.getElementById("editor-horizontal-scrollbar");
+      const editor = document.getElementById("editor");
+      return { shown: !bar.hidden, bar: bar.scrollWidth - bar.clientWidth, area: editor.scrollWidth - editor.clientWidth };`;
+    await scrollToLine(9000);
+    const width = await waitFor(
+      driver(),
+      `const row = document.querySelector('#highlight-layer > [data-line="9000"]');
+       if (!row) return null;
+       const text = document.createRange();
+       text.selectNodeContents(row);
+       return text.getBoundingClientRect().width;`,
+    );
+    const clientWidth = await driver().executeScript(`return document.getElementById("editor").clientWidth`);
+    const reaches = (seen) => seen.shown && seen.area + clientWidth >= width;
+    await scrollToLine(1);
+    await waitFor(driver(), `return document.querySelector('#highlight-layer > [data-line="1"]') ? true : null`);
+    const atTop = await until(() => driver().executeScript(range), reaches);
+    assert.ok(reaches(atTop), `at the top the text area reaches the long line's end: ${JSON.stringify({ atTop, width, clientWidth })}`);
+    assert.ok(atTop.bar >= atTop.area, JSON.stringify(atTop));
+  });
+
+  for (const { name, act, text } of [
+    {
+      // The selection keeps its start and its end moves up a line: all up to the end of the line above the last is replaced.
+      name: "Shift+Up and a typed character replace all but the last line",
+      act: async () => {
+        await chord(driver(), [Key.SHIFT], Key.ARROW_UP);
+        await driver().actions().sendKeys("x").perform();
+      },
+      text: "x\na needle on line 15000",
+    },
+    { name: "a composition takes the place of the whole text", act: () => replayComposition(driver(), `document.getElementById("editor")`), text: "漢字" },
+  ]) {
+    test(`right after select all, ${name}; undo gives the text back`, async () => {
+      await showTab("far.txt");
+      await focusEditor();
+      await chord(driver(), [Key.CONTROL], "a");
+      await act();
+      await waitForCount(text);
+      for (const [index, line] of text.split("\n").entries()) assert.equal((await drawnRow(index + 1)).text, line);
+      await chord(driver(), [Key.CONTROL], "z");
+      await waitForCount(farText);
+      await waitUntilClean();
+    });
+  }
 
   test("wrapped rows and their line numbers stay aligned after a resize", async () => {
     await showTab("wrap.js");
@@ -167,14 +250,17 @@ describe("large documents in the real window", () => {
     }
   });
 
-  test("selecting all of a 1 MiB text, deleting it and undoing gives the text back", async () => {
+  test("selecting all of a 1 MiB text, deleting it and undoing gives the text back exactly", async () => {
     await showTab("big.js");
-    await driver().executeScript(`document.getElementById("input-line-editor").blur(); document.getElementById("editor").focus();`);
-    await driver().actions().keyDown(Key.CONTROL).sendKeys("a").keyUp(Key.CONTROL).perform();
+    await focusEditor();
+    await chord(driver(), [Key.CONTROL], "a");
     await driver().actions().sendKeys(Key.DELETE).perform();
     await waitForCount("");
-    await driver().actions().keyDown(Key.CONTROL).sendKeys("z").keyUp(Key.CONTROL).perform();
+    assert.equal(await driver().executeScript(`return ${dirtyDotShown}`), true);
+    await chord(driver(), [Key.CONTROL], "z");
     await waitForCount(bigText);
+    // The dot goes only when the text equals the file's to the last character.
+    await waitUntilClean();
     await scrollToLine(1);
     const row = await drawnRow(1);
     assert.equal(row.text, `const value1 = compute(1, "text 1", [1, 2, 3]); // row 1`);

@@ -198,6 +198,23 @@ describe("language tools in the real window", { skip }, () => {
     assert.deepEqual(await marks(), { spans: [], rows: [] });
   });
 
+  test("a diagnostic 15,000 lines below the screen is marked once scrolled to", async () => {
+    script(fakeBin, "scripted", [finding(14999, 1, "expected expression")]);
+    const lines = Array.from({ length: 15010 }, (_, index) => `int v${index} = ${index};`);
+    await openFile("far.c", `${lines.join("\n")}\n`);
+    await enableFound("cpp");
+    await click("#syntax-check-button");
+    await waitForCount("Syntax errors: 15000");
+    assert.deepEqual(await marks(), { spans: [], rows: [] }, "nothing is marked near the top");
+    await driver().executeScript(
+      `const editor = document.getElementById("editor");
+       editor.scrollTop = 14995 * parseFloat(getComputedStyle(editor).lineHeight);
+       editor.dispatchEvent(new Event("scroll"));`,
+    );
+    await waitFor(driver(), `return document.querySelector('#highlight-layer > [data-line="15000"] .lsp-diagnostic-error') ? true : null`);
+    assert.deepEqual(await marks(), { spans: ["lsp-diagnostic lsp-diagnostic-error"], rows: [15000] });
+  });
+
   test("the page's own CSS checks beside an empty publication", async () => {
     script(fakeBin, "scripted", []);
     await openFile("style.css", "a:hover {\n  color: #12345;\n}\n.b { margin: 0 10; background: url(#icon); }\n.c { width: calc(100% - ); }\n");

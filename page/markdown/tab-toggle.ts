@@ -1,6 +1,14 @@
 // The preview/source toggle beside every `.md` tab, and switching between
 // the two with the source editor's view kept and put back.
-import { commitEditorToTab, setHorizontalScroll, syncEditorScroll, syncInputLineEditor, syncLineNumberScroll, syncSelectionFromEditor } from "../editor";
+import {
+  commitEditorToTab,
+  setDocumentSelection,
+  setHorizontalScroll,
+  syncEditorScroll,
+  syncInputLineEditor,
+  syncLineNumberScroll,
+  syncSelectionFromEditor,
+} from "../editor";
 import { BookOpen, Pencil, createElement } from "lucide";
 import { el } from "../editor/elements";
 import { getActiveTab } from "../editor/state";
@@ -38,7 +46,7 @@ function showSource(tab: EditorTab, view: MarkdownEditorView): void {
   tab.scrollLeft = view.scrollLeft;
   const editor = el<HTMLTextAreaElement>("editor");
   editor.focus({ preventScroll: true });
-  editor.setSelectionRange(view.selectionStart, view.selectionEnd, view.selectionDirection);
+  setDocumentSelection(view.selectionStart, view.selectionEnd, view.selectionDirection);
   editor.scrollTop = view.scrollTop;
   setHorizontalScroll(view.scrollLeft);
   syncEditorScroll();

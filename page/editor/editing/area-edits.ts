@@ -1,18 +1,50 @@
 // Keys, input and the clipboard in `#editor` while it holds only part of a
 // long document: what would reach past the held lines is done on the
-// document instead (select all, the document's start and end, and edits,
-// copies and cuts of a selection that reaches past them).
+// document instead (select all, the document's start and end, caret moves
+// from a selection that reaches past them, and its edits, copies and cuts).
 import { getActiveTab } from "../state";
-import { holdsWholeDocument, isSelectionClamped } from "./area-window";
+import { holdsWholeDocument, isSelectionClamped, keepAnchorWhileExtending } from "./area-window";
 import { applyTextEdit } from "./document";
+import { isEditorComposing } from "./dom";
 import { hideInputLineEditor } from "./input-line";
 import { holdCaretLines } from "./mirror";
-import { getEditorSelection, setDocumentSelection } from "./selection";
+import { getEditorSelection, getEditorSelectionDirection, setDocumentSelection } from "./selection";
 import { scheduleSelectionSync } from "./selection-sync";
 import { moveCaretTo } from "./caret";
 
 function primaryKey(event: KeyboardEvent): boolean {
   return (event.ctrlKey || event.metaKey) && !event.altKey;
+}
+
+const caretKeys = new Set(["ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown", "Home", "End", "PageUp", "PageDown"]);
+/** Caret keys that leave a selection at its start (the others at its end). */
+const towardStart = new Set(["ArrowLeft", "ArrowUp", "Home", "PageUp"]);
+
+/** Where the selection started: its caret is at the other end. */
+function selectionAnchor(): number {
+  const { start, end } = getEditorSelection();
+  return getEditorSelectionDirection() === "backward" ? end : start;
+}
+
+/**
+ * A caret key over a selection reaching past the held lines. Extending it,
+ * the text area moves the caret among the lines held around it while the
+ * selection keeps its anchor. Without Shift the selection first collapses at
+ * the end the key goes toward, so Left and Right end there and the other
+ * keys move on from there natively. True when the key was done here.
+ */
+function moveFromClampedSelection(event: KeyboardEvent): boolean {
+  if (event.shiftKey) {
+    holdCaretLines();
+    keepAnchorWhileExtending();
+    return false;
+  }
+  const { start, end } = getEditorSelection();
+  moveCaretTo(towardStart.has(event.key) ? start : end);
+  holdCaretLines();
+  if ((event.key !== "ArrowLeft" && event.key !== "ArrowRight") || primaryKey(event)) return false;
+  event.preventDefault();
+  return true;
 }
 
 /** keydown on `#editor`, before its own handling; true when the key was done here (default prevented). */
@@ -34,13 +66,13 @@ export function handleHeldAreaKeydown(event: KeyboardEvent): boolean {
       moveCaretTo(target);
       return true;
     }
-    const { start, end } = getEditorSelection();
-    const anchor = isSelectionClamped() || start !== end ? (key === "Home" ? Math.max(start, end) : Math.min(start, end)) : end;
-    setDocumentSelection(Math.min(anchor, target), Math.max(anchor, target), key === "Home" ? "backward" : "forward");
+    const anchor = selectionAnchor();
+    setDocumentSelection(Math.min(anchor, target), Math.max(anchor, target), target < anchor ? "backward" : "forward");
     scheduleSelectionSync();
     return true;
   }
-  if (!isSelectionClamped() && !["Shift", "Control", "Alt", "Meta"].includes(key)) holdCaretLines();
+  if (isSelectionClamped()) return caretKeys.has(key) && !event.altKey && moveFromClampedSelection(event);
+  if (!["Shift", "Control", "Alt", "Meta"].includes(key)) holdCaretLines();
   return false;
 }
 
@@ -56,7 +88,7 @@ function insertedTextOf(event: InputEvent): string | null {
 
 /** beforeinput on `#editor` over a selection that reaches past the held lines: edits the document; true when done. */
 export function editPastHeldArea(event: InputEvent): boolean {
-  if (!isSelectionClamped()) return false;
+  if (!isSelectionClamped() || event.isComposing || isEditorComposing()) return false;
   const text = insertedTextOf(event);
   if (text === null) return false;
   event.preventDefault();

@@ -3,9 +3,13 @@ import { beforeEach, describe, expect, it } from "vitest";
 import { mountTestPage } from "../test-page";
 import { areaMarginLines, chooseAreaSpan, wholeAreaMaximumLines } from "./area-span";
 import {
+  adoptAreaEdit,
   areaDocumentText,
+  beginAreaComposition,
   holdsWholeDocument,
+  keepAnchorWhileExtending,
   readAreaSelection,
+  readAreaSelectionDirection,
   setAreaDocumentSelection,
   toAreaOffset,
   toDocumentOffset,
@@ -13,9 +17,11 @@ import {
 } from "./area-window";
 import { editorTextArea } from "./dom";
 
-const lineCount = wholeAreaMaximumLines + 3000;
+const lineCount = Math.max(wholeAreaMaximumLines * 2, 12000);
 const longText = Array.from({ length: lineCount }, (_, index) => `line ${index + 1}`).join("\n");
 const offsetOfLine = (line: number): number => longText.indexOf(`line ${line}\n`);
+/** A scroll position with the line near the top of the screen (24 px rows). */
+const scrollTopAt = (line: number): number => (line - 1) * 24;
 
 beforeEach(() => {
   mountTestPage();
@@ -65,9 +71,85 @@ describe("a long document in #editor", () => {
     expect(readAreaSelection()).toEqual({ start: 3, end: 3 });
   });
 
+  it("holds the document's longest line in its place, so the text area is as wide as the document", () => {
+    const wide = `${"wide ".repeat(80)}end`;
+    const text = longText.replace("line 9000\n", `${wide}\n`);
+    writeAreaText(text, 0);
+    const value = editorTextArea().value;
+    expect(value.split("\n")).toHaveLength(lineCount);
+    expect(value.split("\n")[8999]).toBe(wide);
+    const at = offsetOfLine(20) + 1;
+    expect(toDocumentOffset(toAreaOffset(at))).toBe(at);
+    writeAreaText(text, scrollTopAt(9500));
+    expect(editorTextArea().value.split("\n")[8999]).toBe(wide);
+    const below = text.indexOf("line 9500\n");
+    expect(editorTextArea().value.slice(toAreaOffset(below), toAreaOffset(below) + 9)).toBe("line 9500");
+    editorTextArea().setRangeText("X", toAreaOffset(below), toAreaOffset(below), "end");
+    expect(areaDocumentText()).toBe(`${text.slice(0, below)}X${text.slice(below)}`);
+  });
+
   it("holds a short document whole", () => {
     writeAreaText("a\nb", 0);
     expect(holdsWholeDocument()).toBe(true);
     expect(editorTextArea().value).toBe("a\nb");
+  });
+});
+
+describe("a selection reaching past the held lines", () => {
+  const at = offsetOfLine(6010);
+  const cases: [string, { start: number; end: number; direction: "forward" | "backward" | "none" }, (area: { start: number; end: number }) => [number, number, "forward" | "backward"], { start: number; end: number }][] = [
+    ["its caret moving left", { start: 0, end: at, direction: "forward" }, (area) => [area.start, area.end - 1, "forward"], { start: 0, end: at - 1 }],
+    ["its caret moving a line down", { start: 0, end: at, direction: "forward" }, (area) => [area.start, area.end + 10, "forward"], { start: 0, end: at + 10 }],
+    ["its caret moving right from a backward selection", { start: at, end: longText.length, direction: "backward" }, (area) => [area.start + 1, area.end, "backward"], { start: at + 1, end: longText.length }],
+  ];
+
+  it.each(cases)("keeps its anchor with %s", (_name, selection, move, expected) => {
+    writeAreaText(longText, scrollTopAt(6000));
+    setAreaDocumentSelection(selection.start, selection.end, selection.direction);
+    const editor = editorTextArea();
+    keepAnchorWhileExtending();
+    const [start, end, direction] = move({ start: editor.selectionStart, end: editor.selectionEnd });
+    editor.setSelectionRange(start, end, direction);
+    expect(readAreaSelection()).toEqual(expected);
+    // A second move keeps the same anchor.
+    editor.setSelectionRange(direction === "backward" ? start + 1 : start, direction === "backward" ? end : end + 1, direction);
+    expect(readAreaSelection()).toEqual(direction === "backward" ? { start: expected.start + 1, end: expected.end } : { start: expected.start, end: expected.end + 1 });
+  });
+
+  it("turns when the caret passes the anchor, and lets go once the anchor moves (a click)", () => {
+    writeAreaText(longText, scrollTopAt(6000));
+    setAreaDocumentSelection(at, longText.length, "backward");
+    const editor = editorTextArea();
+    keepAnchorWhileExtending();
+    const anchor = editor.selectionEnd;
+    editor.setSelectionRange(anchor - 1, anchor, "backward");
+    expect(readAreaSelection()).toEqual({ start: toDocumentOffset(anchor - 1), end: longText.length });
+    expect(readAreaSelectionDirection()).toBe("backward");
+    editor.setSelectionRange(anchor - 20, anchor - 20, "none");
+    expect(readAreaSelection()).toEqual({ start: toDocumentOffset(anchor - 20), end: toDocumentOffset(anchor - 20) });
+  });
+
+  it("moves its anchor to the held part's edge when no key extends it (a native selection)", () => {
+    writeAreaText(longText, scrollTopAt(6000));
+    setAreaDocumentSelection(0, at, "forward");
+    const editor = editorTextArea();
+    editor.setSelectionRange(editor.selectionStart, editor.selectionEnd - 1, "forward");
+    expect(readAreaSelection()).toEqual({ start: toDocumentOffset(editor.selectionStart), end: at - 1 });
+  });
+
+  it.each([
+    ["select all with the screen at the top", 0, 0, longText.length, ""],
+    ["select all with the screen in the middle", scrollTopAt(6000), 0, longText.length, ""],
+    ["from a held line to the end", scrollTopAt(6000), at, longText.length, longText.slice(0, at)],
+    ["from the start to a held line", scrollTopAt(6000), 0, at, ""],
+  ])("is replaced whole by a composition over it: %s", (_name, scrollTop, start, end, before) => {
+    writeAreaText(longText, scrollTop);
+    setAreaDocumentSelection(start, end);
+    beginAreaComposition();
+    const editor = editorTextArea();
+    editor.setRangeText("漢字", editor.selectionStart, editor.selectionEnd, "end");
+    expect(areaDocumentText()).toBe(`${before}漢字${longText.slice(end)}`);
+    expect(readAreaSelection()).toEqual({ start: before.length + 2, end: before.length + 2 });
+    expect(adoptAreaEdit(areaDocumentText())).toBe(false);
   });
 });

@@ -4,12 +4,17 @@
 // cost WebKit almost nothing to lay out, and padding would make the text
 // area as tall as the document), so its scroll position and height stay
 // those of the whole document: one empty line per line, or in wrap mode one
-// per row the lines above and below are estimated or measured to wrap into. Offsets of `#editor` are
-// document offsets moved to what it holds; every reader and writer of its
-// value or selection goes through here. A selection reaching past what it holds is kept here and
-// shown clamped (the part past the held lines is off screen).
+// per row the lines above and below are estimated or measured to wrap into.
+// Without wrapping the document's longest line stands in for itself, so the
+// text area is as wide as the document. Offsets of `#editor` are document
+// offsets moved to what it holds; every reader and writer of its value or
+// selection goes through here. A selection reaching past what it holds is
+// kept here and shown clamped (the part past the held lines is off screen);
+// keys that extend it keep its anchor.
 import { cssNumber } from "../css-number";
 import { linesOf } from "../model/editor-model";
+import type { LineLookup } from "../model/line-index";
+import { textPaddingTop } from "./metrics";
 import { editorTextArea, isEditorComposing } from "./dom";
 import { areaSpanServes, chooseAreaSpan, type AreaSpan } from "./area-span";
 import { isWrapMode } from "./settings-access";
@@ -23,22 +28,32 @@ interface HeldText {
   start: number;
   end: number;
   span: AreaSpan;
-  /** The empty lines before and after the held part. */
+  /** The length of the stand-ins before and after the held part. */
   lead: number;
   trail: number;
   /** Whether the stand-ins count wrapped rows (wrap mode) or lines. */
   wrap: boolean;
+  /**
+   * True once a composition replaced a selection reaching past the held
+   * lines: the stand-ins no longer match the document's lines.
+   */
+  reshaped: boolean;
 }
 
-const nothingHeld = (): HeldText => ({ source: "", start: 0, end: 0, span: { firstLine: 1, lastLine: 1 }, lead: 0, trail: 0, wrap: false });
+const nothingHeld = (): HeldText => ({ source: "", start: 0, end: 0, span: { firstLine: 1, lastLine: 1 }, lead: 0, trail: 0, wrap: false, reshaped: false });
 let held: HeldText = nothingHeld();
-/** A document selection that `#editor` shows clamped, with the clamped area offsets. */
-let clampedSelection: { document: SelectionRange; area: SelectionRange } | null = null;
 
-/** The `padding-top` of `#editor`'s text. */
-export function textPaddingTop(style: CSSStyleDeclaration): number {
-  return cssNumber(style.paddingTop, 0);
+interface ClampedSelection {
+  document: SelectionRange;
+  direction: SelectionDirection;
+  /** The area offsets it is shown at. */
+  area: SelectionRange;
+  /** A key is extending it: while the area's anchor stays, so does the document's. */
+  extending: boolean;
 }
+
+/** A document selection that `#editor` shows clamped. */
+let clampedSelection: ClampedSelection | null = null;
 
 function lineHeightOf(editor: HTMLTextAreaElement): number {
   const height = cssNumber(getComputedStyle(editor).lineHeight, 24);
@@ -85,14 +100,49 @@ export function areaDocumentText(): string {
   return held.source.slice(0, held.start) + part + held.source.slice(held.end);
 }
 
-/** `#editor`'s selection in document offsets (a clamped one as it was set). */
+/** The anchor of a selection: where it started, the caret being at its other end. */
+function anchorOf(range: SelectionRange, direction: SelectionDirection): number {
+  return direction === "backward" ? range.end : range.start;
+}
+
+function areaDirection(editor: HTMLTextAreaElement): SelectionDirection {
+  return (editor.selectionDirection as SelectionDirection | null) ?? "none";
+}
+
+/**
+ * A clamped selection that a key extended: the area kept its anchor and
+ * moved its caret, so the document keeps its anchor and takes the caret.
+ */
+function extendedSelection(kept: ClampedSelection, editor: HTMLTextAreaElement): ClampedSelection | null {
+  const area = { start: editor.selectionStart, end: editor.selectionEnd };
+  const direction = areaDirection(editor);
+  if (!kept.extending || anchorOf(area, direction) !== anchorOf(kept.area, kept.direction)) return null;
+  const anchor = anchorOf(kept.document, kept.direction);
+  const caret = toDocumentOffset(direction === "backward" ? area.start : area.end);
+  const document = { start: Math.min(anchor, caret), end: Math.max(anchor, caret) };
+  return { document, direction: caret < anchor ? "backward" : "forward", area, extending: true };
+}
+
+/** `#editor`'s selection in document offsets (a clamped one as it was set, or as a key extended it). */
 export function readAreaSelection(): SelectionRange {
   const editor = editorTextArea();
   if (clampedSelection && editor.selectionStart === clampedSelection.area.start && editor.selectionEnd === clampedSelection.area.end) {
     return { ...clampedSelection.document };
   }
-  clampedSelection = null;
+  clampedSelection = clampedSelection && extendedSelection(clampedSelection, editor);
+  if (clampedSelection) return { ...clampedSelection.document };
   return { start: toDocumentOffset(editor.selectionStart), end: toDocumentOffset(editor.selectionEnd) };
+}
+
+/** The direction of `#editor`'s selection (a clamped one's as it was set or extended). */
+export function readAreaSelectionDirection(): SelectionDirection {
+  readAreaSelection();
+  return clampedSelection?.direction ?? areaDirection(editorTextArea());
+}
+
+/** A key is about to extend the selection natively: a clamped selection keeps its anchor. */
+export function keepAnchorWhileExtending(): void {
+  if (isSelectionClamped()) clampedSelection!.extending = true;
 }
 
 /** True when the document selection reaches past what `#editor` holds. */
@@ -108,8 +158,8 @@ export function setAreaDocumentSelection(start: number, end: number, direction: 
   const areaStart = toAreaOffset(start);
   const areaEnd = toAreaOffset(end);
   const clamped = toDocumentOffset(areaStart) !== start || toDocumentOffset(areaEnd) !== end;
-  clampedSelection = clamped ? { document: { start, end }, area: { start: areaStart, end: areaEnd } } : null;
-  const current = (editor.selectionDirection as SelectionDirection | null) ?? "none";
+  clampedSelection = clamped ? { document: { start, end }, direction, area: { start: areaStart, end: areaEnd }, extending: false } : null;
+  const current = areaDirection(editor);
   const sameDirection = current === direction || (areaStart === areaEnd && direction === "none");
   if (editor.selectionStart === areaStart && editor.selectionEnd === areaEnd && sameDirection) return;
   editor.setSelectionRange(areaStart, areaEnd, direction);
@@ -119,12 +169,38 @@ function neededSpan(text: string, scrollTop: number, caret: number | null): Area
   const editor = editorTextArea();
   const screen = screenSpan(editor, scrollTop, text);
   if (caret === null) return screen;
-  const caretLine = linesOf(text).lineAt(Math.min(Math.max(caret, 0), text.length));
+  const caretLine = lineOfOffset(text, caret);
   // The caret's line joins the screen's only when it is near; far off, the screen wins.
   if (caretLine < screen.firstLine - 50 || caretLine > screen.lastLine + 50) return screen;
   return { firstLine: Math.min(screen.firstLine, caretLine), lastLine: Math.max(screen.lastLine, caretLine) };
 }
 
+function lineOfOffset(text: string, offset: number): number {
+  return linesOf(text).lineAt(Math.min(Math.max(offset, 0), text.length));
+}
+
+/**
+ * The stand-ins of the lines `first`..`last`, between their line breaks: an
+ * empty line each, but the document's longest line stands in for itself.
+ */
+function standIns(text: string, lines: LineLookup, first: number, last: number, longest: number): string {
+  if (longest < first || longest > last) return "\n".repeat(last - first);
+  return "\n".repeat(longest - first) + text.slice(lines.lineStart(longest), lines.lineEnd(longest)) + "\n".repeat(last - longest);
+}
+
+/** What stands in for the lines above and below the held `span` of `text`. */
+function standInsAround(text: string, span: AreaSpan, wrap: boolean): { above: string; below: string } {
+  if (wrap) {
+    const { lead, trail } = wrapStandIns(text, span);
+    return { above: "\n".repeat(lead), below: "\n".repeat(trail) };
+  }
+  const lines = linesOf(text);
+  const longest = lines.longestLine();
+  return {
+    above: span.firstLine > 1 ? `${standIns(text, lines, 1, span.firstLine - 1, longest)}\n` : "",
+    below: span.lastLine < lines.lineCount ? `\n${standIns(text, lines, span.lastLine + 1, lines.lineCount, longest)}` : "",
+  };
+}
 
 /**
  * Writes `text` into `#editor`: whole when short, else the lines around the
@@ -141,10 +217,11 @@ export function writeAreaText(text: string, scrollTop?: number, caret: number | 
   const span = wrap ? chooseWrapSpan(lines.lineCount, needed) : chooseAreaSpan(lines.lineCount, needed);
   const start = lines.lineStart(span.firstLine);
   const end = span.lastLine >= lines.lineCount ? text.length : lines.lineEnd(span.lastLine);
-  const { lead, trail } = wrap ? wrapStandIns(text, span) : { lead: span.firstLine - 1, trail: Math.max(0, lines.lineCount - span.lastLine) };
-  held = { source: text, start, end, span, lead, trail, wrap };
+  const whole = start === 0 && end === text.length;
+  const { above, below } = whole ? { above: "", below: "" } : standInsAround(text, span, wrap);
+  held = { source: text, start, end, span, lead: above.length, trail: below.length, wrap, reshaped: false };
   clampedSelection = null;
-  const value = start === 0 && end === text.length ? text : "\n".repeat(lead) + text.slice(start, end) + "\n".repeat(trail);
+  const value = whole ? text : above + text.slice(start, end) + below;
   if (editor.value === value) return;
   if (wrap) anchorWrapView(text, top);
   editor.value = value;
@@ -166,7 +243,7 @@ export function refitWrapStandIns(text: string): boolean {
   if (lead === held.lead && trail === held.trail) return false;
   const editor = editorTextArea();
   const selection = readAreaSelection();
-  const direction = (editor.selectionDirection as SelectionDirection | null) ?? "none";
+  const direction = readAreaSelectionDirection();
   const part = editor.value.slice(held.lead, held.lead + heldLength());
   // The held lines keep their place on screen: the scroll moves with the empty lines above them.
   const scrollTop = editor.scrollTop + (lead - held.lead) * lineHeightOf(editor);
@@ -196,6 +273,16 @@ export function areaHoldsSelection(text: string, start: number, end: number): bo
   return (low >= held.start || held.start === 0) && (high <= held.end || held.end === text.length);
 }
 
+/** True when `#editor` holds the line of `offset` and enough lines around it for a key to move within them. */
+export function areaHoldsLinesAround(text: string, offset: number): boolean {
+  if (held.source !== text) return false;
+  if (holdsWholeDocument()) return true;
+  const line = lineOfOffset(text, offset);
+  const needed = { firstLine: line, lastLine: line };
+  const lineCount = linesOf(text).lineCount;
+  return held.wrap ? wrapSpanServes(lineCount, held.span, needed) : areaSpanServes(lineCount, held.span, needed);
+}
+
 /** The text `#editor` was last written from. */
 export function areaSourceText(): string {
   return held.source;
@@ -207,20 +294,43 @@ export function forgetAreaText(): void {
   clampedSelection = null;
 }
 
-/** `#editor` took an edit of its held part natively (typing, composition): `text` is the document with it. */
-export function adoptAreaEdit(text: string): void {
+/**
+ * `#editor` took an edit of its held part natively (typing, composition):
+ * `text` is the document with it. False when `#editor` must be written anew
+ * (a composition replaced a selection past the held lines).
+ */
+export function adoptAreaEdit(text: string): boolean {
+  if (held.reshaped) return false;
   if (holdsWholeDocument() || held.source === "") {
     held = { ...nothingHeld(), source: text, end: text.length, span: { firstLine: 1, lastLine: linesOf(text).lineCount }, wrap: held.wrap };
-    return;
+    return true;
   }
   const end = held.start + heldLength();
   held = { ...held, source: text, end, span: { firstLine: held.span.firstLine, lastLine: linesOf(text).lineAt(end) } };
+  return true;
+}
+
+/**
+ * A composition starts over `#editor`'s selection. When that reaches past
+ * the held lines, the text area replaces only its held part: from here on
+ * the document it stands for is the one without the selected parts it does
+ * not hold, so the composed text takes the place of the whole selection.
+ */
+export function beginAreaComposition(): void {
+  if (!isSelectionClamped()) return;
+  const { start: low, end: high } = clampedSelection!.document;
+  const source = held.source;
+  const before = source.slice(0, Math.min(low, held.start));
+  const after = source.slice(Math.max(high, held.end));
+  const part = source.slice(held.start, held.end);
+  held = { ...held, source: before + part + after, start: before.length, end: before.length + part.length, reshaped: true };
+  clampedSelection = null;
 }
 
 /** A scroll position that puts the line of `offset` mid-screen (for holding the lines around it). */
 export function scrollTopAround(text: string, offset: number): number {
   const editor = editorTextArea();
-  const line = linesOf(text).lineAt(Math.min(Math.max(offset, 0), text.length));
+  const line = lineOfOffset(text, offset);
   const top = isWrapMode() ? textPaddingTop(getComputedStyle(editor)) + wrapLineTop(text, line) : (line - 1) * lineHeightOf(editor);
   return Math.max(0, top - (editor.clientHeight || 800) / 2);
 }

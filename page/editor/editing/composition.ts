@@ -29,7 +29,7 @@ import { editingState } from "./state";
 import { captureEditSnapshot } from "./undo";
 import type { EditSnapshot } from "./undo-history";
 import { getActiveTab } from "../state";
-import { adoptAreaEdit, areaDocumentText, readAreaSelection } from "./area-window";
+import { adoptAreaEdit, areaDocumentText, beginAreaComposition, readAreaSelection } from "./area-window";
 import { writeEditorValue } from "./mirror";
 
 function compositionChange(snapshot: EditSnapshot | null, text: string): TextChange | null {
@@ -101,18 +101,20 @@ export function handleEditorCompositionStart(): void {
   const editor = editorTextArea();
   setComposing(editor, true);
   const snapshot = startComposition();
+  beginAreaComposition();
   const text = snapshot.beforeText;
   editingState.multiCompositionState =
     multiCursorRanges.length >= 2 ? { ...snapshot, ranges: getSortedMultiCursorRanges(text.length) } : null;
   editingState.multiCompositionText = "";
   editingState.editorCompositionSnapshot = snapshot;
   editingState.wrapCompositionBaseText = isWrapMode() ? text : null;
-  const line = getLineRangeAt(text, snapshot.beforeEnd);
+  // The composed text takes the selection's place: on the line where it starts, before what follows its end.
+  const first = getLineRangeAt(text, snapshot.beforeStart);
   const compositionLine = {
-    lineStart: line.start,
-    row: linesOf(text).lineAt(line.start),
-    before: text.slice(line.start, Math.max(line.start, snapshot.beforeStart)),
-    after: text.slice(snapshot.beforeEnd, line.end),
+    lineStart: first.start,
+    row: linesOf(text).lineAt(first.start),
+    before: text.slice(first.start, snapshot.beforeStart),
+    after: text.slice(snapshot.beforeEnd, getLineRangeAt(text, snapshot.beforeEnd).end),
   };
   editingState.compositionLine = compositionLine;
   if (isWrapMode()) hideInputLineEditor();
@@ -206,8 +208,10 @@ export function handleEditorCompositionEnd(event: CompositionEvent): void {
     },
   );
   editingState.compositionSnapshot = null;
-  if (tab.text === composed) adoptAreaEdit(tab.text);
-  else writeEditorValue(tab.text);
+  if (tab.text !== composed || !adoptAreaEdit(tab.text)) {
+    writeEditorValue(tab.text);
+    setDocumentSelection(tab.selectionStart, tab.selectionEnd);
+  }
   if (isWrapMode()) renderWrappedEditLine(tab.text);
   endCompositionState();
   renderComposedRows(before, tab.text, change, commentRows, unmatched);

@@ -106,7 +106,7 @@ import { mountTestPage } from "../test-page";
 import { handleInputLineCompositionEnd, handleInputLineCompositionStart } from "./composition";
 import { applyTextEdit, commitEditorToTab, setDocumentText } from "./document";
 import { pasteIntoInputLine } from "./input-pipeline";
-import { syncInputLineEditor } from "./input-line";
+import { hideInputLineEditor, syncInputLineEditor } from "./input-line";
 import { syncSelectionFromEditor } from "./selection-sync";
 import { registerEditingCoreListeners } from "./listeners";
 import { measureLineX } from "./metrics";
@@ -115,6 +115,9 @@ import { editingState, resetEditingSnapshots } from "./state";
 import { onDocumentEdit } from "../model/dispatch";
 import { undoHistory } from "../model/history";
 import { redoLastEdit, undoLastEdit } from "./undo";
+import { writeEditorValue } from "./mirror";
+import { getEditorSelection, setDocumentSelection } from "./selection";
+import { holdsWholeDocument } from "./area-window";
 
 let tab: EditorTab;
 
@@ -345,6 +348,48 @@ describe("#editor lagging behind the input line", () => {
   });
 });
 
+const longText = Array.from({ length: 6000 }, (_, index) => `line ${index + 1}`).join("\n");
+
+/** A document that #editor holds only in part, the caret at its start. */
+function openLongDocument(): void {
+  openDocument(longText, 0);
+  writeEditorValue(longText, 0, 0);
+  setDocumentSelection(0, 0);
+  hideInputLineEditor();
+  editor().focus();
+  expect(holdsWholeDocument()).toBe(false);
+}
+
+describe("caret keys over a selection reaching past the held lines", () => {
+  type Move = (area: HTMLTextAreaElement) => void;
+  const native = (start: (area: HTMLTextAreaElement) => number, end: (area: HTMLTextAreaElement) => number, direction: "forward" | "backward"): Move =>
+    (area) => area.setSelectionRange(start(area), end(area), direction);
+  const end = longText.length;
+  it.each<[string, () => void, string, KeyboardEventInit, Move, { start: number; end: number }]>([
+    ["Shift+Left after select all", () => press("a", { ctrlKey: true }), "ArrowLeft", { shiftKey: true }, native((a) => a.selectionStart, (a) => a.selectionEnd - 1, "forward"), { start: 0, end: end - 1 }],
+    ["Shift+Up after select all", () => press("a", { ctrlKey: true }), "ArrowUp", { shiftKey: true }, native((a) => a.selectionStart, (a) => a.selectionEnd - 10, "forward"), { start: 0, end: end - 10 }],
+    [
+      "Shift+Right after Ctrl+Shift+Home from the end",
+      () => {
+        press("End", { ctrlKey: true });
+        press("Home", { ctrlKey: true, shiftKey: true });
+      },
+      "ArrowRight",
+      { shiftKey: true },
+      native((a) => a.selectionStart + 1, (a) => a.selectionEnd, "backward"),
+      { start: 1, end },
+    ],
+    ["Left after select all", () => press("a", { ctrlKey: true }), "ArrowLeft", {}, () => {}, { start: 0, end: 0 }],
+    ["Right after select all", () => press("a", { ctrlKey: true }), "ArrowRight", {}, () => {}, { start: end, end }],
+  ])("%s", (_name, select, key, init, move, expected) => {
+    openLongDocument();
+    select();
+    const event = press(key, init);
+    if (!event.defaultPrevented) move(editor());
+    expect(getEditorSelection()).toEqual(expected);
+  });
+});
+
 describe("composition", () => {
   function compose(area: HTMLTextAreaElement, steps: readonly string[], committed: string): void {
     area.dispatchEvent(new CompositionEvent("compositionstart", { data: "" }));
@@ -383,6 +428,15 @@ describe("composition", () => {
     expect(undoHistory.undoStacks.get(tab.id)).toHaveLength(1);
     expect(undoLastEdit()).toBe(true);
     expect(documentState()).toEqual({ text: "one\ntwo", start: 1, end: 5 });
+  });
+
+  it("replaces the whole of a selection reaching past the held lines, as one undo step", () => {
+    openLongDocument();
+    press("a", { ctrlKey: true });
+    compose(editor(), ["ん"], "日");
+    expect(documentState()).toEqual({ text: "日", start: 1, end: 1 });
+    expect(undoLastEdit()).toBe(true);
+    expect(tab.text).toBe(longText);
   });
 
   it("treats the commit inputs after a finished composition as ordinary edits", () => {

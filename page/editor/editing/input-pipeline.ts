@@ -384,11 +384,9 @@ export function handleEditorInput(event: InputEvent): void {
     { undo: snapshot ? "record" : "none", undoBase: undoBaseOf(snapshot) },
   );
   const newText = tab.text;
-  if (cleanup.changed || newText !== typed) {
+  if (cleanup.changed || newText !== typed || !adoptAreaEdit(newText)) {
     writeEditorValue(newText, undefined, selectionEnd);
     setAreaDocumentSelection(selectionStart, selectionEnd);
-  } else {
-    adoptAreaEdit(newText);
   }
   const countChanged = change ? (delta.lines?.countChange ?? 0) !== 0 : activeModel()!.lineCount !== renderedRows;
   const unmatched = countChanged ? null : snapshotUnmatchedRows(oldText, newText, change);

@@ -16,11 +16,16 @@ function px(value: string, fallback: number): number {
   return Number.isFinite(parsed) ? parsed : fallback;
 }
 
+/** The `padding-top` of the text area's text. */
+export function textPaddingTop(style: CSSStyleDeclaration): number {
+  return px(style.paddingTop, 0);
+}
+
 export function readEditorMetrics(style: CSSStyleDeclaration): EditorMetrics {
   const lineHeight = px(style.lineHeight, 24);
   return {
     lineHeight: lineHeight > 0 ? lineHeight : 24,
-    paddingTop: px(style.paddingTop, 0),
+    paddingTop: textPaddingTop(style),
     paddingLeft: px(style.paddingLeft, 0),
     paddingRight: px(style.paddingRight, 0),
   };

@@ -10,7 +10,7 @@ import { editorTextArea, inputLineEditor, isEditorComposing } from "./dom";
 import { getEditorSelection, getEditorSelectionDirection, type SelectionDirection } from "./selection";
 import { editingState } from "./state";
 import { getActiveTab } from "../state";
-import { areaHoldsSelection, areaServesScreen, forgetAreaText, scrollTopAround, setAreaDocumentSelection, writeAreaText } from "./area-window";
+import { areaHoldsLinesAround, areaServesScreen, forgetAreaText, scrollTopAround, setAreaDocumentSelection, writeAreaText } from "./area-window";
 
 /** The document text: the active tab's (empty without a tab). */
 export function documentText(): string {
@@ -90,15 +90,20 @@ export function followScreenWithArea(): void {
   editor.scrollLeft = scrollLeft;
 }
 
-/** Before a key acts in `#editor`: it holds the lines of the caret, so native caret moves start from it. */
+/**
+ * Before a key acts in `#editor`: it holds the lines around the caret (the
+ * selection's moving end), so native caret moves start from it and land on
+ * held lines.
+ */
 export function holdCaretLines(): void {
   const tab = getActiveTab();
   if (!tab || isEditorComposing()) return;
   const selection = getEditorSelection();
-  if (!editingState.editorValueStale && areaHoldsSelection(tab.text, selection.end, selection.end)) return;
   const direction = getEditorSelectionDirection();
+  const caret = direction === "backward" ? selection.start : selection.end;
+  if (!editingState.editorValueStale && areaHoldsLinesAround(tab.text, caret)) return;
   editingState.editorValueStale = false;
   cancelCatchUp();
-  writeAreaText(tab.text, scrollTopAround(tab.text, selection.end), selection.end);
+  writeAreaText(tab.text, scrollTopAround(tab.text, caret), caret);
   setAreaDocumentSelection(selection.start, selection.end, direction);
 }

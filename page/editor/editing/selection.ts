@@ -5,7 +5,7 @@ import type { EditorTab } from "../tab-record";
 import { editorTextArea, inputLineEditor, isInputLineFocused } from "./dom";
 import { editingState } from "./state";
 import { getActiveTab } from "../state";
-import { readAreaSelection, setAreaDocumentSelection } from "./area-window";
+import { readAreaSelection, readAreaSelectionDirection, setAreaDocumentSelection } from "./area-window";
 
 export type SelectionRange = { start: number; end: number };
 
@@ -24,8 +24,8 @@ export function getEditorSelection(): SelectionRange {
 
 /** The direction of the focused text area's selection. */
 export function getEditorSelectionDirection(): SelectionDirection {
-  const area = editingState.inputLineStart !== null && isInputLineFocused() ? inputLineEditor() : editorTextArea();
-  return (area.selectionDirection as SelectionDirection | null) ?? "none";
+  if (editingState.inputLineStart === null || !isInputLineFocused()) return readAreaSelectionDirection();
+  return (inputLineEditor().selectionDirection as SelectionDirection | null) ?? "none";
 }
 
 /**

@@ -50,6 +50,10 @@ export class EditorModel implements LineLookup {
     return this.lines.lineRangeAt(offset);
   }
 
+  longestLine(): number {
+    return this.lines.longestLine();
+  }
+
   /** The 1-based line's text without its line break ("" past the end). */
   lineText(line: number): string {
     if (line < 1 || line > this.lines.lineCount) return "";

@@ -14,6 +14,8 @@ export interface LineLookup {
   lineAt(offset: number): number;
   /** The line holding the offset, without its line break. */
   lineRangeAt(offset: number): TextRange;
+  /** A 1-based line of the greatest length (in code units). */
+  longestLine(): number;
 }
 
 /** Above this many new lines an edit builds the array anew instead of splicing it. */
@@ -46,6 +48,8 @@ export function countLineBreaks(text: string): number {
 export class LineIndex implements LineLookup {
   private starts: number[];
   private length: number;
+  /** A longest line, found on the first ask and kept along the edits that cannot shorten it. */
+  private longest: { line: number; length: number } | null = null;
 
   private constructor(starts: number[], length: number) {
     this.starts = starts;
@@ -94,6 +98,42 @@ export class LineIndex implements LineLookup {
     return { start: this.lineStart(line), end: this.lineEnd(line) };
   }
 
+  longestLine(): number {
+    if (!this.longest) this.longest = this.longestOf(1, this.starts.length);
+    return this.longest.line;
+  }
+
+  private lineLength(line: number): number {
+    return this.lineEnd(line) - this.lineStart(line);
+  }
+
+  /** The first longest line from `first` to `last` (1-based, inclusive). */
+  private longestOf(first: number, last: number): { line: number; length: number } {
+    let best = { line: first, length: -1 };
+    for (let line = first; line <= last; line += 1) {
+      const length = this.lineLength(line);
+      if (length > best.length) best = { line, length };
+    }
+    return best;
+  }
+
+  /**
+   * Keeps the longest line along a replacement that turned the 1-based lines
+   * `first`..`first + removed` into `first`..`first + added`: only a
+   * shortened longest line makes the next ask look at every line again.
+   */
+  private moveLongest(first: number, removed: number, added: number): void {
+    const kept = this.longest;
+    if (!kept) return;
+    const changed = this.longestOf(first, first + added);
+    if (kept.line > first + removed) kept.line += added - removed;
+    else if (kept.line >= first) {
+      this.longest = changed.length >= kept.length ? changed : null;
+      return;
+    }
+    if (changed.length > kept.length) this.longest = changed;
+  }
+
   /**
    * Moves the index along one replacement: `removedText` at `start` became
    * `insertedText`. Costs the changed lines plus one shift of the later starts.
@@ -115,5 +155,6 @@ export class LineIndex implements LineLookup {
       if (removed > 0 || added.length > 0) this.starts.splice(first + 1, removed, ...added);
     }
     this.length += shift;
+    this.moveLongest(first + 1, removed, added.length);
   }
 }

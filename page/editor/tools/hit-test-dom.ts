@@ -16,7 +16,7 @@ import { lineOfElement, rowElement } from "../view/row-window";
 import { highlightLayer } from "../view/view-state";
 import { estimateOffsetFromMetrics, findNearestColumn, rowIndexAtY, type TextAreaGeometry } from "./hit-test-math";
 import { cssNumber } from "../css-number";
-import { textPaddingTop } from "../editing/area-window";
+import { textPaddingTop } from "../editing/metrics";
 
 export interface CaretPosition {
   node: Node;

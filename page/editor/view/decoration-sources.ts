@@ -17,7 +17,7 @@ import { isWrapMode } from "./wrap-mode";
 import { wrapHeightsFor } from "./wrap-layout";
 import { getActiveTab } from "../state";
 import { cssNumber } from "../css-number";
-import { textPaddingTop } from "../editing/area-window";
+import { textPaddingTop } from "../editing/metrics";
 
 /** Where wrap mode's rows are, from the heights held for every line (measured where drawn, estimated elsewhere). */
 function wrappedRowGeometry(text: string, paddingTop: number): WrappedRowGeometry {

@@ -12,7 +12,7 @@ import { isWrapMode } from "./wrap-mode";
 import { highlightLayer } from "./view-state";
 import { getActiveTab } from "../state";
 import { cssNumber } from "../css-number";
-import { textPaddingTop } from "../editing/area-window";
+import { textPaddingTop } from "../editing/metrics";
 import { drawPlainWindow } from "./window-render";
 
 export function isEditingLineShown(): boolean {

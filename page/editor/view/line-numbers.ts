@@ -13,7 +13,7 @@ import { drawnChild, drawnRangeOf, wantedRange } from "./row-window";
 import { syncEditorScroll, syncLineNumberScroll } from "./scroll-sync";
 import { cssNumber } from "../css-number";
 import { getActiveTab } from "../state";
-import { textPaddingTop } from "../editing/area-window";
+import { textPaddingTop } from "../editing/metrics";
 import { wrapHeightsFor } from "./wrap-layout";
 import { measureWrappedRows } from "./wrap-rows";
 

@@ -10,7 +10,8 @@ import { nextDrawnRange, rowsToDraw, type RowRange, type ViewportMetrics } from 
 import { isWrapMode } from "./wrap-mode";
 import { highlightLayer, lineNumbersList } from "./view-state";
 import { cssNumber } from "../css-number";
-import { heldLineSpan, textPaddingTop } from "../editing/area-window";
+import { heldLineSpan } from "../editing/area-window";
+import { textPaddingTop } from "../editing/metrics";
 import { chooseWrapSpan, wrapHeightsFor, wrapScreenLines } from "./wrap-layout";
 import { getActiveTab } from "../state";
 

@@ -12,7 +12,7 @@ import { isWrapMode } from "./wrap-mode";
 import { getActiveTab } from "../state";
 import { writeEditorValue } from "../editing/mirror";
 import { setAreaDocumentSelection } from "../editing/area-window";
-import { textPaddingTop } from "../editing/area-window";
+import { textPaddingTop } from "../editing/metrics";
 import { cssNumber } from "../css-number";
 import { forgetWrapHeights, wrapHeightsFor } from "./wrap-layout";
 import type { ScrollAnchor } from "./wrap-heights";
