@@ -1,12 +1,15 @@
-// Prints figures for large documents in the real window: opening 1 MiB and
-// 3 MiB source files (request to editable, and to the first screen painted),
-// 50 MiB in the lightweight mode, one page of scrolling in the 1 MiB file
+// Prints figures for large documents in the real window: opening source
+// files of 5,000 and 10,000 lines, 1 MiB and 3 MiB (request to editable, and
+// to the first screen painted),
+// 50 MiB in the lightweight mode, one page of scrolling in the 1 MiB file and
+// in the 5,000- and 10,000-line files
 // (to the next painted frame), 50 files of 100 KB named on the command line
 // (exec to the last tab open), and the PSS of the editor's processes with
 // the 1 MiB and the 3 MiB file open. Figures only: nothing here fails on speed.
 //
-//   xvfb-run -a dbus-run-session --config-file=e2e/dbus-session.conf -- node bench/large-documents.mjs [runs] [open|many|quick]
-// "quick" leaves out the 50 MiB file (minutes on a busy machine).
+//   xvfb-run -a dbus-run-session --config-file=e2e/dbus-session.conf -- node bench/large-documents.mjs [runs] [open|many|quick|lines]
+// "quick" leaves out the 50 MiB file (minutes on a busy machine); "lines" runs
+// only the 5,000- and 10,000-line files.
 import { mkdirSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { editorBinary, makeProfile, startEditor, waitFor } from "../e2e/harness.mjs";
@@ -17,11 +20,11 @@ const MiB = 1024 * 1024;
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const format = (values) => `median ${median(values).toFixed(0)} ms (all: ${values.map((v) => v.toFixed(0)).join(", ")})`;
 
-/** JavaScript-like lines, `bytes` long (cut at a line end), with block comments and strings. */
-function sourceText(bytes) {
+/** JavaScript-like lines, `bytes` long (cut at a line end) or `lineCount` lines, with block comments and strings. */
+function sourceText(bytes, lineCount = Infinity) {
   const lines = [];
   let length = 0;
-  for (let index = 0; length < bytes; index += 1) {
+  for (let index = 0; length < bytes && index < lineCount; index += 1) {
     const line =
       index % 40 === 0
         ? `/* section ${index}: a comment over one line */`
@@ -119,19 +122,23 @@ const SCROLL_SCRIPT = `
 
 async function benchOpen() {
   const cases = [
+    { name: "5,000 lines", bytes: Infinity, lines: 5000, choice: "large-file-full", scroll: true },
+    { name: "10,000 lines", bytes: Infinity, lines: 10000, choice: "large-file-full", scroll: true },
     { name: "1 MiB, full", bytes: 1 * MiB, choice: "large-file-full", scroll: true },
     { name: "3 MiB, full", bytes: 3 * MiB - 4096, choice: "large-file-full" },
     { name: "50 MiB, lightweight", bytes: 50 * MiB, choice: "large-file-light" },
-  ].filter((entry) => only !== "quick" || entry.bytes < 50 * MiB);
-  for (const { name, bytes, choice, scroll } of cases) {
+  ]
+    .filter((entry) => only !== "quick" || entry.bytes < 50 * MiB)
+    .filter((entry) => only !== "lines" || entry.lines !== undefined);
+  for (const { name, bytes, lines, choice, scroll } of cases) {
     const editable = [];
     const painted = [];
     const scrolls = [];
     const pss = [];
     for (let run = 0; run < runs; run += 1) {
       const profile = makeProfile();
-      const file = join(profile.root, `sample-${bytes}.js`);
-      const text = sourceText(bytes);
+      const file = join(profile.root, `sample-${lines ?? bytes}.js`);
+      const text = sourceText(bytes, lines);
       writeFileSync(file, text);
       const { driver, stop } = await startEditor(profile);
       try {
@@ -190,4 +197,4 @@ async function benchManyFiles() {
 
 console.log(`runs: ${runs}`);
 if (only !== "many") await benchOpen();
-if (only !== "open") await benchManyFiles();
+if (only !== "open" && only !== "lines") await benchManyFiles();

@@ -9,47 +9,71 @@ import assert from "node:assert/strict";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { By, Key } from "selenium-webdriver";
-import { chooseLineWrap, makeProfile, startEditor, until, waitFor } from "./harness.mjs";
+import { chooseLineWrap, invokeInPage, makeProfile, startEditor, until, waitFor } from "./harness.mjs";
 import { chord } from "./editor-input.mjs";
 
 let profile;
 let session;
 const driver = () => session.driver;
 
+/** The status bar's count for a text: what the user reads of its size. */
+function countText(text) {
+  return `${text.split("\n").length} rows / ${text.length} chars`;
+}
+
+/**
+ * The active tab's document as the page keeps it: its text in the session
+ * store (saved a moment after each edit; #editor holds a long document only
+ * in part), with the status bar's count at the same time.
+ */
+async function documentShown() {
+  const shown = await driver().executeScript(`return {
+    id: document.querySelector('#tab-list button.tab[data-active="true"]')?.dataset.tabId ?? null,
+    count: document.getElementById("document-count").textContent };`);
+  const stored = (await invokeInPage(driver(), "saved_app_state")).ok?.sessionTabs?.find((tab) => tab.id === shown.id);
+  return { text: stored?.text ?? null, count: shown.count };
+}
+
 /**
  * What the three lists show against the document text: the drawn rows and
  * line numbers are the window of rows near the screen (each carries its line
  * in data-line), and so are the minimap rows of a document over 3,000 rows.
+ * The document is taken as stored once the status bar shows its count.
  */
 async function rowLists() {
-  return driver().executeScript(`
-    const text = document.getElementById("editor").value;
-    const lines = text.split("\\n");
-    const rows = (id) => [...document.getElementById(id).children];
-    const lineOf = (row) => Number(row.dataset.line);
-    const drawn = rows("highlight-layer");
-    const numbers = rows("line-numbers");
-    const minimapRows = rows("minimap-content");
-    const minimapFirst = minimapRows.length ? lineOf(minimapRows[0]) : 0;
-    const minimap = minimapRows.map((row) => row.textContent);
-    const first = drawn.length ? lineOf(drawn[0]) : 0;
+  const shown = await driver().executeScript(`
+    const rows = (id) => [...document.getElementById(id).children].map((row) => [Number(row.dataset.line), row.textContent]);
     return {
-      lines: lines.length,
-      drawnFirst: first,
-      drawn: drawn.length,
-      numbersFirst: numbers.length ? lineOf(numbers[0]) : 0,
-      numbers: numbers.length,
-      minimap: minimap.length,
-      firstWrongRow: drawn.findIndex((row, index) => lineOf(row) !== first + index || row.textContent !== (lines[first + index - 1] || " ")),
-      firstWrongNumber: numbers.findIndex((row, index) => lineOf(row) !== first + index),
-      minimapFirst,
-      firstWrongMinimapRow: minimapRows.findIndex((row, index) =>
-        lineOf(row) !== minimapFirst + index || row.textContent !== (lines[minimapFirst + index - 1] || " ").slice(0, 240)),
+      drawn: rows("highlight-layer"),
+      numbers: rows("line-numbers").map(([line]) => line),
+      minimap: rows("minimap-content"),
       pending: document.querySelectorAll("#highlight-layer .is-pending-paste-render").length,
     };`);
+  const { text, count } = await documentShown();
+  const lines = (text ?? "").split("\n");
+  const { drawn, numbers, minimap } = shown;
+  const first = drawn.length ? drawn[0][0] : 0;
+  const minimapFirst = minimap.length ? minimap[0][0] : 0;
+  return {
+    stored: text !== null && count === countText(text),
+    lines: lines.length,
+    drawnFirst: first,
+    drawn: drawn.length,
+    numbersFirst: numbers.length ? numbers[0] : 0,
+    numbers: numbers.length,
+    minimap: minimap.length,
+    firstWrongRow: drawn.findIndex(([line, row], index) => line !== first + index || row !== (lines[first + index - 1] || " ")),
+    firstWrongNumber: numbers.findIndex((line, index) => line !== first + index),
+    minimapFirst,
+    firstWrongMinimapRow: minimap.findIndex(
+      ([line, row], index) => line !== minimapFirst + index || row !== (lines[minimapFirst + index - 1] || " ").slice(0, 240),
+    ),
+    pending: shown.pending,
+  };
 }
 
 const listsMatch = (lists) =>
+  lists.stored &&
   lists.drawn > 0 &&
   lists.drawnFirst >= 1 &&
   lists.drawnFirst + lists.drawn - 1 <= lists.lines &&
@@ -177,9 +201,11 @@ describe("the viewport in the real window", () => {
   test("the minimap squeezes 50, 500 and 5,000 lines into its track", async () => {
     for (const count of [50, 500, 5000]) {
       await newTab();
-      await paste(lines(count, (index) => `row ${index}`));
-      await waitFor(driver(), `return document.getElementById("editor").value.split("\\n").length === ${count}`);
+      const text = lines(count, (index) => `row ${index}`);
+      await paste(text);
+      await waitFor(driver(), `return document.getElementById("document-count").textContent === arguments[0]`, countText(text));
       await expectListsMatchText(`${count} pasted lines`);
+      assert.equal((await documentShown()).text, text);
       const track = await driver().executeScript(`
         const track = document.getElementById("minimap-track");
         return { height: track.clientHeight, ...track.dataset };`);
@@ -216,23 +242,25 @@ describe("the viewport in the real window", () => {
 
   test("a 10,000-line paste shows plain rows at once and finishes highlighting", async () => {
     await clickTab(0);
-    await waitFor(driver(), "return document.getElementById('editor').value.startsWith('// pasted below')");
+    await waitFor(driver(), `return document.querySelector('#highlight-layer > [data-line="1"]')?.textContent === "// pasted below"`);
     await waitFor(driver(), "return document.activeElement && /^(editor|input-line-editor)$/.test(document.activeElement.id)");
     await chord(driver(), [Key.CONTROL], Key.END);
-    await paste(lines(10000, (index) => `const value${index} = "text ${index}"; // row ${index}`));
+    const pasted = lines(10000, (index) => `const value${index} = "text ${index}"; // row ${index}`);
+    await paste(pasted);
     const shown = await waitFor(
       driver(),
       `const layer = document.getElementById("highlight-layer");
-       return document.getElementById("editor").value.split("\\n").length > 10000
+       return document.getElementById("document-count").textContent === arguments[0]
          ? { rows: layer.childElementCount, pending: layer.querySelectorAll(".is-pending-paste-render").length } : null;`,
+      countText(`// pasted below\n${pasted}`),
     );
     // Only the pasted rows near the screen are drawn: the first frames of the
     // deferred render highlight them, so their plain stage may already be over.
     assert.ok(shown.rows > 0 && shown.rows < 1000, `only rows near the screen are drawn: ${JSON.stringify(shown)}`);
     await expectListsMatchText("after the deferred render ended");
+    assert.equal((await documentShown()).text, `// pasted below\n${pasted}`);
     // Every pasted row on screen is highlighted, also once scrolled to the middle of the paste.
-    const unhighlighted = `const text = document.getElementById("editor").value.split("\\n");
-      const rows = [...document.getElementById("highlight-layer").children].filter((row) => /^const value/.test(text[Number(row.dataset.line) - 1]));
+    const unhighlighted = `const rows = [...document.getElementById("highlight-layer").children].filter((row) => /^const value/.test(row.textContent));
       return rows.length > 0 ? { plain: rows.filter((row) => !row.querySelector(".hljs-keyword")).length } : null;`;
     assert.deepEqual(await waitFor(driver(), unhighlighted), { plain: 0 });
     await driver().executeScript(`const editor = document.getElementById("editor");

@@ -2,8 +2,8 @@
 // a text area holds on each write (about 150 µs a line here), so a long
 // document is held as the lines around the screen and the selection only.
 
-/** Documents up to this many lines are held whole. */
-export const wholeAreaMaximumLines = 12000;
+/** Documents up to this many lines are held whole (holding the lines near the screen would save little). */
+export const wholeAreaMaximumLines = 1500;
 
 /** Lines held above and below the lines that must be held (more than the minimap draws around the screen). */
 export const areaMarginLines = 400;
