@@ -75,7 +75,7 @@ export function wrapHeightsFor(text: string, metrics: WrapMetrics = metricsNow()
       return current;
     }
   } else if (current && current.text === text && pendingAnchor === null) {
-    pendingAnchor = current.anchorAt(editor().scrollTop - paddingTop());
+    setPendingAnchor(current.anchorAt(editor().scrollTop - paddingTop()));
   }
   current = new WrapHeights(text, linesOf(text), metrics);
   return current;
@@ -123,9 +123,20 @@ export function wrapLineTop(text: string, line: number): number {
   return wrapHeightsFor(text).index.topOf(line);
 }
 
-/** The line at `scrollTop` is kept where it is on screen until the next `restoreWrapAnchor` (the first one asked for wins). */
+/**
+ * The line at `scrollTop` is put back where it is on screen by the next
+ * `restoreWrapAnchor` of this task (the first one asked for wins); one left
+ * over is dropped, so that it never moves a view scrolled since.
+ */
 export function anchorWrapView(text: string, scrollTop: number): void {
-  if (pendingAnchor === null) pendingAnchor = wrapHeightsFor(text).anchorAt(scrollTop - paddingTop());
+  if (pendingAnchor === null) setPendingAnchor(wrapHeightsFor(text).anchorAt(scrollTop - paddingTop()));
+}
+
+function setPendingAnchor(anchor: ScrollAnchor): void {
+  pendingAnchor = anchor;
+  queueMicrotask(() => {
+    if (pendingAnchor === anchor) pendingAnchor = null;
+  });
 }
 
 /** Scrolls the remembered line back to where it was, with the heights known now. */
