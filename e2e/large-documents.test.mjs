@@ -78,12 +78,12 @@ const focusEditor = () => driver().executeScript(`document.getElementById("input
 const dirtyDotShown = `document.querySelector("#tab-list .tab[data-active='true'] .dirty-dot").dataset.visible === "true"`;
 const waitUntilClean = () => waitFor(driver(), `return !(${dirtyDotShown})`);
 
-/** The drawn row of a line once it is drawn: its text and the classes inside it. */
+/** The drawn row of a line once it is drawn and highlighted: its text and the classes inside it. */
 function drawnRow(line) {
   return waitFor(
     driver(),
     `const row = document.querySelector('#highlight-layer > [data-line="${line}"]');
-     return row ? { text: row.textContent, keyword: !!row.querySelector(".hljs-keyword"),
+     return row && !row.classList.contains("is-pending-highlight") ? { text: row.textContent, keyword: !!row.querySelector(".hljs-keyword"),
        comment: !!row.querySelector(".multiline-comment"), unmatched: !!row.querySelector(".unmatched-pair") } : null;`,
   );
 }
@@ -146,6 +146,22 @@ describe("large documents in the real window", () => {
     assert.ok((await drawnRow(10001)).comment, "row 10,001 lies inside the comment");
     await scrollToLine(10500);
     assert.equal((await drawnRow(10503)).comment, false, "the row after the comment's end is code");
+    // Closing the comment on its first line turns the rows below it back into code.
+    await driver().executeScript(
+      `const editor = document.getElementById("editor");
+       editor.focus();
+       editor.scrollTop = 0;
+       editor.dispatchEvent(new Event("scroll"));`,
+    );
+    await driver().actions().keyDown(Key.CONTROL).sendKeys(Key.HOME).keyUp(Key.CONTROL).sendKeys(Key.END).perform();
+    for (const key of " */") await driver().actions().sendKeys(key).perform();
+    const closed = commentText.replace("first line\n", "first line */\n");
+    await waitForCount(closed);
+    await scrollToLine(10001);
+    const row = await drawnRow(10001);
+    assert.equal(row.text, "  let inside10000 = 10000;");
+    assert.equal(row.comment, false, "row 10,001 is code once the comment is closed above it");
+    assert.ok(row.keyword, "and is highlighted as code");
   });
 
   test("a bracket match and an unmatched bracket far off appear when scrolled to", async () => {
@@ -283,5 +299,14 @@ describe("large documents in the real window", () => {
     await waitForCount(`typed${text}`);
     // The typed line reaches its row when typing pauses.
     await waitFor(driver(), `return document.querySelector('#highlight-layer > [data-line="1"]')?.textContent === arguments[0] ? true : null`, `typed  const item1 = [1, "1"];`);
+    // Once the drawing is over, the typed row and the last rows are highlighted from the typed text.
+    await waitFor(driver(), `return document.querySelector(".editor-area").dataset.deferredHighlight === undefined ? true : null`);
+    const first = await drawnRow(1);
+    assert.equal(first.text, `typed  const item1 = [1, "1"];`);
+    assert.ok(first.keyword, "the typed row is highlighted");
+    await scrollToLine(20000);
+    const last = await drawnRow(20000);
+    assert.equal(last.text, `  const item20000 = [20000, "20000"];`);
+    assert.ok(last.keyword, "the last row is highlighted");
   });
 });

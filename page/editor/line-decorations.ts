@@ -3,7 +3,7 @@
 // decoration of a document from the state the DOM side passes in.
 import { getLineRangeAt, type TextRange } from "./text";
 import { mixColors, normalizeHexColor, parseHexColor, pickReadableTextColor, type RgbColor } from "./colors";
-import type { SyntaxBoundary } from "./scan-cache";
+import type { SyntaxBoundary } from "./scan-pairs";
 
 /** A class wrapped around a character range, or markup inserted at a point (`insertHtml` set). */
 export interface LineDecoration {

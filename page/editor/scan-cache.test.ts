@@ -1,10 +1,9 @@
 import { describe, expect, test } from "vitest";
 import { diffTexts, type TextChange } from "./text";
 import { scanCommentRanges } from "./scan";
+import { findUnmatchedPairs, getSyntaxBoundaries } from "./scan-pairs";
 import {
   ScanCache,
-  findUnmatchedPairs,
-  getSyntaxBoundaries,
   needsFullRescan,
   shiftCommentRanges,
   shiftRanges,

@@ -2,7 +2,9 @@
 // brackets and quotes. An ordinary edit that cannot change the comment or
 // string structure moves the cached ranges instead of scanning again.
 import type { TextChange, TextRange } from "./text";
-import { findRegexLiteralRanges, getCommentTokens, getLineCommentTokens, isEscapedAt, mergeRanges, scanCommentRanges } from "./scan";
+import { getCommentTokens, getLineCommentTokens, mergeRanges, scanCommentRanges } from "./scan";
+import { findUnmatchedPairs, getSyntaxBoundaries } from "./scan-pairs";
+import { ScanJob, type ScanResult } from "./scan-job";
 import { extendCommentsAtLineEnd, needsFullRescan, shiftCommentRanges, shiftRanges } from "./scan-edits";
 
 export {
@@ -12,117 +14,6 @@ export {
   shiftRanges,
   touchesCommentToken,
 } from "./scan-edits";
-
-export interface SyntaxBoundary extends TextRange {
-  className: string;
-}
-
-export interface ScanResult {
-  text: string;
-  /** The scan language, or "" when the tab has none. */
-  language: string;
-  commentRanges: TextRange[];
-  /** One-character ranges, sorted by start. */
-  unmatchedRanges: TextRange[];
-  /** PHP tags with "embedded-php-tag", then comments with "multiline-comment". */
-  syntaxBoundaries: SyntaxBoundary[];
-}
-
-const openerOf: ReadonlyMap<string, string> = new Map([
-  [")", "("],
-  ["]", "["],
-  ["}", "{"],
-]);
-const asciiBracket: ReadonlyMap<string, string> = new Map([
-  ["（", "("],
-  ["）", ")"],
-  ["［", "["],
-  ["］", "]"],
-  ["｛", "{"],
-  ["｝", "}"],
-]);
-
-function isQuote(ch: string): boolean {
-  return ch === '"' || ch === "'" || ch === "`";
-}
-
-function tracksQuotes(language: string | null): boolean {
-  return !!language && language !== "plaintext" && language !== "markdown";
-}
-
-/**
- * Unmatched brackets (in every language) and quotes (only with a scan
- * language other than plaintext and markdown), skipping comments and
- * regular-expression literals. Pass `regexLiterals` when they are known.
- */
-export function findUnmatchedPairs(
-  text: string,
-  commentRanges: readonly TextRange[],
-  language: string | null,
-  regexLiterals: readonly TextRange[] = findRegexLiteralRanges(text, language ?? ""),
-): TextRange[] {
-  const quotes = tracksQuotes(language);
-  const skip = [...commentRanges, ...regexLiterals].sort((a, b) => a.start - b.start || b.end - a.end);
-  const unmatched: number[] = [];
-  const stack: number[] = [];
-  let openQuote: { ch: string; at: number } | null = null;
-  let skipIndex = 0;
-  for (let i = 0; i < text.length; i += 1) {
-    while (skipIndex < skip.length && skip[skipIndex]!.end <= i) skipIndex += 1;
-    const skipped = skip[skipIndex];
-    if (skipped && skipped.start <= i) {
-      i = skipped.end - 1;
-      continue;
-    }
-    const raw = text[i]!;
-    const ch = asciiBracket.get(raw) ?? raw;
-    if (openQuote) {
-      if (ch === openQuote.ch && !isEscapedAt(text, i)) openQuote = null;
-      continue;
-    }
-    if (quotes && isQuote(ch) && !isEscapedAt(text, i)) {
-      openQuote = { ch, at: i };
-    } else if (ch === "(" || ch === "[" || ch === "{") {
-      stack.push(i);
-    } else if (openerOf.has(ch)) {
-      const top = stack[stack.length - 1];
-      if (top !== undefined && (asciiBracket.get(text[top]!) ?? text[top]) === openerOf.get(ch)) stack.pop();
-      else unmatched.push(i);
-    }
-  }
-  if (openQuote) unmatched.push(openQuote.at);
-  unmatched.push(...stack);
-  return unmatched.sort((a, b) => a - b).map((at) => ({ start: at, end: at + 1 }));
-}
-
-const phpTag = /<\?php(?!\w)|<\?=|\?>/gi;
-
-/**
- * The PHP tags, then the comments. With the result the comments were carried
- * over from, a comment range that is still the same object keeps its
- * boundary object, so a keystroke does not build one for every comment.
- */
-export function getSyntaxBoundaries(
-  text: string,
-  commentRanges: readonly TextRange[],
-  previous?: Pick<ScanResult, "commentRanges" | "syntaxBoundaries">,
-): SyntaxBoundary[] {
-  const boundaries: SyntaxBoundary[] = [];
-  if (text.includes("?")) {
-    phpTag.lastIndex = 0;
-    for (let match = phpTag.exec(text); match; match = phpTag.exec(text)) {
-      boundaries.push({ start: match.index, end: match.index + match[0].length, className: "embedded-php-tag" });
-    }
-  }
-  const oldRanges = previous?.commentRanges ?? [];
-  const oldBoundaries = previous?.syntaxBoundaries ?? [];
-  const firstOld = oldBoundaries.length - oldRanges.length;
-  commentRanges.forEach((range, index) => {
-    const kept = oldRanges[index] === range ? oldBoundaries[firstOld + index] : undefined;
-    boundaries.push(kept ?? { start: range.start, end: range.end, className: "multiline-comment" });
-  });
-  return boundaries;
-}
 
 const phpTagTokens = new Set(["<?php", "<?=", "?>"]);
 
@@ -142,10 +33,70 @@ interface CommentRangeEntry {
 export class ScanCache {
   private comments: CommentRangeEntry | null = null;
   private result: ScanResult | null = null;
+  private job: ScanJob | null = null;
+  private generation = 0;
+  private jobRestarts = 0;
+
+  /** The scan running a slice at a time for `text`, or null. */
+  private jobFor(text: string, language: string | null): ScanJob | null {
+    const job = this.job;
+    return job && job.text === text && job.language === language ? job : null;
+  }
+
+  /**
+   * Starts scanning `text` a slice at a time (see `advanceScan`), unless its
+   * scan is cached or already running. Until it is done, the cache answers
+   * for `text` with what the scan has found so far and never scans at once.
+   */
+  beginScan(text: string, language: string | null): void {
+    if (this.hasScanResult(text, language) || this.jobFor(text, language)) return;
+    this.job = new ScanJob(text, language);
+    this.jobRestarts = 0;
+    this.generation += 1;
+  }
+
+  /** Counts the scans begun and started again: what was drawn from an older one may be out of date. */
+  scanGeneration(): number {
+    const restarts = this.job?.restarts ?? this.jobRestarts;
+    if (restarts !== this.jobRestarts) {
+      this.jobRestarts = restarts;
+      this.generation += 1;
+    }
+    return this.generation;
+  }
+
+  /** True while `text` is being scanned a slice at a time. */
+  isScanning(text: string, language: string | null): boolean {
+    return this.jobFor(text, language) !== null;
+  }
+
+  /** The offset before which the comment state of `text` is final: its length unless a scan is running. */
+  scanFrontier(text: string, language: string | null): number {
+    return this.jobFor(text, language)?.frontier ?? text.length;
+  }
+
+  /** Runs the scan of `text` until the deadline; true when it is finished (or none runs), its result cached. */
+  advanceScan(text: string, language: string | null, deadline: number, clock: () => number): boolean {
+    const job = this.jobFor(text, language);
+    if (!job) return true;
+    if (!job.advance(deadline, clock)) return false;
+    this.install(job);
+    return true;
+  }
+
+  private install(job: ScanJob): ScanResult {
+    const result = job.finish();
+    this.job = null;
+    this.result = result;
+    if (job.language) this.comments = { text: job.text, language: job.language, ranges: result.commentRanges, regexLiterals: job.regexLiterals() };
+    return result;
+  }
 
   /** Comment ranges of `text` in `language` (none without a scan language), scanning only on a miss. */
   getCommentRanges(text: string, language: string | null): TextRange[] {
     if (!language) return [];
+    const job = this.jobFor(text, language);
+    if (job) return job.knownCommentRanges();
     const cached = this.peekCommentRanges(text, language);
     if (cached) return cached;
     const regexLiterals: TextRange[] = [];
@@ -157,6 +108,8 @@ export class ScanCache {
   /** The cached comment ranges of `text`, or null; never scans. */
   peekCommentRanges(text: string, language: string | null): TextRange[] | null {
     if (!language) return [];
+    const job = this.jobFor(text, language);
+    if (job) return job.knownCommentRanges();
     const entry = this.comments;
     return entry && entry.text === text && entry.language === language ? entry.ranges : null;
   }
@@ -166,8 +119,11 @@ export class ScanCache {
     return this.result !== null && this.result.text === text && this.result.language === (language ?? "");
   }
 
+  /** The scan result of `text`; while it is scanned a slice at a time, what is known so far. */
   getScanResult(text: string, language: string | null): ScanResult {
     const key = language ?? "";
+    const job = this.jobFor(text, language);
+    if (job) return job.partialResult();
     if (this.result && this.result.text === text && this.result.language === key) return this.result;
     const commentRanges = this.getCommentRanges(text, language);
     const entry = this.comments;
@@ -189,6 +145,11 @@ export class ScanCache {
    */
   update(oldText: string, newText: string, change: TextChange | null, language: string | null): void {
     const key = language ?? "";
+    const job = this.jobFor(oldText, language);
+    if (job) {
+      job.edit(newText, change);
+      return;
+    }
     const result = this.result;
     if (!change || !result || result.text !== oldText || result.language !== key) {
       this.result = null;
@@ -228,6 +189,7 @@ export class ScanCache {
   replaceCommentRanges(text: string, language: string, ranges: TextRange[], regexLiterals: TextRange[] | null = null): void {
     this.comments = { text, language, ranges, regexLiterals };
     this.result = null;
+    this.job = null;
   }
 
   /**
@@ -236,7 +198,7 @@ export class ScanCache {
    * which replaces the cached ranges when it covers the line further.
    */
   refreshLineComment(text: string, lineStart: number, lineEnd: number, language: string | null): void {
-    if (!language) return;
+    if (!language || this.jobFor(text, language)) return;
     let position = lineStart;
     while (position < lineEnd && (text[position] === " " || text[position] === "\t")) position += 1;
     const tokens = getCommentTokens(language).filter((token) => !phpTagTokens.has(token));
@@ -260,6 +222,7 @@ export class ScanCache {
   clear(): void {
     this.comments = null;
     this.result = null;
+    this.job = null;
   }
 }
 

@@ -118,6 +118,127 @@ function tokenStartCharacters(syntax: CommentSyntax): string {
 }
 
 /**
+ * The comment walk, resumable: `run` advances it to a position and stops
+ * there (after the token it stands in), keeping its state, so a long text
+ * can be scanned a slice at a time with the same result as one walk.
+ */
+export class CommentWalk {
+  /** Comment ranges found so far, in text order, not merged. */
+  readonly comments: TextRange[] = [];
+  /** The walk has read every character before this offset. */
+  position: number;
+  private quote: string | null = null;
+  private regexAllowed = true;
+  private lastWord = "";
+  private readonly parens: boolean[] = [];
+  private readonly starts: string;
+  private limit: number;
+
+  constructor(
+    private text: string,
+    from: number,
+    to: number,
+    private readonly syntax: CommentSyntax,
+    private readonly regexLiterals: TextRange[],
+  ) {
+    this.limit = Math.min(text.length, to);
+    this.position = Math.max(0, from);
+    this.starts = tokenStartCharacters(syntax);
+    if (syntax.line.length === 0 && syntax.block.length === 0) this.position = Math.max(this.position, this.limit);
+  }
+
+  get done(): boolean {
+    return this.position >= this.limit;
+  }
+
+  /**
+   * Carries on over a text that differs from the walked one only after
+   * `position` and that runs to its own end. The caller checks that.
+   */
+  retarget(text: string): void {
+    this.text = text;
+    this.limit = text.length;
+  }
+
+  /** Walks on until `until` (or the limit) is reached. */
+  run(until = Infinity): void {
+    const { text, syntax, regexLiterals, comments, parens, starts } = this;
+    const limit = this.limit;
+    const stop = Math.min(limit, until);
+    let { quote, regexAllowed, lastWord } = this;
+    let p = this.position;
+    while (p < stop) {
+      const ch = text[p]!;
+      if (quote !== null) {
+        // Quotes run across line breaks until the same quote, unescaped.
+        if (ch === quote && !isEscapedAt(text, p)) quote = null;
+        p += 1;
+        continue;
+      }
+      if (starts.includes(ch)) {
+        const block = syntax.block.find((candidate) => text.startsWith(candidate.open, p));
+        if (block) {
+          const end = findBlockCommentEnd(text, p, block, limit);
+          comments.push({ start: p, end });
+          p = end;
+          continue;
+        }
+        const lineToken = syntax.line.find((token) => text.startsWith(token, p));
+        if (lineToken !== undefined) {
+          const lineFeed = text.indexOf("\n", p + lineToken.length);
+          const end = lineFeed === -1 || lineFeed > limit ? limit : lineFeed;
+          comments.push({ start: p, end });
+          p = end;
+          continue;
+        }
+      }
+      if (isQuote(ch) && !isEscapedAt(text, p)) {
+        quote = ch;
+        regexAllowed = false;
+        p += 1;
+        continue;
+      }
+      if (syntax.javascript && !whiteSpace.test(ch)) {
+        if (ch === "/" && regexAllowed) {
+          const end = findRegexLiteralEnd(text, p, limit);
+          if (end !== -1) {
+            regexLiterals.push({ start: p, end });
+            p = end;
+            regexAllowed = false;
+            lastWord = "";
+            continue;
+          }
+        }
+        const wordEnd = wordRunEnd(text, p, limit);
+        if (wordEnd > p) {
+          lastWord = text.slice(p, wordEnd);
+          regexAllowed = regexAfterWords.has(lastWord);
+          p = wordEnd;
+          continue;
+        }
+        if (ch === "(") {
+          parens.push(conditionWords.has(lastWord));
+          regexAllowed = true;
+        } else if (ch === ")") {
+          // After an if/while condition a "/" starts a literal; after a call it divides.
+          regexAllowed = parens.pop() ?? false;
+        } else if ((ch === "+" || ch === "-") && text[p + 1] === ch) {
+          p += 1;
+        } else {
+          regexAllowed = ch !== "]" && ch !== ".";
+        }
+        lastWord = "";
+      }
+      p += 1;
+    }
+    this.position = Math.max(p, this.position);
+    this.quote = quote;
+    this.regexAllowed = regexAllowed;
+    this.lastWord = lastWord;
+  }
+}
+
+/**
  * Comment ranges (not merged) between `from` and `to`. Regular-expression
  * literals that the walk skips are appended to `regexLiterals` when the
  * syntax recognises them.
@@ -129,78 +250,7 @@ export function scanComments(
   syntax: CommentSyntax,
   regexLiterals: TextRange[],
 ): TextRange[] {
-  const comments: TextRange[] = [];
-  if (syntax.line.length === 0 && syntax.block.length === 0) return comments;
-  const limit = Math.min(text.length, to);
-  let quote: string | null = null;
-  let regexAllowed = true;
-  let lastWord = "";
-  const parens: boolean[] = [];
-  const starts = tokenStartCharacters(syntax);
-  let p = Math.max(0, from);
-  while (p < limit) {
-    const ch = text[p]!;
-    if (quote !== null) {
-      // Quotes run across line breaks until the same quote, unescaped.
-      if (ch === quote && !isEscapedAt(text, p)) quote = null;
-      p += 1;
-      continue;
-    }
-    if (starts.includes(ch)) {
-      const block = syntax.block.find((candidate) => text.startsWith(candidate.open, p));
-      if (block) {
-        const end = findBlockCommentEnd(text, p, block, limit);
-        comments.push({ start: p, end });
-        p = end;
-        continue;
-      }
-      const lineToken = syntax.line.find((token) => text.startsWith(token, p));
-      if (lineToken !== undefined) {
-        const lineFeed = text.indexOf("\n", p + lineToken.length);
-        const end = lineFeed === -1 || lineFeed > limit ? limit : lineFeed;
-        comments.push({ start: p, end });
-        p = end;
-        continue;
-      }
-    }
-    if (isQuote(ch) && !isEscapedAt(text, p)) {
-      quote = ch;
-      regexAllowed = false;
-      p += 1;
-      continue;
-    }
-    if (syntax.javascript && !whiteSpace.test(ch)) {
-      if (ch === "/" && regexAllowed) {
-        const end = findRegexLiteralEnd(text, p, limit);
-        if (end !== -1) {
-          regexLiterals.push({ start: p, end });
-          p = end;
-          regexAllowed = false;
-          lastWord = "";
-          continue;
-        }
-      }
-      const wordEnd = wordRunEnd(text, p, limit);
-      if (wordEnd > p) {
-        lastWord = text.slice(p, wordEnd);
-        regexAllowed = regexAfterWords.has(lastWord);
-        p = wordEnd;
-        continue;
-      }
-      if (ch === "(") {
-        parens.push(conditionWords.has(lastWord));
-        regexAllowed = true;
-      } else if (ch === ")") {
-        // After an if/while condition a "/" starts a literal; after a call it divides.
-        regexAllowed = parens.pop() ?? false;
-      } else if ((ch === "+" || ch === "-") && text[p + 1] === ch) {
-        p += 1;
-      } else {
-        regexAllowed = ch !== "]" && ch !== ".";
-      }
-      lastWord = "";
-    }
-    p += 1;
-  }
-  return comments;
+  const walk = new CommentWalk(text, from, to, syntax, regexLiterals);
+  walk.run();
+  return walk.comments;
 }

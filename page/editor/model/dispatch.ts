@@ -97,13 +97,17 @@ export function dispatchEdit(tab: EditorTab, edit: Edit, options: DispatchOption
   const after = delta.after.text;
   if (active && scan !== "skip" && before !== after) {
     const language = getScanLanguage(tab);
+    // While the text is scanned a slice at a time, the scan redraws the rows it passes.
+    const scanning = scanCache.isScanning(before, language);
     const oldRanges = scanCache.peekCommentRanges(before, language);
     scanCache.update(before, after, change, language);
-    commentRows = findChangedLines(before, after, change, {
-      language,
-      oldRanges,
-      rangesOf: (text) => scanCache.getCommentRanges(text, language),
-    });
+    if (!scanning) {
+      commentRows = findChangedLines(before, after, change, {
+        language,
+        oldRanges,
+        rangesOf: (text) => scanCache.getCommentRanges(text, language),
+      });
+    }
   }
   model.lastCommentRows = commentRows;
   const render = active && options.view ? chooseRender(delta, { ...options.view, lineCountBefore }) : null;

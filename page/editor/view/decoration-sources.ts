@@ -79,6 +79,11 @@ export function collectDocumentDecorationsNow(text: string): LineDecoration[] {
   return collectDocumentDecorations(text, currentDecorationSources(text));
 }
 
+/** The decorations touching one line, from the scan as it stands (never a fresh comment scan). */
+export function collectScannedLineDecorations(text: string, lineStart: number, lineEnd: number): LineDecoration[] {
+  return collectLineDecorations(text, lineStart, lineEnd, currentDecorationSources(text));
+}
+
 /**
  * The decorations touching one line. A line that starts with a comment
  * token the cached comments do not cover gets a fresh comment scan first.

@@ -21,6 +21,7 @@ import { currentRowsOf, findChangedLines, unmatchedDecorationRows } from "./row-
 import { syncEditorScroll } from "./scroll-sync";
 import { takeTransientState } from "./transient";
 import { rowElement } from "./row-window";
+import { isDeferredHighlightActive } from "./deferred-highlight";
 
 export const deferredFrameBudgetMs = 7;
 
@@ -44,8 +45,9 @@ export function cancelDeferredRowRender(): void {
   setMark(false);
 }
 
+/** True while pasted rows or the highlighting after the first screen are still being drawn for the tab. */
 export function isDeferredRenderActive(tabId: string): boolean {
-  return deferred.tabId !== null && deferred.tabId === tabId;
+  return (deferred.tabId !== null && deferred.tabId === tabId) || isDeferredHighlightActive(tabId);
 }
 
 function activeTabText(tabId: string): string | null {

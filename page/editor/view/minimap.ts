@@ -84,12 +84,66 @@ export function drawMinimapRows(text: string, range: RowRange, moved?: (oldRow: 
   applyWindowPadding(content, uniformRowSpace(range, linesOf(text).lineCount, minimapRowHeight));
 }
 
+/** While set, the minimap's rows are drawn a part at a time (`growMinimapRows`), not all at once by the layout. */
+let rowsGrowing = false;
+
+/** Empties the minimap's rows; they are then drawn a part at a time with `growMinimapRows`. */
+export function startGrowingMinimapRows(text: string): void {
+  minimapContent().replaceChildren();
+  applyWindowPadding(minimapContent(), null, linesOf(text).lineCount, minimapRowHeight);
+  markMinimapSearchRows(text);
+  rowsGrowing = isMinimapShown();
+}
+
+export function isGrowingMinimapRows(): boolean {
+  return rowsGrowing;
+}
+
+/** Ends the drawing a part at a time; the next layout draws what is missing. */
+export function stopGrowingMinimapRows(): void {
+  rowsGrowing = false;
+}
+
+/**
+ * Draws up to `count` more of the rows the track shows (with its margin):
+ * from the top of the track's view downwards, then upwards. False once they
+ * are all drawn, which ends the growing.
+ */
+export function growMinimapRows(text: string, count: number): boolean {
+  if (!rowsGrowing || !isMinimapShown()) {
+    rowsGrowing = false;
+    return false;
+  }
+  const track = el("minimap-track");
+  const rows = linesOf(text).lineCount;
+  const scale = Number(track.dataset.contentScale) || 1;
+  const wanted = minimapRowsToDraw(rows, scale, track.scrollTop, track.clientHeight);
+  const drawn = drawnRangeOf(minimapContent());
+  const kept = drawn && drawn.last >= wanted.first && drawn.first <= wanted.last && drawn.last <= rows
+    ? { first: Math.max(drawn.first, wanted.first), last: Math.min(drawn.last, wanted.last) }
+    : null;
+  if (kept && kept.first === wanted.first && kept.last === wanted.last) {
+    rowsGrowing = false;
+    if (drawn!.first !== wanted.first || drawn!.last !== wanted.last) drawMinimapRows(text, wanted);
+    return false;
+  }
+  const seed = Math.min(wanted.last, wanted.first === 1 ? 1 : wanted.first + minimapRowMargin);
+  const base = kept ?? { first: seed, last: seed - 1 };
+  const next =
+    base.last < wanted.last
+      ? { first: base.first, last: Math.min(wanted.last, base.last + count) }
+      : { first: Math.max(wanted.first, base.first - count), last: base.last };
+  drawMinimapRows(text, next);
+  return true;
+}
+
 /** The minimap row element of a line, or null when it is not drawn. */
 export function minimapRowElement(row: number): HTMLElement | null {
   return drawnChild(minimapContent(), row);
 }
 
 export function buildMinimapRows(text: string): void {
+  rowsGrowing = false;
   const rows = minimapContent();
   if (!isMinimapShown()) {
     rows.replaceChildren();
@@ -165,7 +219,7 @@ export function layoutMinimap(): void {
   // The rows the track now shows are drawn (the rows element is empty while the minimap is not shown).
   const tab = getActiveTab();
   const drawn = drawnRangeOf(rows);
-  if (tab && drawn && isMinimapShown()) {
+  if (tab && drawn && isMinimapShown() && !rowsGrowing) {
     const wanted = minimapRowsToDraw(documentRowCount, geometry.contentScale, track.scrollTop, track.clientHeight);
     const slack = minimapRowMargin / 3;
     const inside = drawn.first <= Math.max(1, wanted.first + slack) && drawn.last >= Math.min(documentRowCount, wanted.last - slack) && drawn.last <= documentRowCount;

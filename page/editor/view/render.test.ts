@@ -102,14 +102,30 @@ describe("a long document", () => {
   it("shows the first screen as plain text, then highlights it in the next frame from the text then", async () => {
     const tab = addTab(longText, { path: "/long.js" });
     show(tab);
-    expect(highlightLayer().querySelectorAll(".is-pending-paste-render").length).toBe(drawnLines().length);
+    expect(highlightLayer().querySelectorAll(".is-pending-highlight").length).toBe(drawnLines().length);
     expect(highlightLayer().querySelector(".hljs-keyword")).toBeNull();
     tab.text = tab.text.replace("const row1 = 1;", "const row1 = 11;");
     await vi.advanceTimersToNextFrame();
-    expect(highlightLayer().querySelectorAll(".is-pending-paste-render")).toHaveLength(0);
+    expect(highlightLayer().querySelectorAll(".is-pending-highlight")).toHaveLength(0);
     const second = highlightLayer().children[1]!;
     expect(second.textContent).toBe("const row1 = 11;");
     expect(second.querySelector(".multiline-comment")).not.toBeNull();
+  });
+
+  it("draws the rows again from the text after an edit made while they were being highlighted", async () => {
+    const tab = addTab(longText, { path: "/long.js" });
+    show(tab);
+    await vi.advanceTimersToNextFrame();
+    expect(highlightLayer().children[1]!.querySelector(".multiline-comment")).not.toBeNull();
+    // Closing the comment on the first line while the slices still run.
+    expect(part("editor-area").dataset.deferredHighlight).toBe("true");
+    tab.text = tab.text.replace("/* opened", "/* opened */");
+    for (let frame = 0; frame < 20 && part("editor-area").dataset.deferredHighlight; frame += 1) await vi.advanceTimersToNextFrame();
+    expect(part("editor-area").dataset.deferredHighlight).toBeUndefined();
+    expect(highlightLayer().querySelectorAll(".is-pending-highlight")).toHaveLength(0);
+    const second = highlightLayer().children[1]!;
+    expect(second.querySelector(".multiline-comment")).toBeNull();
+    expect(second.querySelector(".hljs-keyword")).not.toBeNull();
   });
 });
 

@@ -20,6 +20,7 @@ import { measureCharWidth } from "./measure";
 import { isMinimapShown, minimapRowElement } from "./minimap";
 import { lineOfElement, rowElement } from "./row-window";
 import { highlightLayer, minimapContent } from "./view-state";
+import { pendingHighlightClass } from "./pending-highlight";
 
 /** Classes whose rows are redrawn after a splice wherever those rows went. */
 export const decoratedRowSelector =
@@ -60,6 +61,8 @@ export function renderLines(text: string, rows: Iterable<number>, decorations?: 
   const charWidth = measureCharWidth();
   const context = lineRenderContext(text);
   const minimap = isMinimapShown();
+  // A row past the scan under way is drawn again once the scan has passed it.
+  const scanned = scanCache.scanFrontier(text, getScanLanguage(getActiveTab()));
   const drawn: number[] = [];
   for (const row of wanted) {
     const start = lines.lineStart(row);
@@ -70,6 +73,7 @@ export function renderLines(text: string, rows: Iterable<number>, decorations?: 
       element.innerHTML =
         renderLineHtml(line, start, end, byLine.get(row) ?? [], context) +
         renderIndentGuides(indentGuideColumnsInText(text, start, end), charWidth);
+      if (end > scanned) element.classList.add(pendingHighlightClass);
       drawn.push(row);
     }
     if (minimap) setMinimapRow(row, line);

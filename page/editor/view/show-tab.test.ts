@@ -4,6 +4,7 @@ import { el, part } from "../elements";
 import { editorState } from "../state";
 import type { EditorTab } from "../tab-record";
 import { discardTabEditorState, parkActiveTabView, showTabInEditor } from "./show-tab";
+import { isDeferredRenderActive } from "./deferred-render";
 import { drawnRangeOf } from "./row-window";
 import { hasDetachedTabView, hasReusableTabView, persistentViewCount } from "./tab-views";
 import { addTab, mountViewTestPage, numberedLines } from "./view-test-page";
@@ -141,10 +142,13 @@ describe("detached views", () => {
     parkActiveTabView();
   }
 
-  it("moves a 1,500-row document out and back, keeping its transient rows for the next refresh", () => {
+  it("moves a 1,500-row document out and back, keeping its transient rows for the next refresh", async () => {
     const big = addTab(numberedLines(1500));
     const other = addTab("other");
     switchTo(big);
+    // Layers still being drawn are never kept.
+    for (let frame = 0; frame < 20 && isDeferredRenderActive(big.id); frame += 1) await frames(1);
+    expect(isDeferredRenderActive(big.id)).toBe(false);
     const firstRow = highlightLayer().children[0];
     parkWithTransientRows();
     expect(hasDetachedTabView(big.id)).toBe(true);

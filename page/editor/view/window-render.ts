@@ -14,6 +14,9 @@ import { getActiveTab } from "../state";
 import { escapeHtml } from "../line-render";
 import { isWrapMode } from "./wrap-mode";
 import { hasUnmeasuredRows, measureWrappedRows } from "./wrap-rows";
+import { getScanLanguage } from "../languages";
+import { scanCache } from "../scan-cache";
+import { pendingHighlightClass } from "./pending-highlight";
 
 /** The decorations that touch the offsets [start, end]. */
 function decorationsWithin(decorations: readonly LineDecoration[], start: number, end: number): LineDecoration[] {
@@ -29,11 +32,17 @@ export function drawnRowsHtml(text: string, rows: readonly number[], decorations
   const byLine = groupDecorationsByLine(text, decorationsWithin(decorations ?? collectDocumentDecorationsNow(text), startOffset, endOffset));
   const charWidth = measureCharWidth();
   const context = lineRenderContext(text);
+  // Rows past the scan that is under way wait for it as plain text.
+  const scanned = scanCache.scanFrontier(text, getScanLanguage(getActiveTab()));
   let html = "";
   for (const row of rows) {
     if (row < 1 || row > lines.lineCount) continue;
     const start = lines.lineStart(row);
     const end = lines.lineEnd(row);
+    if (end > scanned) {
+      html += `<span class="syntax-line ${pendingHighlightClass}" data-line="${row}">${escapeHtml(text.slice(start, end)) || " "}</span>`;
+      continue;
+    }
     const content = renderLineContentHtml(text.slice(start, end), start, byLine.get(row) ?? [], indentGuideColumnsInText(text, start, end), charWidth, context);
     html += `<span class="syntax-line" data-line="${row}">${content}</span>`;
   }

@@ -1,0 +1,106 @@
+import { describe, expect, test } from "vitest";
+import { ScanCache } from "./scan-cache";
+import { ScanJob, scanChunkCharacters, type ScanResult } from "./scan-job";
+import { diffTexts } from "./text";
+
+/** A clock that moves one unit each time it is read: every `advance` then runs exactly two chunks. */
+function stepClock(): () => number {
+  let now = 0;
+  return () => now++;
+}
+
+function runSliced(job: ScanJob, clock = stepClock()): number {
+  let slices = 0;
+  while (!job.advance(clock() + 1, clock)) slices += 1;
+  return slices + 1;
+}
+
+function wholeScan(text: string, language: string | null): ScanResult {
+  return new ScanCache().getScanResult(text, language);
+}
+
+function repeat(count: number, line: (index: number) => string): string {
+  return Array.from({ length: count }, (_, index) => line(index)).join("\n");
+}
+
+const javascriptText = repeat(3000, (i) =>
+  i % 50 === 0
+    ? `/* block ${i}\n   still ${i} */`
+    : i % 9 === 0
+      ? `const re${i} = /[/*]+/g; // tail ${i}`
+      : `let s${i} = "quoted /* not a comment ${i}" + f(${i}); ${i % 400 === 0 ? "(" : ""}`,
+);
+
+describe("ScanJob", () => {
+  test.each<[string, string | null, string]>([
+    ["javascript with regular expressions and unmatched brackets", "javascript", javascriptText],
+    ["c", "c", repeat(3000, (i) => (i % 40 === 0 ? "/* a\n b */" : `int v${i} = ${i}; // ${i}`))],
+    ["rust with nested comments", "rust", repeat(2000, (i) => (i % 30 === 0 ? "/* a /* b */ c */" : `let v${i} = "s"; // ${i}`))],
+    ["python", "python", repeat(3000, (i) => `value_${i} = '#not' # note ${i}`)],
+    ["ruby with line-anchored blocks (scanned whole)", "ruby", repeat(2000, (i) => (i % 100 === 0 ? "=begin\nblock\n=end" : `x = ${i} # ${i}`))],
+    ["php template (scanned whole)", "php", repeat(1500, (i) => (i % 20 === 0 ? "<?php /* c */ $a = 1; ?>" : `<p>${i}</p>`))],
+    ["no scan language", null, repeat(3000, (i) => `plain ) line ${i}`)],
+  ])("sliced, %s gives the one-block result", (_, language, text) => {
+    const job = new ScanJob(text, language);
+    const slices = runSliced(job);
+    expect(job.result()).toEqual(wholeScan(text, language));
+    expect(slices).toBeGreaterThan(2);
+  });
+
+  test("the comments found before the frontier are final while the walk goes on", () => {
+    const job = new ScanJob(javascriptText, "javascript");
+    const whole = wholeScan(javascriptText, "javascript");
+    const clock = stepClock();
+    job.advance(clock() + 1, clock);
+    const frontier = job.frontier;
+    expect(frontier).toBeGreaterThan(0);
+    expect(frontier).toBeLessThan(javascriptText.length);
+    const known = job.knownCommentRanges();
+    expect(known.length).toBeGreaterThan(0);
+    // Every known range is a range of the finished scan, and every finished range starting before the frontier is known.
+    expect(known).toEqual(whole.commentRanges.filter((range) => range.start < frontier));
+    expect(job.partialResult().unmatchedRanges).toEqual([]);
+  });
+
+  test.each<[string, (frontier: number) => number]>([
+    ["past the walk: it walks on", (frontier) => frontier + scanChunkCharacters],
+    ["before the walk: it starts again", (frontier) => Math.floor(frontier / 2)],
+  ])("an edit %s and ends with the scan of the edited text", (name, where) => {
+    const job = new ScanJob(javascriptText, "javascript");
+    const clock = stepClock();
+    job.advance(clock() + 1, clock);
+    const at = javascriptText.indexOf("\n", where(job.frontier));
+    // Opens a block comment that runs to the next close: the structure after the edit changes.
+    const next = `${javascriptText.slice(0, at)} /* opened${javascriptText.slice(at)}`;
+    job.edit(next, diffTexts(javascriptText, next));
+    runSliced(job, clock);
+    expect(job.result()).toEqual(wholeScan(next, "javascript"));
+    expect(job.restarts).toBe(name.startsWith("past") ? 0 : 1);
+  });
+});
+
+describe("ScanCache with a scan under way", () => {
+  test("answers with what is known, follows edits, and keeps the finished result", () => {
+    const cache = new ScanCache();
+    cache.beginScan(javascriptText, "javascript");
+    expect(cache.isScanning(javascriptText, "javascript")).toBe(true);
+    expect(cache.scanFrontier(javascriptText, "javascript")).toBe(0);
+    expect(cache.getScanResult(javascriptText, "javascript").commentRanges).toEqual([]);
+    const generation = cache.scanGeneration();
+
+    const next = `x${javascriptText}`;
+    cache.update(javascriptText, next, diffTexts(javascriptText, next), "javascript");
+    expect(cache.isScanning(next, "javascript")).toBe(true);
+    expect(cache.scanGeneration()).toBe(generation + 1);
+
+    const clock = stepClock();
+    while (!cache.advanceScan(next, "javascript", clock() + 1, clock)) {
+      const frontier = cache.scanFrontier(next, "javascript");
+      expect(cache.getCommentRanges(next, "javascript").every((range) => range.start < frontier)).toBe(true);
+    }
+    expect(cache.isScanning(next, "javascript")).toBe(false);
+    expect(cache.hasScanResult(next, "javascript")).toBe(true);
+    expect(cache.getScanResult(next, "javascript")).toEqual(wholeScan(next, "javascript"));
+    expect(cache.scanFrontier(next, "javascript")).toBe(next.length);
+  });
+});

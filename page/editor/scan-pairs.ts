@@ -1,0 +1,151 @@
+// Unmatched brackets and quotes of a text, skipping comments and
+// regular-expression literals; and the syntax boundaries drawn over the
+// highlighting (PHP tags, comments). The pair walk is resumable, so a long
+// text can be walked a slice at a time with the same result as one walk.
+import type { TextRange } from "./text";
+import { findRegexLiteralRanges, isEscapedAt } from "./scan";
+
+export interface SyntaxBoundary extends TextRange {
+  className: string;
+}
+
+const openerOf: ReadonlyMap<string, string> = new Map([
+  [")", "("],
+  ["]", "["],
+  ["}", "{"],
+]);
+const asciiBracket: ReadonlyMap<string, string> = new Map([
+  ["（", "("],
+  ["）", ")"],
+  ["［", "["],
+  ["］", "]"],
+  ["｛", "{"],
+  ["｝", "}"],
+]);
+
+function isQuote(ch: string): boolean {
+  return ch === '"' || ch === "'" || ch === "`";
+}
+
+function tracksQuotes(language: string | null): boolean {
+  return !!language && language !== "plaintext" && language !== "markdown";
+}
+
+/** The pair walk over a text whose comments and literals are all known. */
+export class PairWalk {
+  /** The walk has read every character before this offset. */
+  position = 0;
+  private readonly skip: TextRange[];
+  private readonly quotes: boolean;
+  private readonly unmatched: number[] = [];
+  private readonly stack: number[] = [];
+  private openQuote: { ch: string; at: number } | null = null;
+  private skipIndex = 0;
+
+  constructor(
+    private readonly text: string,
+    commentRanges: readonly TextRange[],
+    language: string | null,
+    regexLiterals: readonly TextRange[],
+  ) {
+    this.quotes = tracksQuotes(language);
+    this.skip = [...commentRanges, ...regexLiterals].sort((a, b) => a.start - b.start || b.end - a.end);
+  }
+
+  get done(): boolean {
+    return this.position >= this.text.length;
+  }
+
+  run(until = Infinity): void {
+    const { text, skip, quotes, unmatched, stack } = this;
+    const stop = Math.min(text.length, until);
+    let openQuote = this.openQuote;
+    let skipIndex = this.skipIndex;
+    let i = this.position;
+    for (; i < stop; i += 1) {
+      while (skipIndex < skip.length && skip[skipIndex]!.end <= i) skipIndex += 1;
+      const skipped = skip[skipIndex];
+      if (skipped && skipped.start <= i) {
+        i = skipped.end - 1;
+        continue;
+      }
+      const raw = text[i]!;
+      const ch = asciiBracket.get(raw) ?? raw;
+      if (openQuote) {
+        if (ch === openQuote.ch && !isEscapedAt(text, i)) openQuote = null;
+        continue;
+      }
+      if (quotes && isQuote(ch) && !isEscapedAt(text, i)) {
+        openQuote = { ch, at: i };
+      } else if (ch === "(" || ch === "[" || ch === "{") {
+        stack.push(i);
+      } else if (openerOf.has(ch)) {
+        const top = stack[stack.length - 1];
+        if (top !== undefined && (asciiBracket.get(text[top]!) ?? text[top]) === openerOf.get(ch)) stack.pop();
+        else unmatched.push(i);
+      }
+    }
+    this.position = Math.max(i, this.position);
+    this.openQuote = openQuote;
+    this.skipIndex = skipIndex;
+  }
+
+  /** The unmatched one-character ranges, sorted; complete once the walk is done. */
+  result(): TextRange[] {
+    const all = [...this.unmatched];
+    if (this.openQuote) all.push(this.openQuote.at);
+    all.push(...this.stack);
+    return all.sort((a, b) => a - b).map((at) => ({ start: at, end: at + 1 }));
+  }
+}
+
+/**
+ * Unmatched brackets (in every language) and quotes (only with a scan
+ * language other than plaintext and markdown), skipping comments and
+ * regular-expression literals. Pass `regexLiterals` when they are known.
+ */
+export function findUnmatchedPairs(
+  text: string,
+  commentRanges: readonly TextRange[],
+  language: string | null,
+  regexLiterals: readonly TextRange[] = findRegexLiteralRanges(text, language ?? ""),
+): TextRange[] {
+  const walk = new PairWalk(text, commentRanges, language, regexLiterals);
+  walk.run();
+  return walk.result();
+}
+
+const phpTag = /<\?php(?!\w)|<\?=|\?>/gi;
+
+/** The PHP tags of a text ("embedded-php-tag"), in text order. */
+export function findPhpTagBoundaries(text: string): SyntaxBoundary[] {
+  const boundaries: SyntaxBoundary[] = [];
+  if (!text.includes("?")) return boundaries;
+  phpTag.lastIndex = 0;
+  for (let match = phpTag.exec(text); match; match = phpTag.exec(text)) {
+    boundaries.push({ start: match.index, end: match.index + match[0].length, className: "embedded-php-tag" });
+  }
+  return boundaries;
+}
+
+/**
+ * The PHP tags ("embedded-php-tag"), then the comments ("multiline-comment").
+ * With the result the comments were carried over from, a comment range that
+ * is still the same object keeps its boundary object, so a keystroke does not
+ * build one for every comment.
+ */
+export function getSyntaxBoundaries(
+  text: string,
+  commentRanges: readonly TextRange[],
+  previous?: { commentRanges: readonly TextRange[]; syntaxBoundaries: readonly SyntaxBoundary[] },
+): SyntaxBoundary[] {
+  const boundaries = findPhpTagBoundaries(text);
+  const oldRanges = previous?.commentRanges ?? [];
+  const oldBoundaries = previous?.syntaxBoundaries ?? [];
+  const firstOld = oldBoundaries.length - oldRanges.length;
+  commentRanges.forEach((range, index) => {
+    const kept = oldRanges[index] === range ? oldBoundaries[firstOld + index] : undefined;
+    boundaries.push(kept ?? { start: range.start, end: range.end, className: "multiline-comment" });
+  });
+  return boundaries;
+}

@@ -1,0 +1,151 @@
+// Highlighting a long document after its first screen is painted: the rows
+// near the screen are drawn as plain text first (`is-pending-highlight`),
+// then, one slice per animation frame of at most `highlightSliceBudgetMs`,
+// the whole-text scan walks on and every pending row that it has passed is
+// highlighted with its comment state, the rows on screen first; the
+// minimap's rows follow a part at a time. An edit goes through the scan
+// cache, which walks on or starts the scan again; after a new start every
+// drawn row is drawn again once the scan has passed it, so no row keeps a
+// state from before the edit. When the scan is done, the rows that show
+// unmatched pairs or PHP tags are drawn again with them.
+import { part } from "../elements";
+import { getScanLanguage } from "../languages";
+import { linesOf } from "../model/editor-model";
+import { scanCache } from "../scan-cache";
+import { getActiveTab } from "../state";
+import { collectScannedLineDecorations } from "./decoration-sources";
+import { growMinimapRows, isGrowingMinimapRows, stopGrowingMinimapRows } from "./minimap";
+import { renderLines } from "./row-render";
+import { lineOfElement, rowElement, viewportMetrics } from "./row-window";
+import { HeightIndex } from "./height-index";
+import { rowsOnScreen } from "./visible-rows";
+import { highlightLayer } from "./view-state";
+import { pendingHighlightClass } from "./pending-highlight";
+
+/** Script time one frame may give to the scan and the rows. */
+export const highlightSliceBudgetMs = 8;
+/** Minimap rows drawn per frame while they grow. */
+const minimapRowsPerFrame = 120;
+
+const slices = {
+  frame: 0,
+  tabId: null as string | null,
+  scanGeneration: -1,
+  finalPass: false,
+  clock: (): number => performance.now(),
+};
+
+/** The clock the slices are timed with (tests give their own). */
+export function setHighlightClock(clock: () => number): void {
+  slices.clock = clock;
+}
+
+export function isDeferredHighlightActive(tabId: string): boolean {
+  return slices.tabId === tabId;
+}
+
+/** Published on `.editor-area` while the slices run. */
+function setMark(on: boolean): void {
+  const area = part("editor-area");
+  if (on) area.dataset.deferredHighlight = "true";
+  else delete area.dataset.deferredHighlight;
+}
+
+export function cancelDeferredHighlight(): void {
+  if (slices.frame !== 0) cancelAnimationFrame(slices.frame);
+  slices.frame = 0;
+  slices.tabId = null;
+  stopGrowingMinimapRows();
+  setMark(false);
+}
+
+/** Starts (or restarts) the slices for the active tab, whose window was just drawn. */
+export function startDeferredHighlight(tabId: string): void {
+  if (slices.frame !== 0) cancelAnimationFrame(slices.frame);
+  slices.tabId = tabId;
+  slices.finalPass = false;
+  slices.scanGeneration = scanCache.scanGeneration();
+  setMark(true);
+  slices.frame = requestAnimationFrame(step);
+}
+
+function pendingRows(): HTMLElement[] {
+  return [...highlightLayer().querySelectorAll<HTMLElement>(`.${pendingHighlightClass}`)];
+}
+
+/** Marks the drawn rows (all, or those holding one of the ranges) as waiting for their highlighting. */
+function markPending(ranges?: readonly { start: number }[]): void {
+  const layer = highlightLayer();
+  if (!ranges) {
+    for (const row of layer.children) row.classList.add(pendingHighlightClass);
+    return;
+  }
+  const tab = getActiveTab();
+  if (!tab) return;
+  const lines = linesOf(tab.text);
+  for (const range of ranges) rowElement(lines.lineAt(range.start))?.classList.add(pendingHighlightClass);
+}
+
+/** The 1-based rows on screen now. */
+function screenRows(rows: number): { first: number; last: number } {
+  const metrics = viewportMetrics();
+  return rowsOnScreen(new HeightIndex(rows, metrics.rowHeight), metrics);
+}
+
+/** Highlights pending rows the scan has passed, those on screen first, until the deadline; true when none waits. */
+function drawPassedRows(text: string, frontier: number, deadline: number): boolean {
+  const lines = linesOf(text);
+  const screen = screenRows(lines.lineCount);
+  const waiting = pendingRows()
+    .map((element) => ({ element, row: lineOfElement(element) }))
+    .filter((entry): entry is { element: HTMLElement; row: number } => entry.row !== null);
+  const onScreen = (row: number) => row >= screen.first && row <= screen.last;
+  waiting.sort((a, b) => Number(onScreen(b.row)) - Number(onScreen(a.row)) || a.row - b.row);
+  let left = 0;
+  for (const { element, row } of waiting) {
+    if (row > lines.lineCount || lines.lineEnd(row) > frontier) {
+      left += 1;
+      continue;
+    }
+    if (slices.clock() >= deadline) return false;
+    renderLines(text, [row], collectScannedLineDecorations(text, lines.lineStart(row), lines.lineEnd(row)));
+    element.classList.remove(pendingHighlightClass);
+  }
+  return left === 0;
+}
+
+function step(): void {
+  slices.frame = 0;
+  const tab = getActiveTab();
+  if (!tab || tab.id !== slices.tabId || tab.lightweightMode) {
+    cancelDeferredHighlight();
+    return;
+  }
+  const deadline = slices.clock() + highlightSliceBudgetMs;
+  const text = tab.text;
+  const language = getScanLanguage(tab);
+  // A text that changed without the scan cache following it is scanned afresh.
+  scanCache.beginScan(text, language);
+  const generation = scanCache.scanGeneration();
+  if (generation !== slices.scanGeneration) {
+    slices.scanGeneration = generation;
+    slices.finalPass = false;
+    markPending();
+  }
+  drawPassedRows(text, scanCache.scanFrontier(text, language), deadline);
+  const scanned = slices.clock() < deadline ? scanCache.advanceScan(text, language, deadline, slices.clock) : !scanCache.isScanning(text, language);
+  if (scanned && !slices.finalPass) {
+    slices.finalPass = true;
+    const result = scanCache.getScanResult(text, language);
+    markPending(result.unmatchedRanges);
+    markPending(result.syntaxBoundaries.filter((boundary) => boundary.className === "embedded-php-tag"));
+  }
+  const rowsDone = drawPassedRows(text, scanCache.scanFrontier(text, language), deadline);
+  const minimapLeft = isGrowingMinimapRows() && (slices.clock() < deadline || rowsDone) ? growMinimapRows(text, minimapRowsPerFrame) : isGrowingMinimapRows();
+  if (scanned && rowsDone && !minimapLeft) {
+    slices.tabId = null;
+    setMark(false);
+    return;
+  }
+  slices.frame = requestAnimationFrame(step);
+}
