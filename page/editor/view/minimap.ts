@@ -105,36 +105,44 @@ export function stopGrowingMinimapRows(): void {
 }
 
 /**
- * Draws up to `count` more of the rows the track shows (with its margin):
- * from the top of the track's view downwards, then upwards. False once they
- * are all drawn, which ends the growing.
+ * Draws up to `count` more of the rows the track shows (with its margin),
+ * next to the rows drawn already: from the top of the track's view
+ * downwards, then upwards. False once they are all drawn, which ends the
+ * growing.
  */
 export function growMinimapRows(text: string, count: number): boolean {
   if (!rowsGrowing || !isMinimapShown()) {
     rowsGrowing = false;
     return false;
   }
+  const content = minimapContent();
   const track = el("minimap-track");
   const rows = linesOf(text).lineCount;
   const scale = Number(track.dataset.contentScale) || 1;
   const wanted = minimapRowsToDraw(rows, scale, track.scrollTop, track.clientHeight);
-  const drawn = drawnRangeOf(minimapContent());
-  const kept = drawn && drawn.last >= wanted.first && drawn.first <= wanted.last && drawn.last <= rows
-    ? { first: Math.max(drawn.first, wanted.first), last: Math.min(drawn.last, wanted.last) }
-    : null;
-  if (kept && kept.first === wanted.first && kept.last === wanted.last) {
+  const drawn = drawnRangeOf(content);
+  if (!drawn || drawn.last > rows || drawn.last < wanted.first || drawn.first > wanted.last) {
+    const seed = wanted.first === 1 ? 1 : Math.min(wanted.last, wanted.first + minimapRowMargin);
+    drawMinimapRows(text, { first: seed, last: Math.min(wanted.last, seed + count - 1) });
+    return true;
+  }
+  let next = drawn;
+  if (drawn.last < wanted.last) {
+    next = { first: drawn.first, last: Math.min(wanted.last, drawn.last + count) };
+    content.insertAdjacentHTML("beforeend", minimapRowsHtml(text, rangeRows(drawn.last + 1, next.last)));
+  } else if (drawn.first > wanted.first) {
+    next = { first: Math.max(wanted.first, drawn.first - count), last: drawn.last };
+    content.insertAdjacentHTML("afterbegin", minimapRowsHtml(text, rangeRows(next.first, drawn.first - 1)));
+  } else {
     rowsGrowing = false;
-    if (drawn!.first !== wanted.first || drawn!.last !== wanted.last) drawMinimapRows(text, wanted);
     return false;
   }
-  const seed = Math.min(wanted.last, wanted.first === 1 ? 1 : wanted.first + minimapRowMargin);
-  const base = kept ?? { first: seed, last: seed - 1 };
-  const next =
-    base.last < wanted.last
-      ? { first: base.first, last: Math.min(wanted.last, base.last + count) }
-      : { first: Math.max(wanted.first, base.first - count), last: base.last };
-  drawMinimapRows(text, next);
+  applyWindowPadding(content, next, rows, minimapRowHeight);
   return true;
+}
+
+function rangeRows(first: number, last: number): number[] {
+  return Array.from({ length: Math.max(0, last - first + 1) }, (_, index) => first + index);
 }
 
 /** The minimap row element of a line, or null when it is not drawn. */
