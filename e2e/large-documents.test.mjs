@@ -78,12 +78,17 @@ const focusEditor = () => driver().executeScript(`document.getElementById("input
 const dirtyDotShown = `document.querySelector("#tab-list .tab[data-active='true'] .dirty-dot").dataset.visible === "true"`;
 const waitUntilClean = () => waitFor(driver(), `return !(${dirtyDotShown})`);
 
-/** The drawn row of a line once it is drawn and highlighted: its text and the classes inside it. */
+/**
+ * The drawn row of a line once it is drawn and the highlighting of the
+ * document is over (unmatched pairs are known only then): its text and the
+ * classes inside it.
+ */
 function drawnRow(line) {
   return waitFor(
     driver(),
     `const row = document.querySelector('#highlight-layer > [data-line="${line}"]');
-     return row && !row.classList.contains("is-pending-highlight") ? { text: row.textContent, keyword: !!row.querySelector(".hljs-keyword"),
+     const drawing = document.querySelector(".editor-area").dataset.deferredHighlight === "true";
+     return row && !drawing && !row.classList.contains("is-pending-highlight") ? { text: row.textContent, keyword: !!row.querySelector(".hljs-keyword"),
        comment: !!row.querySelector(".multiline-comment"), unmatched: !!row.querySelector(".unmatched-pair") } : null;`,
   );
 }

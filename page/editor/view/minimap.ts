@@ -90,7 +90,7 @@ let rowsGrowing = false;
 /** Empties the minimap's rows; they are then drawn a part at a time with `growMinimapRows`. */
 export function startGrowingMinimapRows(text: string): void {
   minimapContent().replaceChildren();
-  applyWindowPadding(minimapContent(), null, linesOf(text).lineCount, minimapRowHeight);
+  applyWindowPadding(minimapContent(), uniformRowSpace(null, linesOf(text).lineCount, minimapRowHeight));
   markMinimapSearchRows(text);
   rowsGrowing = isMinimapShown();
 }
@@ -137,7 +137,7 @@ export function growMinimapRows(text: string, count: number): boolean {
     rowsGrowing = false;
     return false;
   }
-  applyWindowPadding(content, next, rows, minimapRowHeight);
+  applyWindowPadding(content, uniformRowSpace(next, rows, minimapRowHeight));
   return true;
 }
 
