@@ -118,5 +118,7 @@ describe("the twin rules", () => {
       expect(written).toContain(`${selector} {`);
     }
     expect(written).not.toContain(".plain");
+    // Written whole, every element is restyled anyway: the scroll bar rule stays as plain as the page's.
+    expect(themeOverrideRules(index, values, new Set(values.keys()), true)).toContain("::-webkit-scrollbar-thumb { background: #555555; border: 3px solid #2B3440; }");
   });
 });

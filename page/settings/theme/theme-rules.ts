@@ -143,8 +143,8 @@ export function scrollerSelectors(rules: readonly StyleRule[]): string[] {
   return [...selectors];
 }
 
-function wrapped(rule: StyleRule, body: string, scrollers: readonly string[]): string {
-  const selector = rule.selector.startsWith("::") ? `:where(${scrollers.join(", ")})${rule.selector}` : rule.selector;
+function wrapped(rule: StyleRule, body: string, scrollers: readonly string[] | null): string {
+  const selector = scrollers && rule.selector.startsWith("::") ? `:where(${scrollers.join(", ")})${rule.selector}` : rule.selector;
   const text = `${selector} { ${body} }`;
   return rule.condition ? `${rule.condition} { ${text} }` : text;
 }
@@ -183,7 +183,7 @@ export function indexThemeRules(rules: readonly StyleRule[]): ThemeRuleIndex {
  * family for a pseudo-element that won before is repeated too: within a
  * family, everything from the first repeated declaration on.
  */
-function pseudoElementRules(index: ThemeRuleIndex, values: ReadonlyMap<string, string>, changed: ReadonlySet<string>): string[] {
+function pseudoElementRules(index: ThemeRuleIndex, values: ReadonlyMap<string, string>, changed: ReadonlySet<string>, scrollers: readonly string[] | null): string[] {
   const started = new Set<string>();
   const written: string[] = [];
   for (const { rule, declarations } of index.pseudo) {
@@ -195,7 +195,7 @@ function pseudoElementRules(index: ThemeRuleIndex, values: ReadonlyMap<string, s
       }
       body.push(`${text.property}: ${substituteVariables(text.value, values)}${text.important ? " !important" : ""};`);
     }
-    if (body.length > 0) written.push(wrapped(rule, body.join(" "), index.scrollers));
+    if (body.length > 0) written.push(wrapped(rule, body.join(" "), scrollers));
   }
   return written;
 }
@@ -204,12 +204,14 @@ function pseudoElementRules(index: ThemeRuleIndex, values: ReadonlyMap<string, s
  * The twin rules for the variables in `changed`: for each rule that reads
  * one, the same selector declaring the changed variables it reads (with
  * their values); pseudo-element rules get their declarations written out.
+ * Written with every other rule (`whole`), when every element is restyled
+ * anyway, the scroll bar rules stay as plain as the page's own.
  */
-export function themeOverrideRules(index: ThemeRuleIndex, values: ReadonlyMap<string, string>, changed: ReadonlySet<string>): string[] {
+export function themeOverrideRules(index: ThemeRuleIndex, values: ReadonlyMap<string, string>, changed: ReadonlySet<string>, whole = false): string[] {
   const written: string[] = [];
   for (const { rule, names } of index.twins) {
     const declared = names.filter((name) => changed.has(name) && values.has(name));
-    if (declared.length > 0) written.push(wrapped(rule, declared.map((name) => `${name}: ${values.get(name)};`).join(" "), []));
+    if (declared.length > 0) written.push(wrapped(rule, declared.map((name) => `${name}: ${values.get(name)};`).join(" "), null));
   }
-  return [...written, ...pseudoElementRules(index, values, changed)];
+  return [...written, ...pseudoElementRules(index, values, changed, whole ? null : index.scrollers)];
 }

@@ -114,7 +114,7 @@ export function writeThemeRules(themeVariables: ReadonlyArray<readonly [string, 
   if (pageChanged || state.written.length > maximumAddedSheets || changed.size * 2 > values.size) {
     for (const style of state.written) style.remove();
     state.written = [];
-    addSheet(themeOverrideRules(page.index!, values, new Set(values.keys())).join("\n"));
+    addSheet(themeOverrideRules(page.index!, values, new Set(values.keys()), true).join("\n"));
   } else if (changed.size > 0) {
     addSheet(themeOverrideRules(page.index!, values, changed).join("\n"));
   }
