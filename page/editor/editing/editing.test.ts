@@ -3,99 +3,86 @@
 // document text, the selection and the undo history are checked.
 import { beforeEach, describe, expect, it, vi } from "vitest";
 
+const { mocksNamed, withStubs } = await vi.hoisted(() => import("../test-mocks"));
+
 // Drawing, the carets and the focus are stubbed: only the text, the selection
 // and the undo history are checked. The subsystems above the editor are not
 // connected (its hooks do nothing).
-vi.mock("../tools/focus-memory", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../tools/focus-memory")>()),
-  restoreEditorFocus: vi.fn(),
-}));
-vi.mock("../tools/mouse-selection-dom", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../tools/mouse-selection-dom")>()),
-  isMouseSelectionActive: vi.fn(() => false),
-}));
-vi.mock("../tools/multi-caret-dom", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../tools/multi-caret-dom")>()),
-  applyMultiCaretEdit: vi.fn(),
-  applyMultiCaretEditFromInputLine: vi.fn(),
-  clearMultiCursor: vi.fn(),
-  distributePasteText: vi.fn((text: string) => text),
-  getSortedMultiCursorRanges: vi.fn(() => []),
-  isInputLineInputSuppressed: vi.fn(() => false),
-  moveMultiCaretsHorizontally: vi.fn(),
-  moveMultiCaretsVertically: vi.fn(),
-  multiCursorRanges: [],
-  showMultiCompositionPreview: vi.fn(),
-}));
-vi.mock("../view/deferred-render", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../view/deferred-render")>()),
-  cancelDeferredRowRender: vi.fn(),
-  isDeferredRenderActive: vi.fn(() => false),
-}));
-vi.mock("../view/document-render", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../view/document-render")>()),
-  renderDocument: vi.fn(),
-}));
-vi.mock("../view/editing-line", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../view/editing-line")>()),
-  hideEditingLine: vi.fn(),
-  renderCaretLine: vi.fn(),
-  renderEditingLine: vi.fn(),
-}));
-vi.mock("../view/line-numbers", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../view/line-numbers")>()),
-  getRowGeometry: vi.fn(() => ({ top: 0, height: 24 })),
-  renderLineNumbers: vi.fn(),
-  updateLineNumberMarks: vi.fn(),
-}));
-vi.mock("../view/render-schedule", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../view/render-schedule")>()),
-  cancelDeferredLineRender: vi.fn(),
-  cancelScheduledRender: vi.fn(),
-  scheduleCaretLineRender: vi.fn(),
-  scheduleRender: vi.fn(),
-}));
-vi.mock("../view/row-render", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../view/row-render")>()),
-  renderChangedLines: vi.fn(),
-  renderLine: vi.fn(),
-  renderLinesAtOffsets: vi.fn(),
-  snapshotUnmatchedRows: vi.fn(() => null),
-}));
-vi.mock("../view/row-splice", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../view/row-splice")>()),
-  renderLineCountChange: vi.fn(() => true),
-  renderPasteRows: vi.fn(() => true),
-  renderWrappedEditLine: vi.fn(),
-}));
-vi.mock("../view/scroll-sync", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../view/scroll-sync")>()),
-  getHorizontalScroll: vi.fn(() => 0),
-  revealRange: vi.fn(),
-  setHorizontalScroll: vi.fn(),
-  sizeHorizontalScrollbar: vi.fn(),
-  syncEditorScroll: vi.fn(),
-  syncHorizontalOverlays: vi.fn(),
-  syncLineNumberScroll: vi.fn(),
-}));
-vi.mock("../view/show-tab", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../view/show-tab")>()),
-  parkActiveTabView: vi.fn(),
-  showTabInEditor: vi.fn(),
-}));
-vi.mock("../view/transient", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../view/transient")>()),
-  scheduleTransientDecorationRefresh: vi.fn(),
-}));
+vi.mock("../tools/focus-memory", withStubs(mocksNamed(["restoreEditorFocus"])));
+vi.mock("../tools/mouse-selection-dom", withStubs({ isMouseSelectionActive: vi.fn(() => false) }));
+vi.mock(
+  "../tools/multi-caret-dom",
+  withStubs({
+    ...mocksNamed([
+      "applyMultiCaretEdit",
+      "applyMultiCaretEditFromInputLine",
+      "clearMultiCursor",
+      "moveMultiCaretsHorizontally",
+      "moveMultiCaretsVertically",
+      "showMultiCompositionPreview",
+    ]),
+    distributePasteText: vi.fn((text: string) => text),
+    getSortedMultiCursorRanges: vi.fn(() => []),
+    isInputLineInputSuppressed: vi.fn(() => false),
+    multiCursorRanges: [],
+  }),
+);
+vi.mock(
+  "../view/deferred-render",
+  withStubs({ cancelDeferredRowRender: vi.fn(), isDeferredRenderActive: vi.fn(() => false) }),
+);
+vi.mock("../view/document-render", withStubs(mocksNamed(["renderDocument"])));
+vi.mock("../view/editing-line", withStubs(mocksNamed(["hideEditingLine", "renderCaretLine", "renderEditingLine"])));
+vi.mock(
+  "../view/line-numbers",
+  withStubs({
+    ...mocksNamed(["renderLineNumbers", "updateLineNumberMarks"]),
+    getRowGeometry: vi.fn(() => ({ top: 0, height: 24 })),
+  }),
+);
+vi.mock(
+  "../view/render-schedule",
+  withStubs(mocksNamed(["cancelDeferredLineRender", "cancelScheduledRender", "scheduleCaretLineRender", "scheduleRender"])),
+);
+vi.mock(
+  "../view/row-render",
+  withStubs({
+    ...mocksNamed(["renderChangedLines", "renderLine", "renderLinesAtOffsets"]),
+    snapshotUnmatchedRows: vi.fn(() => null),
+  }),
+);
+vi.mock(
+  "../view/row-splice",
+  withStubs({
+    renderLineCountChange: vi.fn(() => true),
+    renderPasteRows: vi.fn(() => true),
+    renderWrappedEditLine: vi.fn(),
+  }),
+);
+vi.mock(
+  "../view/scroll-sync",
+  withStubs({
+    ...mocksNamed([
+      "revealRange",
+      "setHorizontalScroll",
+      "sizeHorizontalScrollbar",
+      "syncEditorScroll",
+      "syncHorizontalOverlays",
+      "syncLineNumberScroll",
+    ]),
+    getHorizontalScroll: vi.fn(() => 0),
+  }),
+);
+vi.mock("../view/show-tab", withStubs(mocksNamed(["parkActiveTabView", "showTabInEditor"])));
+vi.mock("../view/transient", withStubs(mocksNamed(["scheduleTransientDecorationRefresh"])));
 vi.mock("../view/view-state", async (importOriginal) => {
   const { countLines } = await import("../text");
   const { editorState } = await import("../state");
   const activeText = (): string => editorState.openTabs.find((tab) => tab.id === editorState.activeTabId)?.text ?? "";
-  return {
-    ...(await importOriginal<typeof import("../view/view-state")>()),
+  return withStubs({
     getRenderedRowCount: vi.fn(() => countLines(activeText())),
     isTabSwitchInProgress: vi.fn(() => false),
-  };
+  })(importOriginal);
 });
 
 import { settingsState } from "../settings-state";
