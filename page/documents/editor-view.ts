@@ -6,6 +6,7 @@ import { editorState } from "../editor/state";
 import type { EditorTab } from "../editor/tab-record";
 import { settingsState } from "../editor/settings-state";
 import type { MarkdownEditorView } from "./types";
+import { documentScroller } from "../editor/editing/dom";
 
 let userActivity = 0;
 
@@ -40,7 +41,7 @@ export function captureEditorView(): MarkdownEditorView {
   const directionSource = focusTarget === "input-line" ? el<HTMLTextAreaElement>("input-line-editor") : editor;
   const selection = getEditorSelection();
   return {
-    scrollTop: editor.scrollTop,
+    scrollTop: documentScroller().scrollTop,
     scrollLeft: getHorizontalScroll(),
     selectionStart: selection.start,
     selectionEnd: selection.end,
@@ -62,7 +63,7 @@ function applyEditorView(tab: EditorTab, view: MarkdownEditorView): void {
   tab.selectionEnd = view.selectionEnd;
   const editor = el<HTMLTextAreaElement>("editor");
   setDocumentSelection(view.selectionStart, view.selectionEnd, view.selectionDirection);
-  editor.scrollTop = view.scrollTop;
+  documentScroller().scrollTop = view.scrollTop;
   setHorizontalScroll(view.scrollLeft);
   if (view.focusTarget === "input-line" && settingsState.behaviorSettings.lineWrap !== "wrap") {
     syncInputLineEditor(tab.text, view.selectionStart, view.selectionEnd);

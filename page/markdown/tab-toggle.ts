@@ -17,6 +17,7 @@ import { settingsState } from "../editor/settings-state";
 import { updateMarkdownPreview } from "./markdown-view";
 import { markdownPageHooks } from "./page-hooks";
 import { markdownViewText } from "./view-texts";
+import { documentScroller } from "../editor/editing/dom";
 
 export function setMarkdownToggleState(button: HTMLElement, previewShowing: boolean): void {
   const label = markdownViewText(settingsState.uiLanguage, previewShowing ? "edit" : "preview");
@@ -47,7 +48,7 @@ function showSource(tab: EditorTab, view: MarkdownEditorView): void {
   const editor = el<HTMLTextAreaElement>("editor");
   editor.focus({ preventScroll: true });
   setDocumentSelection(view.selectionStart, view.selectionEnd, view.selectionDirection);
-  editor.scrollTop = view.scrollTop;
+  documentScroller().scrollTop = view.scrollTop;
   setHorizontalScroll(view.scrollLeft);
   syncEditorScroll();
   syncLineNumberScroll();

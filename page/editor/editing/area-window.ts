@@ -15,7 +15,7 @@ import { cssNumber } from "../css-number";
 import { linesOf } from "../model/editor-model";
 import type { LineLookup } from "../model/line-index";
 import { textPaddingTop } from "./metrics";
-import { editorTextArea, isEditorComposing } from "./dom";
+import { documentScroller, editorTextArea, isEditorComposing } from "./dom";
 import { areaSpanServes, chooseAreaSpan, type AreaSpan } from "./area-span";
 import { isWrapMode } from "./settings-access";
 import type { SelectionDirection, SelectionRange } from "./selection";
@@ -65,7 +65,7 @@ function screenSpan(editor: HTMLTextAreaElement, scrollTop: number, text: string
   if (isWrapMode()) return wrapScreenLines(text, scrollTop);
   const lineHeight = lineHeightOf(editor);
   const first = Math.max(1, Math.floor(scrollTop / lineHeight) + 1);
-  const rows = Math.max(1, Math.ceil((editor.clientHeight || 800) / lineHeight));
+  const rows = Math.max(1, Math.ceil((documentScroller().clientHeight || 800) / lineHeight));
   return { firstLine: first, lastLine: first + rows };
 }
 
@@ -211,7 +211,7 @@ function standInsAround(text: string, span: AreaSpan, wrap: boolean): { above: s
 export function writeAreaText(text: string, scrollTop?: number, caret: number | null = null): void {
   const editor = editorTextArea();
   const lines = linesOf(text);
-  const top = scrollTop ?? editor.scrollTop;
+  const top = scrollTop ?? documentScroller().scrollTop;
   const wrap = isWrapMode();
   const needed = neededSpan(text, top, caret);
   const span = wrap ? chooseWrapSpan(lines.lineCount, needed) : chooseAreaSpan(lines.lineCount, needed);
@@ -246,11 +246,12 @@ export function refitWrapStandIns(text: string): boolean {
   const direction = readAreaSelectionDirection();
   const part = editor.value.slice(held.lead, held.lead + heldLength());
   // The held lines keep their place on screen: the scroll moves with the empty lines above them.
-  const scrollTop = editor.scrollTop + (lead - held.lead) * lineHeightOf(editor);
+  const scroller = documentScroller();
+  const scrollTop = scroller.scrollTop + (lead - held.lead) * lineHeightOf(editor);
   held = { ...held, lead, trail };
   editor.value = "\n".repeat(lead) + part + "\n".repeat(trail);
   setAreaDocumentSelection(selection.start, selection.end, direction);
-  editor.scrollTop = Math.max(0, scrollTop);
+  scroller.scrollTop = Math.max(0, scrollTop);
   return true;
 }
 
@@ -259,9 +260,10 @@ export function areaServesScreen(text: string): boolean {
   if (held.source !== text || held.wrap !== isWrapMode()) return false;
   const editor = editorTextArea();
   const lineCount = linesOf(text).lineCount;
-  if (held.wrap) return wrapSpanServes(lineCount, held.span, screenSpan(editor, editor.scrollTop, text));
+  const scrollTop = documentScroller().scrollTop;
+  if (held.wrap) return wrapSpanServes(lineCount, held.span, screenSpan(editor, scrollTop, text));
   if (holdsWholeDocument()) return true;
-  return areaSpanServes(lineCount, held.span, screenSpan(editor, editor.scrollTop, text));
+  return areaSpanServes(lineCount, held.span, screenSpan(editor, scrollTop, text));
 }
 
 /** True when `#editor` holds the lines of both ends of a document selection. */
@@ -332,5 +334,5 @@ export function scrollTopAround(text: string, offset: number): number {
   const editor = editorTextArea();
   const line = lineOfOffset(text, offset);
   const top = isWrapMode() ? textPaddingTop(getComputedStyle(editor)) + wrapLineTop(text, line) : (line - 1) * lineHeightOf(editor);
-  return Math.max(0, top - (editor.clientHeight || 800) / 2);
+  return Math.max(0, top - (documentScroller().clientHeight || 800) / 2);
 }

@@ -14,7 +14,7 @@ import { renderCaretLine } from "../view/editing-line";
 import { scheduleTransientDecorationRefresh } from "../view/transient";
 import { clamp, getLineRangeAt } from "../text";
 import { linesOf } from "../model/editor-model";
-import { editorTextArea, focusQuietly } from "./dom";
+import { documentScroller, editorTextArea, focusQuietly } from "./dom";
 import { syncInputLineEditor } from "./input-line";
 import { flushEditorMirror } from "./mirror";
 import { getTextRightPadding, measureLineX, readEditorMetrics } from "./metrics";
@@ -45,13 +45,14 @@ export function scrollCaretIntoView(text: string, offset: number, row?: number |
   const rightPadding = getTextRightPadding(style);
   const caretRow = row ?? linesOf(text).lineAt(offset);
   const geometry = rowGeometry(text, caretRow, metrics.paddingTop, metrics.lineHeight);
-  const viewHeight = editor.clientHeight;
+  const scroller = documentScroller();
+  const viewHeight = scroller.clientHeight;
   let scrolled = false;
-  if (geometry.top < editor.scrollTop) {
-    editor.scrollTop = Math.max(0, geometry.top - metrics.paddingTop);
+  if (geometry.top < scroller.scrollTop) {
+    scroller.scrollTop = Math.max(0, geometry.top - metrics.paddingTop);
     scrolled = true;
-  } else if (geometry.top + geometry.height > editor.scrollTop + viewHeight) {
-    editor.scrollTop = Math.max(0, geometry.top + geometry.height - viewHeight + metrics.paddingTop);
+  } else if (geometry.top + geometry.height > scroller.scrollTop + viewHeight) {
+    scroller.scrollTop = Math.max(0, geometry.top + geometry.height - viewHeight + metrics.paddingTop);
     scrolled = true;
   }
   if (!isWrapMode()) {

@@ -33,3 +33,13 @@ export function setComposing(target: HTMLTextAreaElement, composing: boolean): v
 export function focusQuietly(element: HTMLElement): void {
   element.focus({ preventScroll: true });
 }
+
+/**
+ * The element that scrolls the document vertically: its scroll position,
+ * scroll height, view height and box on screen are the editor's. Every
+ * reader and writer of the editor's vertical scroll goes through here (the
+ * horizontal scroll is the text area's own, see view/scroll-sync.ts).
+ */
+export function documentScroller(): HTMLElement {
+  return editorTextArea();
+}

@@ -13,7 +13,7 @@ import { multiCursorRanges } from "../tools/multi-caret-dom";
 import { renderLine } from "../view/row-render";
 import { clamp, getLineRangeAt } from "../text";
 import { linesOf } from "../model/editor-model";
-import { editorPane, editorTextArea, focusQuietly, inputLineEditor, isEditorComposing } from "./dom";
+import { editorPane, documentScroller, editorTextArea, focusQuietly, inputLineEditor, isEditorComposing } from "./dom";
 import { getTextRightPadding, measureLineX, readEditorMetrics } from "./metrics";
 import { flushEditorMirror } from "./mirror";
 import { setAreaSelection, type SelectionDirection } from "./selection";
@@ -167,7 +167,7 @@ function layInputLine(text: string, lineText: string, lineStart: number, row: nu
   editingState.inputLineRow = row;
   input.hidden = false;
   if (input.value !== lineText) input.value = lineText;
-  let top = metrics.paddingTop + (row - 1) * metrics.lineHeight - editor.scrollTop;
+  let top = metrics.paddingTop + (row - 1) * metrics.lineHeight - documentScroller().scrollTop;
   let height = metrics.lineHeight;
   const width = Math.max(
     editor.clientWidth - metrics.paddingLeft - getInputLineRightPadding(style) + 2 * inputLineInset,
@@ -180,7 +180,7 @@ function layInputLine(text: string, lineText: string, lineStart: number, row: nu
     // Only during a composition: the line may wrap into several rows.
     input.style.height = `${height}px`;
     height = Math.max(metrics.lineHeight, input.scrollHeight);
-    top = getRowGeometry(text, row).top - editor.scrollTop;
+    top = getRowGeometry(text, row).top - documentScroller().scrollTop;
   }
   input.style.top = `${top}px`;
   input.style.height = `${height}px`;

@@ -15,7 +15,7 @@ import { clamp, getLineRangeAt } from "../text";
 import { linesOf } from "../model/editor-model";
 import { scrollCaretIntoView } from "./caret";
 import { applyTextEdit } from "./document";
-import { editorTextArea, focusQuietly, inputLineEditor } from "./dom";
+import { documentScroller, editorTextArea, focusQuietly, inputLineEditor } from "./dom";
 import { indentSelectedLines, isMultiLineSelection, markLineBreakKey } from "./indentation";
 import { isComposingKey, isPlainKey, isTabKey } from "./input-events";
 import { hideInputLineEditor, syncInputLineEditor } from "./input-line";
@@ -99,7 +99,7 @@ export function moveInputLineCaretByPage(direction: number, extend: boolean): vo
   const text = tab.text;
   const editor = editorTextArea();
   const { lineHeight } = readEditorMetrics(getComputedStyle(editor));
-  const page = Math.max(1, Math.floor(editor.clientHeight / lineHeight) - 1);
+  const page = Math.max(1, Math.floor(documentScroller().clientHeight / lineHeight) - 1);
   const caret = inputLineCaret();
   const column = caret - getLineRangeAt(text, caret).start;
   const targetLine = clamp(linesOf(text).lineAt(caret) + direction * page, 1, linesOf(text).lineCount);

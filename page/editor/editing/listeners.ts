@@ -17,7 +17,7 @@ import {
   handleInputLineCompositionEnd,
   handleInputLineCompositionStart,
 } from "./composition";
-import { editorTextArea, inputLineEditor } from "./dom";
+import { documentScroller, editorTextArea, inputLineEditor } from "./dom";
 import {
   handleEditorBeforeInput,
   handleEditorInput,
@@ -60,8 +60,7 @@ function wireInputLine(input: HTMLTextAreaElement): void {
     "wheel",
     (event) => {
       // The wheel over the input line scrolls the editor.
-      const editor = editorTextArea();
-      editor.scrollTop += event.deltaY;
+      documentScroller().scrollTop += event.deltaY;
       setHorizontalScroll(getHorizontalScroll() + event.deltaX);
       syncLineNumberScroll();
       syncEditorScroll();

@@ -6,7 +6,7 @@
 // loses the focus, before a shortcut, for a selection, a save or a wider
 // line) or after a pause in typing. The document is always the active tab's
 // text, which only the edit dispatch writes; `#editor` is one of its views.
-import { editorTextArea, inputLineEditor, isEditorComposing } from "./dom";
+import { documentScroller, editorTextArea, inputLineEditor, isEditorComposing } from "./dom";
 import { getEditorSelection, getEditorSelectionDirection, type SelectionDirection } from "./selection";
 import { editingState } from "./state";
 import { getActiveTab } from "../state";
@@ -62,10 +62,12 @@ export function flushEditorMirror(): void {
   const start = onInputLine ? editingState.inputLineStart! + input.selectionStart : tab.selectionStart;
   const end = onInputLine ? editingState.inputLineStart! + input.selectionEnd : tab.selectionEnd;
   const direction: SelectionDirection = onInputLine ? getEditorSelectionDirection() : "none";
-  const { scrollTop, scrollLeft } = editor;
+  const scroller = documentScroller();
+  const { scrollTop } = scroller;
+  const { scrollLeft } = editor;
   writeAreaText(tab.text, scrollTop, end);
   setAreaDocumentSelection(start, end, direction);
-  editor.scrollTop = scrollTop;
+  scroller.scrollTop = scrollTop;
   editor.scrollLeft = scrollLeft;
 }
 
@@ -81,12 +83,14 @@ export function followScreenWithArea(): void {
   const editor = editorTextArea();
   const selection = getEditorSelection();
   const direction = getEditorSelectionDirection();
-  const { scrollTop, scrollLeft } = editor;
+  const scroller = documentScroller();
+  const { scrollTop } = scroller;
+  const { scrollLeft } = editor;
   editingState.editorValueStale = false;
   cancelCatchUp();
   writeAreaText(tab.text, scrollTop, selection.end);
   setAreaDocumentSelection(selection.start, selection.end, direction);
-  editor.scrollTop = scrollTop;
+  scroller.scrollTop = scrollTop;
   editor.scrollLeft = scrollLeft;
 }
 

@@ -1,7 +1,7 @@
 // The editor's selection, direction and scroll kept across window resizes
 // and moves, and put back with the focus: the shell's window changes may
 // take the focus away or let the web view move the selection meanwhile.
-import { editorTextArea, focusQuietly, inputLineEditor, isEditorComposing, isInputLineFocused } from "../editing/dom";
+import { documentScroller, editorTextArea, focusQuietly, inputLineEditor, isEditorComposing, isInputLineFocused } from "../editing/dom";
 import { hideInputLineEditor, syncInputLineEditor } from "../editing/input-line";
 import { flushEditorMirror } from "../editing/mirror";
 import {
@@ -41,7 +41,7 @@ function currentValues(): FocusValues {
     selectionStart: selection.start,
     selectionEnd: selection.end,
     selectionDirection: getEditorSelectionDirection(),
-    scrollTop: editorTextArea().scrollTop,
+    scrollTop: documentScroller().scrollTop,
     scrollLeft: getHorizontalScroll(),
   };
 }
@@ -76,7 +76,7 @@ export function rememberEditorFocus(delay = 180): void {
       selectionStart: tab.selectionStart,
       selectionEnd: tab.selectionEnd,
       selectionDirection: (editor.selectionDirection as SelectionDirection | null) ?? "none",
-      scrollTop: editor.scrollTop,
+      scrollTop: documentScroller().scrollTop,
       scrollLeft: getHorizontalScroll(),
     };
   }
@@ -96,7 +96,7 @@ export function forgetSavedEditorFocus(): void {
 }
 
 function applyScroll(values: FocusValues, applyLayerWidth = false): void {
-  editorTextArea().scrollTop = values.scrollTop;
+  documentScroller().scrollTop = values.scrollTop;
   setHorizontalScroll(values.scrollLeft);
   if (applyLayerWidth) applyHighlightLayerWidth();
   syncLineNumberScroll();

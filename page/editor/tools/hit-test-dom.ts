@@ -2,7 +2,7 @@
 // drawn layers, and in no-wrap mode the drawn text may stand scrolled beyond
 // what the text area itself can scroll, so a point cannot simply be handed to
 // the text area: the most exact source is tried first, measurement last.
-import { editorTextArea, inputLineEditor } from "../editing/dom";
+import { documentScroller, editorTextArea, inputLineEditor } from "../editing/dom";
 import { isWrapMode } from "../editing/settings-access";
 import { editingState } from "../editing/state";
 import { snapToCodePoint } from "../editing/text-rules";
@@ -98,11 +98,12 @@ export function caretPositionAtPoint(x: number, y: number): CaretPosition | null
 }
 
 function editorGeometry(editor: HTMLTextAreaElement, style: CSSStyleDeclaration): TextAreaGeometry {
-  const box = editor.getBoundingClientRect();
+  const scroller = documentScroller();
+  const box = scroller.getBoundingClientRect();
   return {
     left: box.left,
     top: box.top,
-    scrollTop: editor.scrollTop,
+    scrollTop: scroller.scrollTop,
     horizontalScroll: getHorizontalScroll(),
     paddingTop: textPaddingTop(style),
     paddingLeft: cssNumber(style.paddingLeft, 0),

@@ -2,7 +2,7 @@
 // and release, the drag carried from the input line into the editor. The web
 // view's own selection is prevented: the drawn text need not lie where the
 // text areas would put it.
-import { editorTextArea, focusQuietly, inputLineEditor, isEditorComposing, isInputLineFocused } from "../editing/dom";
+import { documentScroller, editorTextArea, focusQuietly, inputLineEditor, isEditorComposing, isInputLineFocused } from "../editing/dom";
 import { renderInputLineSelection, scheduleInputLineSelectionRefresh, syncInputLineEditor } from "../editing/input-line";
 import { flushEditorMirror } from "../editing/mirror";
 import {
@@ -117,7 +117,7 @@ function layInputLineAtPress(tab: EditorTab, drag: MouseSelectionDrag, scrollTop
   if (isWrapMode() || tab.lightweightMode || isEditorComposing() || lineStart === null) return null;
   const editor = editorTextArea();
   focusQuietly(editor);
-  editor.scrollTop = scrollTop;
+  documentScroller().scrollTop = scrollTop;
   syncInputLineEditor(tab.text, range.start, range.end);
   return editingState.inputLineStart === lineStart ? lineStart : null;
 }
@@ -139,12 +139,12 @@ function beginMouseSelection(event: MouseEvent): void {
   const input = inputLineEditor();
   const placedStart = editingState.inputLineStart;
   const otherLine = placedStart !== null && getLineRangeAt(text, offset).start !== placedStart;
-  const reveal = !onLine && otherLine && drawnCaretX(text, offset, x) < editor.getBoundingClientRect().left;
+  const reveal = !onLine && otherLine && drawnCaretX(text, offset, x) < documentScroller().getBoundingClientRect().left;
   clearSearchHighlightFlag();
   const previous = { ...getEditorSelection(), direction: getEditorSelectionDirection() };
   const anchor = pressAnchor(offset, event.shiftKey, previous);
   const preservedScrollLeft = getHorizontalScroll();
-  const scrollTop = editor.scrollTop;
+  const scrollTop = documentScroller().scrollTop;
   const selection = dragSelection(anchor, offset);
   const drag: MouseSelectionDrag = {
     anchor,
@@ -199,19 +199,19 @@ function leaveInputLine(drag: MouseSelectionDrag): void {
 
 /** One step of scrolling when the pointer is beyond or near an edge. */
 function scrollAtEdges(x: number, y: number, box: DOMRect): void {
-  const editor = editorTextArea();
-  const style = getComputedStyle(editor);
+  const scroller = documentScroller();
+  const style = getComputedStyle(editorTextArea());
   const scroll = computeEdgeScroll({
     x,
     y,
     box,
-    scrollTop: editor.scrollTop,
+    scrollTop: scroller.scrollTop,
     horizontalScroll: getHorizontalScroll(),
     lineHeight: cssNumber(style.lineHeight, 24),
     fontSize: cssNumber(style.fontSize, 15),
     wrap: isWrapMode(),
   });
-  if (scroll.scrollTop !== editor.scrollTop) editor.scrollTop = scroll.scrollTop;
+  if (scroll.scrollTop !== scroller.scrollTop) scroller.scrollTop = scroll.scrollTop;
   if (scroll.horizontalScroll !== getHorizontalScroll()) setHorizontalScroll(scroll.horizontalScroll);
   syncLineNumberScroll();
   syncHorizontalOverlays();
@@ -229,8 +229,9 @@ function moveMouseSelection(event: MouseEvent): void {
   if (!tab) return;
   drag.dragged = true;
   const editor = editorTextArea();
-  scrollAtEdges(event.clientX, event.clientY, editor.getBoundingClientRect());
-  const { x, y } = clampPointInside(event.clientX, event.clientY, editor.getBoundingClientRect());
+  const view = documentScroller();
+  scrollAtEdges(event.clientX, event.clientY, view.getBoundingClientRect());
+  const { x, y } = clampPointInside(event.clientX, event.clientY, view.getBoundingClientRect());
   const within = drag.inputLineStart !== null && isPointOnInputLine(y);
   const offset = within ? inputLineOffsetAtX(x, drag.inputLineStart) : offsetAtPoint(x, y);
   if (offset === null) return;

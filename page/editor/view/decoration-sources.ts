@@ -18,6 +18,7 @@ import { wrapHeightsFor } from "./wrap-layout";
 import { getActiveTab } from "../state";
 import { cssNumber } from "../css-number";
 import { textPaddingTop } from "../editing/metrics";
+import { documentScroller } from "../editing/dom";
 
 /** Where wrap mode's rows are, from the heights held for every line (measured where drawn, estimated elsewhere). */
 function wrappedRowGeometry(text: string, paddingTop: number): WrappedRowGeometry {
@@ -34,8 +35,8 @@ export function getVisibleTextRangeNow(text: string): TextRange {
   const editor = el<HTMLTextAreaElement>("editor");
   const style = getComputedStyle(editor);
   return getVisibleTextRange(linesOf(text), {
-    scrollTop: editor.scrollTop,
-    viewHeight: editor.clientHeight,
+    scrollTop: documentScroller().scrollTop,
+    viewHeight: documentScroller().clientHeight,
     lineHeight: cssNumber(style.lineHeight, 24),
     paddingTop: textPaddingTop(style),
     wrappedRows: isWrapMode() ? wrappedRowGeometry(text, textPaddingTop(style)) : null,

@@ -14,6 +14,7 @@ import { getActiveTab } from "../state";
 import { cssNumber } from "../css-number";
 import { textPaddingTop } from "../editing/metrics";
 import { drawPlainWindow } from "./window-render";
+import { documentScroller } from "../editing/dom";
 
 export function isEditingLineShown(): boolean {
   return !el("editing-line-layer").hidden;
@@ -48,7 +49,8 @@ export function renderEditingLine(
   layer.innerHTML =
     renderIndentGuides(leadingIndentColumns(lineText), measureCharWidth(style)) +
     renderLineHtml(lineText, lineStart, lineEnd, collectLineDecorationsNow(text, lineStart, lineEnd), lineRenderContext(text));
-  const top = wrap ? geometry.top - editor.scrollTop : paddingTop + (row - 1) * lineHeight - editor.scrollTop;
+  const scrollTop = documentScroller().scrollTop;
+  const top = wrap ? geometry.top - scrollTop : paddingTop + (row - 1) * lineHeight - scrollTop;
   layer.style.top = `${top}px`;
   layer.style.left = `${paddingLeft - getHorizontalScroll()}px`;
   layer.style.height = `${height}px`;

@@ -29,6 +29,7 @@ import { isWrapMode } from "./wrap-mode";
 import { lineNumbersList, viewState } from "./view-state";
 import { getActiveTab } from "../state";
 import { followScreenWithArea } from "../editing/mirror";
+import { documentScroller } from "../editing/dom";
 
 function editor(): HTMLTextAreaElement {
   return el<HTMLTextAreaElement>("editor");
@@ -55,7 +56,7 @@ function onEditorScroll(): void {
   followScreenWithArea();
   const tab = getActiveTab();
   if (tab) {
-    tab.scrollTop = editor().scrollTop;
+    tab.scrollTop = documentScroller().scrollTop;
     tab.scrollLeft = getHorizontalScroll();
     editorHooks.scheduleSessionSave();
   }
@@ -123,7 +124,7 @@ function onLineNumberClick(event: MouseEvent): void {
 
 export function registerViewportListeners(): void {
   const area = editor();
-  area.addEventListener("scroll", onEditorScroll);
+  documentScroller().addEventListener("scroll", onEditorScroll);
   area.addEventListener("wheel", onEditorWheel, { passive: false });
   el("line-number-stack").addEventListener("click", onLineNumberClick);
   const bar = el("editor-horizontal-scrollbar");

@@ -21,6 +21,7 @@ import { linesOf } from "../model/editor-model";
 import { applyWindowPadding, drawnChild, drawnRangeOf, reconcileRows, uniformRowSpace } from "./row-window";
 import type { RowRange } from "./visible-rows";
 import { isActiveTabLightweight, minimapContent, viewState } from "./view-state";
+import { documentScroller } from "../editing/dom";
 
 /** Stylesheet defaults, used until a theme is loaded. */
 const defaultMinimapBackground = "#2b3440";
@@ -197,15 +198,15 @@ export function layoutMinimap(): void {
   const track = el("minimap-track");
   if (!editorState.minimapVisible || track.clientHeight <= 0) return;
   const rows = minimapContent();
-  const editor = el<HTMLTextAreaElement>("editor");
+  const scroller = documentScroller();
   const documentRowCount = documentRows();
   const geometry = computeMinimapGeometry({
     rows: Math.max(1, documentRowCount),
     rowHeight: minimapRowHeight,
     trackHeight: track.clientHeight,
-    scrollHeight: editor.scrollHeight,
-    clientHeight: editor.clientHeight,
-    scrollTop: editor.scrollTop,
+    scrollHeight: scroller.scrollHeight,
+    clientHeight: scroller.clientHeight,
+    scrollTop: scroller.scrollTop,
     maximumCompressedRows,
   });
   el("minimap-scroll-content").style.height = `${Math.max(track.clientHeight, geometry.contentHeight)}px`;
@@ -284,11 +285,11 @@ export function scrollEditorToMinimapPoint(y: number): void {
   const track = el("minimap-track");
   const box = track.getBoundingClientRect();
   const point = Math.min(Math.max(y, box.top), box.bottom) - box.top + track.scrollTop;
-  const editor = el<HTMLTextAreaElement>("editor");
-  const range = Math.max(0, editor.scrollHeight - editor.clientHeight);
+  const scroller = documentScroller();
+  const range = Math.max(0, scroller.scrollHeight - scroller.clientHeight);
   const stored = Number(track.dataset.contentHeight);
   const contentHeight = stored > 0 ? stored : track.clientHeight;
-  editor.scrollTop = range <= 0 ? 0 : Math.min(Math.max(point / Math.max(1, contentHeight), 0), 1) * range;
+  scroller.scrollTop = range <= 0 ? 0 : Math.min(Math.max(point / Math.max(1, contentHeight), 0), 1) * range;
   syncLineNumberScroll();
   syncEditorScroll();
 }

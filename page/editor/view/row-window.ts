@@ -14,6 +14,7 @@ import { heldLineSpan } from "../editing/area-window";
 import { textPaddingTop } from "../editing/metrics";
 import { chooseWrapSpan, wrapHeightsFor, wrapScreenLines } from "./wrap-layout";
 import { getActiveTab } from "../state";
+import { documentScroller } from "../editing/dom";
 
 /** Documents up to this many rows are drawn whole: a window would save nothing. */
 export const wholeDocumentRows = 400;
@@ -55,9 +56,10 @@ export function lineOfElement(element: Element): number | null {
 export function viewportMetrics(): ViewportMetrics & { rowHeight: number } {
   const editor = el<HTMLTextAreaElement>("editor");
   const style = getComputedStyle(editor);
+  const scroller = documentScroller();
   return {
-    scrollTop: editor.scrollTop,
-    viewHeight: editor.clientHeight,
+    scrollTop: scroller.scrollTop,
+    viewHeight: scroller.clientHeight,
     paddingTop: textPaddingTop(style),
     rowHeight: cssNumber(style.lineHeight, 24),
   };
@@ -81,7 +83,7 @@ function wrapRange(rows: number): RowRange {
   const text = getActiveTab()?.text;
   if (text === undefined) return { first: 1, last: Math.max(1, rows) };
   const held = heldLineSpan(text);
-  const span = held ?? chooseWrapSpan(rows, wrapScreenLines(text, el<HTMLTextAreaElement>("editor").scrollTop));
+  const span = held ?? chooseWrapSpan(rows, wrapScreenLines(text, documentScroller().scrollTop));
   return { first: span.firstLine, last: Math.min(rows, span.lastLine) };
 }
 

@@ -11,6 +11,7 @@ import { refreshDrawnWindow } from "./window-render";
 import { isWrapMode } from "./wrap-mode";
 import { highlightLayer, lineNumbersList } from "./view-state";
 import { cssNumber } from "../css-number";
+import { documentScroller } from "../editing/dom";
 
 const horizontalMeasure = { text: null as string | null, key: "" };
 
@@ -90,7 +91,7 @@ export function sizeHorizontalScrollbar(): void {
 }
 
 /** The line numbers follow the text area's vertical scroll. */
-export function syncLineNumberScroll(top: number = editor().scrollTop): void {
+export function syncLineNumberScroll(top: number = documentScroller().scrollTop): void {
   const bar = ownScrollbar();
   const barHeight = `${bar.hidden ? 0 : bar.offsetHeight}px`;
   // Written where it is read (the gutter), and only when it changes: on the
@@ -109,7 +110,7 @@ export function syncEditorScroll(layoutMinimapToo = true): void {
   refreshDrawnWindow();
   syncLineNumberScroll();
   const h = getHorizontalScroll();
-  const v = editor().scrollTop;
+  const v = documentScroller().scrollTop;
   highlightLayer().style.transform = `translate(${-h}px, ${-v}px)`;
   el("line-highlight-layer").style.transform = `translateY(${-v}px)`;
   if (layoutMinimapToo) layoutMinimap();
@@ -135,7 +136,7 @@ export function syncHorizontalOverlays(): void {
 
 /** Scrolls the row of the range's start to 35 % of the view height unless it is wholly visible. */
 export function revealRange(text: string, range: TextRange): void {
-  const area = editor();
+  const area = documentScroller();
   const geometry = getRowGeometry(text, linesOf(text).lineAt(range.start));
   const top = Math.max(0, geometry.top);
   const bottom = top + geometry.height;

@@ -33,6 +33,7 @@ import {
 import { lineNumbersList, viewState } from "./view-state";
 import { writeEditorValue } from "../editing/mirror";
 import { setDocumentSelection } from "../editing/selection";
+import { documentScroller } from "../editing/dom";
 
 /** Each show counts up; only the newest show's frames end the switch. */
 let showGeneration = 0;
@@ -85,7 +86,7 @@ export function showTabInEditor(tab: EditorTab): void {
     if (current && editorState.activeTabId === tab.id && tab.markdownView?.preview === preview) {
       editor.focus({ preventScroll: true });
       setDocumentSelection(selectionStart, selectionEnd);
-      editor.scrollTop = scrollTop;
+      documentScroller().scrollTop = scrollTop;
       setHorizontalScroll(scrollLeft);
       lineNumbersList().scrollTop = scrollTop;
       syncEditorScroll(false);

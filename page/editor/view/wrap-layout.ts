@@ -9,6 +9,7 @@ import { rowSpliceOf } from "../model/render-choice";
 import { measureCharWidth } from "./measure";
 import { rowsOnScreen } from "./visible-rows";
 import { WrapHeights, type ScrollAnchor, type WrapMetrics } from "./wrap-heights";
+import { documentScroller } from "../editing/dom";
 
 /** Documents up to this many lines are held and drawn whole in wrap mode. */
 export const wrapWholeDocumentLines = 400;
@@ -75,7 +76,7 @@ export function wrapHeightsFor(text: string, metrics: WrapMetrics = metricsNow()
       return current;
     }
   } else if (current && current.text === text && pendingAnchor === null) {
-    setPendingAnchor(current.anchorAt(editor().scrollTop - paddingTop()));
+    setPendingAnchor(current.anchorAt(documentScroller().scrollTop - paddingTop()));
   }
   current = new WrapHeights(text, linesOf(text), metrics);
   return current;
@@ -91,7 +92,7 @@ export function forgetWrapHeights(): void {
 /** The lines on screen at a scroll position. */
 export function wrapScreenLines(text: string, scrollTop: number): LineSpan {
   const heights = wrapHeightsFor(text);
-  const shown = rowsOnScreen(heights.index, { scrollTop, viewHeight: editor().clientHeight || 800, paddingTop: paddingTop() });
+  const shown = rowsOnScreen(heights.index, { scrollTop, viewHeight: documentScroller().clientHeight || 800, paddingTop: paddingTop() });
   return { firstLine: shown.first, lastLine: shown.last };
 }
 
@@ -145,6 +146,6 @@ export function restoreWrapAnchor(text: string): void {
   pendingAnchor = null;
   if (!anchor) return;
   const top = paddingTop() + wrapHeightsFor(text).topOfAnchor(anchor);
-  const area = editor();
-  if (Math.abs(area.scrollTop - top) >= 1) area.scrollTop = top;
+  const scroller = documentScroller();
+  if (Math.abs(scroller.scrollTop - top) >= 1) scroller.scrollTop = top;
 }

@@ -16,6 +16,7 @@ import { textPaddingTop } from "../editing/metrics";
 import { cssNumber } from "../css-number";
 import { forgetWrapHeights, wrapHeightsFor } from "./wrap-layout";
 import type { ScrollAnchor } from "./wrap-heights";
+import { documentScroller } from "../editing/dom";
 
 let wrapMetricsFrame = 0;
 
@@ -31,9 +32,8 @@ export function scheduleWrapMetricsRender(render = true): void {
 
 /** The line at the top of the view and how far it reaches above it, as the view was drawn (wrapped or not). */
 function lineAtTop(text: string, wrapped: boolean): ScrollAnchor {
-  const editor = el<HTMLTextAreaElement>("editor");
-  const style = getComputedStyle(editor);
-  const y = Math.max(0, editor.scrollTop - textPaddingTop(style));
+  const style = getComputedStyle(el("editor"));
+  const y = Math.max(0, documentScroller().scrollTop - textPaddingTop(style));
   if (wrapped) return wrapHeightsFor(text).anchorAt(y);
   const rowHeight = cssNumber(style.lineHeight, 24) || 24;
   const line = Math.floor(y / rowHeight) + 1;
@@ -66,11 +66,11 @@ export function applyLineWrapMode(): void {
   // The empty lines around what #editor holds stand for lines or for wrapped
   // rows: it is written again for the new mode, with the line at the top of
   // the view kept there.
-  const editor = el<HTMLTextAreaElement>("editor");
-  const scrollTop = top ? scrollTopOf(tab.text, top) : editor.scrollTop;
+  const scroller = documentScroller();
+  const scrollTop = top ? scrollTopOf(tab.text, top) : scroller.scrollTop;
   writeEditorValue(tab.text, scrollTop, tab.selectionEnd);
   setAreaDocumentSelection(tab.selectionStart, tab.selectionEnd);
-  editor.scrollTop = scrollTop;
+  scroller.scrollTop = scrollTop;
   renderLineNumbers(tab.text);
   renderDocument(tab.text, false);
   updateLineNumberMarks(tab.text);

@@ -2,7 +2,7 @@
 // driven by its keys, and accepted through the editor's one edit path (one
 // undo step). Labels reach the page as text.
 import { applyTextEdit } from "../../editor/editing/document";
-import { isEditorComposing } from "../../editor/editing/dom";
+import { documentScroller, isEditorComposing } from "../../editor/editing/dom";
 import { getEditorSelection, type SelectionRange } from "../../editor/editing/selection";
 import { el } from "../../editor/elements";
 import { isEditorFocused } from "../../editor/focus";
@@ -191,10 +191,11 @@ export function positionSuggestPanel(selection: SelectionRange): void {
   }
   const editor = el<HTMLTextAreaElement>("editor");
   const style = getComputedStyle(editor);
-  const box = editor.getBoundingClientRect();
+  const scroller = documentScroller();
+  const box = scroller.getBoundingClientRect();
   const lineHeight = cssNumber(style.lineHeight, 24);
   const left = box.left + cssNumber(style.paddingLeft, 0) + column * measureCharWidth(style) - getHorizontalScroll();
-  const top = box.top + cssNumber(style.paddingTop, 0) + line * lineHeight - editor.scrollTop;
+  const top = box.top + cssNumber(style.paddingTop, 0) + line * lineHeight - scroller.scrollTop;
   list.style.left = `${clamp(left, 8, innerWidth - 240)}px`;
   list.style.top = `${clamp(top, 8, innerHeight - 220)}px`;
 }

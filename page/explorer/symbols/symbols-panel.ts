@@ -4,7 +4,7 @@
 import { scheduleSessionSave } from "../../documents";
 import { syncEditorScroll, syncLineNumberScroll, updateLineNumberMarks } from "../../editor";
 import { cssNumber } from "../../editor/css-number";
-import { focusQuietly } from "../../editor/editing/dom";
+import { documentScroller, focusQuietly } from "../../editor/editing/dom";
 import { flushEditorMirror } from "../../editor/editing/mirror";
 import { setDocumentSelection } from "../../editor/editing/selection";
 import { scheduleSelectionSync } from "../../editor/editing/selection-sync";
@@ -112,7 +112,8 @@ export function jumpToSymbol(symbol: SymbolEntry): void {
   const style = getComputedStyle(editor);
   const lineHeight = cssNumber(style.lineHeight, 24);
   const paddingTop = cssNumber(style.paddingTop, 0);
-  editor.scrollTop = Math.max(0, (symbol.line - 1) * lineHeight - paddingTop - 0.25 * editor.clientHeight);
+  const scroller = documentScroller();
+  scroller.scrollTop = Math.max(0, (symbol.line - 1) * lineHeight - paddingTop - 0.25 * scroller.clientHeight);
   syncLineNumberScroll();
   syncEditorScroll();
   updateLineNumberMarks(tab.text);
