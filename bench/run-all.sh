@@ -24,6 +24,7 @@ window_status=$(mktemp)
     run() { echo "-- $*"; "$@" || { echo "benchmark failed: $*"; broken=1; }; }
     run node bench/startup.mjs 3
     run node bench/keystroke.mjs 20
+    run node bench/session-save-typing.mjs 10
     run node bench/tab-switch.mjs 3
     run node bench/theme_change.mjs 3
     run node bench/open.mjs 1

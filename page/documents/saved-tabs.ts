@@ -3,7 +3,8 @@
 import type { EditorTab } from "../editor/tab-record";
 import { toDisplayPath } from "./paths";
 import { toWellFormedText } from "./text-format";
-import type { FileFingerprint, SavedTabState, SavedTabViewState } from "./types";
+import { findReplacedRange } from "./text-range";
+import type { FileFingerprint, SavedTabChange, SavedTabState, SavedTabViewState } from "./types";
 
 function offset(value: number): number {
   return Number.isFinite(value) ? Math.max(0, Math.trunc(value)) : 0;
@@ -47,6 +48,31 @@ export function toSavedTabState(tab: SavedTabState | EditorTab): SavedTabState {
     text: toWellFormedText(state.text),
     savedText: toWellFormedText(state.savedText),
   };
+}
+
+/**
+ * The tab as the ranges of its texts replaced since `stored`, the texts the
+ * store holds under `baseRevision`; `revision` names the texts it leaves.
+ */
+export function toSavedTabChange(
+  tab: SavedTabState,
+  stored: SavedTabState,
+  revision: string,
+  baseRevision: string | null,
+): SavedTabChange {
+  const { text, savedText, ...fields } = snapshotSavedTab(tab);
+  const change: SavedTabChange = {
+    ...fields,
+    path: fields.path === null ? null : toWellFormedText(fields.path),
+    title: toWellFormedText(fields.title),
+    revision,
+    base: { revision: baseRevision, textLength: stored.text.length, savedTextLength: stored.savedText.length },
+  };
+  const textRange = findReplacedRange(stored.text, text);
+  if (textRange) change.textRange = textRange;
+  const savedTextRange = findReplacedRange(stored.savedText, savedText);
+  if (savedTextRange) change.savedTextRange = savedTextRange;
+  return change;
 }
 
 export function toSavedTabViewState(tab: SavedTabState | EditorTab): SavedTabViewState {

@@ -71,6 +71,7 @@ export async function restoreSession(): Promise<void> {
     const active = pickActiveTab(tabs, session);
     setOpenTabs(mergeRestoredTabs(tabs), active.id);
     documentsState.sessionBaseline = tabs.map(snapshotSavedTab);
+    documentsState.sessionRevisions = new Map();
     showTabInEditor(active);
     renderTabBar();
     hideRenderLoading(token);

@@ -7,6 +7,7 @@ import { editorState } from "../editor/state";
 import { makeUntitledTab, type EditorTab } from "../editor/tab-record";
 import { closeTab } from "./close";
 import { toSavedTabState, toSavedTabViewState } from "./saved-tabs";
+import type { TextRange } from "./text-range";
 import { flushSessionSave, runSessionSave, scheduleSessionSave } from "./session-save";
 import { documentsState } from "./state";
 import { reorderTab } from "./tab-drag";
@@ -26,6 +27,50 @@ function openSession(...tabs: EditorTab[]): void {
 }
 
 const fullSaves = () => callsOf("save_open_file_session");
+
+type SentTab = Partial<EditorTab> & {
+  id: string;
+  revision?: string;
+  base?: { revision: string | null; textLength: number; savedTextLength: number };
+  textRange?: TextRange;
+  savedTextRange?: TextRange;
+};
+
+/**
+ * A session store as the native side keeps it: each tab's texts under the
+ * revision the page named them by ("" as restored). It refuses ranges whose
+ * base it does not hold, as the native side does.
+ */
+function fakeStore(...tabs: EditorTab[]) {
+  const texts = new Map(tabs.map((tab) => [tab.id, { revision: "", text: tab.text, savedText: tab.savedText }]));
+  const applyRange = (text: string, range?: TextRange) =>
+    range ? text.slice(0, range.start) + range.text + text.slice(range.end) : text;
+  answer("save_open_file_session", (args: Record<string, unknown>) => {
+    const next = new Map(texts);
+    for (const sent of args.tabs as SentTab[]) {
+      if (!sent.base) {
+        next.set(sent.id, { revision: sent.revision ?? "-", text: sent.text ?? "", savedText: sent.savedText ?? "" });
+        continue;
+      }
+      const kept = texts.get(sent.id);
+      if (!kept || kept.revision !== (sent.base.revision ?? "") || kept.text.length !== sent.base.textLength) {
+        throw `The session's text of tab ${sent.id} is not the one this change was made from.`;
+      }
+      next.set(sent.id, {
+        revision: sent.revision ?? "-",
+        text: applyRange(kept.text, sent.textRange),
+        savedText: applyRange(kept.savedText, sent.savedTextRange),
+      });
+    }
+    texts.clear();
+    for (const id of args.tabOrder as string[]) {
+      const kept = next.get(id);
+      if (kept) texts.set(id, kept);
+    }
+    return null;
+  });
+  return texts;
+}
 const viewSaves = () => callsOf("save_open_file_session_view_state");
 
 beforeEach(() => {
@@ -42,7 +87,9 @@ afterEach(() => vi.useRealTimers());
 describe("scheduleSessionSave", () => {
   it("saves once, 250 ms after the last of ten edits, with only the changed tab", async () => {
     const a = fileTab("a");
-    openSession(a, fileTab("b"));
+    const b = fileTab("b");
+    openSession(a, b);
+    const store = fakeStore(a, b);
     for (let i = 0; i < 10; i += 1) {
       if (i > 0) await vi.advanceTimersByTimeAsync(20);
       a.text += "x";
@@ -53,7 +100,8 @@ describe("scheduleSessionSave", () => {
     await vi.advanceTimersByTimeAsync(1);
     expect(fullSaves()).toHaveLength(1);
     expect(fullSaves()[0]).toMatchObject({ paths: ["/w/a.txt", "/w/b.txt"], activePath: "/w/a.txt", tabOrder: ["a", "b"], activeTabId: "a" });
-    expect((fullSaves()[0].tabs as EditorTab[]).map((tab) => tab.text)).toEqual(["abcxxxxxxxxxx"]);
+    expect((fullSaves()[0].tabs as SentTab[]).map((tab) => tab.id)).toEqual(["a"]);
+    expect(store.get("a")?.text).toBe("abcxxxxxxxxxx");
   });
 
   it("sends only the view state after a caret move", async () => {
@@ -161,14 +209,18 @@ describe("after a failure", () => {
     const a = fileTab("a");
     openSession(a, fileTab("b"));
     answer("save_open_file_session", () => {
-      throw "A tab in tabOrder has no stored content.";
+      throw "disk full";
     });
-    vi.spyOn(console, "warn").mockImplementation(() => undefined);
+    const warn = vi.spyOn(console, "warn").mockImplementation(() => undefined);
+    warn.mockClear();
     a.text = "changed";
     await runSessionSave();
     answer("save_open_file_session", null);
     await runSessionSave();
-    expect(fullSaves().map((save) => (save.tabs as EditorTab[]).map((tab) => tab.id))).toEqual([["a"], ["a", "b"]]);
+    // The failed save sent its ranges, then the tab whole.
+    const sent = fullSaves().map((save) => (save.tabs as SentTab[]).map((tab) => `${tab.id}:${tab.text ?? "range"}`));
+    expect(sent).toEqual([["a:range"], ["a:changed"], ["a:changed", "b:abc"]]);
+    expect(warn.mock.calls).toEqual([["Failed to save open file session.", "disk full"]]);
   });
 
   it("saves in full once a view-state save failed", async () => {
@@ -190,6 +242,71 @@ describe("after a failure", () => {
     documentsState.sessionBaseline = null;
     await runSessionSave();
     expect((fullSaves()[0].tabs as EditorTab[])[0].text).toBe("x\uFFFD");
+  });
+});
+
+describe("the texts of a full save", () => {
+  const long = Array.from({ length: 2000 }, (_, i) => `line ${i}`).join("\n");
+
+  it("are the replaced ranges of the stored ones, each save going on from the last", async () => {
+    const a = fileTab("a", long);
+    openSession(a);
+    const store = fakeStore(a);
+    a.text = long.slice(0, 5000) + "typed" + long.slice(5000);
+    await runSessionSave();
+    a.text = a.text.slice(0, 5000) + a.text.slice(5003);
+    a.savedText = a.text;
+    await runSessionSave();
+    const [first, second] = fullSaves().map((save) => (save.tabs as SentTab[])[0]);
+    expect(first).not.toHaveProperty("text");
+    expect(first).not.toHaveProperty("savedText");
+    expect(first).toMatchObject({
+      id: "a",
+      path: "/w/a.txt",
+      base: { revision: null, textLength: long.length, savedTextLength: long.length },
+      textRange: { start: 5000, end: 5000, text: "typed" },
+    });
+    expect(first).not.toHaveProperty("savedTextRange");
+    expect(second.base).toEqual({ revision: first.revision, textLength: long.length + 5, savedTextLength: long.length });
+    expect(second.textRange).toEqual({ start: 5000, end: 5003, text: "" });
+    expect(second.savedTextRange).toEqual({ start: 5000, end: 5000, text: "ed" });
+    expect(store.get("a")).toMatchObject({ text: a.text, savedText: a.text });
+  });
+
+  it.each([
+    ["holds no texts of the tab", (store: ReturnType<typeof fakeStore>) => store.clear()],
+    ["holds other texts", (store: ReturnType<typeof fakeStore>) => store.set("a", { revision: "elsewhere", text: long, savedText: long })],
+  ])("go whole when the store %s, and then as ranges again", async (_case, loseTexts) => {
+    const a = fileTab("a", long);
+    const b = fileTab("b");
+    openSession(a, b);
+    const store = fakeStore(a, b);
+    loseTexts(store);
+    a.text = long + "!";
+    await runSessionSave();
+    expect(fullSaves()).toHaveLength(2);
+    expect((fullSaves()[1].tabs as SentTab[]).map((tab) => [tab.id, tab.text])).toEqual([["a", long + "!"]]);
+    expect(store.get("a")?.text).toBe(long + "!");
+    a.text = long + "!?";
+    await runSessionSave();
+    expect((fullSaves()[2].tabs as SentTab[])[0].textRange).toEqual({ start: long.length + 1, end: long.length + 1, text: "?" });
+    expect(store.get("a")?.text).toBe(long + "!?");
+  });
+
+  it("send a tab the store never had whole, beside the ranges of one it holds", async () => {
+    const a = fileTab("a", long);
+    openSession(a);
+    const store = fakeStore(a);
+    const b = fileTab("b", "new tab");
+    editorState.openTabs = [a, b];
+    a.text = "x" + long;
+    await runSessionSave();
+    expect(fullSaves()).toHaveLength(1);
+    const [sentA, sentB] = fullSaves()[0].tabs as SentTab[];
+    expect(sentA.textRange).toEqual({ start: 0, end: 0, text: "x" });
+    expect(sentB).toMatchObject({ id: "b", text: "new tab", savedText: "new tab" });
+    expect(sentB).not.toHaveProperty("base");
+    expect([...store.keys()]).toEqual(["a", "b"]);
   });
 });
 

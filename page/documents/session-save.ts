@@ -4,7 +4,7 @@ import { el, part } from "../editor/elements";
 import { captureTabViewState } from "../editor";
 import { editorState, getActiveTab } from "../editor/state";
 import type { EditorTab } from "../editor/tab-record";
-import type { SavedTabState } from "./types";
+import type { SavedTabChange, SavedTabRecord, SavedTabState } from "./types";
 import { invoke } from "../shell";
 import {
   filterChangedTabs,
@@ -12,6 +12,7 @@ import {
   isSameSavedTab,
   isViewStateOnlyChange,
   snapshotSavedTab,
+  toSavedTabChange,
   toSavedTabState,
   toSavedTabViewState,
   withViewStates,
@@ -56,6 +57,7 @@ export function forgetSessionTabs(tabs: readonly EditorTab[]): void {
   if (documentsState.sessionBaseline) {
     documentsState.sessionBaseline = documentsState.sessionBaseline.filter((saved) => !ids.has(saved.id));
   }
+  for (const id of ids) documentsState.sessionRevisions.delete(id);
   documentsState.sessionNeedsFullSave = true;
 }
 
@@ -105,6 +107,64 @@ async function saveUnsentViewStates(
   }
 }
 
+// Names of the texts a save leaves in the store, unique to this page.
+let revisionPrefix: string | null = null;
+let revisionCount = 0;
+
+function nextRevision(): string {
+  revisionPrefix ??= crypto.randomUUID();
+  revisionCount += 1;
+  return `${revisionPrefix}-${revisionCount}`;
+}
+
+type FullSave = { paths: string[]; activePath: string | null; tabOrder: string[]; activeTabId: string | null };
+
+function wholeTab(state: SavedTabState, revision: string): SavedTabRecord {
+  return { ...toSavedTabState(state), revision };
+}
+
+/**
+ * Sends the changed tabs: one whose texts the store holds (it is in the
+ * baseline) as the ranges of them that changed, the others whole. When the
+ * store cannot apply the ranges (it holds other texts or none), every tab
+ * goes again whole. Answers the revisions now stored, by tab id.
+ */
+async function sendChangedTabs(
+  save: FullSave,
+  changed: readonly SavedTabState[],
+  baseline: readonly SavedTabState[],
+): Promise<Map<string, string>> {
+  const storedById = new Map(baseline.map((stored) => [stored.id, stored]));
+  const known = documentsState.sessionRevisions;
+  const revisions = new Map(changed.map((state) => [state.id, nextRevision()]));
+  const revisionOf = (state: SavedTabState): string => revisions.get(state.id) ?? "";
+  let sentRanges = false;
+  const tabs: (SavedTabChange | SavedTabRecord)[] = changed.map((state) => {
+    const stored = storedById.get(state.id);
+    if (!stored) return wholeTab(state, revisionOf(state));
+    sentRanges = true;
+    return toSavedTabChange(state, stored, revisionOf(state), known.get(state.id) ?? null);
+  });
+  try {
+    await invoke("save_open_file_session", { ...save, tabs });
+  } catch (error) {
+    if (!sentRanges) throw error;
+    await invoke("save_open_file_session", { ...save, tabs: changed.map((state) => wholeTab(state, revisionOf(state))) });
+  }
+  return revisions;
+}
+
+/** The revisions the store holds for the tabs of `tabOrder` after a save. */
+function storedRevisions(sent: ReadonlyMap<string, string>, tabOrder: readonly string[]): Map<string, string> {
+  const known = documentsState.sessionRevisions;
+  const kept = new Map<string, string>();
+  for (const id of tabOrder) {
+    const revision = sent.get(id) ?? known.get(id);
+    if (revision !== undefined) kept.set(id, revision);
+  }
+  return kept;
+}
+
 export async function saveSession(): Promise<void> {
   const tabs = sessionTabs(editorState.openTabs);
   const active = sessionActiveTab(tabs);
@@ -136,22 +196,18 @@ export async function saveSession(): Promise<void> {
   const tabOrder = states.map((state) => state.id);
   area.dataset.sessionSaveMode = "full";
   try {
-    await invoke("save_open_file_session", {
-      paths: distinctPaths(tabs),
-      activePath,
-      tabs: changed.map(toSavedTabState),
-      tabOrder,
-      activeTabId,
-    });
+    const sent = await sendChangedTabs({ paths: distinctPaths(tabs), activePath, tabOrder, activeTabId }, changed, baseline);
     const stored = moved ? await saveUnsentViewStates(states, changed, baseline, activePath, activeTabId) : states;
     if (sameOrder(sessionTabs(editorState.openTabs), tabOrder)) {
       documentsState.sessionBaseline = stored;
+      documentsState.sessionRevisions = storedRevisions(sent, tabOrder);
       documentsState.sessionNeedsFullSave = false;
     }
   } catch (error) {
     console.warn("Failed to save open file session.", error);
     // What the store holds is unknown now: the next save sends every tab.
     documentsState.sessionBaseline = null;
+    documentsState.sessionRevisions = new Map();
   }
 }
 

@@ -58,6 +58,8 @@ export const documentsState = {
   sessionSaveChain: Promise.resolve() as Promise<void>,
   /** What the session store is known to hold, in tab order; null = unknown. */
   sessionBaseline: null as SavedTabState[] | null,
+  /** The page's names of the baseline's texts by tab id; a tab without one has them as restored. */
+  sessionRevisions: new Map<string, string>(),
   sessionNeedsFullSave: false,
 };
 

@@ -138,6 +138,7 @@ export function resetDocumentsTest(): void {
     sessionSaveTimer: null,
     sessionSaveChain: Promise.resolve(),
     sessionBaseline: null,
+    sessionRevisions: new Map(),
     sessionNeedsFullSave: false,
     compareSummary: null,
     compareSession: null,

@@ -1,5 +1,6 @@
 // Records of the documents subsystem shared by its modules and the page.
 import type { EditorTab } from "../editor/tab-record";
+import type { TextRange } from "./text-range";
 
 /** A file's state on disk: its byte length and modification time. */
 export type { FileFingerprint } from "../editor/tab-record";
@@ -10,6 +11,21 @@ export type PathKind = "file" | "directory" | "other";
 /** One tab as the session store and the tab transfers carry it: the tab
  * record without the Markdown state, which is never saved. */
 export type SavedTabState = Omit<EditorTab, "markdownView" | "markdownGuide">;
+
+/**
+ * A tab of a full session save whose texts the store holds: its record
+ * without texts and the ranges of them replaced since the stored ones, which
+ * `base` names (a null revision: as restored) and measures in UTF-16 units.
+ */
+export type SavedTabChange = Omit<SavedTabState, "text" | "savedText"> & {
+  revision: string;
+  base: { revision: string | null; textLength: number; savedTextLength: number };
+  textRange?: TextRange;
+  savedTextRange?: TextRange;
+};
+
+/** A tab of a full save sent whole, with the name of its texts. */
+export type SavedTabRecord = SavedTabState & { revision: string };
 
 export type SavedTabViewState = Pick<SavedTabState, "id" | "scrollTop" | "scrollLeft" | "selectionStart" | "selectionEnd">;
 

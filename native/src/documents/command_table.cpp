@@ -83,8 +83,7 @@ void add_document_commands(CommandTable& table) {
   table.push_back(on_worker("save_open_file_session", [](Ctx context, Args args, Label, Reply reply) {
     NEBRI_ARG(paths, args.string_list("paths"));
     NEBRI_ARG(active_path, args.optional_string("activePath"));
-    NEBRI_ARG(tabs, args.required<std::vector<SavedTabState>>(
-                        "tabs", saved_tab_state_list_from_json));
+    NEBRI_ARG(tabs, args.required<std::vector<SentTab>>("tabs", sent_tab_list_from_json));
     NEBRI_ARG(tab_order, args.string_list("tabOrder"));
     NEBRI_ARG(active_tab_id, args.optional_string("activeTabId"));
     answer_status(reply, save_open_file_session(

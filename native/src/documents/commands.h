@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "documents/records.h"
+#include "documents/session_changes.h"
 #include "lib/app_handle.h"
 #include "lib/result.h"
 
@@ -35,7 +36,11 @@ Status save_window_geometry(const AppHandle& app, std::uint32_t width, std::uint
 SavedAppState read_base_app_state(const AppHandle& app);
 Status write_saved_app_state(const AppHandle& app, const SavedAppState& state);
 
-// Session store.
+// Session store. A full save takes each tab whole or as the ranges of its
+// stored texts that changed (documents/session_changes.h).
+Status save_open_file_session(const AppHandle& app, std::vector<std::string> paths,
+                              std::optional<std::string> active_path, std::vector<SentTab> tabs,
+                              std::vector<std::string> tab_order, std::optional<std::string> active_tab_id);
 Status save_open_file_session(const AppHandle& app, std::vector<std::string> paths,
                               std::optional<std::string> active_path,
                               std::vector<SavedTabState> tabs, std::vector<std::string> tab_order,

@@ -6,6 +6,7 @@
 #include "documents/json_files.h"
 #include "documents/paths.h"
 #include "documents/session_store.h"
+#include "documents/session_texts.h"
 
 namespace nebri::documents {
 namespace {
@@ -25,9 +26,8 @@ SavedTabMetadata* find_entry(SavedSessionManifest& manifest, const std::string& 
 }  // namespace
 
 Status save_open_file_session(const AppHandle& app, std::vector<std::string> paths,
-                              std::optional<std::string> active_path,
-                              std::vector<SavedTabState> tabs, std::vector<std::string> tab_order,
-                              std::optional<std::string> active_tab_id) {
+                              std::optional<std::string> active_path, std::vector<SentTab> sent,
+                              std::vector<std::string> tab_order, std::optional<std::string> active_tab_id) {
   std::vector<std::string> files;
   for (auto& path : paths) {
     if (is_regular_file(path)) files.push_back(std::move(path));
@@ -35,10 +35,36 @@ Status save_open_file_session(const AppHandle& app, std::vector<std::string> pat
   active_path = regular_file_or_none(std::move(active_path));
   auto folder = session_store_directory(app);
   if (!folder) return make_error(folder.error());
+  // Every tab's texts are put together before anything is written: a change
+  // that does not fit leaves the store as it was.
+  std::vector<SavedTabState> tabs;
+  std::vector<std::optional<std::string>> revisions;
+  for (auto& one : sent) {
+    // The empty revision names restored texts only.
+    std::optional<std::string> revision = one.change.revision;
+    if (revision && revision->empty()) revision.reset();
+    auto tab = tab_with_texts(*folder, std::move(one));
+    if (!tab) return make_error(tab.error());
+    tabs.push_back(std::move(tab).value());
+    revisions.push_back(std::move(revision));
+  }
   auto written = save_session_patch(*folder, std::move(files), std::move(active_path), tabs,
                                     tab_order, std::move(active_tab_id));
   if (!written) return make_error(written.error());
+  std::vector<std::string> kept_ids;
+  for (const auto& entry : written->tabs) kept_ids.push_back(entry.id);
+  remember_saved_texts(*folder, tabs, revisions, kept_ids);
   return ok_status();
+}
+
+Status save_open_file_session(const AppHandle& app, std::vector<std::string> paths,
+                              std::optional<std::string> active_path,
+                              std::vector<SavedTabState> tabs, std::vector<std::string> tab_order,
+                              std::optional<std::string> active_tab_id) {
+  std::vector<SentTab> sent;
+  for (auto& tab : tabs) sent.push_back(SentTab{std::move(tab), {}});
+  return save_open_file_session(app, std::move(paths), std::move(active_path), std::move(sent),
+                                std::move(tab_order), std::move(active_tab_id));
 }
 
 Status save_open_file_session_view_state(const AppHandle& app, std::vector<SavedTabViewState> tabs,

@@ -7,6 +7,7 @@
 #include "documents/json_files.h"
 #include "documents/paths.h"
 #include "documents/session_store.h"
+#include "documents/session_texts.h"
 
 namespace nebri::documents {
 namespace {
@@ -113,6 +114,8 @@ std::optional<RestoredSession> restore_session(const std::filesystem::path& sess
 
   // The store names what the page now shows, so that its next save finds
   // every tab it sends in the tab order.
+  // The page's next saves may send only what changed in these texts.
+  remember_restored_texts(session_folder, session.tabs);
   if (changed) {
     Status written = write_json_atomic(session_folder / kManifestName, session.manifest,
                                        AtomicWriteModes{kSessionFileMode, kSessionFolderMode});

@@ -1,0 +1,103 @@
+// Typing with pauses in the real window, so that a session save runs after
+// every key: in the 19,990-line JavaScript file and in a 2.5 MiB text file,
+// each key is pressed 300 to 700 ms after the one before, spread evenly, so
+// that some keys come while the save of the one before is under way (it
+// starts 250 ms after the last change). Prints, per file, key to painted row measured from the
+// sender (WebDriver's key, through the main program's event loop, to the
+// frame after the edit; a save parsed on that loop holds the key back), and
+// the session saves' call sizes and times from the page's call to its reply.
+// Figures only: nothing here fails on speed.
+//
+//   xvfb-run -a dbus-run-session --config-file=e2e/dbus-session.conf -- node bench/session-save-typing.mjs [keys]
+import { mkdirSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { Key } from "selenium-webdriver";
+import { makeProfile, startEditor, waitFor } from "../e2e/harness.mjs";
+import { LARGE_LINE_COUNT, sourceLines } from "./source-text.mjs";
+
+const keys = Number(process.argv[2] ?? 30);
+const pauseBefore = (index) => 300 + ((index * 53) % 400);
+const sorted = (values) => [...values].sort((a, b) => a - b);
+const median = (values) => sorted(values)[Math.floor(values.length / 2)];
+const p95 = (values) => sorted(values)[Math.min(values.length - 1, Math.floor(values.length * 0.95))];
+const ms = (value) => `${value.toFixed(1)} ms`;
+
+const profile = makeProfile();
+const work = join(profile.root, "work");
+mkdirSync(work);
+writeFileSync(join(work, "large.js"), `${sourceLines(LARGE_LINE_COUNT)}\n`);
+const prose = "The quick brown fox jumps over the lazy dog, and the editor keeps every word of it. ";
+const textLines = [];
+for (let bytes = 0, index = 0; bytes < 2.5 * 1024 * 1024; index += 1) {
+  const line = `${index}: ${prose}`.slice(0, 70);
+  textLines.push(line);
+  bytes += line.length + 1;
+}
+writeFileSync(join(work, "text.txt"), textLines.join("\n"));
+
+const { driver, stop } = await startEditor(profile, { args: [join(work, "large.js"), join(work, "text.txt")] });
+
+// The page's calls and their replies, as the bridge's events carry them.
+await driver.executeScript(`
+  window.__calls = new Map();
+  window.__painted = [];
+  document.addEventListener("nebri:call", (event) => {
+    const head = String(event.detail).slice(0, 120);
+    const found = /^\\{"id":(\\d+),"command":"([^"]+)"/.exec(head);
+    if (found) window.__calls.set(Number(found[1]), { command: found[2], bytes: event.detail.length, start: performance.now(), end: null });
+  }, true);
+  document.addEventListener("nebri:reply", (event) => {
+    const found = /^\\{"id":(\\d+)/.exec(String(event.detail));
+    const call = found && window.__calls.get(Number(found[1]));
+    if (call) call.end = performance.now();
+  }, true);
+  window.addEventListener("input", () => {
+    requestAnimationFrame(() => requestAnimationFrame(() => window.__painted.push(Date.now())));
+  });`);
+
+async function measure(name, lines) {
+  const tab = await driver.executeScript(
+    "return [...document.querySelectorAll('#tab-list .tab')].find((tab) => tab.querySelector('.tab-title')?.textContent === arguments[0]) ?? null",
+    name,
+  );
+  await tab.click();
+  await waitFor(driver, `return document.getElementById("document-count")?.textContent.startsWith("${lines} rows") || null`);
+  // Near the end, as the outside measurement places the caret.
+  await driver.actions().keyDown(Key.CONTROL).sendKeys(Key.END).keyUp(Key.CONTROL).perform();
+  for (let i = 0; i < 20; i += 1) await driver.actions().sendKeys(Key.ARROW_UP).perform();
+  await driver.actions().sendKeys(Key.END).perform();
+  await driver.sleep(1000);
+  await driver.executeScript("window.__calls.clear(); window.__painted = [];");
+  const latencies = [];
+  for (let index = 0; index < keys; index += 1) {
+    const before = await driver.executeScript("return window.__painted.length");
+    const sent = Date.now();
+    await driver.actions().sendKeys(index % 2 === 0 ? "x" : Key.BACK_SPACE).perform();
+    const painted = await waitFor(driver, `return window.__painted.length > ${before} ? window.__painted[${before}] : null`);
+    latencies.push(painted - sent);
+    const elapsed = Date.now() - sent;
+    if (elapsed < pauseBefore(index + 1)) await driver.sleep(pauseBefore(index + 1) - elapsed);
+  }
+  await driver.sleep(1000);
+  const saves = await driver.executeScript(
+    "return [...window.__calls.values()].filter((call) => call.command.startsWith('save_open_file_session') && call.end !== null)",
+  );
+  const full = saves.filter((call) => call.command === "save_open_file_session");
+  const document = await driver.executeScript("return document.getElementById('document-count').textContent");
+  console.log(`  ${document}; saves answered: ${full.length} full, ${saves.length - full.length} view state`);
+  console.log(`${name} (${lines} lines): key to painted row with a save after every key: median ${ms(median(latencies))}, p95 ${ms(p95(latencies))} (${latencies.length} keys)`);
+  if (full.length > 0) {
+    const sizes = full.map((call) => call.bytes);
+    const times = full.map((call) => call.end - call.start);
+    console.log(`  full session saves: ${full.length}, call ${median(sizes)} bytes median (max ${Math.max(...sizes)}), call to reply median ${ms(median(times))}, p95 ${ms(p95(times))}`);
+  }
+}
+
+try {
+  await waitFor(driver, "return document.querySelectorAll('#tab-list .tab').length === 2");
+  await measure("large.js", LARGE_LINE_COUNT + 1);
+  await measure("text.txt", textLines.length);
+} finally {
+  await stop();
+  profile.remove();
+}

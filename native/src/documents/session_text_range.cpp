@@ -1,0 +1,66 @@
+// UTF-16 offsets of the page into UTF-8 bytes, and a range replaced by them.
+#include "documents/session_text_range.h"
+
+namespace nebri::documents {
+namespace {
+
+bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// A lead byte of four gives a character of two UTF-16 units (a surrogate pair).
+std::uint64_t units_of_lead(unsigned char byte) { return byte >= 0xF0 ? 2 : 1; }
+
+}  // namespace
+
+std::uint64_t utf16_length(std::string_view text) {
+  std::uint64_t units = 0;
+  for (unsigned char byte : text) {
+    if (!is_continuation(byte)) units += units_of_lead(byte);
+  }
+  return units;
+}
+
+std::optional<std::size_t> utf8_offset_of(std::string_view text, std::uint64_t units, std::uint64_t total_units) {
+  if (units > total_units) return std::nullopt;
+  // Walked from the nearer end: an edit near the end of a long text costs
+  // the bytes after it only.
+  if (units <= total_units - units) {
+    std::size_t at = 0;
+    std::uint64_t counted = 0;
+    while (counted < units && at < text.size()) {
+      counted += units_of_lead(static_cast<unsigned char>(text[at]));
+      ++at;
+      while (at < text.size() && is_continuation(static_cast<unsigned char>(text[at]))) ++at;
+    }
+    if (counted != units) return std::nullopt;
+    return at;
+  }
+  std::size_t at = text.size();
+  std::uint64_t counted = 0;
+  const std::uint64_t from_end = total_units - units;
+  while (counted < from_end && at > 0) {
+    --at;
+    while (at > 0 && is_continuation(static_cast<unsigned char>(text[at]))) --at;
+    counted += units_of_lead(static_cast<unsigned char>(text[at]));
+  }
+  if (counted != from_end) return std::nullopt;
+  return at;
+}
+
+Result<std::string> apply_text_range(std::string_view base, std::uint64_t base_units, const TextRange& range) {
+  if (range.start > range.end || range.end > base_units) {
+    return make_error("The range " + std::to_string(range.start) + "-" + std::to_string(range.end) +
+                      " lies outside the text of " + std::to_string(base_units) + " units.");
+  }
+  auto start = utf8_offset_of(base, range.start, base_units);
+  auto end = start ? utf8_offset_of(base, range.end, base_units) : std::nullopt;
+  if (!start || !end) return make_error("The range " + std::to_string(range.start) + "-" +
+                                        std::to_string(range.end) + " cuts a character in two.");
+  std::string result;
+  result.reserve(base.size() - (*end - *start) + range.text.size());
+  result.append(base.substr(0, *start));
+  result.append(range.text);
+  result.append(base.substr(*end));
+  return result;
+}
+
+}  // namespace nebri::documents

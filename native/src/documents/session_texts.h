@@ -1,0 +1,41 @@
+// The texts the session store last saved or restored for each tab, kept in
+// memory so that a save may send only the range of a text that changed. Each
+// is named by the revision the page gave it; the empty revision names the
+// text as the store gave it back at start.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "documents/records.h"
+
+namespace nebri::documents {
+
+struct StoredTabText {
+  // Absent: a text that no change can be made from (saved without a name,
+  // or restored unlike the one kept before).
+  std::optional<std::string> revision;
+  std::shared_ptr<const std::string> text;
+  std::shared_ptr<const std::string> saved_text;
+  std::uint64_t text_units = 0;
+  std::uint64_t saved_units = 0;
+};
+
+std::optional<StoredTabText> stored_tab_text(const std::filesystem::path& session_folder, const std::string& id);
+
+// After a save: the written tabs' texts (moved out of `tabs`) under the
+// revisions at the same positions, and only the tabs of `kept_ids` stay known.
+void remember_saved_texts(const std::filesystem::path& session_folder, std::vector<SavedTabState>& tabs,
+                          const std::vector<std::optional<std::string>>& revisions,
+                          const std::vector<std::string>& kept_ids);
+
+// After a restore: a tab not known yet is known by its restored texts; one
+// known with other texts can no longer be changed by range (the page that
+// restored it then sends it whole).
+void remember_restored_texts(const std::filesystem::path& session_folder, const std::vector<SavedTabState>& tabs);
+
+}  // namespace nebri::documents

@@ -1,0 +1,70 @@
+import { describe, expect, it } from "vitest";
+import { toWellFormedText } from "./text-format";
+import { findReplacedRange, type TextRange } from "./text-range";
+
+function apply(text: string, range: TextRange): string {
+  return text.slice(0, range.start) + range.text + text.slice(range.end);
+}
+
+describe("findReplacedRange", () => {
+  it.each([
+    ["insert at start", "hello", ">hello", { start: 0, end: 0, text: ">" }],
+    ["insert in the middle", "hello", "he--llo", { start: 2, end: 2, text: "--" }],
+    ["insert at end", "hello", "hello!", { start: 5, end: 5, text: "!" }],
+    ["delete at start", "hello", "llo", { start: 0, end: 2, text: "" }],
+    ["delete in the middle", "hello", "ho", { start: 1, end: 4, text: "" }],
+    ["delete at end", "hello", "hel", { start: 3, end: 5, text: "" }],
+    ["replace in the middle", "a cat sat", "a dog sat", { start: 2, end: 5, text: "dog" }],
+    ["a repeated letter typed", "aaa", "aaaa", { start: 3, end: 3, text: "a" }],
+    ["everything replaced", "abc", "xyz", { start: 0, end: 3, text: "xyz" }],
+    ["from empty", "", "new", { start: 0, end: 0, text: "new" }],
+    ["to empty", "old", "", { start: 0, end: 3, text: "" }],
+    ["after a non-ASCII letter", "é€", "é|€", { start: 1, end: 1, text: "|" }],
+  ])("%s", (_case, before, after, range) => {
+    expect(findReplacedRange(before, after)).toEqual(range);
+    expect(apply(before, range)).toBe(after);
+  });
+
+  it("finds nothing in equal texts", () => {
+    expect(findReplacedRange("same", "same")).toBeNull();
+  });
+
+  // Ends between the halves of a pair would cut a character in two on the
+  // native side, which counts the same units over UTF-8.
+  it.each([
+    ["one emoji for another of the same high half", "x\u{1F600}y", "x\u{1F601}y", { start: 1, end: 3, text: "\u{1F601}" }],
+    ["typing after an emoji", "\u{1F600}", "\u{1F600}!", { start: 2, end: 2, text: "!" }],
+    ["typing before an emoji", "\u{1F600}", "!\u{1F600}", { start: 0, end: 0, text: "!" }],
+    ["a lone high half completed", "x\uD83D", "x\u{1F600}", { start: 1, end: 2, text: "\u{1F600}" }],
+    ["a lone low half completed", "\uDE00y", "\u{1F600}y", { start: 0, end: 1, text: "\u{1F600}" }],
+    ["a pair broken by deleting its low half", "x\u{1F600}", "x\uD83D", { start: 1, end: 3, text: "\uFFFD" }],
+    ["text typed between the halves", "\u{1F600}", "\uD83Da\uDE00", { start: 0, end: 2, text: "\uFFFDa\uFFFD" }],
+  ])("keeps pairs whole: %s", (_case, before, after, range) => {
+    const found = findReplacedRange(before, after);
+    expect(found).toEqual(range);
+    // What the store holds is the well-formed text; the range turns it into
+    // the well-formed text after.
+    expect(apply(toWellFormedText(before), found as TextRange)).toBe(toWellFormedText(after));
+  });
+});
+
+describe("findReplacedRange in long texts", () => {
+  // Differences at every distance from the chunk edges of the comparison.
+  const base = Array.from({ length: 3000 }, (_, i) => `line ${i}`).join("\n");
+  it.each([0, 1, 15, 16, 17, 255, 256, 257, 1023, 5000, base.length - 300, base.length - 1, base.length])(
+    "finds a letter typed at %i",
+    (at) => {
+      const after = `${base.slice(0, at)}#${base.slice(at)}`;
+      // A run of equal letters makes the typed one ambiguous: only its text is fixed.
+      const range = findReplacedRange(base, after) as TextRange;
+      expect(range.text).toBe("#");
+      expect(range.end - range.start).toBe(0);
+      expect(apply(base, range)).toBe(after);
+    },
+  );
+
+  it("finds a replaced stretch far from both ends", () => {
+    const after = `${base.slice(0, 7000)}${"changed ".repeat(40)}${base.slice(9000)}`;
+    expect(findReplacedRange(base, after)).toMatchObject({ start: 7000, end: 9000 });
+  });
+});

@@ -1,0 +1,72 @@
+// The one range of a text that an edit (or many) replaced, found by the
+// common start and end of the text before and after. Pure.
+import { toWellFormedText } from "./text-format";
+
+/** `start` and `end` are offsets in the text before, in UTF-16 code units. */
+export type TextRange = { start: number; end: number; text: string };
+
+function isHighSurrogate(code: number): boolean {
+  return code >= 0xd800 && code <= 0xdbff;
+}
+
+function isLowSurrogate(code: number): boolean {
+  return code >= 0xdc00 && code <= 0xdfff;
+}
+
+// Long stretches are compared a chunk at a time by the engine's own string
+// comparison (many times faster than a loop over the characters); a chunk
+// grows while the texts agree and shrinks around the first difference.
+const FIRST_CHUNK = 256;
+const LAST_CHUNK = 16;
+
+function commonPrefixLength(a: string, b: string, limit: number): number {
+  let length = 0;
+  for (let chunk = FIRST_CHUNK; chunk >= LAST_CHUNK && length < limit; ) {
+    const end = Math.min(limit, length + chunk);
+    if (a.slice(length, end) === b.slice(length, end)) {
+      length = end;
+      chunk *= 2;
+    } else {
+      chunk = Math.floor(chunk / 4);
+    }
+  }
+  while (length < limit && a.charCodeAt(length) === b.charCodeAt(length)) length += 1;
+  return length;
+}
+
+function commonSuffixLength(a: string, b: string, limit: number): number {
+  let length = 0;
+  for (let chunk = FIRST_CHUNK; chunk >= LAST_CHUNK && length < limit; ) {
+    const end = Math.min(limit, length + chunk);
+    if (a.slice(a.length - end, a.length - length) === b.slice(b.length - end, b.length - length)) {
+      length = end;
+      chunk *= 2;
+    } else {
+      chunk = Math.floor(chunk / 4);
+    }
+  }
+  const lastA = a.length - 1;
+  const lastB = b.length - 1;
+  while (length < limit && a.charCodeAt(lastA - length) === b.charCodeAt(lastB - length)) length += 1;
+  return length;
+}
+
+/**
+ * The range of `before` that `after` replaced, with the replacing text made
+ * well formed (as everything sent to the native side is); null when the two
+ * are equal. Neither end falls between the halves of a surrogate pair in
+ * either text, so the range applies as well to the well-formed texts.
+ */
+export function findReplacedRange(before: string, after: string): TextRange | null {
+  if (before === after) return null;
+  const limit = Math.min(before.length, after.length);
+  let prefix = commonPrefixLength(before, after, limit);
+  if (prefix > 0 && isHighSurrogate(before.charCodeAt(prefix - 1))) prefix -= 1;
+  let suffix = commonSuffixLength(before, after, limit - prefix);
+  if (suffix > 0 && isLowSurrogate(before.charCodeAt(before.length - suffix))) suffix -= 1;
+  return {
+    start: prefix,
+    end: before.length - suffix,
+    text: toWellFormedText(after.slice(prefix, after.length - suffix)),
+  };
+}
