@@ -9,7 +9,7 @@ vi.mock("../../editor", async (importOriginal) => ({
 
 import { scheduleRender } from "../../editor";
 import { el } from "../../editor/elements";
-import { settingsState } from "../../editor/settings-state";
+import { settingsState, themeColorKeys } from "../../editor/settings-state";
 import { mountTestPage } from "../../editor/test-page";
 import { applyThemeColors, loadThemeColors } from "./theme-apply";
 import { connectSettingsToPage } from "../page-hooks";
@@ -19,6 +19,8 @@ import { themePresets } from "./theme-presets";
 const root = () => document.documentElement.style;
 const row = (key: string) => el("syntax-theme-list").querySelector<HTMLElement>(`[data-theme-key="${key}"]`)!;
 const codeField = (key: string) => row(key).querySelector<HTMLInputElement>(".theme-color-code")!;
+/** A colour code as the swatch's style gives it back. */
+const swatchColor = (hex: string) => `rgb(${[1, 3, 5].map((start) => parseInt(hex.slice(start, start + 2), 16)).join(", ")})`;
 const presetSelect = () => el<HTMLSelectElement>("syntax-theme-preset-select");
 
 function typeCode(key: string, text: string): void {
@@ -124,7 +126,14 @@ describe("changing colours", () => {
     expect(root().getPropertyValue("--tooltip-bg")).toBe("#1C2633");
     expect(JSON.parse(localStorage.getItem("editor.syntaxTheme")!)).toEqual(themePresets.ash);
     expect(presetSelect().value).toBe("ash");
-    expect(codeField("editorBackground").value).toBe("#D1D1D1");
+    for (const key of themeColorKeys) {
+      const color = themePresets.ash[key];
+      expect([codeField(key).value, row(key).querySelector<HTMLInputElement>("input[type=color]")!.value, row(key).querySelector<HTMLElement>(".theme-color-swatch")!.style.background], key).toEqual([
+        color,
+        color.toLowerCase(),
+        swatchColor(color),
+      ]);
+    }
     settingsState.themeColors!.keyword = "#000000";
     expect(themePresets.ash.keyword).toBe("#96737F");
   });

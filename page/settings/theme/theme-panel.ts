@@ -108,11 +108,25 @@ export function refreshThemeColorRow(key: ThemeColorKey): void {
   row.querySelector<HTMLInputElement>(".theme-color-code")!.value = color;
 }
 
+/**
+ * Every row and the preset choice show the colours in effect, in the
+ * elements they have (the rows are drawn when there are none yet): new rows
+ * would have to be styled and laid out on top of the whole page's restyle.
+ */
+function refreshThemePanel(): void {
+  if (el("syntax-theme-list").childElementCount === 0) {
+    renderThemePanel();
+    return;
+  }
+  for (const key of themeColorKeys) refreshThemeColorRow(key);
+  syncThemePresetSelect();
+}
+
 export function applyThemePreset(name: ThemePresetName): void {
   settingsState.themeColors = copyThemeColors(themePresets[name]);
   applyThemeColors();
   saveThemeColors();
-  renderThemePanel();
+  refreshThemePanel();
   renderThemeNow();
 }
 
