@@ -1,14 +1,17 @@
 // Prints figures for wrap mode in the real window, on a 20,000-line file of
 // which every third line is longer than the text area is wide: open to the
 // first screen painted, a keystroke in a wrapped line in the middle (to the
-// frame after the one that drew it), and a jump to the middle and to the end
-// (to the next painted frame). Figures only: nothing here fails on speed.
+// frame after the one that drew it), a jump to the middle and to the end by
+// the scroll bar (to the next painted frame), and the jumps of Ctrl+End,
+// Ctrl+Home and a find match far below (from the key to the frame after the
+// one that shows the line). Figures only: nothing here fails on speed.
 //
 //   xvfb-run -a dbus-run-session --config-file=e2e/dbus-session.conf -- node bench/wrap-mode.mjs [runs] [keys]
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { Key } from "selenium-webdriver";
 import { chooseLineWrap, makeProfile, startEditor, waitFor } from "../e2e/harness.mjs";
+import { chord } from "../e2e/editor-input.mjs";
 
 const runs = Number(process.argv[2] ?? 2);
 const keys = Number(process.argv[3] ?? 30);
@@ -51,6 +54,24 @@ const JUMP_SCRIPT = `
   editor.scrollTop = fraction * (editor.scrollHeight - editor.clientHeight);
   requestAnimationFrame(() => requestAnimationFrame(() => done(performance.now() - started)));`;
 
+/**
+ * From the next key pressed to the frame after the first one whose drawn row
+ * of line arguments[0] is on screen: the figure lands in window.__jump.
+ */
+const KEY_JUMP_SCRIPT = `
+  const line = arguments[0];
+  window.__jump = null;
+  document.addEventListener("keydown", (event) => {
+    const pressed = performance.now();
+    const check = () => {
+      const view = document.getElementById("editor").getBoundingClientRect();
+      const row = document.querySelector('#highlight-layer > [data-line="' + line + '"]')?.getBoundingClientRect();
+      if (row && row.bottom > view.top && row.top < view.bottom) requestAnimationFrame((painted) => (window.__jump = painted - pressed));
+      else requestAnimationFrame(check);
+    };
+    requestAnimationFrame(check);
+  }, { capture: true, once: true });`;
+
 /** Puts the caret inside a long line in the middle of the text the text area holds (the lines near the screen). */
 const CARET_SCRIPT = `
   const editor = document.getElementById("editor");
@@ -65,7 +86,15 @@ const CARET_SCRIPT = `
 
 const opens = [];
 const keystrokes = [];
-const jumps = { middle: [], end: [] };
+const jumps = { middle: [], end: [], ctrlEnd: [], ctrlHome: [], find: [] };
+const findLine = lineCount - 1000;
+
+/** Presses a key (after the measuring script is set up) and waits for its figure. */
+async function keyJump(driver, name, line, press) {
+  await driver.executeScript(KEY_JUMP_SCRIPT, line);
+  await press();
+  jumps[name].push(await waitFor(driver, "return window.__jump"));
+}
 for (let run = 0; run < runs; run += 1) {
   const profile = makeProfile();
   const file = join(profile.root, "wrapped.js");
@@ -81,6 +110,17 @@ for (let run = 0; run < runs; run += 1) {
       await driver.executeAsyncScript("requestAnimationFrame(() => requestAnimationFrame(arguments[0]))");
       jumps[name].push(await driver.executeAsyncScript(JUMP_SCRIPT, fraction));
     }
+    await driver.executeAsyncScript(JUMP_SCRIPT, 0.5);
+    await driver.executeScript("document.getElementById('editor').focus()");
+    await keyJump(driver, "ctrlEnd", lineCount + 1, () => chord(driver, [Key.CONTROL], Key.END));
+    await keyJump(driver, "ctrlHome", 1, () => chord(driver, [Key.CONTROL], Key.HOME));
+    await chord(driver, [Key.CONTROL], "f");
+    await waitFor(driver, `return document.getElementById("replace-panel").dataset.mode === "find"`);
+    const find = driver.findElement({ css: "#replace-find" });
+    await find.clear();
+    await find.sendKeys(`// row ${findLine - 1}`);
+    await keyJump(driver, "find", findLine, () => find.sendKeys(Key.ENTER));
+    await driver.findElement({ css: "#replace-close" }).click();
     await driver.executeAsyncScript(JUMP_SCRIPT, 0.5);
     await driver.executeScript(CARET_SCRIPT);
     await driver.executeScript(`
@@ -106,3 +146,6 @@ console.log(`  open to the first screen painted: ${format(opens)}`);
 console.log(`  keystroke in a wrapped line mid-file to painted: ${format(keystrokes)}`);
 console.log(`  jump to the middle, to the next painted frame: ${format(jumps.middle)}`);
 console.log(`  jump to the end, to the next painted frame: ${format(jumps.end)}`);
+console.log(`  Ctrl+End from the middle, to the frame showing the last line: ${format(jumps.ctrlEnd)}`);
+console.log(`  Ctrl+Home from the end, to the frame showing the first line: ${format(jumps.ctrlHome)}`);
+console.log(`  find a match ${lineCount - findLine} lines before the end from the top, to the frame showing it: ${format(jumps.find)}`);

@@ -48,6 +48,10 @@ export function drawGutterRows(range: RowRange, rows: number): void {
   const current = drawnRangeOf(list);
   const counter = `editor-line ${range.first - 1}`;
   if (list.style.counterReset !== counter) list.style.counterReset = counter;
+  // The gutter is as wide as the document's widest number, not the drawn ones':
+  // it keeps its width (and the text its wrap width) wherever the view goes.
+  const digits = String(String(Math.max(1, rows)).length);
+  if (list.style.getPropertyValue("--line-number-digits") !== digits) list.style.setProperty("--line-number-digits", digits);
   applyWindowPadding(list, drawnRowSpace(range, rows));
   if (current && current.first === range.first) {
     // Same first row: rows come or go at the end only, so the rows that

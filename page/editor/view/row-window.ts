@@ -102,7 +102,8 @@ export function uniformRowSpace(range: RowRange | null, rows: number, rowHeight:
 
 /** The space around the drawn text rows of the active document of `rows` lines: the rows' wrapped heights in wrap mode. */
 export function drawnRowSpace(range: RowRange | null, rows: number): RowSpace {
-  const { rowHeight } = viewportMetrics();
+  // Only the style is read (no layout): the rows may just have been drawn.
+  const rowHeight = cssNumber(getComputedStyle(el("editor")).lineHeight, 24);
   const text = getActiveTab()?.text;
   if (!range || !isWrapMode() || text === undefined) return uniformRowSpace(range, rows, rowHeight);
   const heights = wrapHeightsFor(text);
