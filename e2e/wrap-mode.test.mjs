@@ -3,7 +3,8 @@
 // are held and drawn, so the rows, their line numbers and the text area's
 // own lines must stay aligned wherever the view goes (the middle, the end,
 // after a resize), the line at the top of the view stays there when the
-// width changes, and typing in a wrapped line measures it again.
+// width changes or the tab is left and shown again, and typing in a wrapped
+// line measures it again.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
@@ -13,8 +14,13 @@ import { chooseLineWrap, makeProfile, startEditor, waitFor } from "./harness.mjs
 import { ALIGNED, rowsAligned } from "./row-alignment.mjs";
 
 const lineCount = 20000;
+// The long lines' lengths vary, so that at any width some of them wrap into
+// more rows than their length over the width says (a word that does not fit
+// goes whole to the next row): measured heights differ from estimated ones.
 const text = Array.from({ length: lineCount }, (_, index) =>
-  index % 3 === 0 ? `// line ${index + 1}: ${"a long wrapped row of words ".repeat(8)}end` : `let short${index + 1} = ${index + 1};`,
+  index % 3 === 0
+    ? `// line ${index + 1}: a long wrapped row of ${"wrappedwords ".repeat(8 + (index % 17))}end`
+    : `let short${index + 1} = ${index + 1};`,
 ).join("\n");
 
 let profile;
@@ -28,6 +34,28 @@ const TOP_LINE = `
   const view = document.getElementById("editor").getBoundingClientRect();
   const row = [...document.getElementById("highlight-layer").children].find((row) => row.getBoundingClientRect().bottom > view.top + 1);
   return row ? Number(row.dataset.line) : null;`;
+
+/** Script text: the line of the first row whose bottom is below the top of the view, and how far above the view it begins. */
+const TOP_ROW = `
+  const view = document.getElementById("editor").getBoundingClientRect();
+  const row = [...document.getElementById("highlight-layer").children].find((row) => row.getBoundingClientRect().bottom > view.top + 1);
+  return row ? { line: Number(row.dataset.line), above: Math.round(view.top - row.getBoundingClientRect().top) } : null;`;
+
+/** Clicks the tab whose label holds `name` and waits until it is shown, the status bar's count ending in `count`. */
+async function showTab(name, count) {
+  await driver().executeScript(
+    `[...document.querySelectorAll("#tab-list .tab")].find((button) => button.textContent.includes(arguments[0])).click();`,
+    name,
+  );
+  await waitFor(
+    driver(),
+    `return document.getElementById("document-count").textContent.endsWith(arguments[0])
+       && document.querySelector("#tab-list .tab[data-active='true']")?.textContent.includes(arguments[1])
+       && document.getElementById("editor-render-loader").dataset.visible !== "true" ? true : null`,
+    count,
+    name,
+  );
+}
 
 /**
  * Scrolls to a fraction of the scroll range (again while something else,
@@ -52,7 +80,10 @@ describe("a long file, scrolled and wrapped", () => {
     profile = makeProfile();
     const path = join(profile.home, "wrapped.js");
     writeFileSync(path, text);
-    session = await startEditor(profile, { args: [path] });
+    const other = join(profile.home, "other.txt");
+    writeFileSync(other, "another tab");
+    // The last file named is the active tab.
+    session = await startEditor(profile, { args: [other, path] });
     await waitFor(driver(), "return document.getElementById('document-count').textContent === arguments[0] ? true : null", `${lineCount} rows / ${text.length} chars`);
   });
   after(async () => {
@@ -143,5 +174,37 @@ describe("a long file, scrolled and wrapped", () => {
     assert.ok(grown > height);
     assert.ok(await waitFor(driver(), ALIGNED));
     await waitFor(driver(), "return document.getElementById('document-count').textContent === arguments[0] ? true : null", `${lineCount} rows / ${text.length + typed.length} chars`);
+  });
+
+  test("a switch to another tab and back keeps the line at the top where it was, its view kept or drawn anew", async () => {
+    const count = await driver().executeScript("return document.getElementById('document-count').textContent");
+    // A selection makes a kept view stale, so that it is drawn anew.
+    for (const [fraction, selected] of [
+      [0.45, false],
+      [0.55, true],
+    ]) {
+      await scrollToFraction(fraction);
+      // Part of the way into a row, so that the view does not begin at a line's top.
+      await driver().executeScript("document.getElementById('editor').scrollTop += 30");
+      assert.ok(await waitFor(driver(), ALIGNED));
+      const top = await driver().executeScript(TOP_ROW);
+      if (selected) {
+        await driver().executeScript(
+          `const editor = document.getElementById("editor");
+           editor.focus({ preventScroll: true });
+           const start = Math.max(editor.value.indexOf("line " + arguments[0] + ":"), editor.value.indexOf("short" + arguments[0] + " "));
+           editor.setSelectionRange(start, start + 3);
+           editor.dispatchEvent(new Event("select"));`,
+          top.line,
+        );
+        await waitFor(driver(), "return document.querySelector('.line-number.is-active')?.dataset.line === arguments[0] ? true : null", String(top.line));
+      }
+      await showTab("other.txt", "/ 11 chars");
+      await showTab("wrapped.js", count);
+      const cache = await driver().executeScript("return document.querySelector('.editor-area').dataset.tabRenderCache");
+      if (selected) assert.equal(cache, "miss");
+      assert.ok(await waitFor(driver(), ALIGNED));
+      assert.deepEqual(await driver().executeScript(TOP_ROW), top, `the line at the top, the view shown from the cache's ${cache}`);
+    }
   });
 });

@@ -4,12 +4,19 @@ import { getEditorSelection } from "../editing/selection";
 import { editorState } from "../state";
 import { getHorizontalScroll } from "./scroll-sync";
 import { documentScroller } from "../editing/dom";
+import { viewState } from "./view-state";
+import { keepWrapTop } from "./wrap-tops";
 
 /** Copies the editor's scroll and selection into the active tab's record (never the guide's). */
 export function captureTabViewState(): void {
   const tab = editorState.openTabs.find((candidate) => candidate.id === editorState.activeTabId);
   if (!tab || tab.markdownGuide) return;
-  tab.scrollTop = documentScroller().scrollTop;
+  // While a tab is being shown its record holds the scroll position it is
+  // shown at, which the editor takes only once the tab's rows are drawn.
+  if (!viewState.tabSwitchInProgress) {
+    tab.scrollTop = documentScroller().scrollTop;
+    keepWrapTop(tab);
+  }
   tab.scrollLeft = getHorizontalScroll();
   const selection = getEditorSelection();
   tab.selectionStart = selection.start;

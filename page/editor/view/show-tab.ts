@@ -32,6 +32,7 @@ import {
 } from "./tab-views";
 import { lineNumbersList, viewState } from "./view-state";
 import { writeEditorValue } from "../editing/mirror";
+import { wrapTopOf } from "./wrap-tops";
 import { setDocumentSelection } from "../editing/selection";
 import { documentScroller } from "../editing/dom";
 
@@ -49,7 +50,9 @@ export function showTabInEditor(tab: EditorTab): void {
   if (area.dataset.empty !== "false") area.dataset.empty = "false";
   editorHooks.ensureMarkdownView(tab);
   const preview = tab.markdownView?.preview;
-  const { scrollTop, scrollLeft, selectionStart, selectionEnd } = tab;
+  const { scrollLeft, selectionStart, selectionEnd } = tab;
+  // A wrapped tab comes back to the line that was at its top, wherever the heights held now put it.
+  const scrollTop = wrapTopOf(tab) ?? tab.scrollTop;
   // Every switch of the active tab comes here: find matches belong to the tab they were found in.
   editorHooks.clearSearchMatches(false);
   cancelDeferredRowRender();
@@ -86,9 +89,11 @@ export function showTabInEditor(tab: EditorTab): void {
     if (current && editorState.activeTabId === tab.id && tab.markdownView?.preview === preview) {
       editor.focus({ preventScroll: true });
       setDocumentSelection(selectionStart, selectionEnd);
-      documentScroller().scrollTop = scrollTop;
+      // The rows drawn since were measured: the kept line is found with their heights.
+      const top = wrapTopOf(tab) ?? scrollTop;
+      documentScroller().scrollTop = top;
       setHorizontalScroll(scrollLeft);
-      lineNumbersList().scrollTop = scrollTop;
+      lineNumbersList().scrollTop = top;
       syncEditorScroll(false);
       layoutMinimap();
       renderCurrentLineHighlight(tab.text);

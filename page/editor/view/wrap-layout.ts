@@ -133,11 +133,29 @@ export function anchorWrapView(text: string, scrollTop: number): void {
   if (pendingAnchor === null) setPendingAnchor(wrapHeightsFor(text).anchorAt(scrollTop - paddingTop()));
 }
 
+/** As `anchorWrapView`, for a line known already (found with other heights or in the other mode). */
+export function anchorWrapLine(anchor: ScrollAnchor): void {
+  if (pendingAnchor === null) setPendingAnchor(anchor);
+}
+
 function setPendingAnchor(anchor: ScrollAnchor): void {
   pendingAnchor = anchor;
   queueMicrotask(() => {
     if (pendingAnchor === anchor) pendingAnchor = null;
   });
+}
+
+/**
+ * The line at `scrollTop` of `text`'s view with the heights held for it, or
+ * null when none are held (nothing is estimated or laid out here).
+ */
+export function heldWrapAnchor(text: string, scrollTop: number): ScrollAnchor | null {
+  return current && current.text === text ? current.anchorAt(scrollTop - paddingTop()) : null;
+}
+
+/** The scroll position that puts an anchored line of `text` at the top of the view, with the heights known now. */
+export function wrapScrollTopOf(text: string, anchor: ScrollAnchor): number {
+  return paddingTop() + wrapHeightsFor(text).topOfAnchor(anchor);
 }
 
 /** Scrolls the remembered line back to where it was, with the heights known now. */

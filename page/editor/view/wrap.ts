@@ -14,7 +14,7 @@ import { writeEditorValue } from "../editing/mirror";
 import { setAreaDocumentSelection } from "../editing/area-window";
 import { textPaddingTop } from "../editing/metrics";
 import { cssNumber } from "../css-number";
-import { forgetWrapHeights, wrapHeightsFor } from "./wrap-layout";
+import { anchorWrapLine, forgetWrapHeights, wrapHeightsFor } from "./wrap-layout";
 import type { ScrollAnchor } from "./wrap-heights";
 import { documentScroller } from "../editing/dom";
 
@@ -72,6 +72,9 @@ export function applyLineWrapMode(): void {
   setAreaDocumentSelection(tab.selectionStart, tab.selectionEnd);
   scroller.scrollTop = scrollTop;
   renderLineNumbers(tab.text);
+  // The line numbers measured the rows drawn for the other mode: the line
+  // at the top stays there while the rows drawn now are measured.
+  if (wrap && top) anchorWrapLine(top);
   renderDocument(tab.text, false);
   updateLineNumberMarks(tab.text);
   layoutMinimap();
