@@ -7,7 +7,8 @@ import { isEditorFocused } from "../focus";
 import { renderWhitespaceMarkedText } from "../line-render";
 import { getHorizontalScroll } from "../view/scroll-sync";
 import { getRowGeometry, updateLineNumberMarks } from "../view/line-numbers";
-import { hideEditingLine, renderEditingLine } from "../view/editing-line";
+import { measureCharWidth } from "../view/measure";
+import { hideEditingLine, renderEditingLine, type EditingLineFrame } from "../view/editing-line";
 import { isDeferredRenderActive } from "../view/deferred-render";
 import { multiCursorRanges } from "../tools/multi-caret-dom";
 import { renderLine } from "../view/row-render";
@@ -37,24 +38,51 @@ export function getInputLineRightPadding(style: CSSStyleDeclaration): number {
   return getTextRightPadding(style);
 }
 
-export function placeInputLineHorizontally(style: CSSStyleDeclaration = editorStyle()): void {
+/**
+ * The horizontal scroll of the editor and of the input line, when a placement
+ * knows both without laying out the page again: both are 0 and the input
+ * line's text fits in it, so nothing it is given can scroll it.
+ */
+interface KnownScroll {
+  paddingLeft: number;
+  editor: number;
+  input: number;
+}
+
+/** The whitespace layer's scrollLeft as last written here; it can only fall back to 0 by itself. */
+let whitespaceScroll: number | null = null;
+
+function scrollWhitespaceLayer(layer: HTMLElement, value: number, known: boolean): void {
+  if (known && value === 0 && whitespaceScroll === 0) return;
+  layer.scrollLeft = value;
+  whitespaceScroll = value;
+}
+
+export function placeInputLineHorizontally(style: CSSStyleDeclaration = editorStyle(), known?: KnownScroll): void {
   const input = inputLineEditor();
   if (input.hidden) return;
-  const { paddingLeft } = readEditorMetrics(style);
+  const paddingLeft = known?.paddingLeft ?? readEditorMetrics(style).paddingLeft;
+  const inputScroll = known ? known.input : input.scrollLeft;
   const x = isWrapMode()
     ? paddingLeft - inputLineInset
-    : paddingLeft - inputLineInset - getHorizontalScroll() + input.scrollLeft;
+    : paddingLeft - inputLineInset - (known ? known.editor : getHorizontalScroll()) + inputScroll;
   input.style.left = `${x}px`;
   const layer = whitespaceLayer();
   layer.style.left = `${x + inputLineInset}px`;
-  layer.scrollLeft = input.scrollLeft;
+  scrollWhitespaceLayer(layer, inputScroll, known !== undefined);
 }
 
-/** `inputWidth`: the input line's width just set, so that reading it back does not lay out the page mid-keystroke. */
+/**
+ * `inputWidth`: the input line's width just set, so that reading it back does
+ * not lay out the page mid-keystroke; `lineHeight` and `known`: what the
+ * placement already read.
+ */
 export function renderInputLineWhitespace(
   lineText: string,
   style: CSSStyleDeclaration = editorStyle(),
   inputWidth: number = inputLineEditor().offsetWidth,
+  lineHeight: string = style.lineHeight,
+  known?: KnownScroll,
 ): void {
   const input = inputLineEditor();
   const layer = whitespaceLayer();
@@ -66,9 +94,9 @@ export function renderInputLineWhitespace(
   layer.style.height = input.style.height;
   layer.style.minHeight = input.style.minHeight;
   layer.style.width = `${Math.max(1, inputWidth - 2 * inputLineInset)}px`;
-  layer.style.lineHeight = style.lineHeight;
-  layer.scrollLeft = input.scrollLeft;
-  placeInputLineHorizontally(style);
+  layer.style.lineHeight = lineHeight;
+  scrollWhitespaceLayer(layer, known ? known.input : input.scrollLeft, known !== undefined);
+  placeInputLineHorizontally(style, known);
 }
 
 /** Paints the input line's selection [start, end) (line offsets) on the surface, or hides it. */
@@ -158,25 +186,51 @@ function redrawLeftLine(text: string, lineStart: number): void {
   }
 }
 
-/** Places the input line on `row` holding `lineText` (steps shared by every placement). */
-function layInputLine(text: string, lineText: string, lineStart: number, row: number, style: CSSStyleDeclaration): void {
+/**
+ * Places the input line on `row` holding `lineText` (steps shared by every
+ * placement). Everything it needs of the page's style and geometry is read
+ * before it writes anything, so a keystroke lays out the page once here.
+ * Answers the scroll it knows (see `KnownScroll`) for the steps after it.
+ */
+function layInputLine(
+  text: string,
+  lineText: string,
+  lineStart: number,
+  row: number,
+  style: CSSStyleDeclaration,
+): KnownScroll | undefined {
   const editor = editorTextArea();
   const input = inputLineEditor();
   const metrics = readEditorMetrics(style);
+  const lineHeight = style.lineHeight;
+  const rightPadding = getInputLineRightPadding(style);
+  const scrollTop = documentScroller().scrollTop;
+  const editorWidth = editor.clientWidth;
+  const editorScroll = getHorizontalScroll();
+  const charWidth = measureCharWidth(style);
+  const wrap = isWrapMode();
+  const width = Math.max(editorWidth - metrics.paddingLeft - rightPadding + 2 * inputLineInset, 9);
+  const widthCss = `${width}px`;
+  const known: KnownScroll | undefined =
+    !wrap &&
+    editorScroll === 0 &&
+    !input.hidden &&
+    input.value === lineText &&
+    input.style.width === widthCss &&
+    input.scrollLeft === 0 &&
+    input.scrollWidth <= input.clientWidth
+      ? { paddingLeft: metrics.paddingLeft, editor: 0, input: 0 }
+      : undefined;
   editingState.inputLineStart = lineStart;
   editingState.inputLineRow = row;
   input.hidden = false;
   if (input.value !== lineText) input.value = lineText;
-  let top = metrics.paddingTop + (row - 1) * metrics.lineHeight - documentScroller().scrollTop;
+  let top = metrics.paddingTop + (row - 1) * metrics.lineHeight - scrollTop;
   let height = metrics.lineHeight;
-  const width = Math.max(
-    editor.clientWidth - metrics.paddingLeft - getInputLineRightPadding(style) + 2 * inputLineInset,
-    9,
-  );
   input.style.left = `${metrics.paddingLeft - inputLineInset}px`;
-  input.style.width = `${width}px`;
-  input.style.lineHeight = style.lineHeight;
-  if (isWrapMode()) {
+  input.style.width = widthCss;
+  input.style.lineHeight = lineHeight;
+  if (wrap) {
     // Only during a composition: the line may wrap into several rows.
     input.style.height = `${height}px`;
     height = Math.max(metrics.lineHeight, input.scrollHeight);
@@ -185,10 +239,12 @@ function layInputLine(text: string, lineText: string, lineStart: number, row: nu
   input.style.top = `${top}px`;
   input.style.height = `${height}px`;
   input.style.minHeight = `${height}px`;
-  input.scrollLeft = getHorizontalScroll();
-  placeInputLineHorizontally(style);
-  renderEditingLine(text, lineText, lineStart, lineStart + lineText.length, row, style);
-  renderInputLineWhitespace(lineText, style, Math.round(width));
+  if (!known) input.scrollLeft = getHorizontalScroll();
+  placeInputLineHorizontally(style, known);
+  const frame: EditingLineFrame = { ...metrics, lineHeightCss: lineHeight, scrollTop, editorWidth, horizontalScroll: editorScroll, charWidth };
+  renderEditingLine(text, lineText, lineStart, lineStart + lineText.length, row, style, frame);
+  renderInputLineWhitespace(lineText, style, Math.round(width), lineHeight, known);
+  return known;
 }
 
 function directionFor(lo: number, hi: number): SelectionDirection {
@@ -233,14 +289,16 @@ export function syncInputLineEditor(text: string, selectionStart?: number, selec
       : linesOf(text).lineAt(line.start);
   const direction = directionFor(lo, hi);
   const input = inputLineEditor();
-  layInputLine(text, text.slice(line.start, line.end), line.start, row, style);
+  let known = layInputLine(text, text.slice(line.start, line.end), line.start, row, style);
   setAreaSelection(input, lo - line.start, hi - line.start, direction);
   editingState.inputLineSelection = { start: lo, end: hi };
   // Moving the focus would end a composition that runs in #editor.
   if (isEditorFocused() && document.activeElement !== input && editorTextArea().dataset.composing !== "true") {
     focusQuietly(input);
+    // Focusing may scroll what it focuses.
+    known = undefined;
   }
-  placeInputLineHorizontally(style);
+  placeInputLineHorizontally(style, known);
   renderInputLineSelection(lo - line.start, hi - line.start);
   laidOut = { text, start, end, focused: isEditorFocused(), holdsFocus: document.activeElement === input };
 }
@@ -267,6 +325,7 @@ export function hideInputLineEditor(): void {
   selectionSurface().hidden = true;
   input.value = "";
   hideEditingLine();
+  whitespaceScroll = null;
   const layer = whitespaceLayer();
   layer.hidden = true;
   layer.textContent = "";

@@ -27,6 +27,40 @@ export function hideEditingLine(): void {
   el("input-line-selection-surface").hidden = true;
 }
 
+/** What drawing the editing line reads of the page, when its caller has read it already. */
+export interface EditingLineFrame {
+  lineHeight: number;
+  /** The computed `line-height` as written back to the layer. */
+  lineHeightCss: string;
+  paddingTop: number;
+  paddingLeft: number;
+  paddingRight: number;
+  scrollTop: number;
+  editorWidth: number;
+  horizontalScroll: number;
+  /** The advance of one character cell. */
+  charWidth: number;
+}
+
+function readEditingLineFrame(style: CSSStyleDeclaration, editor: HTMLTextAreaElement): EditingLineFrame {
+  return {
+    lineHeight: cssNumber(style.lineHeight, 24),
+    lineHeightCss: style.lineHeight,
+    paddingTop: textPaddingTop(style),
+    paddingLeft: cssNumber(style.paddingLeft, 0),
+    paddingRight: cssNumber(style.paddingRight, 0),
+    scrollTop: documentScroller().scrollTop,
+    editorWidth: editor.clientWidth,
+    horizontalScroll: getHorizontalScroll(),
+    charWidth: measureCharWidth(style),
+  };
+}
+
+/**
+ * Draws `lineText` on `row` in the editing-line layer. With `frame` (outside
+ * wrap mode) it reads nothing of the page's layout, so the page is not laid
+ * out again mid-keystroke.
+ */
 export function renderEditingLine(
   text: string,
   lineText: string,
@@ -34,35 +68,37 @@ export function renderEditingLine(
   lineEnd: number,
   row: number,
   style: CSSStyleDeclaration,
+  frame?: EditingLineFrame,
 ): void {
   const layer = el("editing-line-layer");
   const editor = el<HTMLTextAreaElement>("editor");
   const wrap = isWrapMode();
-  const lineHeight = cssNumber(style.lineHeight, 24);
-  const paddingTop = textPaddingTop(style);
-  const paddingLeft = cssNumber(style.paddingLeft, 0);
-  const paddingRight = cssNumber(style.paddingRight, 0);
-  const geometry = getRowGeometry(text, row);
-  const inputLineHeight = el<HTMLTextAreaElement>("input-line-editor").scrollHeight;
-  const height = wrap ? Math.max(geometry.height, inputLineHeight || lineHeight) : lineHeight;
+  const metrics = frame && !wrap ? frame : readEditingLineFrame(style, editor);
+  const { lineHeight, paddingTop, paddingLeft, paddingRight } = metrics;
+  let top = paddingTop + (row - 1) * lineHeight - metrics.scrollTop;
+  let height = lineHeight;
+  if (wrap) {
+    const geometry = getRowGeometry(text, row);
+    const inputLineHeight = el<HTMLTextAreaElement>("input-line-editor").scrollHeight;
+    height = Math.max(geometry.height, inputLineHeight || lineHeight);
+    top = geometry.top - metrics.scrollTop;
+  }
   layer.hidden = false;
   layer.innerHTML =
-    renderIndentGuides(leadingIndentColumns(lineText), measureCharWidth(style)) +
+    renderIndentGuides(leadingIndentColumns(lineText), metrics.charWidth) +
     renderLineHtml(lineText, lineStart, lineEnd, collectLineDecorationsNow(text, lineStart, lineEnd), lineRenderContext(text));
-  const scrollTop = documentScroller().scrollTop;
-  const top = wrap ? geometry.top - scrollTop : paddingTop + (row - 1) * lineHeight - scrollTop;
   layer.style.top = `${top}px`;
-  layer.style.left = `${paddingLeft - getHorizontalScroll()}px`;
+  layer.style.left = `${paddingLeft - metrics.horizontalScroll}px`;
   layer.style.height = `${height}px`;
-  layer.style.lineHeight = style.lineHeight;
+  layer.style.lineHeight = metrics.lineHeightCss;
   if (wrap) {
-    const width = `${Math.max(1, editor.clientWidth - paddingLeft - paddingRight)}px`;
+    const width = `${Math.max(1, metrics.editorWidth - paddingLeft - paddingRight)}px`;
     layer.style.width = width;
     layer.style.minWidth = width;
   } else {
     // As wide as the line, and at least as wide as the view, so the band always covers the row beneath.
     layer.style.width = "max-content";
-    layer.style.minWidth = `${editor.clientWidth + paddingLeft}px`;
+    layer.style.minWidth = `${metrics.editorWidth + paddingLeft}px`;
   }
 }
 
