@@ -16,6 +16,7 @@ import {
   indentBlockText,
   leadingIndentation,
   type CleanupResult,
+  type CleanupWindow,
 } from "./text-rules";
 import { getActiveTab } from "../state";
 
@@ -77,15 +78,23 @@ const cleanupInputTypes = new Set([
   "deleteContentForward",
 ]);
 
-/** Empties whitespace-only neighbour lines after typing, outside Markdown and text tabs. */
+/**
+ * Empties whitespace-only neighbour lines after typing, outside Markdown and
+ * text tabs. With `near`, the lines around the selection are looked at there
+ * first, and the whole text is read only when a line is to be emptied, so an
+ * ordinary keystroke never reads (or joins) the whole document.
+ */
 export function applyTypingCleanup(
   text: string,
   selectionStart: number,
   selectionEnd: number,
   event: InputEvent,
+  near?: CleanupWindow,
 ): CleanupResult {
-  if (isCompositionInput(event) || isMarkdownOrTextTab() || !cleanupInputTypes.has(event.inputType)) {
-    return { text, selectionStart, selectionEnd, changed: false, rows: [] };
+  const unchanged = { text, selectionStart, selectionEnd, changed: false, rows: [] };
+  if (isCompositionInput(event) || isMarkdownOrTextTab() || !cleanupInputTypes.has(event.inputType)) return unchanged;
+  if (near && !cleanWhitespaceNeighbours(near.text, selectionStart - near.from, selectionEnd - near.from).changed) {
+    return unchanged;
   }
   return cleanWhitespaceNeighbours(text, selectionStart, selectionEnd);
 }

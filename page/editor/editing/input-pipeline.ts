@@ -32,6 +32,7 @@ import { scrollCaretIntoView } from "./caret";
 import { renderWholeDocument } from "./document";
 import { editorTextArea, focusQuietly, inputLineEditor } from "./dom";
 import { applyTypingCleanup, autoIndentAfterLineBreak } from "./indentation";
+import { neighbourLinesWindow } from "./text-rules";
 import { inputEventPlainText, isCompositionInput } from "./input-events";
 import { hideInputLineEditor, releaseInputLine, syncInputLineEditor } from "./input-line";
 import { deferEditorValue, writeEditorValue } from "./mirror";
@@ -198,7 +199,7 @@ export function spliceInputLineEdit(event: InputEvent): void {
     snapshot && snapshot.beforeText === oldText
       ? computeEditDelta(oldText, newText, snapshot.beforeStart, snapshot.beforeEnd, event.inputType)
       : null;
-  const cleanup = applyTypingCleanup(newText, selectionStart, selectionEnd, event);
+  const cleanup = applyTypingCleanup(newText, selectionStart, selectionEnd, event, neighbourLinesWindow(model, oldText, line, input.value));
   ({ text: newText, selectionStart, selectionEnd } = cleanup);
 
   const renderedRows = getRenderedRowCount();

@@ -1,4 +1,5 @@
 import { describe, expect, it } from "vitest";
+import { LineIndex } from "../model/line-index";
 import {
   blockPairText,
   cleanWhitespaceNeighbours,
@@ -8,6 +9,7 @@ import {
   getSelectedLineBlock,
   indentBlockText,
   leadingIndentation,
+  neighbourLinesWindow,
   nextCodePointOffset,
   previousCodePointOffset,
   snapToCodePoint,
@@ -98,5 +100,27 @@ describe("cleanWhitespaceNeighbours", () => {
   it("does not touch a line the selection runs across", () => {
     const result = cleanWhitespaceNeighbours("ab\n  \ncd", 1, 7);
     expect(result.changed).toBe(false);
+  });
+});
+
+describe("neighbourLinesWindow", () => {
+  // Every line of each text becomes each value, with the caret at every offset of the new line:
+  // the window finds a line to empty exactly when the whole new text does.
+  const texts = ["ab", "  \nab\n  ", "x\n \t\ny\n\u3000\nz", "\n\n  \n", "  \n  \n  "];
+  const values = ["", "  ", "abc", "a\n  ", "  \nb"];
+  it.each(texts)("agrees with the whole text in %j", (before) => {
+    const lines = LineIndex.of(before);
+    for (let row = 1; row <= lines.lineCount; row += 1) {
+      const line = { start: lines.lineStart(row), end: lines.lineEnd(row) };
+      for (const value of values) {
+        const after = before.slice(0, line.start) + value + before.slice(line.end);
+        const near = neighbourLinesWindow(lines, before, line, value);
+        for (let caret = line.start; caret <= line.start + value.length; caret += 1) {
+          const whole = cleanWhitespaceNeighbours(after, caret, caret).changed;
+          const local = cleanWhitespaceNeighbours(near.text, caret - near.from, caret - near.from).changed;
+          expect({ row, value, caret, local }).toEqual({ row, value, caret, local: whole });
+        }
+      }
+    }
   });
 });

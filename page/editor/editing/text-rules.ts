@@ -1,6 +1,7 @@
 // Pure text rules of the editing keys: line blocks, indentation, the typing
 // clean-up, word moves and code-point steps. Nothing here touches the DOM.
 import { clamp, getLineNumberAt, getLineRangeAt, type TextRange } from "../text";
+import type { LineLookup } from "../model/line-index";
 
 // Code points -----------------------------------------------------------------
 
@@ -188,4 +189,27 @@ export function cleanWhitespaceNeighbours(text: string, selectionStart: number, 
   next += text.slice(last);
   const rows = emptied.map((line) => getLineNumberAt(text, line.start));
   return { text: next, selectionStart: mapOffset(start), selectionEnd: mapOffset(end), changed: true, rows };
+}
+
+/**
+ * Whole lines of a text around a selection, from the line before the
+ * selection's first line to the line after its last; `text` stands at `from`
+ * in the whole text. The clean-up of a selection inside it finds the same
+ * lines to empty as over the whole text.
+ */
+export interface CleanupWindow {
+  text: string;
+  from: number;
+}
+
+/**
+ * The window the clean-up looks at after `line` of `before` (indexed by
+ * `lines`) became `value`: the line before, the new text and the line
+ * after, joined without reading the rest of the document.
+ */
+export function neighbourLinesWindow(lines: LineLookup, before: string, line: TextRange, value: string): CleanupWindow {
+  const row = lines.lineAt(line.start);
+  const from = row > 1 ? lines.lineStart(row - 1) : line.start;
+  const to = row < lines.lineCount ? lines.lineEnd(row + 1) : line.end;
+  return { text: before.slice(from, line.start) + value + before.slice(line.end, to), from };
 }
