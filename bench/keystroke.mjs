@@ -81,7 +81,7 @@ async function measureKeystrokes(rows) {
     document.getElementById("input-line-editor").blur();
     editor.focus();
     editor.setSelectionRange(offset, offset);
-    editor.scrollTop = ${line} * parseFloat(getComputedStyle(editor).lineHeight) - 200;
+    document.getElementById("editor-scroller").scrollTop = ${line} * parseFloat(getComputedStyle(editor).lineHeight) - 200;
     editor.dispatchEvent(new Event("select"));`;
   const caretPlaced = `const input = document.getElementById("input-line-editor");
     return document.activeElement === input && input.value.startsWith("  const value${line} ") || null`;

@@ -115,9 +115,9 @@ const OPEN_SCRIPT = `
 /** Scrolls one page down and resolves the time to the frame after the one that drew it. */
 const SCROLL_SCRIPT = `
   const done = arguments[0];
-  const editor = document.getElementById("editor");
+  const scroller = document.getElementById("editor-scroller");
   const started = performance.now();
-  editor.scrollTop += editor.clientHeight;
+  scroller.scrollTop += scroller.clientHeight;
   requestAnimationFrame(() => requestAnimationFrame(() => done(performance.now() - started)));`;
 
 async function benchOpen() {
@@ -149,7 +149,7 @@ async function benchOpen() {
         editable.push(result.editable);
         painted.push(result.painted);
         if (scroll) {
-          await driver.executeScript("document.getElementById('editor').scrollTop = 0");
+          await driver.executeScript("document.getElementById('editor-scroller').scrollTop = 0");
           for (let page = 0; page < 10; page += 1) scrolls.push(await driver.executeAsyncScript(SCROLL_SCRIPT));
         }
         await new Promise((resolve) => setTimeout(resolve, 1500));

@@ -49,9 +49,9 @@ const OPEN_SCRIPT = `
 /** Scrolls to a fraction of the scroll range; resolves the ms to the frame after the one that drew it. */
 const JUMP_SCRIPT = `
   const [fraction, done] = arguments;
-  const editor = document.getElementById("editor");
+  const scroller = document.getElementById("editor-scroller");
   const started = performance.now();
-  editor.scrollTop = fraction * (editor.scrollHeight - editor.clientHeight);
+  scroller.scrollTop = fraction * (scroller.scrollHeight - scroller.clientHeight);
   requestAnimationFrame(() => requestAnimationFrame(() => done(performance.now() - started)));`;
 
 /**
@@ -106,7 +106,7 @@ for (let run = 0; run < runs; run += 1) {
     await chooseLineWrap(driver, "wrap");
     opens.push(await driver.executeAsyncScript(OPEN_SCRIPT, file, text.length));
     for (const [name, fraction] of [["middle", 0.5], ["end", 1]]) {
-      await driver.executeScript("document.getElementById('editor').scrollTop = 0");
+      await driver.executeScript("document.getElementById('editor-scroller').scrollTop = 0");
       await driver.executeAsyncScript("requestAnimationFrame(() => requestAnimationFrame(arguments[0]))");
       jumps[name].push(await driver.executeAsyncScript(JUMP_SCRIPT, fraction));
     }

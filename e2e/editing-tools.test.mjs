@@ -97,7 +97,7 @@ describe("editing tools in the real window", () => {
     await waitFor(
       driver(),
       `const editor = document.getElementById("editor");
-       return document.getElementById("symbols-panel").hidden && editor.selectionStart === ${offset} && editor.scrollTop > 0 &&
+       return document.getElementById("symbols-panel").hidden && editor.selectionStart === ${offset} && document.getElementById("editor-scroller").scrollTop > 0 &&
          document.querySelector('#highlight-layer [data-line="250"]') !== null`,
     );
   });

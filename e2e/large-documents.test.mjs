@@ -64,9 +64,9 @@ async function showTab(name) {
 /** Scrolls the text area so that the 1-based line is near the top of the view. */
 async function scrollToLine(line) {
   await driver().executeScript(
-    `const editor = document.getElementById("editor");
-     editor.scrollTop = (arguments[0] - 3) * parseFloat(getComputedStyle(editor).lineHeight);
-     editor.dispatchEvent(new Event("scroll"));`,
+    `const scroller = document.getElementById("editor-scroller");
+     scroller.scrollTop = (arguments[0] - 3) * parseFloat(getComputedStyle(document.getElementById("editor")).lineHeight);
+     scroller.dispatchEvent(new Event("scroll"));`,
     line,
   );
 }
@@ -155,8 +155,9 @@ describe("large documents in the real window", () => {
     await driver().executeScript(
       `const editor = document.getElementById("editor");
        editor.focus();
-       editor.scrollTop = 0;
-       editor.dispatchEvent(new Event("scroll"));`,
+       const scroller = document.getElementById("editor-scroller");
+       scroller.scrollTop = 0;
+       scroller.dispatchEvent(new Event("scroll"));`,
     );
     await driver().actions().keyDown(Key.CONTROL).sendKeys(Key.HOME).keyUp(Key.CONTROL).sendKeys(Key.END).perform();
     for (const key of " */") await driver().actions().sendKeys(key).perform();

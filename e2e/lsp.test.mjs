@@ -207,9 +207,9 @@ describe("language tools in the real window", { skip }, () => {
     await waitForCount("Syntax errors: 15000");
     assert.deepEqual(await marks(), { spans: [], rows: [] }, "nothing is marked near the top");
     await driver().executeScript(
-      `const editor = document.getElementById("editor");
-       editor.scrollTop = 14995 * parseFloat(getComputedStyle(editor).lineHeight);
-       editor.dispatchEvent(new Event("scroll"));`,
+      `const scroller = document.getElementById("editor-scroller");
+       scroller.scrollTop = 14995 * parseFloat(getComputedStyle(document.getElementById("editor")).lineHeight);
+       scroller.dispatchEvent(new Event("scroll"));`,
     );
     await waitFor(driver(), `return document.querySelector('#highlight-layer > [data-line="15000"] .lsp-diagnostic-error') ? true : null`);
     assert.deepEqual(await marks(), { spans: ["lsp-diagnostic lsp-diagnostic-error"], rows: [15000] });

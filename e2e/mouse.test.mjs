@@ -100,7 +100,7 @@ async function resetCaret() {
 
 const editorBox = () =>
   driver().executeScript(`
-    const { left, top, right, bottom } = document.getElementById("editor").getBoundingClientRect();
+    const { left, top, right, bottom } = document.getElementById("editor-scroller").getBoundingClientRect();
     return { left, top, right, bottom };`);
 
 describe("the mouse in the real window", () => {
@@ -207,7 +207,7 @@ describe("the mouse in the real window", () => {
     const start = await characterPoint(2, 1);
     const below = { x: start.x, y: Math.round(screen.y + box.bottom + 8) };
     const above = { x: start.x, y: Math.round(screen.y + box.top - 8) };
-    const scrollTop = `return Math.round(document.getElementById("editor").scrollTop);`;
+    const scrollTop = `return Math.round(document.getElementById("editor-scroller").scrollTop);`;
     xdotool("mousemove", start.x, start.y, "mousedown", 1);
     for (let step = 1; step <= 3; step += 1) {
       // Alternate between two points so every step is a real move.
@@ -223,12 +223,12 @@ describe("the mouse in the real window", () => {
     const selection = await readSelection();
     assert.equal(selection.start, offsetOf(2, 1));
     const lastRow = await driver().executeScript(`
-      const editor = document.getElementById("editor");
-      const style = getComputedStyle(editor);
-      return Math.floor((editor.scrollTop + editor.clientHeight - parseFloat(style.paddingTop) - 1) / parseFloat(style.lineHeight)) + 1;`);
+      const style = getComputedStyle(document.getElementById("editor"));
+      const scroller = document.getElementById("editor-scroller");
+      return Math.floor((scroller.scrollTop + scroller.clientHeight - parseFloat(style.paddingTop) - 1) / parseFloat(style.lineHeight)) + 1;`);
     const endRow = text.slice(0, selection.end).split("\n").length;
     assert.ok(Math.abs(endRow - lastRow) <= 1, `selection ends on row ${endRow}, last row in view ${lastRow}`);
-    await driver().executeScript(`document.getElementById("editor").scrollTop = 0;`);
+    await driver().executeScript(`document.getElementById("editor-scroller").scrollTop = 0;`);
   });
 
   test("a double click selects the quoted token, with its at sign", async () => {
@@ -255,8 +255,8 @@ describe("the mouse in the real window", () => {
     await resetCaret();
     const lineHeight = await driver().executeScript(`return parseFloat(getComputedStyle(document.getElementById("editor")).lineHeight);`);
     const scrollTop = Math.round(10 * lineHeight);
-    await driver().executeScript(`document.getElementById("editor").scrollTop = ${scrollTop};`);
-    await waitForValue(`return Math.round(document.getElementById("highlight-layer").getBoundingClientRect().top - document.getElementById("editor").getBoundingClientRect().top);`, -scrollTop);
+    await driver().executeScript(`document.getElementById("editor-scroller").scrollTop = ${scrollTop};`);
+    await waitForValue(`return Math.round(document.getElementById("highlight-layer").getBoundingClientRect().top - document.getElementById("editor-scroller").getBoundingClientRect().top);`, -scrollTop);
     await click(await characterPoint(14, 2));
     await click(await characterPoint(14, 8), ["shift"]);
     await waitForValue(
@@ -276,12 +276,12 @@ describe("the mouse in the real window", () => {
         `const input = document.getElementById("input-line-editor");
          const editor = document.getElementById("editor");
          return [document.activeElement.id, input.value, input.selectionStart, input.selectionEnd,
-           editor.selectionStart, editor.selectionEnd, Math.round(editor.scrollTop)];`,
+           editor.selectionStart, editor.selectionEnd, Math.round(document.getElementById("editor-scroller").scrollTop)];`,
         ["input-line-editor", lines[13], 2, 8, offsetOf(14, 2), offsetOf(14, 8), scrollTop],
       );
     } finally {
       xdotool("windowsize", window, ...size);
-      await driver().executeScript(`document.getElementById("editor").scrollTop = 0;`);
+      await driver().executeScript(`document.getElementById("editor-scroller").scrollTop = 0;`);
     }
   });
 });

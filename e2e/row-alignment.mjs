@@ -9,7 +9,8 @@
  */
 export const rowsAligned = (wrapped = true) => `
   const editor = document.getElementById("editor");
-  const view = editor.getBoundingClientRect();
+  const scroller = document.getElementById("editor-scroller");
+  const view = scroller.getBoundingClientRect();
   const layer = document.getElementById("highlight-layer");
   const drawn = [...layer.children];
   const rows = drawn.filter((row) => {
@@ -25,7 +26,7 @@ export const rowsAligned = (wrapped = true) => `
     return Math.abs(a.top - b.top) > 0.5 || Math.abs(a.height - b.height) > 0.5;
   });
   const style = getComputedStyle(editor);
-  const content = editor.scrollHeight - parseFloat(style.paddingTop) - parseFloat(style.paddingBottom);
+  const content = scroller.scrollHeight - parseFloat(style.paddingTop) - parseFloat(style.paddingBottom);
   const space = (name) => parseFloat(layer.style.getPropertyValue(name)) || 0;
   const drawnHeight = drawn.reduce((sum, row) => sum + row.getBoundingClientRect().height, 0);
   const total = space("--rows-before") + drawnHeight + space("--rows-after");

@@ -77,7 +77,7 @@ async function shownDocument(driver) {
   // A key press that edits nothing brings #editor up to date with the input line.
   await driver.actions().keyDown(Key.CONTROL).keyUp(Key.CONTROL).perform();
   return driver.executeScript(`const editor = document.getElementById('editor');
-    return { text: editor.value, scrollTop: editor.scrollTop, start: editor.selectionStart, end: editor.selectionEnd };`);
+    return { text: editor.value, scrollTop: document.getElementById("editor-scroller").scrollTop, start: editor.selectionStart, end: editor.selectionEnd };`);
 }
 
 test("tabs dragged out of a window: onto the desktop, onto another window, and a refused hand-over", async () => {
@@ -130,7 +130,7 @@ test("tabs dragged out of a window: onto the desktop, onto another window, and a
     await driver.findElement(By.css("#editor")).click();
     await driver.actions().keyDown(Key.CONTROL).sendKeys(Key.HOME).keyUp(Key.CONTROL).sendKeys("EDIT ").perform();
     await driver.actions().keyDown(Key.SHIFT).sendKeys(Key.ARROW_LEFT, Key.ARROW_LEFT, Key.ARROW_LEFT, Key.ARROW_LEFT).keyUp(Key.SHIFT).perform();
-    await driver.executeScript(`document.getElementById('editor').scrollTop = 900;`);
+    await driver.executeScript(`document.getElementById('editor-scroller').scrollTop = 900;`);
     const sent = await shownDocument(driver);
     assert.ok(sent.text.startsWith("EDIT line 1\n") && sent.scrollTop > 0, JSON.stringify({ ...sent, text: sent.text.slice(0, 20) }));
     assert.deepEqual([sent.start, sent.end], [1, 5]);

@@ -27,7 +27,7 @@ const VIEW_SCRIPT = `
     active: active ? active.querySelector(".tab-title").textContent : null,
     text: editor.value,
     caret: editor.selectionStart,
-    scrollTop: Math.round(editor.scrollTop),
+    scrollTop: Math.round(document.getElementById("editor-scroller").scrollTop),
     loading: document.getElementById("editor-render-loader").dataset.visible === "true",
   };`;
 
@@ -90,7 +90,7 @@ test("fifty files on the command line: each keeps its text, changes, caret and s
     );
     await waitForView(driver, (state) => state.caret === caretOffset);
     await showTab(driver, 8, texts[8]);
-    await driver.executeScript(`const editor = document.getElementById("editor"); editor.scrollTop = 1500; editor.dispatchEvent(new Event("scroll"));`);
+    await driver.executeScript(`const scroller = document.getElementById("editor-scroller"); scroller.scrollTop = 1500; scroller.dispatchEvent(new Event("scroll"));`);
     scrolled = (await waitForView(driver, (state) => state.scrollTop > 0)).scrollTop;
 
     // Back and forth: each comes back as it was left.

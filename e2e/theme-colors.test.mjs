@@ -77,7 +77,7 @@ describe("theme colours in the real window", () => {
     assert.equal(after.rootKeyword, "#A0B1C2");
 
     // Rows drawn after the change, near the end of the file, read the same colours.
-    await driver().executeScript("const editor = document.getElementById('editor'); editor.scrollTop = editor.scrollHeight");
+    await driver().executeScript("const scroller = document.getElementById('editor-scroller'); scroller.scrollTop = scroller.scrollHeight");
     await waitFor(driver(), `return document.querySelector('#highlight-layer .syntax-line[data-line="${lineCount}"] .hljs-keyword') || null`);
     assert.equal((await shownColors(lineCount)).keyword, rgb("#A0B1C2"));
   });

@@ -263,8 +263,8 @@ describe("the viewport in the real window", () => {
     const unhighlighted = `const rows = [...document.getElementById("highlight-layer").children].filter((row) => /^const value/.test(row.textContent));
       return rows.length > 0 ? { plain: rows.filter((row) => !row.querySelector(".hljs-keyword")).length } : null;`;
     assert.deepEqual(await waitFor(driver(), unhighlighted), { plain: 0 });
-    await driver().executeScript(`const editor = document.getElementById("editor");
-      editor.scrollTop = editor.scrollHeight / 2; editor.dispatchEvent(new Event("scroll"));`);
+    await driver().executeScript(`const scroller = document.getElementById("editor-scroller");
+      scroller.scrollTop = scroller.scrollHeight / 2; scroller.dispatchEvent(new Event("scroll"));`);
     assert.deepEqual(await waitFor(driver(), unhighlighted), { plain: 0 });
   });
 });

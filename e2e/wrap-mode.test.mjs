@@ -31,7 +31,7 @@ const driver = () => session.driver;
 
 /** Script text: the line of the first row whose bottom is below the top of the view. */
 const TOP_LINE = `
-  const view = document.getElementById("editor").getBoundingClientRect();
+  const view = document.getElementById("editor-scroller").getBoundingClientRect();
   const row = [...document.getElementById("highlight-layer").children].find((row) => row.getBoundingClientRect().bottom > view.top + 1);
   return row ? Number(row.dataset.line) : null;`;
 
@@ -65,7 +65,7 @@ async function showTab(name, count) {
 function scrollToFraction(fraction, aligned = ALIGNED) {
   return waitFor(
     driver(),
-    `const area = document.getElementById("editor");
+    `const area = document.getElementById("editor-scroller");
      const target = ${fraction} * (area.scrollHeight - area.clientHeight);
      if (Math.abs(area.scrollTop - target) > area.clientHeight) {
        area.scrollTop = target;

@@ -106,9 +106,11 @@ describe("page template", () => {
       "input-line-selection-surface",
       "input-line-editor",
       "input-line-whitespace-layer",
-      "editor",
+      "editor-scroller",
       "editor-horizontal-scrollbar",
     ]);
+    // The text area sits in the scroller after the spacer that gives the document its height.
+    expect([...document.getElementById("editor-scroller")!.children].map((child) => child.id)).toEqual(["editor-scroll-spacer", "editor"]);
   });
 
   it("lists the context menu actions with dividers", () => {

@@ -284,7 +284,10 @@ const editorArea = `
     <div id="input-line-selection-surface" class="input-line-selection-surface" hidden></div>
     <textarea id="input-line-editor" class="input-line-editor" aria-label="Current line editor" spellcheck="false" wrap="off" hidden></textarea>
     <pre id="input-line-whitespace-layer" class="input-line-whitespace-layer" aria-hidden="true" hidden></pre>
-    <textarea id="editor" class="editor-text" aria-label="Document" spellcheck="false" wrap="off" autofocus></textarea>
+    <div id="editor-scroller" class="editor-scroller">
+      <div id="editor-scroll-spacer" class="editor-scroll-spacer"></div>
+      <textarea id="editor" class="editor-text" aria-label="Document" spellcheck="false" wrap="off" autofocus></textarea>
+    </div>
     <div id="editor-horizontal-scrollbar" class="editor-horizontal-scrollbar" hidden>
       <div id="editor-horizontal-sizing-sentinel" class="editor-horizontal-sizing-sentinel"></div>
     </div>

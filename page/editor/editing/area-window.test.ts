@@ -15,13 +15,20 @@ import {
   toDocumentOffset,
   writeAreaText,
 } from "./area-window";
-import { editorTextArea } from "./dom";
+import { documentScroller, editorTextArea } from "./dom";
 
 const lineCount = Math.max(wholeAreaMaximumLines * 2, 12000);
 const longText = Array.from({ length: lineCount }, (_, index) => `line ${index + 1}`).join("\n");
 const offsetOfLine = (line: number): number => longText.indexOf(`line ${line}\n`);
 /** A scroll position with the line near the top of the screen (24 px rows). */
 const scrollTopAt = (line: number): number => (line - 1) * 24;
+
+/** The rows of space above and below #editor in its scroller, and the rows it holds. */
+function placedRows(): { above: number; held: number; below: number } {
+  const style = documentScroller().style;
+  const rows = (name: string): number => Number(style.getPropertyValue(name));
+  return { above: rows("--area-rows-above"), held: rows("--area-rows"), below: rows("--area-rows-below") };
+}
 
 beforeEach(() => {
   mountTestPage();
@@ -39,14 +46,21 @@ describe("chooseAreaSpan", () => {
 });
 
 describe("a long document in #editor", () => {
-  it("holds the lines near the screen with one empty line for each other line", () => {
-    writeAreaText(longText, 0);
+  it.each([
+    ["at the start", 1],
+    ["in the middle", 6000],
+    ["at the end", lineCount - 20],
+  ])("holds the lines near the screen %s, each on its own row of the scroller", (_name, line) => {
+    writeAreaText(longText, scrollTopAt(line));
     const value = editorTextArea().value;
     expect(holdsWholeDocument()).toBe(false);
     expect(value.length).toBeLessThan(longText.length / 2);
-    expect(value.split("\n")).toHaveLength(lineCount);
-    expect(value.split("\n")[0]).toBe("line 1");
-    expect(value.split("\n").at(-1)).toBe("");
+    const rows = placedRows();
+    expect(rows.held).toBe(value.split("\n").length);
+    expect(rows.above + rows.held + rows.below).toBe(lineCount);
+    const at = toAreaOffset(offsetOfLine(line));
+    expect(value.slice(at, at + `line ${line}\n`.length)).toBe(`line ${line}\n`);
+    expect(rows.above + value.slice(0, at).split("\n").length).toBe(line);
   });
 
   it("maps offsets both ways and gives the whole document back after a native edit", () => {
@@ -71,17 +85,27 @@ describe("a long document in #editor", () => {
     expect(readAreaSelection()).toEqual({ start: 3, end: 3 });
   });
 
-  it("holds the document's longest line in its place, so the text area is as wide as the document", () => {
+  it("grows by the lines typed into it natively, the space around it staying", () => {
+    writeAreaText(longText, scrollTopAt(6000));
+    const before = placedRows();
+    const at = toAreaOffset(offsetOfLine(6010));
+    editorTextArea().setRangeText("\n\n", at, at, "end");
+    expect(adoptAreaEdit(areaDocumentText())).toBe(true);
+    expect(placedRows()).toEqual({ ...before, held: before.held + 2 });
+  });
+
+  it("holds the document's longest line next to the held lines, so the text area is as wide as the document", () => {
     const wide = `${"wide ".repeat(80)}end`;
     const text = longText.replace("line 9000\n", `${wide}\n`);
     writeAreaText(text, 0);
     const value = editorTextArea().value;
-    expect(value.split("\n")).toHaveLength(lineCount);
-    expect(value.split("\n")[8999]).toBe(wide);
+    expect(value.split("\n").at(-1)).toBe(wide);
+    expect(placedRows().above + placedRows().held + placedRows().below).toBe(lineCount);
     const at = offsetOfLine(20) + 1;
     expect(toDocumentOffset(toAreaOffset(at))).toBe(at);
     writeAreaText(text, scrollTopAt(9500));
-    expect(editorTextArea().value.split("\n")[8999]).toBe(wide);
+    expect(editorTextArea().value.split("\n")[0]).toBe(wide);
+    expect(placedRows().above + placedRows().held + placedRows().below).toBe(lineCount);
     const below = text.indexOf("line 9500\n");
     expect(editorTextArea().value.slice(toAreaOffset(below), toAreaOffset(below) + 9)).toBe("line 9500");
     editorTextArea().setRangeText("X", toAreaOffset(below), toAreaOffset(below), "end");

@@ -1,14 +1,13 @@
 // What `#editor` holds of the active document. A short document is held
 // whole. Of a long one `#editor` holds the lines around the screen and the
-// caret, and empty lines stand in for the rows above and below (empty lines
-// cost WebKit almost nothing to lay out, and padding would make the text
-// area as tall as the document), so its scroll position and height stay
-// those of the whole document: one empty line per line, or in wrap mode one
-// per row the lines above and below are estimated or measured to wrap into.
-// Without wrapping the document's longest line stands in for itself, so the
-// text area is as wide as the document. Offsets of `#editor` are document
-// offsets moved to what it holds; every reader and writer of its value or
-// selection goes through here. A selection reaching past what it holds is
+// caret, placed at their offset in a scroller as tall as the document (see
+// area-place.ts): the rows above and below are space there, one row per
+// line, or in wrap mode one per row the lines above and below are estimated
+// or measured to wrap into. Without wrapping the document's longest line,
+// when it is not held, stands in for itself on the row next to the held
+// lines, so the text area is as wide as the document. Offsets of `#editor`
+// are document offsets moved to what it holds; every reader and writer of
+// its value or selection goes through here. A selection reaching past what it holds is
 // kept here and shown clamped (the part past the held lines is off screen);
 // keys that extend it keep its anchor.
 import { cssNumber } from "../css-number";
@@ -16,6 +15,7 @@ import { linesOf } from "../model/editor-model";
 import type { LineLookup } from "../model/line-index";
 import { textPaddingTop } from "./metrics";
 import { documentScroller, editorTextArea, isEditorComposing } from "./dom";
+import { placeArea, refitAreaHeight, rowsAboveArea } from "./area-place";
 import { areaSpanServes, chooseAreaSpan, type AreaSpan } from "./area-span";
 import { isWrapMode } from "./settings-access";
 import type { SelectionDirection, SelectionRange } from "./selection";
@@ -28,19 +28,21 @@ interface HeldText {
   start: number;
   end: number;
   span: AreaSpan;
-  /** The length of the stand-ins before and after the held part. */
+  /** The length of the stand-ins (the longest line) before and after the held part. */
   lead: number;
   trail: number;
-  /** Whether the stand-ins count wrapped rows (wrap mode) or lines. */
+  /** The rows of `#editor` the stand-ins take. */
+  standInRows: number;
+  /** Whether the rows around it count wrapped rows (wrap mode) or lines. */
   wrap: boolean;
   /**
    * True once a composition replaced a selection reaching past the held
-   * lines: the stand-ins no longer match the document's lines.
+   * lines: the rows around it no longer match the document's lines.
    */
   reshaped: boolean;
 }
 
-const nothingHeld = (): HeldText => ({ source: "", start: 0, end: 0, span: { firstLine: 1, lastLine: 1 }, lead: 0, trail: 0, wrap: false, reshaped: false });
+const nothingHeld = (): HeldText => ({ source: "", start: 0, end: 0, span: { firstLine: 1, lastLine: 1 }, lead: 0, trail: 0, standInRows: 0, wrap: false, reshaped: false });
 let held: HeldText = nothingHeld();
 
 interface ClampedSelection {
@@ -78,7 +80,7 @@ function heldLength(): number {
   return Math.max(0, editorTextArea().value.length - held.lead - held.trail);
 }
 
-/** The document offset of an offset of `#editor` (an empty stand-in line counts as the held part's edge). */
+/** The document offset of an offset of `#editor` (a stand-in line counts as the held part's edge). */
 export function toDocumentOffset(offset: number): number {
   return held.start + Math.min(Math.max(offset - held.lead, 0), heldLength());
 }
@@ -179,27 +181,40 @@ function lineOfOffset(text: string, offset: number): number {
   return linesOf(text).lineAt(Math.min(Math.max(offset, 0), text.length));
 }
 
-/**
- * The stand-ins of the lines `first`..`last`, between their line breaks: an
- * empty line each, but the document's longest line stands in for itself.
- */
-function standIns(text: string, lines: LineLookup, first: number, last: number, longest: number): string {
-  if (longest < first || longest > last) return "\n".repeat(last - first);
-  return "\n".repeat(longest - first) + text.slice(lines.lineStart(longest), lines.lineEnd(longest)) + "\n".repeat(last - longest);
+interface StandIns {
+  /** The text of `#editor` before and after the held part. */
+  above: string;
+  below: string;
+  /** The rows of space above and below `#editor`. */
+  rowsAbove: number;
+  rowsBelow: number;
+}
+
+function lineText(text: string, lines: LineLookup, line: number): string {
+  return text.slice(lines.lineStart(line), lines.lineEnd(line));
 }
 
 /** What stands in for the lines above and below the held `span` of `text`. */
-function standInsAround(text: string, span: AreaSpan, wrap: boolean): { above: string; below: string } {
+function standInsAround(text: string, span: AreaSpan, wrap: boolean): StandIns {
   if (wrap) {
     const { lead, trail } = wrapStandIns(text, span);
-    return { above: "\n".repeat(lead), below: "\n".repeat(trail) };
+    return { above: "", below: "", rowsAbove: lead, rowsBelow: trail };
   }
   const lines = linesOf(text);
   const longest = lines.longestLine();
+  const above = longest < span.firstLine ? `${lineText(text, lines, longest)}\n` : "";
+  const below = longest > span.lastLine ? `\n${lineText(text, lines, longest)}` : "";
   return {
-    above: span.firstLine > 1 ? `${standIns(text, lines, 1, span.firstLine - 1, longest)}\n` : "",
-    below: span.lastLine < lines.lineCount ? `\n${standIns(text, lines, span.lastLine + 1, lines.lineCount, longest)}` : "",
+    above,
+    below,
+    rowsAbove: span.firstLine - 1 - (above ? 1 : 0),
+    rowsBelow: lines.lineCount - span.lastLine - (below ? 1 : 0),
   };
+}
+
+/** The rows `#editor` holds without wrapping, or null in wrap mode (its height is measured). */
+function heldRows(): number | null {
+  return held.wrap ? null : held.span.lastLine - held.span.firstLine + 1 + held.standInRows;
 }
 
 /**
@@ -218,13 +233,17 @@ export function writeAreaText(text: string, scrollTop?: number, caret: number | 
   const start = lines.lineStart(span.firstLine);
   const end = span.lastLine >= lines.lineCount ? text.length : lines.lineEnd(span.lastLine);
   const whole = start === 0 && end === text.length;
-  const { above, below } = whole ? { above: "", below: "" } : standInsAround(text, span, wrap);
-  held = { source: text, start, end, span, lead: above.length, trail: below.length, wrap, reshaped: false };
+  const around = whole ? { above: "", below: "", rowsAbove: 0, rowsBelow: 0 } : standInsAround(text, span, wrap);
+  const { above, below } = around;
+  const standInRows = (above ? 1 : 0) + (below ? 1 : 0);
+  held = { source: text, start, end, span, lead: above.length, trail: below.length, standInRows, wrap, reshaped: false };
   clampedSelection = null;
   const value = whole ? text : above + text.slice(start, end) + below;
-  if (editor.value === value) return;
-  if (wrap) anchorWrapView(text, top);
-  editor.value = value;
+  if (editor.value !== value) {
+    if (wrap) anchorWrapView(text, top);
+    editor.value = value;
+  }
+  placeArea({ rowsAbove: around.rowsAbove, rowsBelow: around.rowsBelow, rows: heldRows() });
 }
 
 /** The document lines `#editor` holds of `text`, or null when it holds another text. */
@@ -234,23 +253,23 @@ export function heldLineSpan(text: string): AreaSpan | null {
 
 /**
  * In wrap mode, after heights changed (lines measured, another width): the
- * empty lines around the held part become as many as the rows they stand
- * for, keeping the selection. True when `#editor` was written.
+ * space around the held part becomes as many rows as the lines there are
+ * estimated or measured to wrap into, and `#editor` as tall as it wraps
+ * what it holds. True when the held lines moved in the scroller.
  */
 export function refitWrapStandIns(text: string): boolean {
-  if (!isWrapMode() || !held.wrap || held.source !== text || holdsWholeDocument() || isEditorComposing()) return false;
+  if (!isWrapMode() || !held.wrap || held.source !== text || isEditorComposing()) return false;
+  if (holdsWholeDocument()) {
+    placeArea({ rowsAbove: 0, rowsBelow: 0, rows: null });
+    return false;
+  }
   const { lead, trail } = wrapStandIns(text, held.span);
-  if (lead === held.lead && trail === held.trail) return false;
-  const editor = editorTextArea();
-  const selection = readAreaSelection();
-  const direction = readAreaSelectionDirection();
-  const part = editor.value.slice(held.lead, held.lead + heldLength());
-  // The held lines keep their place on screen: the scroll moves with the empty lines above them.
+  const before = rowsAboveArea();
+  // The held lines keep their place on screen: the scroll moves with the space above them.
   const scroller = documentScroller();
-  const scrollTop = scroller.scrollTop + (lead - held.lead) * lineHeightOf(editor);
-  held = { ...held, lead, trail };
-  editor.value = "\n".repeat(lead) + part + "\n".repeat(trail);
-  setAreaDocumentSelection(selection.start, selection.end, direction);
+  const scrollTop = scroller.scrollTop + (lead - before) * lineHeightOf(editorTextArea());
+  placeArea({ rowsAbove: lead, rowsBelow: trail, rows: null });
+  if (lead === before) return false;
   scroller.scrollTop = Math.max(0, scrollTop);
   return true;
 }
@@ -305,10 +324,11 @@ export function adoptAreaEdit(text: string): boolean {
   if (held.reshaped) return false;
   if (holdsWholeDocument() || held.source === "") {
     held = { ...nothingHeld(), source: text, end: text.length, span: { firstLine: 1, lastLine: linesOf(text).lineCount }, wrap: held.wrap };
-    return true;
+  } else {
+    const end = held.start + heldLength();
+    held = { ...held, source: text, end, span: { firstLine: held.span.firstLine, lastLine: linesOf(text).lineAt(end) } };
   }
-  const end = held.start + heldLength();
-  held = { ...held, source: text, end, span: { firstLine: held.span.firstLine, lastLine: linesOf(text).lineAt(end) } };
+  refitAreaHeight(heldRows());
   return true;
 }
 

@@ -36,10 +36,11 @@ export function focusQuietly(element: HTMLElement): void {
 
 /**
  * The element that scrolls the document vertically: its scroll position,
- * scroll height, view height and box on screen are the editor's. Every
- * reader and writer of the editor's vertical scroll goes through here (the
- * horizontal scroll is the text area's own, see view/scroll-sync.ts).
+ * scroll height, view height and box on screen are the editor's (`#editor`
+ * sits in it, holding the lines around the screen). Every reader and writer
+ * of the editor's vertical scroll goes through here (the horizontal scroll
+ * is the text area's own, see view/scroll-sync.ts).
  */
 export function documentScroller(): HTMLElement {
-  return editorTextArea();
+  return el("editor-scroller");
 }

@@ -167,7 +167,7 @@ function offsetOfCaretPosition(text: string, position: CaretPosition): number | 
 /** The web view's hit test with only the highlight layer taking pointer events; settings restored in every case. */
 function hitTestHighlightLayer(text: string, x: number, y: number): number | null {
   const layer = highlightLayer();
-  const areas = [editorTextArea(), inputLineEditor()];
+  const areas = [documentScroller(), editorTextArea(), inputLineEditor()];
   const saved = [layer, ...areas].map((element) => element.style.pointerEvents);
   try {
     layer.style.pointerEvents = "auto";

@@ -30,6 +30,7 @@ import { lineNumbersList, viewState } from "./view-state";
 import { getActiveTab } from "../state";
 import { followScreenWithArea } from "../editing/mirror";
 import { documentScroller } from "../editing/dom";
+import { settleAreaScroll } from "../editing/area-place";
 
 function editor(): HTMLTextAreaElement {
   return el<HTMLTextAreaElement>("editor");
@@ -125,6 +126,12 @@ function onLineNumberClick(event: MouseEvent): void {
 export function registerViewportListeners(): void {
   const area = editor();
   documentScroller().addEventListener("scroll", onEditorScroll);
+  // The text area scrolls itself sideways (a caret moving past its edge); a
+  // scroll inside it downward (it outgrew its place) goes to the scroller.
+  area.addEventListener("scroll", () => {
+    settleAreaScroll();
+    onEditorScroll();
+  });
   area.addEventListener("wheel", onEditorWheel, { passive: false });
   el("line-number-stack").addEventListener("click", onLineNumberClick);
   const bar = el("editor-horizontal-scrollbar");

@@ -3,7 +3,7 @@
 // wraps at, in whole rows) and takes its measured height once it has been
 // drawn. Heights are whole multiples of the row height, as the text area's
 // own wrapped lines are, so the space above and below the drawn lines is a
-// whole number of empty lines. Pure arithmetic over the line index, no DOM.
+// whole number of rows. Pure arithmetic over the line index, no DOM.
 import { HeightIndex } from "./height-index";
 import type { LineLookup } from "../model/line-index";
 import type { RowSplice } from "../text";
@@ -99,7 +99,7 @@ export class WrapHeights {
     return this.index.setHeight(line, snapToRows(height, this.metrics.rowHeight));
   }
 
-  /** Whole rows above line `first` and below line `last` (the empty lines that stand in for them). */
+  /** Whole rows above line `first` and below line `last` (the space that stands in for them). */
   rowsAround(first: number, last: number): { before: number; after: number } {
     const rowHeight = this.metrics.rowHeight;
     const before = Math.round(this.index.topOf(first) / rowHeight);

@@ -113,7 +113,7 @@ export function wrapSpanServes(lineCount: number, held: LineSpan, screen: LineSp
   return topOk && bottomOk;
 }
 
-/** The empty lines that stand in for the rows above and below the held lines. */
+/** The rows of space that stand in for the lines above and below the held lines. */
 export function wrapStandIns(text: string, span: LineSpan): { lead: number; trail: number } {
   const { before, after } = wrapHeightsFor(text).rowsAround(span.firstLine, span.lastLine);
   return { lead: before, trail: after };

@@ -1,8 +1,8 @@
 // Wrap mode's drawn rows and their heights: a drawn row is measured once
 // (and again when redrawn), the line numbers take the heights held for
-// their lines, the space around the drawn rows and the empty lines standing
-// in for them in `#editor` follow, and the line under the viewer's eyes is
-// put back where it was.
+// their lines, the space around the drawn rows and around `#editor` in its
+// scroller follow, and the line under the viewer's eyes is put back where it
+// was.
 import { refitWrapStandIns } from "../editing/area-window";
 import { linesOf } from "../model/editor-model";
 import { applyWindowPadding, drawnRangeOf, drawnRowSpace } from "./row-window";

@@ -63,9 +63,9 @@ export function applyLineWrapMode(): void {
   hideInputLineEditor();
   if (!wrap) forgetWrapHeights();
   if (!tab) return;
-  // The empty lines around what #editor holds stand for lines or for wrapped
-  // rows: it is written again for the new mode, with the line at the top of
-  // the view kept there.
+  // The rows around what #editor holds are lines or wrapped rows: it is
+  // written again for the new mode, with the line at the top of the view
+  // kept there.
   const scroller = documentScroller();
   const scrollTop = top ? scrollTopOf(tab.text, top) : scroller.scrollTop;
   writeEditorValue(tab.text, scrollTop, tab.selectionEnd);

@@ -3,6 +3,7 @@ import { beforeEach, describe, expect, it, vi } from "vitest";
 import { extractSymbols, followEditsInSymbolsPanel, jumpToSymbol, renderSymbolsPanel, toggleSymbolsPanel } from "./symbols-panel";
 import { dispatchEdit } from "../../editor/model/dispatch";
 import * as extract from "./extract-symbols";
+import { documentScroller } from "../../editor/editing/dom";
 import { el } from "../../editor/elements";
 import { settingsState } from "../../editor/settings-state";
 import { editorState } from "../../editor/state";
@@ -108,7 +109,7 @@ describe("toggle and jump", () => {
     const text = Array.from({ length: 100 }, (_, index) => (index === 59 ? "function target() {" : `x${index}`)).join("\n");
     const tab = activeFile("/p/a.js", text);
     const editor = el<HTMLTextAreaElement>("editor");
-    Object.defineProperty(editor, "clientHeight", { value: 400, configurable: true });
+    Object.defineProperty(documentScroller(), "clientHeight", { value: 400, configurable: true });
     toggleSymbolsPanel();
     expect(el("symbols-panel").hidden).toBe(false);
     expect(document.activeElement).toBe(el("symbols-search"));
@@ -118,7 +119,7 @@ describe("toggle and jump", () => {
     expect([tab.selectionStart, tab.selectionEnd]).toEqual([offset, offset]);
     const lineHeight = parseFloat(getComputedStyle(editor).lineHeight) || 24;
     const paddingTop = parseFloat(getComputedStyle(editor).paddingTop) || 0;
-    expect(editor.scrollTop).toBe(Math.max(0, 59 * lineHeight - paddingTop - 100));
+    expect(documentScroller().scrollTop).toBe(Math.max(0, 59 * lineHeight - paddingTop - 100));
   });
 
   it("does nothing without a tab", () => {
