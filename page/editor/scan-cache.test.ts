@@ -1,7 +1,7 @@
 import { describe, expect, test } from "vitest";
 import { diffTexts, type TextChange } from "./text";
 import { scanCommentRanges } from "./scan";
-import { findUnmatchedPairs, getSyntaxBoundaries } from "./scan-pairs";
+import { findPhpTagBoundaries, findUnmatchedPairs, getSyntaxBoundaries } from "./scan-pairs";
 import {
   ScanCache,
   needsFullRescan,
@@ -41,6 +41,25 @@ test("syntax boundaries: PHP tags in any language, then comments", () => {
     { start: 17, end: 19, className: "embedded-php-tag" },
     { start: 26, end: 33, className: "multiline-comment" },
   ]);
+});
+
+test("syntax boundaries carried along an edit keep the PHP tags a fresh search finds", () => {
+  // Every one-character insertion and deletion, and a few replacements, in texts with whole, partial and no tags.
+  const texts = ["a <?php b ?> c", "x <?ph y", "<?= z ?", "p < q ? r : s", "plain words only here"];
+  const typed = ["p", "x", "<", "?", "=", ">", " "];
+  for (const before of texts) {
+    const edits: string[] = [];
+    for (let at = 0; at <= before.length; at += 1) {
+      for (const ch of typed) edits.push(before.slice(0, at) + ch + before.slice(at));
+      if (at < before.length) edits.push(before.slice(0, at) + before.slice(at + 1));
+    }
+    edits.push(before.replace(/\w+$/, "?>"), before.replace(/^\S+/, "<?php"), `${before} tail words`);
+    const previous = { commentRanges: [], syntaxBoundaries: findPhpTagBoundaries(before) };
+    for (const after of edits) {
+      const carried = getSyntaxBoundaries(after, [], previous, { oldText: before, change: diffTexts(before, after) });
+      expect({ before, after, tags: carried }).toEqual({ before, after, tags: findPhpTagBoundaries(after) });
+    }
+  }
 });
 
 function change(before: string, after: string): TextChange {

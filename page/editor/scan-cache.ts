@@ -171,7 +171,7 @@ export class ScanCache {
       language: key,
       commentRanges,
       unmatchedRanges: shiftRanges(result.unmatchedRanges, change),
-      syntaxBoundaries: getSyntaxBoundaries(newText, commentRanges, result),
+      syntaxBoundaries: getSyntaxBoundaries(newText, commentRanges, result, { oldText, change }),
     };
     const entry = this.comments;
     const literals = entry && entry.text === oldText && entry.language === key ? entry.regexLiterals : null;

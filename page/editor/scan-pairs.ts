@@ -2,7 +2,7 @@
 // regular-expression literals; and the syntax boundaries drawn over the
 // highlighting (PHP tags, comments). The pair walk is resumable, so a long
 // text can be walked a slice at a time with the same result as one walk.
-import type { TextRange } from "./text";
+import type { TextChange, TextRange } from "./text";
 import { findRegexLiteralRanges, isEscapedAt } from "./scan";
 
 export interface SyntaxBoundary extends TextRange {
@@ -128,21 +128,53 @@ export function findPhpTagBoundaries(text: string): SyntaxBoundary[] {
   return boundaries;
 }
 
+/** The reach of a PHP tag around an edit: "<?php" and the character after it. */
+const phpTagReach = 6;
+
+function nearsPhpTagCharacter(text: string, start: number, end: number): boolean {
+  return /[<?]/.test(text.slice(Math.max(0, start - phpTagReach), Math.min(text.length, end + phpTagReach)));
+}
+
+/**
+ * The PHP tags after an edit: those before it carried over as they are and
+ * those after it moved along, when no "<" or "?" lies within a tag's reach
+ * of the edit in either text (every tag begins with one, so none can have
+ * begun, ended or changed); otherwise the text is searched again.
+ */
+function phpTagsAfterEdit(
+  text: string,
+  oldTags: readonly SyntaxBoundary[],
+  edit: { oldText: string; change: TextChange },
+): SyntaxBoundary[] {
+  const { oldText, change } = edit;
+  if (
+    nearsPhpTagCharacter(oldText, change.beforeStart, change.beforeEnd) ||
+    nearsPhpTagCharacter(text, change.nextStart, change.nextEnd)
+  ) {
+    return findPhpTagBoundaries(text);
+  }
+  const delta = change.nextEnd - change.beforeEnd;
+  return oldTags.map((tag) => (tag.end <= change.beforeStart ? tag : { ...tag, start: tag.start + delta, end: tag.end + delta }));
+}
+
 /**
  * The PHP tags ("embedded-php-tag"), then the comments ("multiline-comment").
  * With the result the comments were carried over from, a comment range that
  * is still the same object keeps its boundary object, so a keystroke does not
- * build one for every comment.
+ * build one for every comment; with the edit between the two texts as well,
+ * the PHP tags are carried over too instead of searched for in the whole text.
  */
 export function getSyntaxBoundaries(
   text: string,
   commentRanges: readonly TextRange[],
   previous?: { commentRanges: readonly TextRange[]; syntaxBoundaries: readonly SyntaxBoundary[] },
+  edit?: { oldText: string; change: TextChange },
 ): SyntaxBoundary[] {
-  const boundaries = findPhpTagBoundaries(text);
   const oldRanges = previous?.commentRanges ?? [];
   const oldBoundaries = previous?.syntaxBoundaries ?? [];
   const firstOld = oldBoundaries.length - oldRanges.length;
+  const boundaries =
+    previous && edit ? phpTagsAfterEdit(text, oldBoundaries.slice(0, firstOld), edit) : findPhpTagBoundaries(text);
   commentRanges.forEach((range, index) => {
     const kept = oldRanges[index] === range ? oldBoundaries[firstOld + index] : undefined;
     boundaries.push(kept ?? { start: range.start, end: range.end, className: "multiline-comment" });
