@@ -15,7 +15,7 @@ import { join } from "node:path";
 import { Key } from "selenium-webdriver";
 import { chooseLineWrap, makeProfile, replayComposition, startEditor, until, waitFor } from "./harness.mjs";
 import { ALIGNED } from "./row-alignment.mjs";
-import { chord } from "./editor-input.mjs";
+import { chord, waitForEditorText } from "./editor-input.mjs";
 
 let profile;
 let session;
@@ -247,7 +247,7 @@ describe("large documents in the real window", () => {
       await focusEditor();
       await chord(driver(), [Key.CONTROL], "a");
       await act();
-      await waitForCount(text);
+      await waitForEditorText(driver(), text);
       for (const [index, line] of text.split("\n").entries()) assert.equal((await drawnRow(index + 1)).text, line);
       await chord(driver(), [Key.CONTROL], "z");
       await waitForCount(farText);
@@ -302,7 +302,7 @@ describe("large documents in the real window", () => {
     );
     await waitForCount(text);
     for (const key of "typed") await driver().actions().sendKeys(key).perform();
-    await waitForCount(`typed${text}`);
+    await waitForEditorText(driver(), `typed${text}`);
     // The typed line reaches its row when typing pauses.
     await waitFor(driver(), `return document.querySelector('#highlight-layer > [data-line="1"]')?.textContent === arguments[0] ? true : null`, `typed  const item1 = [1, "1"];`);
     // Once the drawing is over, the typed row and the last rows are highlighted from the typed text.

@@ -9,8 +9,8 @@ import assert from "node:assert/strict";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { By, Key } from "selenium-webdriver";
-import { chooseLineWrap, invokeInPage, makeProfile, startEditor, until, waitFor } from "./harness.mjs";
-import { chord } from "./editor-input.mjs";
+import { chooseLineWrap, makeProfile, startEditor, until, waitFor } from "./harness.mjs";
+import { chord, documentShown } from "./editor-input.mjs";
 
 let profile;
 let session;
@@ -19,19 +19,6 @@ const driver = () => session.driver;
 /** The status bar's count for a text: what the user reads of its size. */
 function countText(text) {
   return `${text.split("\n").length} rows / ${text.length} chars`;
-}
-
-/**
- * The active tab's document as the page keeps it: its text in the session
- * store (saved a moment after each edit; #editor holds a long document only
- * in part), with the status bar's count at the same time.
- */
-async function documentShown() {
-  const shown = await driver().executeScript(`return {
-    id: document.querySelector('#tab-list button.tab[data-active="true"]')?.dataset.tabId ?? null,
-    count: document.getElementById("document-count").textContent };`);
-  const stored = (await invokeInPage(driver(), "saved_app_state")).ok?.sessionTabs?.find((tab) => tab.id === shown.id);
-  return { text: stored?.text ?? null, count: shown.count };
 }
 
 /**
@@ -49,13 +36,13 @@ async function rowLists() {
       minimap: rows("minimap-content"),
       pending: document.querySelectorAll("#highlight-layer .is-pending-paste-render").length,
     };`);
-  const { text, count } = await documentShown();
+  const { text, current } = await documentShown(driver());
   const lines = (text ?? "").split("\n");
   const { drawn, numbers, minimap } = shown;
   const first = drawn.length ? drawn[0][0] : 0;
   const minimapFirst = minimap.length ? minimap[0][0] : 0;
   return {
-    stored: text !== null && count === countText(text),
+    stored: current,
     lines: lines.length,
     drawnFirst: first,
     drawn: drawn.length,
@@ -205,7 +192,7 @@ describe("the viewport in the real window", () => {
       await paste(text);
       await waitFor(driver(), `return document.getElementById("document-count").textContent === arguments[0]`, countText(text));
       await expectListsMatchText(`${count} pasted lines`);
-      assert.equal((await documentShown()).text, text);
+      assert.equal((await documentShown(driver())).text, text);
       const track = await driver().executeScript(`
         const track = document.getElementById("minimap-track");
         return { height: track.clientHeight, ...track.dataset };`);
@@ -258,7 +245,7 @@ describe("the viewport in the real window", () => {
     // deferred render highlight them, so their plain stage may already be over.
     assert.ok(shown.rows > 0 && shown.rows < 1000, `only rows near the screen are drawn: ${JSON.stringify(shown)}`);
     await expectListsMatchText("after the deferred render ended");
-    assert.equal((await documentShown()).text, `// pasted below\n${pasted}`);
+    assert.equal((await documentShown(driver())).text, `// pasted below\n${pasted}`);
     // Every pasted row on screen is highlighted, also once scrolled to the middle of the paste.
     const unhighlighted = `const rows = [...document.getElementById("highlight-layer").children].filter((row) => /^const value/.test(row.textContent));
       return rows.length > 0 ? { plain: rows.filter((row) => !row.querySelector(".hljs-keyword")).length } : null;`;
