@@ -284,7 +284,7 @@ TEST_F(DocumentsSession, RestoreSetsADamagedManifestAside) {
 
 TEST_F(DocumentsSession, StoreThatCannotBeHadFailsTheSave) {
   AppHandle unknown;
-  EXPECT_EQ(save_open_file_session(unknown, {}, std::nullopt, {}, {}, std::nullopt).error(),
+  EXPECT_EQ(save_open_file_session(unknown, {}, std::nullopt, std::vector<SavedTabState>{}, {}, std::nullopt).error(),
             "unknown path");
   EXPECT_EQ(save_open_file_session_view_state(unknown, {}, std::nullopt, std::nullopt).error(),
             "unknown path");
