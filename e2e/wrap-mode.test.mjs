@@ -91,10 +91,14 @@ describe("a long file, scrolled and wrapped", () => {
     profile?.remove();
   });
 
-  test("without wrapping, the line numbers sit beside their rows in the middle of the file", async () => {
+  test("without wrapping, the line numbers sit beside their rows in the middle of the file, the gutter as wide as at the top", async () => {
+    const gutterWidth = "return document.getElementById('line-number-stack').getBoundingClientRect().width";
+    const atTop = await driver().executeScript(gutterWidth);
     assert.ok(await scrollToFraction(0.5, rowsAligned(false)));
     topWithoutWrap = await driver().executeScript(TOP_LINE);
     assert.ok(topWithoutWrap > 9000 && topWithoutWrap < 11000, `line ${topWithoutWrap} at the top`);
+    // Numbers of five digits drawn now, of three before: the gutter is as wide as the document's widest number.
+    assert.equal(await driver().executeScript(gutterWidth), atTop);
   });
 
   test("turned on, holds and draws only the lines near the screen, aligned where it was, at the top, the middle and the end", async () => {
