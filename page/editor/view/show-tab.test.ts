@@ -8,6 +8,7 @@ import { isDeferredRenderActive } from "./deferred-render";
 import { drawnRangeOf } from "./row-window";
 import { hasDetachedTabView, hasReusableTabView, persistentViewCount } from "./tab-views";
 import { addTab, mountViewTestPage, numberedLines } from "./view-test-page";
+import { readAreaSelection } from "../editing/area-window";
 import { highlightLayer, lineNumbersList, minimapContent, viewState } from "./view-state";
 
 const area = () => part("editor-area").dataset;
@@ -132,6 +133,19 @@ describe("showTabInEditor", () => {
     expect(editor.value).toBe("second");
     expect([editor.selectionStart, editor.selectionEnd]).toEqual([1, 1]);
     expect(viewState.tabSwitchInProgress).toBe(false);
+  });
+
+  // A key typed before the frames goes where the text area's caret is:
+  // writing its value leaves that at the end of what it holds.
+  it.each([
+    { name: "a short text", text: "first\nsecond\nthird", start: 8, end: 10 },
+    { name: "a long text held near the screen", text: numberedLines(3000), start: 9, end: 9 },
+  ])("gives the text area the tab's selection at once, for $name", ({ text, start, end }) => {
+    const tab = addTab(text, { selectionStart: start, selectionEnd: end });
+    switchTo(tab);
+    const editor = el<HTMLTextAreaElement>("editor");
+    expect(editor.value.length).toBeGreaterThan(end);
+    expect(readAreaSelection()).toEqual({ start, end });
   });
 });
 

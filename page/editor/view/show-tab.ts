@@ -69,6 +69,9 @@ export function showTabInEditor(tab: EditorTab): void {
   const editor = el<HTMLTextAreaElement>("editor");
   // Written for the scroll position the tab returns to, two frames from now.
   writeEditorValue(tab.text, scrollTop, selectionEnd);
+  // Writing the value put the caret at its end: a key typed before the
+  // frames must land at the tab's caret.
+  setDocumentSelection(selectionStart, selectionEnd);
   editorHooks.updateMarkdownPreview();
   let loaderToken: number | null = null;
   if (outcome === "hit") cancelRenderLoading();
