@@ -37,7 +37,7 @@ const TOP_LINE = `
 
 /** Script text: the line of the first row whose bottom is below the top of the view, and how far above the view it begins. */
 const TOP_ROW = `
-  const view = document.getElementById("editor").getBoundingClientRect();
+  const view = document.getElementById("editor-scroller").getBoundingClientRect();
   const row = [...document.getElementById("highlight-layer").children].find((row) => row.getBoundingClientRect().bottom > view.top + 1);
   return row ? { line: Number(row.dataset.line), above: Math.round(view.top - row.getBoundingClientRect().top) } : null;`;
 
@@ -189,7 +189,7 @@ describe("a long file, scrolled and wrapped", () => {
     ]) {
       await scrollToFraction(fraction);
       // Part of the way into a row, so that the view does not begin at a line's top.
-      await driver().executeScript("document.getElementById('editor').scrollTop += 30");
+      await driver().executeScript("document.getElementById('editor-scroller').scrollTop += 30");
       assert.ok(await waitFor(driver(), ALIGNED));
       const top = await driver().executeScript(TOP_ROW);
       if (selected) {
