@@ -64,7 +64,7 @@ const KEY_JUMP_SCRIPT = `
   document.addEventListener("keydown", (event) => {
     const pressed = performance.now();
     const check = () => {
-      const view = document.getElementById("editor").getBoundingClientRect();
+      const view = document.getElementById("editor-scroller").getBoundingClientRect();
       const row = document.querySelector('#highlight-layer > [data-line="' + line + '"]')?.getBoundingClientRect();
       if (row && row.bottom > view.top && row.top < view.bottom) requestAnimationFrame((painted) => (window.__jump = painted - pressed));
       else requestAnimationFrame(check);
