@@ -4,6 +4,8 @@ import { scanCommentRanges } from "./scan";
 import { findPhpTagBoundaries, findUnmatchedPairs, getSyntaxBoundaries } from "./scan-pairs";
 import {
   ScanCache,
+  keptScanMaximumEntries,
+  keptScanMaximumRows,
   needsFullRescan,
   shiftCommentRanges,
   shiftRanges,
@@ -168,6 +170,45 @@ describe("ScanCache", () => {
     cache.replaceCommentRanges(text, "c", []);
     cache.refreshLineComment(text, 2, 6, "c");
     expect(cache.getScanResult(text, "c").commentRanges).toEqual([{ start: 2, end: 6 }]);
+  });
+
+  test("a kept scan comes back for its text, and a kept scan under way goes on where it stopped", () => {
+    const cache = new ScanCache();
+    const first = "a = (1) // one";
+    const result = cache.getScanResult(first, "python");
+    cache.keepScan(first, "python");
+    cache.getScanResult("b = 2", "python");
+    expect(cache.getScanResult(first, "python")).toBe(result);
+
+    const long = "x = 1  # note\n".repeat(2000);
+    cache.beginScan(long, "python");
+    cache.advanceScan(long, "python", 0, () => 1);
+    const frontier = cache.scanFrontier(long, "python");
+    expect(frontier).toBeGreaterThan(0);
+    expect(frontier).toBeLessThan(long.length);
+    cache.keepScan(long, "python");
+    cache.getScanResult("other", "python");
+    expect(cache.isScanning(long, "python")).toBe(true);
+    expect(cache.scanFrontier(long, "python")).toBe(frontier);
+  });
+
+  test("kept scans are bounded: eight, and 20,000 rows together unless one alone is larger", () => {
+    const cache = new ScanCache();
+    const texts = Array.from({ length: 9 }, (_, index) => `text ${index}`);
+    for (const text of texts) {
+      cache.getScanResult(text, "c");
+      cache.keepScan(text, "c");
+    }
+    expect(cache.keptScanCount()).toBe(keptScanMaximumEntries);
+    const large = "a\n".repeat(keptScanMaximumRows);
+    cache.getScanResult(large, "c");
+    cache.keepScan(large, "c");
+    expect(cache.keptScanCount()).toBe(1);
+    cache.getScanResult("small", "c");
+    cache.keepScan("small", "c");
+    expect(cache.keptScanCount()).toBe(1);
+    cache.forgetKeptScan("small", "c");
+    expect(cache.keptScanCount()).toBe(0);
   });
 
   test("no scan language: no comments, brackets still examined", () => {

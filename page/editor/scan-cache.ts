@@ -29,18 +29,106 @@ interface CommentRangeEntry {
   regexLiterals: TextRange[] | null;
 }
 
-/** The comment-range cache and the scan cache of the active tab, one entry each. */
+/** What was known of one text's scan when the text left the editor: any of its three parts. */
+interface KeptScan {
+  text: string;
+  language: string | null;
+  comments: CommentRangeEntry | null;
+  result: ScanResult | null;
+  job: ScanJob | null;
+  rows: number;
+}
+
+/** Most kept scans, and most rows of their texts together (the newest is kept whatever its size). */
+export const keptScanMaximumEntries = 8;
+export const keptScanMaximumRows = 20000;
+
+function rowCount(text: string): number {
+  let rows = 1;
+  for (let at = text.indexOf("\n"); at !== -1; at = text.indexOf("\n", at + 1)) rows += 1;
+  return rows;
+}
+
+/**
+ * The comment-range cache and the scan cache of the active text, one entry
+ * each, and the scans kept for texts that left the editor (`keepScan`),
+ * taken back when one of those texts is asked about again.
+ */
 export class ScanCache {
   private comments: CommentRangeEntry | null = null;
   private result: ScanResult | null = null;
   private job: ScanJob | null = null;
   private generation = 0;
   private jobRestarts = 0;
+  /** Oldest first. */
+  private kept: KeptScan[] = [];
 
   /** The scan running a slice at a time for `text`, or null. */
   private jobFor(text: string, language: string | null): ScanJob | null {
+    this.takeBack(text, language);
     const job = this.job;
     return job && job.text === text && job.language === language ? job : null;
+  }
+
+  private describes(text: string, language: string | null): boolean {
+    const key = language ?? "";
+    return (
+      (this.result !== null && this.result.text === text && this.result.language === key) ||
+      (this.job !== null && this.job.text === text && this.job.language === language) ||
+      (language !== null && this.comments !== null && this.comments.text === text && this.comments.language === language)
+    );
+  }
+
+  private keptIndex(text: string, language: string | null): number {
+    return this.kept.findIndex((entry) => entry.text === text && (entry.language ?? "") === (language ?? ""));
+  }
+
+  /** A kept scan of `text` becomes the active one again (the parts it has replace those held). */
+  private takeBack(text: string, language: string | null): void {
+    if (this.kept.length === 0 || this.describes(text, language)) return;
+    const index = this.keptIndex(text, language);
+    if (index === -1) return;
+    const [entry] = this.kept.splice(index, 1);
+    if (entry!.comments) this.comments = entry!.comments;
+    if (entry!.result) this.result = entry!.result;
+    if (entry!.job) {
+      this.job = entry!.job;
+      this.jobRestarts = entry!.job.restarts;
+    }
+  }
+
+  /**
+   * Keeps what is known of the scan of `text` (a finished result, or the
+   * scan under way, which then goes on where it stopped) for its return;
+   * the oldest kept scans go when there are more than eight or their texts
+   * hold more than 20,000 rows together.
+   */
+  keepScan(text: string, language: string | null): void {
+    this.takeBack(text, language);
+    const key = language ?? "";
+    const comments = language !== null && this.comments?.text === text && this.comments.language === language ? this.comments : null;
+    const result = this.result?.text === text && this.result.language === key ? this.result : null;
+    const job = this.job?.text === text && this.job.language === language ? this.job : null;
+    if (!comments && !result && !job) return;
+    if (comments) this.comments = null;
+    if (result) this.result = null;
+    if (job) this.job = null;
+    this.kept.push({ text, language, comments, result, job, rows: rowCount(text) });
+    let rows = this.kept.reduce((sum, entry) => sum + entry.rows, 0);
+    while (this.kept.length > 1 && (this.kept.length > keptScanMaximumEntries || rows > keptScanMaximumRows)) {
+      rows -= this.kept.shift()!.rows;
+    }
+  }
+
+  /** Forgets the kept scan of `text` (its tab has closed). */
+  forgetKeptScan(text: string, language: string | null): void {
+    const index = this.keptIndex(text, language);
+    if (index !== -1) this.kept.splice(index, 1);
+  }
+
+  /** The number of kept scans. */
+  keptScanCount(): number {
+    return this.kept.length;
   }
 
   /**
@@ -49,6 +137,7 @@ export class ScanCache {
    * for `text` with what the scan has found so far and never scans at once.
    */
   beginScan(text: string, language: string | null): void {
+    this.takeBack(text, language);
     if (this.hasScanResult(text, language) || this.jobFor(text, language)) return;
     this.job = new ScanJob(text, language);
     this.jobRestarts = 0;
@@ -95,6 +184,7 @@ export class ScanCache {
   /** Comment ranges of `text` in `language` (none without a scan language), scanning only on a miss. */
   getCommentRanges(text: string, language: string | null): TextRange[] {
     if (!language) return [];
+    this.takeBack(text, language);
     const job = this.jobFor(text, language);
     if (job) return job.knownCommentRanges();
     const cached = this.peekCommentRanges(text, language);
@@ -116,12 +206,14 @@ export class ScanCache {
 
   /** True when the scan result of `text` is cached (asking for it costs nothing then). */
   hasScanResult(text: string, language: string | null): boolean {
+    this.takeBack(text, language);
     return this.result !== null && this.result.text === text && this.result.language === (language ?? "");
   }
 
   /** The scan result of `text`; while it is scanned a slice at a time, what is known so far. */
   getScanResult(text: string, language: string | null): ScanResult {
     const key = language ?? "";
+    this.takeBack(text, language);
     const job = this.jobFor(text, language);
     if (job) return job.partialResult();
     if (this.result && this.result.text === text && this.result.language === key) return this.result;
@@ -187,6 +279,7 @@ export class ScanCache {
 
   /** Stores a fresh scan of `text` as the comment ranges; the next scan result is rebuilt from it. */
   replaceCommentRanges(text: string, language: string, ranges: TextRange[], regexLiterals: TextRange[] | null = null): void {
+    this.forgetKeptScan(text, language);
     this.comments = { text, language, ranges, regexLiterals };
     this.result = null;
     this.job = null;
@@ -219,6 +312,7 @@ export class ScanCache {
     }
   }
 
+  /** Empties the active text's caches; the kept scans of other texts stay. */
   clear(): void {
     this.comments = null;
     this.result = null;
@@ -226,5 +320,5 @@ export class ScanCache {
   }
 }
 
-/** The page's one scan cache, for the active tab. */
+/** The page's one scan cache: the active tab's scan, and those kept for recently shown tabs. */
 export const scanCache = new ScanCache();
