@@ -39,8 +39,12 @@ async function waitForView(driver, check) {
 
 const title = (index) => `file-${index}.js`;
 
+async function selectTitle(driver, text) {
+  await driver.findElement(By.xpath(`//button[contains(@class,'tab')][.//span[@class='tab-title' and text()='${text}']]`)).click();
+}
+
 async function selectTab(driver, index) {
-  await driver.findElement(By.xpath(`//button[contains(@class,'tab')][.//span[@class='tab-title' and text()='${title(index)}']]`)).click();
+  await selectTitle(driver, title(index));
 }
 
 /** Shows tab `index` and waits until the editor holds its text and the switch is over. */
@@ -126,6 +130,78 @@ test("fifty files on the command line: each keeps its text, changes, caret and s
     await showTab(driver, 17, typedText);
     await showTab(driver, 30, texts[30], (state) => state.caret === caretOffset);
     await showTab(driver, 8, texts[8], (state) => state.scrollTop === scrolled);
+  } finally {
+    await editor.stop();
+    profile.remove();
+  }
+});
+
+/** The active tab's title, whether its highlighting runs, and its drawn rows by line once none waits for its colours. */
+const LONG_VIEW_SCRIPT = `
+  const area = document.querySelector(".editor-area");
+  const active = document.querySelector("#tab-list button.tab[data-active='true'] .tab-title")?.textContent ?? null;
+  const rows = [...document.querySelectorAll("#highlight-layer > .syntax-line")];
+  return {
+    active,
+    highlighting: area.dataset.deferredHighlight === "true" || rows.some((row) => row.classList.contains("is-pending-highlight")),
+    cache: area.dataset.tabRenderCache ?? null,
+    reason: [area.dataset.persistentView, area.dataset.persistentViewReason, area.dataset.tabRenderCacheReason].join(" "),
+    rows: Object.fromEntries(rows.map((row) => [row.dataset.line, row.innerHTML])),
+  };`;
+
+test("a long file left while it is highlighted comes back, after typing in another tab, highlighted as a fresh open", async () => {
+  const profile = makeProfile();
+  const work = join(profile.root, "work");
+  mkdirSync(work);
+  // Under the 20,000 rows that kept views may hold together.
+  const lines = Array.from({ length: 19000 }, (_, line) => (line % 25 === 0 ? `/* part ${line}` : line % 25 === 3 ? `   end of part */ let item${line} = build(${line}, "label ${line}"); // ${line}` : `  let item${line} = build(${line}, "label ${line}"); // ${line}`));
+  const longText = lines.join("\n") + "\n";
+  const paths = { other: join(work, "other.js"), fresh: join(work, "fresh.js"), long: join(work, "long.js") };
+  writeFileSync(paths.other, "const other = 1;\n");
+  // The same rows with one more line at the end: its scan is its own.
+  writeFileSync(paths.fresh, longText + "// the end\n");
+  writeFileSync(paths.long, longText);
+  const editor = await startEditor(profile, { args: [paths.other, paths.long] });
+  try {
+    const { driver } = editor;
+    // Left in the one script that sees its highlighting still under way.
+    const left = await until(() =>
+      driver.executeScript(
+        `const area = document.querySelector(".editor-area");
+         const tabs = [...document.querySelectorAll("#tab-list button.tab")];
+         const active = tabs.find((tab) => tab.dataset.active === "true");
+         if (tabs.length !== 2 || active?.querySelector(".tab-title").textContent !== "long.js" || area.dataset.deferredHighlight !== "true") return false;
+         tabs.find((tab) => tab.querySelector(".tab-title").textContent === "other.js").click();
+         return true;`,
+      ),
+    );
+    assert.equal(left, true, "long.js was left while its highlighting ran");
+    await waitForView(driver, (seen) => seen.active === "other.js" && seen.text === "const other = 1;\n" && !seen.loading);
+    await driver.findElement(By.css("#editor")).sendKeys(Key.CONTROL, Key.END, Key.CONTROL);
+    await driver.actions().sendKeys("typed").perform();
+    await waitForView(driver, (seen) => seen.dirty.includes("other.js"));
+
+    const readLong = async (title) => {
+      const seen = await until(() => driver.executeScript(LONG_VIEW_SCRIPT), (view) => view.active === title && !view.highlighting && Object.keys(view.rows).length > 40);
+      assert.equal(seen.active, title);
+      assert.equal(seen.highlighting, false, `${title} is highlighted`);
+      return seen;
+    };
+    await selectTitle(driver, "long.js");
+    const back = await readLong("long.js");
+    assert.equal(back.cache, "persistent-hit", `long.js came back with its kept view (${back.reason})`);
+    // Opened now, the copy is drawn and scanned for the first time.
+    await driver.executeScript(
+      `document.dispatchEvent(new CustomEvent("nebri:call", { detail: JSON.stringify({
+         id: 1, command: "shell:event|emit", args: { event: "open-files", payload: { paths: [arguments[0]] } } }) }));`,
+      paths.fresh,
+    );
+    const fresh = await readLong("fresh.js");
+    assert.equal(fresh.cache, "miss");
+    const both = Object.keys(back.rows).filter((line) => line in fresh.rows);
+    assert.ok(both.length > 40, `rows drawn in both: ${both.length}`);
+    assert.deepEqual(Object.fromEntries(both.map((line) => [line, back.rows[line]])), Object.fromEntries(both.map((line) => [line, fresh.rows[line]])));
+    assert.ok(Object.values(back.rows).some((row) => row.includes("multiline-comment")), "the block comments are drawn as comments");
   } finally {
     await editor.stop();
     profile.remove();

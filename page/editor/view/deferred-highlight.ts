@@ -13,13 +13,14 @@ import { getScanLanguage } from "../languages";
 import { linesOf } from "../model/editor-model";
 import { scanCache } from "../scan-cache";
 import { getActiveTab } from "../state";
+import type { EditorTab } from "../tab-record";
 import { collectScannedLineDecorations } from "./decoration-sources";
-import { growMinimapRows, isGrowingMinimapRows, stopGrowingMinimapRows } from "./minimap";
+import { growMinimapRows, isGrowingMinimapRows, resumeGrowingMinimapRows, stopGrowingMinimapRows } from "./minimap";
 import { renderLines } from "./row-render";
 import { lineOfElement, rowElement, viewportMetrics } from "./row-window";
 import { HeightIndex } from "./height-index";
-import { rowsOnScreen } from "./visible-rows";
-import { highlightLayer } from "./view-state";
+import { rowsOnScreen, type RowRange } from "./visible-rows";
+import { highlightLayer, viewState } from "./view-state";
 import { pendingHighlightClass } from "./pending-highlight";
 
 /** Script time one frame may give to the scan and the rows. */
@@ -59,6 +60,17 @@ export function cancelDeferredHighlight(): void {
   setMark(false);
 }
 
+/**
+ * Goes on with the highlighting of a kept view that was left while it ran:
+ * its scan, kept or begun again for the same text, walks on, and the rows
+ * and minimap rows still waiting follow.
+ */
+export function resumeDeferredHighlight(tab: EditorTab): void {
+  scanCache.beginScan(tab.text, getScanLanguage(tab));
+  resumeGrowingMinimapRows();
+  startDeferredHighlight(tab.id);
+}
+
 /** Starts (or restarts) the slices for the active tab, whose window was just drawn. */
 export function startDeferredHighlight(tabId: string): void {
   if (slices.frame !== 0) cancelAnimationFrame(slices.frame);
@@ -86,8 +98,8 @@ function markPending(ranges?: readonly { start: number }[]): void {
   for (const range of ranges) rowElement(lines.lineAt(range.start))?.classList.add(pendingHighlightClass);
 }
 
-/** The 1-based rows on screen now. */
-function screenRows(rows: number): { first: number; last: number } {
+/** The 1-based rows on screen now in a document of `rows` lines. */
+export function screenRows(rows: number): RowRange {
   const metrics = viewportMetrics();
   return rowsOnScreen(new HeightIndex(rows, metrics.rowHeight), metrics);
 }
@@ -141,7 +153,11 @@ function step(): void {
     markPending(result.syntaxBoundaries.filter((boundary) => boundary.className === "embedded-php-tag"));
   }
   const rowsDone = drawPassedRows(text, scanCache.scanFrontier(text, language), deadline);
-  const minimapLeft = isGrowingMinimapRows() && (slices.clock() < deadline || rowsDone) ? growMinimapRows(text, minimapRowsPerFrame) : isGrowingMinimapRows();
+  // The minimap grows once it is laid out for this tab (two frames after a switch).
+  const minimapLeft =
+    isGrowingMinimapRows() && !viewState.tabSwitchInProgress && (slices.clock() < deadline || rowsDone)
+      ? growMinimapRows(text, minimapRowsPerFrame)
+      : isGrowingMinimapRows();
   if (scanned && rowsDone && !minimapLeft) {
     slices.tabId = null;
     setMark(false);

@@ -45,9 +45,14 @@ export function cancelDeferredRowRender(): void {
   setMark(false);
 }
 
+/** True while pasted rows are still being drawn for the tab. */
+export function isDeferredRowRenderActive(tabId: string): boolean {
+  return deferred.tabId !== null && deferred.tabId === tabId;
+}
+
 /** True while pasted rows or the highlighting after the first screen are still being drawn for the tab. */
 export function isDeferredRenderActive(tabId: string): boolean {
-  return (deferred.tabId !== null && deferred.tabId === tabId) || isDeferredHighlightActive(tabId);
+  return isDeferredRowRenderActive(tabId) || isDeferredHighlightActive(tabId);
 }
 
 function activeTabText(tabId: string): string | null {

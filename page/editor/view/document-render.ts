@@ -8,16 +8,40 @@ import { linesOf } from "../model/editor-model";
 import { getScanLanguage } from "../languages";
 import { scanCache } from "../scan-cache";
 import { wantedRange, wholeDocumentRows } from "./row-window";
-import { drawPlainWindow, drawWindow } from "./window-render";
+import { drawnRowsHtml, drawPlainWindow, drawWindow } from "./window-render";
+import { pendingRowHtml } from "./pending-highlight";
+import type { RowRange } from "./visible-rows";
 import { buildMinimapRows, markMinimapSearchRows, startGrowingMinimapRows } from "./minimap";
-import { cancelDeferredHighlight, startDeferredHighlight } from "./deferred-highlight";
+import { cancelDeferredHighlight, screenRows, startDeferredHighlight } from "./deferred-highlight";
 import { syncEditorScroll } from "./scroll-sync";
 import { takeTransientState } from "./transient";
 import { isWrapMode } from "./wrap-mode";
 import { highlightLayer, viewState } from "./view-state";
 import { getActiveTab } from "../state";
 
-export function renderDocument(text: string, rebuildMinimap = true): void {
+/**
+ * Markup of window rows for a long document whose highlighting comes in
+ * slices: the rows on screen drawn at once (those the scan has passed), the
+ * others as plain text waiting for theirs.
+ */
+function screenFirstRows(text: string, screen: RowRange): (rows: readonly number[]) => string {
+  return (rows) => {
+    const lines = linesOf(text);
+    const pending = (row: number) => pendingRowHtml(row, text.slice(lines.lineStart(row), lines.lineEnd(row)));
+    const before = rows.filter((row) => row < screen.first);
+    const after = rows.filter((row) => row > screen.last);
+    const onScreen = rows.filter((row) => row >= screen.first && row <= screen.last);
+    return before.map(pending).join("") + drawnRowsHtml(text, onScreen) + after.map(pending).join("");
+  };
+}
+
+/**
+ * Draws the active document anew. A long document is highlighted in slices
+ * after its first screen when its scan is not known yet, or always with
+ * `screenFirst` (a tab shown again: the rows off screen are not worth a
+ * longer wait for the switch).
+ */
+export function renderDocument(text: string, rebuildMinimap = true, options: { screenFirst?: boolean } = {}): void {
   cancelDeferredRowRender();
   cancelDeferredHighlight();
   hideEditingLine();
@@ -39,9 +63,9 @@ export function renderDocument(text: string, rebuildMinimap = true): void {
   const language = getScanLanguage(tab);
   // A long document not scanned yet shows its first screen as plain text at
   // once; the scan, the highlighting and the minimap rows follow in slices.
-  const sliced = !!tab && rows > wholeDocumentRows && !scanCache.hasScanResult(text, language);
+  const sliced = !!tab && rows > wholeDocumentRows && (options.screenFirst === true || !scanCache.hasScanResult(text, language));
   if (sliced) scanCache.beginScan(text, language);
-  drawWindow(text, wantedRange(rows), { moved: () => null });
+  drawWindow(text, wantedRange(rows), { moved: () => null, make: sliced ? screenFirstRows(text, screenRows(rows)) : undefined });
   viewState.renderedRowCount = linesOf(text).lineCount;
   takeTransientState(text);
   if (rebuildMinimap && sliced) startGrowingMinimapRows(text);

@@ -96,6 +96,11 @@ export function startGrowingMinimapRows(text: string): void {
   rowsGrowing = isMinimapShown();
 }
 
+/** Goes on drawing a kept view's minimap rows a part at a time, from those it holds. */
+export function resumeGrowingMinimapRows(): void {
+  rowsGrowing = isMinimapShown();
+}
+
 export function isGrowingMinimapRows(): boolean {
   return rowsGrowing;
 }

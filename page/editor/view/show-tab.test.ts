@@ -5,6 +5,9 @@ import { editorState } from "../state";
 import type { EditorTab } from "../tab-record";
 import { discardTabEditorState, parkActiveTabView, showTabInEditor } from "./show-tab";
 import { isDeferredRenderActive } from "./deferred-render";
+import { isDeferredHighlightActive, setHighlightClock } from "./deferred-highlight";
+import { applyTextEdit } from "../editing/document";
+import { scanCache } from "../scan-cache";
 import { drawnRangeOf } from "./row-window";
 import { hasDetachedTabView, hasReusableTabView, persistentViewCount } from "./tab-views";
 import { addTab, mountViewTestPage, numberedLines } from "./view-test-page";
@@ -31,6 +34,7 @@ beforeEach(() => {
 });
 
 afterEach(() => {
+  setHighlightClock(() => performance.now());
   vi.useRealTimers();
 });
 
@@ -205,5 +209,71 @@ describe("discardTabEditorState", () => {
     expect(viewState.transientDecorationRows.size).toBe(0);
     expect(viewState.renderedSelectedMatchQuery).toBe("");
     expect(area().persistentViewEntries).toBe("0");
+  });
+});
+
+describe("a tab left while its highlighting runs", () => {
+  /** Statements with a block comment every 25 lines, strings, line comments, and lines without a slash. */
+  function source(lines: number): string {
+    return Array.from({ length: lines }, (_, line) =>
+      line % 25 === 0 ? `/* part ${line} */` : line % 3 === 0 ? `  total += item${line};` : `  let item${line} = build(${line}, "label ${line}"); // ${line}`,
+    ).join("\n");
+  }
+
+  const lineStart = (text: string, line: number) => text.split("\n").slice(0, line - 1).join("\n").length + (line > 1 ? 1 : 0);
+
+  /** Frames until the tab's slices are over (a bounded number: the scan always moves on). */
+  async function highlightingDone(tab: EditorTab): Promise<void> {
+    for (let frame = 0; frame < 500 && isDeferredHighlightActive(tab.id); frame += 1) await frames(1);
+    expect(isDeferredHighlightActive(tab.id)).toBe(false);
+  }
+
+  /** The drawn rows of the highlight layer and the minimap, as markup by list and line. */
+  const drawnRows = () =>
+    new Map(
+      [...highlightLayer().children, ...minimapContent().children].map((row) => [`${row.className.split(" ")[0]} ${(row as HTMLElement).dataset.line}`, row.outerHTML]),
+    );
+
+  type Replacement = { start: number; end: number; text: string } | null;
+  it.each<[string, (text: string) => Replacement, boolean]>([
+    ["no edit", () => null, false],
+    ["letters typed on a row without a slash", (text) => ({ start: lineStart(text, 4) + 2, end: lineStart(text, 4) + 2, text: "sub" }), false],
+    ["a block comment opened near the top", (text) => ({ start: lineStart(text, 3), end: lineStart(text, 3), text: "/* " }), false],
+    ["a line removed on the first screen", (text) => ({ start: lineStart(text, 5), end: lineStart(text, 6), text: "" }), true],
+    ["a quote typed far below the first screen", (text) => ({ start: lineStart(text, 1900), end: lineStart(text, 1900), text: "'" }), true],
+  ])("comes back after %s drawn as a fresh render draws it", async (_name, replacement, settle) => {
+    // Each look at the clock moves it on, so the scan stops after a few chunks a frame.
+    let now = 0;
+    setHighlightClock(() => (now += 2));
+    const long = addTab(source(2000), { path: "/long.js" });
+    const other = addTab("other");
+    switchTo(long);
+    await frames(2);
+    const edit = replacement(long.text);
+    expect(isDeferredHighlightActive(long.id)).toBe(true);
+    // Left at once, and left once the edit's rows are drawn again.
+    if (edit) applyTextEdit(edit.start, edit.end, edit.text, 0, 0);
+    if (settle) await vi.advanceTimersByTimeAsync(130);
+    switchTo(other);
+    await frames(2);
+    switchTo(long);
+    // Rows an edit has not drawn again yet are not kept.
+    expect(area().persistentView).toBe(edit && !settle ? "miss" : "hit");
+    expect(isDeferredHighlightActive(long.id)).toBe(true);
+    await highlightingDone(long);
+    const kept = drawnRows();
+    expect(highlightLayer().querySelector(".is-pending-highlight")).toBeNull();
+
+    scanCache.clear();
+    const fresh = addTab(long.text, { path: "/long.js" });
+    switchTo(fresh);
+    expect(area().persistentView).toBe("miss");
+    await highlightingDone(fresh);
+    // Rows both draw (the windows may differ by a few rows) show the same.
+    const drawn = drawnRows();
+    const both = [...kept.keys()].filter((key) => drawn.has(key));
+    expect(both.filter((key) => key.startsWith("syntax-line")).length).toBeGreaterThan(40);
+    expect(both.filter((key) => key.startsWith("minimap-line")).length).toBeGreaterThan(1000);
+    expect(both.filter((key) => drawn.get(key) !== kept.get(key))).toEqual([]);
   });
 });

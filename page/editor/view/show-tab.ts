@@ -14,11 +14,13 @@ import { editorState, getActiveTab } from "../state";
 import type { EditorTab } from "../tab-record";
 import { captureTabViewState } from "./capture-view";
 import { renderDocument } from "./document-render";
-import { cancelDeferredRowRender, isDeferredRenderActive } from "./deferred-render";
+import { cancelDeferredRowRender, isDeferredRowRenderActive } from "./deferred-render";
+import { cancelDeferredHighlight, resumeDeferredHighlight } from "./deferred-highlight";
+import { getScanLanguage } from "../languages";
 import { hideEditingLine } from "./editing-line";
 import { renderCurrentLineHighlight, renderLineNumbers } from "./line-numbers";
 import { applyMinimapVisibility, layoutMinimap } from "./minimap";
-import { cancelDeferredLineRender, cancelScheduledRender } from "./render-schedule";
+import { cancelDeferredLineRender, cancelScheduledRender, pendingRenderReason } from "./render-schedule";
 import { setHorizontalScroll, syncEditorScroll } from "./scroll-sync";
 import {
   detachTabView,
@@ -56,6 +58,8 @@ export function showTabInEditor(tab: EditorTab): void {
   // Every switch of the active tab comes here: find matches belong to the tab they were found in.
   editorHooks.clearSearchMatches(false);
   cancelDeferredRowRender();
+  // The slices of the tab left stop here; a kept view of this tab resumes its own.
+  cancelDeferredHighlight();
   clearMultiCursor(false);
   cancelScheduledRender();
   cancelDeferredLineRender();
@@ -81,9 +85,10 @@ export function showTabInEditor(tab: EditorTab): void {
   part("editor-area").dataset.tabRenderCache = outcome === "hit" ? "persistent-hit" : restored ? "hit" : "miss";
   if (outcome !== "hit" && !restored) {
     renderLineNumbers(tab.text);
-    renderDocument(tab.text, true);
+    renderDocument(tab.text, true, { screenFirst: true });
   }
   const view = outcome === "shared" ? undefined : getPersistentTabView(tab.id);
+  if (outcome === "hit" && view?.highlightPending) resumeDeferredHighlight(tab);
   if (view) stampTabView(tab, view);
 
   afterTwoFrames(() => {
@@ -113,8 +118,12 @@ export function parkActiveTabView(): void {
   captureTabViewState();
   const tab = getActiveTab();
   if (!tab || tab.markdownGuide) return;
-  if (isDeferredRenderActive(tab.id)) {
-    // Half-drawn layers are never kept.
+  // Its scan waits for its return (one under way goes on from where it stopped).
+  if (!tab.lightweightMode) scanCache.keepScan(tab.text, getScanLanguage(tab));
+  const rowsBehind = pendingRenderReason() !== null && pendingRenderReason() !== "theme-change";
+  if (isDeferredRowRenderActive(tab.id) || rowsBehind) {
+    // Half-drawn pasted rows, or rows an edit has not drawn again yet, are
+    // never kept; rows still waiting for their highlighting are.
     dropPersistentTabView(tab.id);
     dropDetachedTabView(tab.id);
     return;
@@ -131,9 +140,10 @@ export function discardTabEditorState(closedTabs: readonly EditorTab[]): void {
   const activeClosed = editorState.activeTabId !== null && closedIds.has(editorState.activeTabId);
   forgetUndoHistory(closedIds);
   editorHooks.forgetTabDiagnostics(closedIds);
-  for (const id of closedIds) {
-    dropDetachedTabView(id);
-    dropPersistentTabView(id);
+  for (const tab of closedTabs) {
+    dropDetachedTabView(tab.id);
+    dropPersistentTabView(tab.id);
+    scanCache.forgetKeptScan(tab.text, getScanLanguage(tab));
   }
   if (activeClosed) {
     cancelDeferredLineRender();

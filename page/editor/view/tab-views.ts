@@ -20,6 +20,7 @@ import { drawnRangeOf } from "./row-window";
 import { applyDrawnPadding } from "./window-render";
 import { drawMinimapRows, markMinimapSearchRows } from "./minimap";
 import { getMarkedSelectionText, scheduleTransientDecorationRefresh } from "./transient";
+import { isDeferredHighlightActive, resumeDeferredHighlight } from "./deferred-highlight";
 import { detachedViewsToEvict, persistentViewsToEvict } from "./view-cache-limits";
 import { isWrapMode } from "./wrap-mode";
 import { viewState } from "./view-state";
@@ -40,6 +41,8 @@ export interface PersistentTabView extends TabViewTargets {
   hasTransientDecorations: boolean;
   wrappedLineNumberMetricsApplied: boolean;
   lastUsed: number;
+  /** The view was left while its rows were still being highlighted: its return goes on with them. */
+  highlightPending: boolean;
 }
 
 export interface DetachedTabView {
@@ -51,6 +54,8 @@ export interface DetachedTabView {
   wrappedLineNumberMetricsApplied: boolean;
   /** The rows that carried transient marks, so the next refresh redraws them. */
   transientDecorationRows: Set<number>;
+  /** As a persistent view's. */
+  highlightPending: boolean;
   highlightFragment: DocumentFragment;
   lineNumberFragment: DocumentFragment;
   minimapFragment: DocumentFragment;
@@ -238,6 +243,7 @@ export function stampTabView(tab: EditorTab, view: PersistentTabView): void {
   view.wrappedLineNumberMetricsApplied = viewState.wrappedLineNumberMetricsApplied;
   view.hasTransientDecorations = viewState.transientDecorationRows.size > 0;
   view.lastUsed = nextUse();
+  view.highlightPending = isDeferredHighlightActive(tab.id);
   publishPersistentViewStats();
 }
 
@@ -259,6 +265,7 @@ function newRecord(tab: EditorTab, targets: TabViewTargets, fromRenderer: boolea
     hasTransientDecorations: false,
     wrappedLineNumberMetricsApplied: fromRenderer ? viewState.wrappedLineNumberMetricsApplied : false,
     lastUsed: nextUse(),
+    highlightPending: fromRenderer && isDeferredHighlightActive(tab.id),
   };
 }
 
@@ -340,6 +347,7 @@ export function restoreDetachedTabView(tab: EditorTab): boolean {
   setAreaData("tabRenderCacheReason", "");
   // Marks drawn before the view was detached may be stale: the refresh redraws their rows.
   scheduleTransientDecorationRefresh();
+  if (view.highlightPending) resumeDeferredHighlight(tab);
   return true;
 }
 
@@ -418,6 +426,7 @@ export function detachTabView(tab: EditorTab): boolean {
     renderedSelectedMatchQuery: viewState.renderedSelectedMatchQuery,
     wrappedLineNumberMetricsApplied: viewState.wrappedLineNumberMetricsApplied,
     transientDecorationRows: new Set(viewState.transientDecorationRows),
+    highlightPending: isDeferredHighlightActive(tab.id),
     highlightFragment: takeChildren(targets.highlightLayer),
     lineNumberFragment: takeChildren(targets.lineNumbers),
     minimapFragment: takeChildren(targets.minimapContent),

@@ -16,7 +16,7 @@ import { isWrapMode } from "./wrap-mode";
 import { hasUnmeasuredRows, measureWrappedRows } from "./wrap-rows";
 import { getScanLanguage } from "../languages";
 import { scanCache } from "../scan-cache";
-import { pendingHighlightClass } from "./pending-highlight";
+import { pendingRowHtml } from "./pending-highlight";
 
 /** The decorations that touch the offsets [start, end]. */
 function decorationsWithin(decorations: readonly LineDecoration[], start: number, end: number): LineDecoration[] {
@@ -40,7 +40,7 @@ export function drawnRowsHtml(text: string, rows: readonly number[], decorations
     const start = lines.lineStart(row);
     const end = lines.lineEnd(row);
     if (end > scanned) {
-      html += `<span class="syntax-line ${pendingHighlightClass}" data-line="${row}">${escapeHtml(text.slice(start, end)) || " "}</span>`;
+      html += pendingRowHtml(row, text.slice(start, end));
       continue;
     }
     const content = renderLineContentHtml(text.slice(start, end), start, byLine.get(row) ?? [], indentGuideColumnsInText(text, start, end), charWidth, context);
