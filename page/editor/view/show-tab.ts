@@ -33,6 +33,7 @@ import {
   takePersistentTabView,
 } from "./tab-views";
 import { lineNumbersList, viewState } from "./view-state";
+import { isWrapMode } from "./wrap-mode";
 import { writeEditorValue } from "../editing/mirror";
 import { wrapTopOf } from "./wrap-tops";
 import { setDocumentSelection } from "../editing/selection";
@@ -91,7 +92,7 @@ export function showTabInEditor(tab: EditorTab): void {
   if (outcome === "hit" && view?.highlightPending) resumeDeferredHighlight(tab);
   if (view) stampTabView(tab, view);
 
-  afterTwoFrames(() => {
+  const restore = () => {
     const current = generation === showGeneration;
     // A later show, or a toggled Markdown preview, owns the view now.
     if (current && editorState.activeTabId === tab.id && tab.markdownView?.preview === preview) {
@@ -111,7 +112,11 @@ export function showTabInEditor(tab: EditorTab): void {
       syncSelectionFromEditor();
     }
     if (loaderToken !== null) hideRenderLoading(loaderToken);
-  });
+  };
+  // A kept view is complete: its scroll, selection and focus come back at
+  // once (in wrap mode the top line is found once its rows are measured).
+  if (outcome === "hit" && !isWrapMode()) restore();
+  else afterTwoFrames(restore);
 }
 
 export function parkActiveTabView(): void {
