@@ -13,6 +13,7 @@ import { makeProfile, startEditor, waitFor } from "../e2e/harness.mjs";
 const switches = Number(process.argv[2] ?? 7);
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const format = (values) => `median ${median(values).toFixed(0)} ms (all: ${values.map((v) => v.toFixed(0)).join(", ")})`;
+const counted = (values) => [...new Set(values)].map((value) => `${values.filter((seen) => seen === value).length}× "${value}"`).join(", ");
 
 /** Numbered statements with a block comment every 25 lines and a string on each. */
 function longSource(lines) {
@@ -25,9 +26,10 @@ function longSource(lines) {
 
 /**
  * Clicks the tab titled `title` and resolves {shown, highlighted, cache} in
- * ms: shown once its tab is active, the loader gone and the first screen's
- * rows hold text; highlighted once none of them waits for its colours; each
- * measured at the painted frame after it.
+ * ms: shown once its tab is active, the loader gone, the editor has the
+ * focus again and the first screen's rows hold text; highlighted once none
+ * of them waits for its colours (a paste or the highlighting after
+ * opening); each measured at the painted frame after it.
  */
 const SWITCH_SCRIPT = `
   const [title, done] = arguments;
@@ -36,14 +38,18 @@ const SWITCH_SCRIPT = `
   const started = performance.now();
   let shown = null;
   const painted = (then) => requestAnimationFrame(() => requestAnimationFrame(() => then(performance.now() - started)));
+  // A click on another tab takes the focus; the switch is over when the editor has it back.
+  const switching = tab.dataset.active !== "true";
+  if (switching) document.activeElement?.blur();
   tab.click();
   const check = () => {
     const layer = document.getElementById("highlight-layer");
     const rows = layer ? [...layer.children].slice(0, 30) : [];
+    const focused = !switching || ["editor", "input-line-editor"].includes(document.activeElement?.id);
     const ready = tab.dataset.active === "true" && area.dataset.renderLoading === undefined && area.dataset.tabSwitchPending === undefined &&
-      rows.length > 0 && rows.some((row) => row.textContent.trim() !== "");
+      focused && rows.length > 0 && rows.some((row) => row.textContent.trim() !== "");
     if (ready && shown === null) painted((at) => (shown = at));
-    if (ready && !rows.some((row) => row.classList.contains("is-pending-paste-render"))) {
+    if (ready && !rows.some((row) => row.classList.contains("is-pending-paste-render") || row.classList.contains("is-pending-highlight"))) {
       painted((highlighted) => done({ shown: shown ?? highlighted, highlighted, cache: area.dataset.tabRenderCache }));
       return;
     }
@@ -78,16 +84,18 @@ try {
 
   const cached = [];
   const cachedHighlighted = [];
+  const cachedOutcomes = [];
   for (let run = 0; run < switches; run += 1) {
     await switchTo("one.txt");
     const result = await switchTo("long.js");
     cached.push(result.shown);
     cachedHighlighted.push(result.highlighted);
-    if (run === 0) console.log(`(the long tab came back as "${result.cache}")`);
+    cachedOutcomes.push(result.cache);
   }
 
   const anew = [];
   const anewHighlighted = [];
+  const anewOutcomes = [];
   for (let run = 0; run < switches; run += 1) {
     // A selection left in the tab keeps no view of it: the next show draws anew.
     await driver.executeScript(`const editor = document.getElementById("editor"); editor.focus(); editor.setSelectionRange(10, 20); editor.dispatchEvent(new Event("select"));`);
@@ -96,7 +104,7 @@ try {
     const result = await switchTo("long.js");
     anew.push(result.shown);
     anewHighlighted.push(result.highlighted);
-    if (run === 0) console.log(`(the long tab came back as "${result.cache}")`);
+    anewOutcomes.push(result.cache);
   }
 
   // A big lightweight tab hidden beside the small ones.
@@ -117,8 +125,8 @@ try {
   }
 
   console.log(`switch between two one-line tabs: ${format(oneLine)}`);
-  console.log(`switch to the 19,990-line tab with its view kept: first screen ${format(cached)}; highlighted ${format(cachedHighlighted)}`);
-  console.log(`switch to the 19,990-line tab drawn anew: first screen ${format(anew)}; highlighted ${format(anewHighlighted)}`);
+  console.log(`switch to the 19,990-line tab with its view kept: first screen ${format(cached)}; highlighted ${format(cachedHighlighted)}; came back as ${counted(cachedOutcomes)}`);
+  console.log(`switch to the 19,990-line tab drawn anew: first screen ${format(anew)}; highlighted ${format(anewHighlighted)}; came back as ${counted(anewOutcomes)}`);
   console.log(`switch between two one-line tabs beside a hidden 3.3 MB lightweight tab and the hidden long tab: ${format(oneLineBesideHidden)}`);
   console.log(`session saves after those switches: ${[...modes].join(", ")}`);
 } finally {
