@@ -62,6 +62,8 @@ async function measure(name, lines) {
   );
   await tab.click();
   await waitFor(driver, `return document.getElementById("document-count")?.textContent.startsWith("${lines} rows") || null`);
+  // Once the whole document is highlighted.
+  await waitFor(driver, `return document.querySelector(".editor-area").dataset.deferredHighlight === undefined || null`);
   // Near the end, as the outside measurement places the caret.
   await driver.actions().keyDown(Key.CONTROL).sendKeys(Key.END).keyUp(Key.CONTROL).perform();
   for (let i = 0; i < 20; i += 1) await driver.actions().sendKeys(Key.ARROW_UP).perform();
