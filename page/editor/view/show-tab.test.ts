@@ -151,6 +151,21 @@ describe("showTabInEditor", () => {
     expect(editor.value.length).toBeGreaterThan(end);
     expect(readAreaSelection()).toEqual({ start, end });
   });
+
+  // Typing right after a show (a file just opened, under load): the frames
+  // that end the show must not put the caret back, or the next key lands
+  // before the one typed.
+  it.each([
+    { name: "a short text", text: "first\nsecond\nthird" },
+    { name: "a long text held near the screen", text: numberedLines(3000) },
+  ])("keeps the caret of a key typed before the frames, for $name", async ({ text }) => {
+    const tab = addTab(text, { selectionStart: 0, selectionEnd: 0 });
+    switchTo(tab);
+    applyTextEdit(0, 0, "t", 1, 1);
+    await frames();
+    expect(tab.text.startsWith("t")).toBe(true);
+    expect(readAreaSelection()).toEqual({ start: 1, end: 1 });
+  });
 });
 
 describe("detached views", () => {

@@ -92,12 +92,14 @@ export function showTabInEditor(tab: EditorTab): void {
   if (outcome === "hit" && view?.highlightPending) resumeDeferredHighlight(tab);
   if (view) stampTabView(tab, view);
 
+  const shownText = tab.text;
   const restore = () => {
     const current = generation === showGeneration;
     // A later show, or a toggled Markdown preview, owns the view now.
     if (current && editorState.activeTabId === tab.id && tab.markdownView?.preview === preview) {
       editor.focus({ preventScroll: true });
-      setDocumentSelection(selectionStart, selectionEnd);
+      // A key typed since the show put the caret where the user sees it.
+      if (tab.text === shownText) setDocumentSelection(selectionStart, selectionEnd);
       // The rows drawn since were measured: the kept line is found with their heights.
       const top = wrapTopOf(tab) ?? scrollTop;
       documentScroller().scrollTop = top;
