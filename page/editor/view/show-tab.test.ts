@@ -72,6 +72,18 @@ describe("showTabInEditor", () => {
     expect(viewState.tabSwitchInProgress).toBe(false);
   });
 
+  it("gives a tab shown from its kept view its caret and ends the switch before any frame", () => {
+    const first = addTab("alpha\nbeta", { selectionStart: 8, selectionEnd: 8 });
+    const second = addTab("gamma");
+    switchTo(first);
+    switchTo(second);
+    expect(viewState.tabSwitchInProgress).toBe(true);
+    switchTo(first);
+    expect(area().persistentView).toBe("hit");
+    expect(readAreaSelection()).toEqual({ start: 8, end: 8 });
+    expect(viewState.tabSwitchInProgress).toBe(false);
+  });
+
   it("keeps no view for a tab left with a selection and draws it anew", () => {
     const first = addTab("alpha beta");
     const second = addTab("gamma");

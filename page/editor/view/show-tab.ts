@@ -72,7 +72,7 @@ export function showTabInEditor(tab: EditorTab): void {
 
   const outcome = takePersistentTabView(tab);
   const editor = el<HTMLTextAreaElement>("editor");
-  // Written for the scroll position the tab returns to, two frames from now.
+  // Written for the scroll position the tab returns to, which `restore` sets.
   writeEditorValue(tab.text, scrollTop, selectionEnd);
   // Writing the value put the caret at its end: a key typed before the
   // frames must land at the tab's caret.
