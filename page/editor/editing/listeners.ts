@@ -38,6 +38,7 @@ import { flushEditorMirror } from "./mirror";
 import { isNavigationKey, scheduleSelectionSync } from "./selection-sync";
 import { getActiveTab } from "../state";
 import { copyPastHeldArea, editPastHeldArea, handleHeldAreaKeydown, pastePastHeldArea } from "./area-edits";
+import { pageWrappedArea } from "./wrap-paging";
 
 function wireInputLine(input: HTMLTextAreaElement): void {
   input.addEventListener("beforeinput", handleInputLineBeforeInput);
@@ -102,7 +103,7 @@ function wireEditor(editor: HTMLTextAreaElement): void {
   editor.addEventListener("compositionupdate", handleEditorCompositionUpdate);
   editor.addEventListener("compositionend", handleEditorCompositionEnd);
   editor.addEventListener("keydown", (event) => {
-    if (!handleHeldAreaKeydown(event)) handleEditorKeydown(event);
+    if (!pageWrappedArea(event) && !handleHeldAreaKeydown(event)) handleEditorKeydown(event);
   });
   for (const type of ["click", "mouseup", "pointerup", "focus"]) {
     editor.addEventListener(type, scheduleSelectionSync);

@@ -68,6 +68,19 @@ export function measureCaretX(element: Element, length: number, column: number):
   return characterBox(element, length - 1)?.right ?? left;
 }
 
+/**
+ * The viewport point of a caret before the character at `column` of a drawn
+ * line (after the last one when column = length): its x and the middle of
+ * the row it stands on, which in wrap mode is one of the line's rows.
+ */
+export function caretPointIn(element: Element, length: number, column: number): { x: number; y: number } {
+  const line = element.getBoundingClientRect();
+  const at = clamp(column, 0, length);
+  const box = length <= 0 ? null : at < length ? characterBox(element, at) : characterBox(element, length - 1);
+  if (!box) return { x: line.left, y: line.top + Math.min(line.height, cssNumber(getComputedStyle(element).lineHeight, line.height)) / 2 };
+  return { x: at < length ? box.left : box.right, y: box.top + box.height / 2 };
+}
+
 /** The column in [0, length] whose caret x is nearest to x. */
 export function findColumnAtX(element: Element, length: number, x: number): number {
   return findNearestColumn(length, x, (column) => measureCaretX(element, length, column));
