@@ -3,8 +3,8 @@
 // are held and drawn, so the rows, their line numbers and the text area's
 // own lines must stay aligned wherever the view goes (the middle, the end,
 // after a resize), the line at the top of the view stays there when the
-// width changes or the tab is left and shown again, and typing in a wrapped
-// line measures it again.
+// width changes, the tab is left and shown again or its Markdown preview is
+// shown and left, and typing in a wrapped line measures it again.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
@@ -21,6 +21,12 @@ const text = Array.from({ length: lineCount }, (_, index) =>
   index % 3 === 0
     ? `// line ${index + 1}: a long wrapped row of ${"wrappedwords ".repeat(8 + (index % 17))}end`
     : `let short${index + 1} = ${index + 1};`,
+).join("\n");
+// A long Markdown file, shown in its preview when it opens; its long lines too
+// wrap into more rows than their length says.
+const markdownLines = 6000;
+const markdown = Array.from({ length: markdownLines }, (_, index) =>
+  index % 3 === 0 ? `Paragraph ${index + 1}: ${"longwrappedprose ".repeat(8 + (index % 17))}end.` : `- item ${index + 1}`,
 ).join("\n");
 
 let profile;
@@ -57,6 +63,21 @@ async function showTab(name, count) {
   );
 }
 
+/** Selects three characters of a line held in the text area, which makes a kept view of the tab stale. */
+async function selectInLine(line) {
+  // How each kind of line of the two files begins its text after its number.
+  const marks = [`line ${line}:`, `short${line} `, `Paragraph ${line}:`, `item ${line}\n`];
+  await driver().executeScript(
+    `const editor = document.getElementById("editor");
+     editor.focus({ preventScroll: true });
+     const start = Math.max(...arguments[0].map((mark) => editor.value.indexOf(mark)));
+     editor.setSelectionRange(start, start + 3);
+     editor.dispatchEvent(new Event("select"));`,
+    marks,
+  );
+  await waitFor(driver(), "return document.querySelector('.line-number.is-active')?.dataset.line === arguments[0] ? true : null", String(line));
+}
+
 /**
  * Scrolls to a fraction of the scroll range (again while something else,
  * such as the tab being shown, moves it away) and waits until the view is
@@ -82,8 +103,10 @@ describe("a long file, scrolled and wrapped", () => {
     writeFileSync(path, text);
     const other = join(profile.home, "other.txt");
     writeFileSync(other, "another tab");
+    const notes = join(profile.home, "notes.md");
+    writeFileSync(notes, markdown);
     // The last file named is the active tab.
-    session = await startEditor(profile, { args: [other, path] });
+    session = await startEditor(profile, { args: [other, notes, path] });
     await waitFor(driver(), "return document.getElementById('document-count').textContent === arguments[0] ? true : null", `${lineCount} rows / ${text.length} chars`);
   });
   after(async () => {
@@ -192,23 +215,52 @@ describe("a long file, scrolled and wrapped", () => {
       await driver().executeScript("document.getElementById('editor-scroller').scrollTop += 30");
       assert.ok(await waitFor(driver(), ALIGNED));
       const top = await driver().executeScript(TOP_ROW);
-      if (selected) {
-        await driver().executeScript(
-          `const editor = document.getElementById("editor");
-           editor.focus({ preventScroll: true });
-           const start = Math.max(editor.value.indexOf("line " + arguments[0] + ":"), editor.value.indexOf("short" + arguments[0] + " "));
-           editor.setSelectionRange(start, start + 3);
-           editor.dispatchEvent(new Event("select"));`,
-          top.line,
-        );
-        await waitFor(driver(), "return document.querySelector('.line-number.is-active')?.dataset.line === arguments[0] ? true : null", String(top.line));
-      }
+      if (selected) await selectInLine(top.line);
       await showTab("other.txt", "/ 11 chars");
       await showTab("wrapped.js", count);
       const cache = await driver().executeScript("return document.querySelector('.editor-area').dataset.tabRenderCache");
       if (selected) assert.equal(cache, "miss");
       assert.ok(await waitFor(driver(), ALIGNED));
       assert.deepEqual(await driver().executeScript(TOP_ROW), top, `the line at the top, the view shown from the cache's ${cache}`);
+    }
+  });
+
+  test("leaving the Markdown preview, shown from the source or after another tab, keeps the line at the top where it was", async () => {
+    const count = `${markdownLines} rows / ${markdown.length} chars`;
+    const previewShown = (shown) =>
+      waitFor(driver(), `return document.getElementById("markdown-preview").hidden === ${!shown} ? true : null`);
+    const toggle = () =>
+      driver().executeScript(
+        `[...document.querySelectorAll(".markdown-tab-shell")].find((shell) => shell.textContent.includes("notes.md"))
+           .querySelector(".markdown-preview-button").click();`,
+      );
+    await showTab("notes.md", count);
+    await previewShown(true);
+    await toggle();
+    await previewShown(false);
+    for (const [fraction, viaOtherTab] of [
+      [0.45, false],
+      [0.55, true],
+    ]) {
+      // Rows measured above the view, which are estimated again once it is drawn anew.
+      for (const on of [fraction - 0.2, fraction - 0.1, fraction]) await scrollToFraction(on);
+      await driver().executeScript("document.getElementById('editor').scrollTop += 30");
+      assert.ok(await waitFor(driver(), ALIGNED));
+      const top = await driver().executeScript(TOP_ROW);
+      // With a selection the view is drawn anew when the tab is shown again.
+      if (viaOtherTab) await selectInLine(top.line);
+      await toggle();
+      await previewShown(true);
+      if (viaOtherTab) {
+        await showTab("other.txt", "/ 11 chars");
+        await showTab("notes.md", count);
+        await previewShown(true);
+        assert.equal(await driver().executeScript("return document.querySelector('.editor-area').dataset.tabRenderCache"), "miss");
+      }
+      await toggle();
+      await previewShown(false);
+      assert.ok(await waitFor(driver(), ALIGNED));
+      assert.deepEqual(await driver().executeScript(TOP_ROW), top, viaOtherTab ? "after another tab" : "from the source");
     }
   });
 });

@@ -1,6 +1,7 @@
 // The preview/source toggle beside every `.md` tab, and switching between
 // the two with the source editor's view kept and put back.
 import {
+  captureTabViewState,
   commitEditorToTab,
   setDocumentSelection,
   setHorizontalScroll,
@@ -18,6 +19,7 @@ import { updateMarkdownPreview } from "./markdown-view";
 import { markdownPageHooks } from "./page-hooks";
 import { markdownViewText } from "./view-texts";
 import { documentScroller } from "../editor/editing/dom";
+import { wrapTopOf } from "../editor/view/wrap-tops";
 
 export function setMarkdownToggleState(button: HTMLElement, previewShowing: boolean): void {
   const label = markdownViewText(settingsState.uiLanguage, previewShowing ? "edit" : "preview");
@@ -43,12 +45,16 @@ function recordedView(tab: EditorTab): MarkdownEditorView {
 function showSource(tab: EditorTab, view: MarkdownEditorView): void {
   tab.selectionStart = view.selectionStart;
   tab.selectionEnd = view.selectionEnd;
-  tab.scrollTop = view.scrollTop;
+  // The hidden source kept the tab's scroll and, in wrap mode, the line at
+  // its top; the rows above that line may have been drawn anew since, with
+  // other heights, so a wrapped tab goes back to that line, not to the offset.
+  const wrapTop = wrapTopOf(tab);
+  if (wrapTop === null) tab.scrollTop = view.scrollTop;
   tab.scrollLeft = view.scrollLeft;
   const editor = el<HTMLTextAreaElement>("editor");
   editor.focus({ preventScroll: true });
   setDocumentSelection(view.selectionStart, view.selectionEnd, view.selectionDirection);
-  documentScroller().scrollTop = view.scrollTop;
+  documentScroller().scrollTop = wrapTop ?? view.scrollTop;
   setHorizontalScroll(view.scrollLeft);
   syncEditorScroll();
   syncLineNumberScroll();
@@ -76,6 +82,8 @@ export function toggleMarkdownPreview(tab: EditorTab, button: HTMLElement): void
     showSource(tab, view.editorView);
     return;
   }
+  // The tab's record, and the line at the top of a wrapped view, stay as the source is left.
+  if (active) captureTabViewState();
   const editorView = active ? markdownPageHooks.captureEditorView() : recordedView(tab);
   tab.markdownView = { preview: true, scrollTop: view.scrollTop, editorView };
   if (active) commitEditorToTab();

@@ -12,6 +12,8 @@ interface KeptTop {
   scrollTop: number;
   text: string;
   anchor: ScrollAnchor;
+  /** The offset last found for the line, where the view was put back to it. */
+  shownAt: number | null;
 }
 
 const keptTops = new WeakMap<EditorTab, KeptTop>();
@@ -19,8 +21,21 @@ const keptTops = new WeakMap<EditorTab, KeptTop>();
 /** Keeps the line at the top of the active tab's view at its scroll offset (wrap mode only). */
 export function keepWrapTop(tab: EditorTab): void {
   const anchor = isWrapMode() ? heldWrapAnchor(tab.text, tab.scrollTop) : null;
-  if (anchor) keptTops.set(tab, { scrollTop: tab.scrollTop, text: tab.text, anchor });
-  else keptTops.delete(tab);
+  if (anchor) keptTops.set(tab, { scrollTop: tab.scrollTop, text: tab.text, anchor, shownAt: null });
+  // Without heights held for its text, a view still where its kept line was
+  // put back keeps that line.
+  else if (!holds(tab)) keptTops.delete(tab);
+}
+
+/**
+ * The tab's kept line while its text is the same and its offset the one the
+ * line was kept at or last put back to (the tab's record follows the scroll
+ * of the view put back there).
+ */
+function holds(tab: EditorTab): KeptTop | null {
+  const kept = keptTops.get(tab);
+  if (!kept || !isWrapMode() || kept.text !== tab.text) return null;
+  return kept.scrollTop === tab.scrollTop || kept.shownAt === tab.scrollTop ? kept : null;
 }
 
 /**
@@ -29,7 +44,8 @@ export function keepWrapTop(tab: EditorTab): void {
  * or lines do not wrap.
  */
 export function wrapTopOf(tab: EditorTab): number | null {
-  const kept = keptTops.get(tab);
-  if (!kept || !isWrapMode() || kept.scrollTop !== tab.scrollTop || kept.text !== tab.text) return null;
-  return wrapScrollTopOf(tab.text, kept.anchor);
+  const kept = holds(tab);
+  if (!kept) return null;
+  kept.shownAt = wrapScrollTopOf(tab.text, kept.anchor);
+  return kept.shownAt;
 }
