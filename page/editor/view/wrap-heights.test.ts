@@ -108,6 +108,13 @@ describe("WrapHeights", () => {
     heights.measure(2, 40);
     expect(heights.topOfAnchor(anchor)).toBe(20 + 39);
   });
+
+  it("keeps a view at its very top, above the first line, there", () => {
+    const heights = heightsOf(["x".repeat(40), "b"]);
+    const anchor = heights.anchorAt(-18);
+    heights.measure(1, 40);
+    expect(heights.topOfAnchor(anchor)).toBe(-18);
+  });
 });
 
 describe("the lines wrap mode holds and draws", () => {

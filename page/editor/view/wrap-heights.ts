@@ -109,6 +109,9 @@ export class WrapHeights {
 
   /** The anchor at content px `y` (0 at the top of line 1). */
   anchorAt(y: number): ScrollAnchor {
+    // Above the first line (the text's top padding) the offset stays negative,
+    // so that a view at its very top comes back there.
+    if (y < 0) return { line: 1, offset: y };
     const line = this.index.rowAt(y);
     return { line, offset: Math.max(0, y - this.index.topOf(line)) };
   }
