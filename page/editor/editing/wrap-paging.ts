@@ -17,6 +17,14 @@ import { clearSearchHighlightFlag, scheduleSelectionSync } from "./selection-syn
 import { isWrapMode } from "./settings-access";
 
 /**
+ * The x a run of page keys keeps: paging through a short line back onto
+ * long ones returns to the column the run started from, as the web view's
+ * own paging does. It holds while the caret stays where the last page key
+ * put it in the same text.
+ */
+let goal: { caret: number; x: number; text: string } | null = null;
+
+/**
  * The distance a page moves for a view `height` px tall: four fifths of it
  * in whole rows, the rest kept on screen as overlap (as the web view pages a
  * box of the view's own height).
@@ -43,6 +51,7 @@ export function pageWrappedArea(event: KeyboardEvent): boolean {
   if (!row) return false;
   const range = getLineRangeAt(text, caret);
   const point = caretPointIn(row, range.end - range.start, caret - range.start);
+  const x = goal && goal.caret === caret && goal.text === text ? goal.x : point.x;
   const scroller = documentScroller();
   const view = scroller.getBoundingClientRect();
   const direction = event.key === "PageDown" ? 1 : -1;
@@ -57,12 +66,13 @@ export function pageWrappedArea(event: KeyboardEvent): boolean {
   let target: number | null;
   if (y > view.bottom) target = text.length;
   else if (y < view.top) target = 0;
-  else target = offsetAtPoint(point.x, y);
+  else target = offsetAtPoint(x, y);
   event.preventDefault();
   if (target !== null) {
     const from = event.shiftKey ? anchor : target;
     setDocumentSelection(Math.min(from, target), Math.max(from, target), target < from ? "backward" : "forward");
   }
+  goal = target === null ? null : { caret: target, x, text };
   clearSearchHighlightFlag();
   scheduleSelectionSync();
   return true;
