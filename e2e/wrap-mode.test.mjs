@@ -4,13 +4,14 @@
 // own lines must stay aligned wherever the view goes (the middle, the end,
 // after a resize), the line at the top of the view stays there when the
 // width changes, the tab is left and shown again or its Markdown preview is
-// shown and left, and typing in a wrapped line measures it again.
+// shown and left, or the editor is started again, and typing in a wrapped
+// line measures it again.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { chooseLineWrap, makeProfile, startEditor, waitFor } from "./harness.mjs";
+import { chooseLineWrap, invokeInPage, makeProfile, startEditor, until, waitFor } from "./harness.mjs";
 import { ALIGNED, rowsAligned } from "./row-alignment.mjs";
 
 const lineCount = 20000;
@@ -261,6 +262,50 @@ describe("a long file, scrolled and wrapped", () => {
       await previewShown(false);
       assert.ok(await waitFor(driver(), ALIGNED));
       assert.deepEqual(await driver().executeScript(TOP_ROW), top, viaOtherTab ? "after another tab" : "from the source");
+    }
+  });
+});
+
+describe("a long wrapped file, left mid-file and started again", () => {
+  test("comes back with the same line at the top, as far into it, though the rows above it were measured", async () => {
+    const restartProfile = makeProfile();
+    const path = join(restartProfile.home, "wrapped.js");
+    writeFileSync(path, text);
+    const countText = `${lineCount} rows / ${text.length} chars`;
+    const shown = (editor) =>
+      waitFor(editor.driver, "return document.getElementById('document-count').textContent === arguments[0] ? true : null", countText);
+    let editor = await startEditor(restartProfile, { args: [path] });
+    let top;
+    try {
+      session = editor;
+      await shown(editor);
+      await chooseLineWrap(driver(), "wrap");
+      await waitFor(driver(), "return document.querySelector('.editor-area').dataset.lineWrap === 'true' ? true : null");
+      // Rows measured above the view on the way down, so that their heights differ from the estimates.
+      for (const on of [0.3, 0.4, 0.5]) await scrollToFraction(on);
+      await driver().executeScript("document.getElementById('editor-scroller').scrollTop += 30");
+      assert.ok(await waitFor(driver(), ALIGNED));
+      top = await driver().executeScript(TOP_ROW);
+      const scrollTop = await driver().executeScript("return document.getElementById('editor-scroller').scrollTop");
+      const stored = await until(
+        async () => (await invokeInPage(driver(), "saved_app_state")).ok,
+        (state) => state?.sessionTabs?.some((tab) => tab.path === path && Math.abs(tab.scrollTop - scrollTop) < 1),
+      );
+      assert.ok(stored?.sessionTabs?.some((tab) => tab.path === path && Math.abs(tab.scrollTop - scrollTop) < 1), "the store holds the view");
+    } finally {
+      await editor.stop();
+    }
+    try {
+      editor = await startEditor(restartProfile);
+      session = editor;
+      await shown(editor);
+      await waitFor(driver(), "return document.querySelector('.editor-area').dataset.lineWrap === 'true' ? true : null");
+      await waitFor(driver(), "return document.getElementById('editor-scroller').scrollTop > 0 ? true : null");
+      assert.ok(await waitFor(driver(), ALIGNED));
+      assert.deepEqual(await driver().executeScript(TOP_ROW), top, "the line at the top after the restart");
+    } finally {
+      await editor.stop();
+      restartProfile.remove();
     }
   });
 });

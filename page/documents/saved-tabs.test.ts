@@ -68,6 +68,24 @@ describe("normalizeSavedTab", () => {
       diskFingerprint: { length: 3, modifiedMs: null },
     });
   });
+
+  it.each([
+    ["a line and the offset into it", { topLine: 120, topLineOffset: -18 }, { topLine: 120, topLineOffset: -18 }],
+    ["a line without an offset", { topLine: 3 }, { topLine: 3, topLineOffset: 0 }],
+    ["no line", { topLineOffset: 5 }, {}],
+    ["line 0", { topLine: 0, topLineOffset: 5 }, {}],
+    ["a fractional line", { topLine: 2.5 }, {}],
+    ["a line as text", { topLine: "7" }, {}],
+    ["an offset that is not a number", { topLine: 7, topLineOffset: "x" }, { topLine: 7, topLineOffset: 0 }],
+  ])("reads the wrapped view's top line from %s, and stores it so again", (_case, record, kept) => {
+    const restored = normalizeSavedTab({ id: "t", text: "abc", ...record });
+    const stored = toSavedTabState(restored!);
+    for (const value of [restored, stored]) {
+      expect({ topLine: value?.topLine, topLineOffset: value?.topLineOffset }).toEqual({ topLine: undefined, topLineOffset: undefined, ...kept });
+    }
+    // A record without a line has no key for it, as records stored before it was kept.
+    if (!("topLine" in kept)) expect(Object.keys(stored)).not.toContain("topLine");
+  });
 });
 
 describe("toSavedTabState", () => {

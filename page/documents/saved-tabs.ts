@@ -14,6 +14,14 @@ function scroll(value: number): number {
   return Number.isFinite(value) ? Math.max(0, value) : 0;
 }
 
+/** The wrapped view's top line and the offset into it, only when the tab names a line. */
+function topLineOf(tab: SavedTabState | EditorTab): Pick<SavedTabState, "topLine" | "topLineOffset"> {
+  const line = tab.topLine;
+  if (typeof line !== "number" || !Number.isInteger(line) || line < 1) return {};
+  const into = tab.topLineOffset;
+  return { topLine: line, topLineOffset: typeof into === "number" && Number.isFinite(into) ? into : 0 };
+}
+
 /** The tab's first fifteen fields, texts as the tab holds them. */
 export function snapshotSavedTab(tab: SavedTabState | EditorTab): SavedTabState {
   return {
@@ -32,6 +40,7 @@ export function snapshotSavedTab(tab: SavedTabState | EditorTab): SavedTabState 
     selectionStart: offset(tab.selectionStart),
     selectionEnd: offset(tab.selectionEnd),
     diskFingerprint: tab.diskFingerprint ? { ...tab.diskFingerprint } : null,
+    ...topLineOf(tab),
   };
 }
 
@@ -82,12 +91,20 @@ export function toSavedTabViewState(tab: SavedTabState | EditorTab): SavedTabVie
     scrollLeft: scroll(tab.scrollLeft),
     selectionStart: offset(tab.selectionStart),
     selectionEnd: offset(tab.selectionEnd),
+    ...topLineOf(tab),
   };
 }
 
 /** Equal scroll positions and selection. */
 export function isSameViewState(a: SavedTabViewState, b: SavedTabViewState): boolean {
-  return a.scrollTop === b.scrollTop && a.scrollLeft === b.scrollLeft && a.selectionStart === b.selectionStart && a.selectionEnd === b.selectionEnd;
+  return (
+    a.scrollTop === b.scrollTop &&
+    a.scrollLeft === b.scrollLeft &&
+    a.selectionStart === b.selectionStart &&
+    a.selectionEnd === b.selectionEnd &&
+    (a.topLine ?? null) === (b.topLine ?? null) &&
+    (a.topLineOffset ?? null) === (b.topLineOffset ?? null)
+  );
 }
 
 /**
@@ -160,6 +177,7 @@ export function normalizeSavedTab(value: unknown): EditorTab | null {
     selectionStart: clampOffset(record.selectionStart),
     selectionEnd: clampOffset(record.selectionEnd),
     diskFingerprint: readFingerprint(record.diskFingerprint),
+    ...topLineOf({ topLine: record.topLine, topLineOffset: record.topLineOffset } as EditorTab),
   };
 }
 

@@ -27,7 +27,7 @@ export type SavedTabChange = Omit<SavedTabState, "text" | "savedText"> & {
 /** A tab of a full save sent whole, with the name of its texts. */
 export type SavedTabRecord = SavedTabState & { revision: string };
 
-export type SavedTabViewState = Pick<SavedTabState, "id" | "scrollTop" | "scrollLeft" | "selectionStart" | "selectionEnd">;
+export type SavedTabViewState = Pick<SavedTabState, "id" | "scrollTop" | "scrollLeft" | "selectionStart" | "selectionEnd" | "topLine" | "topLineOffset">;
 
 /** The editor's view, kept across a save (and by the Markdown view). */
 export type { MarkdownEditorView } from "../editor/tab-record";

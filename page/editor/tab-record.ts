@@ -35,6 +35,13 @@ export type EditorTab = {
   selectionStart: number;
   selectionEnd: number;
   diskFingerprint: FileFingerprint | null;
+  /**
+   * With lines wrapped: the line at the top of the view at `scrollTop` and
+   * how far into it the view began, kept with the session so that the view
+   * finds that line again over rows measured or estimated otherwise.
+   */
+  topLine?: number | null;
+  topLineOffset?: number | null;
   markdownView?: MarkdownView;
   markdownGuide?: MarkdownGuide;
 };

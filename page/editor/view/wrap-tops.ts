@@ -1,7 +1,8 @@
 // The line at the top of a wrapped tab's view when it was left, and how far
-// into it the view began. Its pixel offset alone does not find that line
-// again: the rows above it may be estimated when it was left and measured
-// when it comes back, or the reverse when its view is drawn anew.
+// into it the view began (also written into the tab's record, which the
+// session keeps for the next start). Its pixel offset alone does not find
+// that line again: the rows above it may be estimated when it was left and
+// measured when it comes back, or the reverse when its view is drawn anew.
 import type { EditorTab } from "../tab-record";
 import type { ScrollAnchor } from "./wrap-heights";
 import { heldWrapAnchor, wrapScrollTopOf } from "./wrap-layout";
@@ -25,6 +26,17 @@ export function keepWrapTop(tab: EditorTab): void {
   // Without heights held for its text, a view still where its kept line was
   // put back keeps that line.
   else if (!holds(tab)) keptTops.delete(tab);
+  const kept = holds(tab);
+  tab.topLine = kept ? kept.anchor.line : null;
+  tab.topLineOffset = kept ? kept.anchor.offset : null;
+}
+
+/** The line a tab's record names for its offset (as restored from the session), kept for it when nothing else is. */
+function recordedTop(tab: EditorTab): KeptTop | null {
+  if (!isWrapMode() || keptTops.has(tab) || tab.topLine == null) return null;
+  const kept = { scrollTop: tab.scrollTop, text: tab.text, anchor: { line: tab.topLine, offset: tab.topLineOffset ?? 0 }, shownAt: null };
+  keptTops.set(tab, kept);
+  return kept;
 }
 
 /**
@@ -44,7 +56,7 @@ function holds(tab: EditorTab): KeptTop | null {
  * or lines do not wrap.
  */
 export function wrapTopOf(tab: EditorTab): number | null {
-  const kept = holds(tab);
+  const kept = holds(tab) ?? recordedTop(tab);
   if (!kept) return null;
   kept.shownAt = wrapScrollTopOf(tab.text, kept.anchor);
   return kept.shownAt;
