@@ -63,9 +63,10 @@ export function renderDocument(text: string, rebuildMinimap = true, options: { s
   const language = getScanLanguage(tab);
   // A long document not scanned yet shows its first screen as plain text at
   // once; the scan, the highlighting and the minimap rows follow in slices.
-  const sliced = !!tab && rows > wholeDocumentRows && (options.screenFirst === true || !scanCache.hasScanResult(text, language));
+  const known = scanCache.hasScanResult(text, language);
+  const sliced = !!tab && rows > wholeDocumentRows && (options.screenFirst === true || !known);
   if (sliced) scanCache.beginScan(text, language);
-  drawWindow(text, wantedRange(rows), { moved: () => null, make: sliced ? screenFirstRows(text, screenRows(rows)) : undefined });
+  drawWindow(text, wantedRange(rows), { moved: () => null, make: sliced && known ? screenFirstRows(text, screenRows(rows)) : undefined });
   viewState.renderedRowCount = linesOf(text).lineCount;
   takeTransientState(text);
   if (rebuildMinimap && sliced) startGrowingMinimapRows(text);
