@@ -1,12 +1,15 @@
 #!/bin/sh
 # Installs what building and testing Nebri needs on Debian 12, then the
 # page's npm packages. Safe to run again: nothing is installed twice.
+# fonts-noto-cjk and fonts-lohit-deva draw the Japanese, Chinese, Korean and
+# Hindi interface texts, which no font of a bare Debian covers.
 set -eu
 cd "$(dirname "$0")/.."
 
 PACKAGES="build-essential cmake ninja-build pkg-config git ca-certificates \
   libgtk-3-dev libwebkit2gtk-4.1-dev nlohmann-json3-dev libbrotli-dev libcurl4-openssl-dev \
   libzip-dev libfontconfig-dev libicu-dev libgtest-dev clangd fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 \
+  fonts-noto-cjk fonts-lohit-deva \
   libidn2-dev openssl python3 \
   nodejs npm webkit2gtk-driver xvfb xauth xdotool imagemagick dbus dbus-x11 xdg-utils \
   stress-ng"
