@@ -1,9 +1,8 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import { documentsState } from "../documents";
 import { explorerState } from "../explorer";
-import { settingsState } from "../editor/settings-state";
+import { settingsState, el } from "../ui";
 import { applyUiTexts } from "./apply-ui-texts";
-import { el } from "../editor/elements";
 import { mountViewTestPage } from "../editor/view/view-test-page";
 
 beforeEach(() => {

@@ -26,10 +26,8 @@ import { getUiLanguageInfo, renderLanguageMenu } from "../settings";
 import { applySettingsMenuTexts } from "../settings/settings-menu";
 import { showTooltip } from "../settings/tooltips";
 import { renderThemePanel, renderThemePresetSelect } from "../settings/theme/theme-panel";
-import { settingsState } from "../editor/settings-state";
-import { el, isShown } from "../editor/elements";
+import { settingsState, el, isShown, uiText, type UiTextKey } from "../ui";
 import { applyIndentConvertTexts } from "../editor/tools/line-tools-dom";
-import { uiText, type UiTextKey } from "../editor/ui-texts";
 
 function writeText(id: string, key: UiTextKey): void {
   el(id).textContent = uiText(key);

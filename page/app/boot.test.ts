@@ -1,8 +1,7 @@
 import { describe, expect, it, vi } from "vitest";
 import { bootPage } from "./boot";
-import { el } from "../editor/elements";
+import { el, settingsState } from "../ui";
 import { editorState } from "../editor/state";
-import { settingsState } from "../editor/settings-state";
 import { getPreviewThemeLabels } from "../markdown/preview-theme-labels";
 import { getTooltipText } from "../settings/tooltips";
 

@@ -29,18 +29,22 @@ import { refreshFontGroupTexts } from "../settings/view/font-choices";
 import { applyNonMonospaceFontTexts } from "../settings/view/proportional-warning";
 import { getTooltipText, hideTooltip, registerTooltipText } from "../settings/tooltips";
 import { loadBehaviorSettings } from "../settings/behavior-settings";
-import { settingsState } from "../editor/settings-state";
+import {
+  settingsState,
+  el,
+  holdElement,
+  registerPageElements,
+  replaceIconPlaceholders,
+  readStoredText,
+  mountPageTemplate,
+} from "../ui";
 import { applyUiTexts } from "./apply-ui-texts";
-import { el, holdElement, registerPageElements } from "../editor/elements";
 import { registerPageListeners } from "./wiring";
-import { replaceIconPlaceholders } from "../editor/icons";
 import { initSharedTabView } from "../editor/view/setup";
 import { publishPersistentViewStats } from "../editor/view/tab-views";
 import { startPage } from "./start-page";
 import { editorState } from "../editor/state";
 import { isDetachedWindowAddress, readMinimapVisible, readShowIgnoredFolders } from "../editor/stored-flags";
-import { readStoredText } from "../editor/storage";
-import { mountPageTemplate } from "../editor/template";
 
 function readStoredValues(): void {
   settingsState.behaviorSettings = loadBehaviorSettings();

@@ -23,7 +23,7 @@ vi.mock("../editor/editing/selection-sync", withStubs({ scheduleSelectionSync: v
 
 import { resolveLargeFilePrompt, saveTab } from "../documents";
 import { closeContactForm } from "../online";
-import { el } from "../editor/elements";
+import { el } from "../ui";
 import { handleGlobalKeydown } from "./global-keys";
 import { hideInputLineEditor } from "../editor/editing/input-line";
 import { syncInputLineSelection } from "../editor/editing/selection";

@@ -6,7 +6,7 @@ import { resolveLspInstallModal } from "../lsp";
 import { closeContactForm, closeUpdateModal } from "../online";
 import { closeDistributionSuccessModal } from "../settings";
 import { cancelNonMonospaceFont } from "../settings/view/proportional-warning";
-import { el, isShown } from "../editor/elements";
+import { el, isShown, matchGlobalShortcut, pickEscapeModal, type EscapeModal, type ShortcutAction } from "../ui";
 import { isEditorFocused, isInputLineFocused, isPreviewFocused } from "../editor/focus";
 import { goToFileEnd, goToLineEnd } from "../editor/editing/caret";
 import { hideInputLineEditor } from "../editor/editing/input-line";
@@ -15,7 +15,6 @@ import { scheduleSelectionSync } from "../editor/editing/selection-sync";
 import { redoLastEdit, undoLastEdit } from "../editor/editing/undo";
 import { alignSelectedOperators, toggleLineComments } from "../editor/tools/line-tools-dom";
 import { addNextMatchSelection } from "../editor/tools/next-match-dom";
-import { matchGlobalShortcut, pickEscapeModal, type EscapeModal, type ShortcutAction } from "../editor/shortcuts";
 import { getActiveTab } from "../editor/state";
 
 const ESCAPE_ANSWERS: Readonly<Record<EscapeModal, () => void>> = {

@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, it } from "vitest";
-import { el } from "../editor/elements";
+import { el } from "../ui";
 import { closePopovers, closePopoversOnOutsideClick, togglePopover } from "./popovers";
 import { mountTestPage } from "../editor/test-page";
 

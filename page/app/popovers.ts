@@ -6,7 +6,7 @@ import { markdownState, placePreviewThemePanel } from "../markdown";
 import { hideLanguageMenu } from "../settings";
 import { hideTooltip } from "../settings/tooltips";
 import { closeThemePanel } from "../settings/theme/theme-panel";
-import { el, isShown } from "../editor/elements";
+import { el, isShown } from "../ui";
 import { computePopoverPosition } from "./popover-placement";
 
 export function placePopoverBelow(button: HTMLElement, panel: HTMLElement): void {

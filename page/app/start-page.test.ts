@@ -85,7 +85,7 @@ vi.mock("../settings/picker/color-picker", () => ({ renderColorPicker: vi.fn() }
 vi.mock("../editor/view/minimap", withStubs({ applyMinimapVisibility: vi.fn() }));
 
 import { importSharedSettings } from "../settings/shared-sync";
-import { settingsState } from "../editor/settings-state";
+import { settingsState } from "../ui";
 import { startPage } from "./start-page";
 import { runStartSteps } from "./start-steps";
 import { editorState } from "../editor/state";

@@ -23,7 +23,7 @@ import { renderColorPicker } from "../settings/picker/color-picker";
 import { applyThemeColors, loadThemeColors } from "../settings/theme/theme-apply";
 import { renderThemePanel } from "../settings/theme/theme-panel";
 import { applyFontScale, applyFontSettings, applyLineHeight, loadViewSettings } from "../settings/view/view-apply";
-import { settingsState } from "../editor/settings-state";
+import { settingsState } from "../ui";
 import { applyUiTexts } from "./apply-ui-texts";
 import { applyMinimapVisibility } from "../editor/view/minimap";
 import { applyLineWrapMode } from "../editor/view/wrap";

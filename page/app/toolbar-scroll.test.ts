@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, it } from "vitest";
-import { el, part } from "../editor/elements";
+import { el, part } from "../ui";
 import { mountTestPage } from "../editor/test-page";
 import { scrollHorizontallyByWheel, scrollToolbarBy, updateToolbarScrollButtons } from "./toolbar-scroll";
 

@@ -1,5 +1,5 @@
 // Horizontal scrolling of the toolbar (buttons and wheel) and of the tab bar.
-import { el, part } from "../editor/elements";
+import { el, part } from "../ui";
 import { repositionOpenPopovers } from "./popovers";
 import { horizontalWheelDelta, toolbarScrollButtonsState, toolbarScrollStep } from "../editor/scroll-math";
 

@@ -6,7 +6,7 @@ import { beforeEach, expect, it, vi } from "vitest";
 vi.mock("../shell", async () => (await import("./test-native")).shellMock());
 vi.mock("../editor", async () => (await import("./test-native")).editorMock());
 
-import { el } from "../editor/elements";
+import { el } from "../ui";
 import { wireCompareView } from "./compare-view";
 import { resetDocumentsTest } from "./test-native";
 import { connectExplorerToDocuments } from "../explorer/wiring";

@@ -1,6 +1,5 @@
 // Texts of the compare view that only map interface texts onto elements.
-import { el } from "../editor/elements";
-import { formatUiText, uiText } from "../editor/ui-texts";
+import { el, formatUiText, uiText } from "../ui";
 import type { CompareSummary } from "./types";
 
 export function formatCompareSummary(summary: CompareSummary): string {

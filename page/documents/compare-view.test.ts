@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 vi.mock("../shell", async () => (await import("./test-native")).shellMock());
 vi.mock("../editor", async () => (await import("./test-native")).editorMock());
 
-import { el } from "../editor/elements";
+import { el } from "../ui";
 import { applyMinimapVisibility, buildMinimapRows, replaceTabText } from "../editor";
 import { editorState } from "../editor/state";
 import { makeUntitledTab, type EditorTab } from "../editor/tab-record";

@@ -1,6 +1,6 @@
 // The side-by-side compare view: the active tab on the left, another file or
 // the text on disk on the right, with panes that scroll together.
-import { el } from "../editor/elements";
+import { el, uiText, settingsState } from "../ui";
 import {
   applyMinimapVisibility,
   buildMinimapRows,
@@ -12,8 +12,6 @@ import {
 import { updateMarkdownPreview } from "../markdown";
 import { editorState, getActiveTab } from "../editor/state";
 import type { EditorTab } from "../editor/tab-record";
-import { uiText } from "../editor/ui-texts";
-import { settingsState } from "../editor/settings-state";
 import { dialog } from "../shell";
 import {
   compareCloseFollowUp,

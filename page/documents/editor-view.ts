@@ -1,10 +1,9 @@
 // The editor's scroll, selection and focus kept across a save, and put back
 // afterwards unless the person has moved on since the save began.
-import { el } from "../editor/elements";
+import { el, settingsState } from "../ui";
 import { getEditorSelection, getHorizontalScroll, setDocumentSelection, setHorizontalScroll, syncEditorScroll, syncInputLineEditor, syncLineNumberScroll } from "../editor";
 import { editorState } from "../editor/state";
 import type { EditorTab } from "../editor/tab-record";
-import { settingsState } from "../editor/settings-state";
 import type { MarkdownEditorView } from "./types";
 import { documentScroller } from "../editor/editing/dom";
 

@@ -1,11 +1,10 @@
 // Changes of open files made by other programs: noticed when the window gains
 // focus (the active tab) and after the session is restored (every tab), then
 // offered one at a time with three answers.
-import { el } from "../editor/elements";
+import { el, settingsState } from "../ui";
 import { replaceTabText } from "../editor";
 import { editorState, getActiveTab } from "../editor/state";
 import type { EditorTab } from "../editor/tab-record";
-import { settingsState } from "../editor/settings-state";
 import { getCurrentWindow } from "../shell";
 import { openCompareView } from "./compare-view";
 import {

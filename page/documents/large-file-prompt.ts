@@ -1,7 +1,6 @@
 // The question asked before a large file opens: in full, quickly (plain
 // text, no minimap, colours, diagnostics or symbols), or not at all.
-import { el } from "../editor/elements";
-import { formatUiText, uiText, type UiTextKey } from "../editor/ui-texts";
+import { el, formatUiText, uiText, type UiTextKey } from "../ui";
 import { getBaseName } from "./paths";
 import { documentsState } from "./state";
 import { formatByteSize } from "./text-format";

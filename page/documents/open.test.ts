@@ -4,7 +4,7 @@ vi.mock("../shell", async () => (await import("./test-native")).shellMock());
 vi.mock("../editor", async () => (await import("./test-native")).editorMock());
 
 import { parkActiveTabView, showTabInEditor } from "../editor";
-import { el } from "../editor/elements";
+import { el } from "../ui";
 import { editorState } from "../editor/state";
 import { emit, listen } from "../shell";
 import { handleDragDrop, openDocumentPath, openDocumentPaths } from "./open";

@@ -1,12 +1,11 @@
 // The one road from a file path to an open tab, and the entry points onto it:
 // the open dialog, dropped files, a second launch's files.
-import { el } from "../editor/elements";
+import { el, uiText } from "../ui";
 import { parkActiveTabView, showTabInEditor } from "../editor";
 import { cancelRenderLoading, showRenderLoading } from "../editor/render-loader";
 import { editorState } from "../editor/state";
 import { insertOpenTab, setOpenTabs } from "../editor/tab-list";
 import type { EditorTab } from "../editor/tab-record";
-import { uiText } from "../editor/ui-texts";
 import { dialog, getCurrentWindow, hasNativeBridge, listen, type DragDropPayload } from "../shell";
 import { readFileByteLength, readFileText, readPathKind } from "./file-commands";
 import { rememberFingerprint } from "./fingerprints";

@@ -5,7 +5,7 @@ vi.mock("../editor", async () => (await import("./test-native")).editorMock());
 
 import { editorState } from "../editor/state";
 import { makeUntitledTab, type EditorTab } from "../editor/tab-record";
-import { settingsState } from "../editor/settings-state";
+import { settingsState } from "../ui";
 import { emit, listen } from "../shell";
 import { handleTabClaim, queryFileOwner } from "./ownership-wiring";
 import { resetDocumentsTest } from "./test-native";

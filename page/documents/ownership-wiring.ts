@@ -5,7 +5,7 @@ import { parkActiveTabView, showTabInEditor } from "../editor";
 import { editorState } from "../editor/state";
 import { setOpenTabs } from "../editor/tab-list";
 import type { EditorTab } from "../editor/tab-record";
-import { formatUiText } from "../editor/ui-texts";
+import { formatUiText } from "../ui";
 import { emit, emitTo, getCurrentWindow, listen } from "../shell";
 import { closeEmptyWindow, releaseRemovedTabs } from "./close";
 import { getTabTitle, renderTabBar } from "./tab-bar";

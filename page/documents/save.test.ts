@@ -3,7 +3,7 @@ import { beforeEach, describe, expect, it, onTestFinished, vi } from "vitest";
 vi.mock("../shell", async () => (await import("./test-native")).shellMock());
 vi.mock("../editor", async () => (await import("./test-native")).editorMock());
 
-import { el } from "../editor/elements";
+import { el } from "../ui";
 import { editorState } from "../editor/state";
 import { isTabDirty, makeUntitledTab, type EditorTab } from "../editor/tab-record";
 import { dialog } from "../shell";

@@ -3,7 +3,7 @@ import { beforeEach, describe, expect, it, vi } from "vitest";
 vi.mock("../shell", async () => (await import("./test-native")).shellMock());
 vi.mock("../editor", async () => (await import("./test-native")).editorMock());
 
-import { el } from "../editor/elements";
+import { el } from "../ui";
 import { showTabInEditor } from "../editor";
 import { editorState } from "../editor/state";
 import { loadInitialFiles } from "./session-restore";

@@ -1,6 +1,6 @@
 // The main window's session on disk: 250 ms after the last change either the
 // scroll and selection alone, or the changed tabs with the tab order.
-import { el, part } from "../editor/elements";
+import { el, part } from "../ui";
 import { captureTabViewState } from "../editor";
 import { editorState, getActiveTab } from "../editor/state";
 import type { EditorTab } from "../editor/tab-record";

@@ -3,7 +3,7 @@ import { beforeEach, describe, expect, it, vi } from "vitest";
 vi.mock("../shell", async () => (await import("./test-native")).shellMock());
 vi.mock("../editor", async () => (await import("./test-native")).editorMock());
 
-import { el, part } from "../editor/elements";
+import { el, part } from "../ui";
 import { hasReusableTabView, parkActiveTabView, showTabInEditor } from "../editor";
 import { editorState } from "../editor/state";
 import { makeUntitledTab, type EditorTab } from "../editor/tab-record";

@@ -1,6 +1,6 @@
 // The tab bar: one button per open tab, in `openTabs` order, with its dirty
 // dot, title and close mark. Every change of the tab list redraws it.
-import { el, part } from "../editor/elements";
+import { el, part } from "../ui";
 import { getFileExtension } from "../editor/languages";
 import { scheduleWrapMetricsRender } from "../editor";
 import { addMarkdownTabToggle, ensureMarkdownView, getGuideTitle, updateMarkdownPreview } from "../markdown";

@@ -1,8 +1,7 @@
 // The context menu of a tab: save, save as, open in a new window, close.
 import { clamp } from "../editor/text";
-import { el } from "../editor/elements";
+import { el, uiText, type UiTextKey } from "../ui";
 import { editorState } from "../editor/state";
-import { uiText, type UiTextKey } from "../editor/ui-texts";
 import { documentsPageHooks } from "./page-hooks";
 import { closeTab } from "./close";
 import { detachTabToNewWindow } from "./neighbours";

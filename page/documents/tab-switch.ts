@@ -1,6 +1,6 @@
 // Switching the active tab: at once when the tab's view can be reused,
 // otherwise after two frames so the loader is painted first.
-import { part } from "../editor/elements";
+import { part } from "../ui";
 import { hasReusableTabView, parkActiveTabView, showTabInEditor } from "../editor";
 import { cancelRenderLoading, showRenderLoading } from "../editor/render-loader";
 import { editorState } from "../editor/state";

@@ -2,7 +2,7 @@
 // the format selects, the prompts and menus (wired in the page's order by the
 // frame), the user-activity watch and the last session save before the
 // window goes.
-import { el } from "../editor/elements";
+import { el } from "../ui";
 import { connectEditorHooks } from "../editor/hooks";
 import { editorState } from "../editor/state";
 import { getCurrentWindow, hasNativeBridge } from "../shell";

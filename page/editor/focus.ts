@@ -1,5 +1,5 @@
 // Where the keyboard focus is, as the page-wide handlers need to know it.
-import { el } from "./elements";
+import { el } from "../ui";
 import { getActiveTab } from "./state";
 
 /** The focus is in the document text area or the input-line editor. */

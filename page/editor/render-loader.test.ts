@@ -1,6 +1,5 @@
 import { beforeEach, describe, expect, it } from "vitest";
-import { settingsState } from "./settings-state";
-import { el, part } from "./elements";
+import { settingsState, el, part } from "../ui";
 import { cancelRenderLoading, hideRenderLoading, showRenderLoading } from "./render-loader";
 import { mountTestPage } from "./test-page";
 

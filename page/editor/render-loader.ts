@@ -1,8 +1,7 @@
 // The loader that covers the editor area while a document is rendered.
 // Tokens settle races: only the holder of the newest token may hide it.
-import { el, part } from "./elements";
+import { el, part, uiText } from "../ui";
 import { editorState } from "./state";
-import { uiText } from "./ui-texts";
 
 export function showRenderLoading(): number {
   editorState.renderLoaderToken += 1;

@@ -1,8 +1,7 @@
 // Test helper: the page template mounted in the test document, its elements
 // held, and the frame state reset.
-import { registerPageElements } from "./elements";
+import { registerPageElements, mountPageTemplate } from "../ui";
 import { editorState } from "./state";
-import { mountPageTemplate } from "./template";
 
 export function mountTestPage(): HTMLElement {
   document.body.innerHTML = '<div id="app"></div>';

@@ -5,7 +5,7 @@ vi.mock("../editor", async () => (await import("../documents/test-native")).edit
 
 import { answer, callsOf, native } from "../documents/test-native";
 import { documentsState } from "../documents/state";
-import { el } from "../editor/elements";
+import { el } from "../ui";
 import { editorState } from "../editor/state";
 import { makeUntitledTab, type EditorTab } from "../editor/tab-record";
 import { runFolderAction, showFolderContextMenu } from "./folder-menu";

@@ -2,9 +2,8 @@
 // showing the entry in the desktop's file manager and copying its path.
 import { closeTabsUnderPath, hideTabContextMenu } from "../documents";
 import { repointTabsUnderPath } from "../documents/rename-tabs";
-import { el } from "../editor/elements";
+import { el, uiText, type UiTextKey } from "../ui";
 import { clamp } from "../editor/text";
-import { uiText, type UiTextKey } from "../editor/ui-texts";
 import { dialog, invoke } from "../shell";
 import { getActionFolder, getParentPath, hasReplacementCharacter, type FolderEntry } from "./folder-paths";
 import { askPathName } from "./path-entry";

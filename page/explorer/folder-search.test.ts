@@ -4,7 +4,7 @@ vi.mock("../shell", async () => (await import("../documents/test-native")).shell
 vi.mock("../editor", async () => (await import("../documents/test-native")).editorMock());
 
 import { answer, callsOf, native } from "../documents/test-native";
-import { el } from "../editor/elements";
+import { el } from "../ui";
 import { searchFolderDebounced, searchFolderNow } from "./folder-search";
 import { explorerState } from "./state";
 import { answerListings, entry, resetExplorerTest, treeLines } from "./test-tree";

@@ -4,7 +4,7 @@ vi.mock("../shell", async () => (await import("../documents/test-native")).shell
 vi.mock("../editor", async () => (await import("../documents/test-native")).editorMock());
 
 import { answer, callsOf } from "../documents/test-native";
-import { el, part } from "../editor/elements";
+import { el, part } from "../ui";
 import { editorState } from "../editor/state";
 import { makeUntitledTab } from "../editor/tab-record";
 import { loadFolderChildren, markActiveFileInTree, renderFolderTree, toggleFolderExpanded } from "./folder-tree";

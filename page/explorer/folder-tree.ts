@@ -2,9 +2,8 @@
 // they are expanded, or the folder search's results while a query is set.
 import { openDocumentPath } from "../documents";
 import { isSamePath } from "../documents/paths";
-import { el } from "../editor/elements";
+import { el, uiText } from "../ui";
 import { getActiveTab } from "../editor/state";
-import { uiText } from "../editor/ui-texts";
 import { invoke } from "../shell";
 import { showFolderContextMenu } from "./folder-menu";
 import { getFolderName, isHiddenIgnoredEntry, type FolderEntry } from "./folder-paths";

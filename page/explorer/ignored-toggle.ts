@@ -1,7 +1,5 @@
 // The eye button of the explorer: whether folders on the ignore list show.
-import { el } from "../editor/elements";
-import { createIcon } from "../editor/icons";
-import { writeStoredText } from "../editor/storage";
+import { el, createIcon, writeStoredText } from "../ui";
 import { getTooltipText } from "../settings/tooltips";
 import { explorerState } from "./state";
 

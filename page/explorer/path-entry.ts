@@ -1,7 +1,6 @@
 // The small modal that asks for the name of a new file or folder, or the new
 // name of an entry.
-import { el } from "../editor/elements";
-import { uiText, type UiTextKey } from "../editor/ui-texts";
+import { el, uiText, type UiTextKey } from "../ui";
 import { getSettingsText } from "../settings/settings-texts";
 import { treeState } from "./tree-state";
 

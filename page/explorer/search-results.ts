@@ -3,7 +3,7 @@
 import { openDocumentPath } from "../documents";
 import { isSamePath } from "../documents/paths";
 import { getActiveTab } from "../editor/state";
-import { uiText } from "../editor/ui-texts";
+import { uiText } from "../ui";
 import { showFolderContextMenu } from "./folder-menu";
 import { isHiddenIgnoredEntry, type FolderEntry } from "./folder-paths";
 import { createEntryRow, createMessageRow } from "./folder-rows";

@@ -1,8 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { el } from "../editor/elements";
+import { el, settingsState } from "../ui";
 import { mountTestPage } from "../editor/test-page";
 import { uiLanguages } from "../settings";
-import { settingsState } from "../editor/settings-state";
 import { formatShortcutKeys, getPrimaryKeyName, renderShortcutList, shortcutTable } from "./shortcut-list";
 
 function stubPlatform(platform: string, userAgent: string): void {

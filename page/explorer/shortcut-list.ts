@@ -1,9 +1,7 @@
 // The toolbar's shortcut list: the editor's key bindings with a label in
 // every interface language. "Primary" in a key text is the platform's main
 // modifier.
-import { el } from "../editor/elements";
-import { uiText } from "../editor/ui-texts";
-import { settingsState, type UiLanguageCode } from "../editor/settings-state";
+import { el, uiText, settingsState, type UiLanguageCode } from "../ui";
 
 export type ShortcutRow = { keys: string; label: Readonly<Record<UiLanguageCode, string>> };
 

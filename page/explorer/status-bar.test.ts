@@ -10,7 +10,7 @@ import {
   updateStatusBar,
   updateSyntaxCheckButton,
 } from "./status-bar";
-import { el, part } from "../editor/elements";
+import { el, part, settingsState } from "../ui";
 import type { EditorDiagnostic } from "../editor/hooks";
 import { layoutMinimap } from "../editor";
 import { getDiagnosticLines, getDiagnosticsTool, getLspToolForTab, getTabDiagnostics } from "../lsp";
@@ -18,7 +18,6 @@ import { editorState } from "../editor/state";
 import type { EditorTab } from "../editor/tab-record";
 import { LineIndex } from "../editor/model/line-index";
 import { addTab, mountViewTestPage } from "../editor/view/view-test-page";
-import { settingsState } from "../editor/settings-state";
 
 vi.mock("../editor", withStubs({ layoutMinimap: vi.fn() }));
 vi.mock(

@@ -3,7 +3,7 @@
 // the encoding and the line ending; also the empty-editor state when no tab
 // is open. Every text is written as text content.
 import { getEncodingLabel, getLineEndingName, getTabTitle } from "../documents";
-import { el, part } from "../editor/elements";
+import { el, part, uiText } from "../ui";
 import { getFileExtension } from "../editor/languages";
 import {
   applyMinimapVisibility,
@@ -18,7 +18,6 @@ import { editorState, getActiveTab } from "../editor/state";
 import type { EditorTab } from "../editor/tab-record";
 import { linesOf, modelOf } from "../editor/model/editor-model";
 import { onDocumentEdit } from "../editor/model/dispatch";
-import { uiText } from "../editor/ui-texts";
 import { clearEditorText } from "../editor/editing/mirror";
 import { getGuideDocument, getMarkdownGuideLabel } from "../markdown";
 import { renderSymbolsPanel } from "./index";

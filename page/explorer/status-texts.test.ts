@@ -1,7 +1,6 @@
 import { afterEach, describe, expect, it } from "vitest";
-import { placeholderNames } from "../editor/ui-texts";
+import { placeholderNames, settingsState } from "../ui";
 import { uiLanguages } from "../settings";
-import { settingsState } from "../editor/settings-state";
 import { formatStatusText, statusTexts, type StatusTextKey } from "./status-texts";
 
 const keys = Object.keys(statusTexts.en) as StatusTextKey[];

@@ -1,6 +1,6 @@
 // The status bar's own texts in every interface language, and filling their
 // {names}. Pure: the language is read from the settings state when asked.
-import { settingsState, type UiLanguageCode } from "../editor/settings-state";
+import { settingsState, type UiLanguageCode } from "../ui";
 
 export type StatusTextKey =
   | "button"

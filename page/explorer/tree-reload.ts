@@ -1,7 +1,6 @@
 // Listing the tree's folders again: the refresh button, the ignored-folders
 // toggle and a change made through the folder menu.
-import { setButtonBusy } from "../editor/busy-button";
-import { el } from "../editor/elements";
+import { setButtonBusy, el } from "../ui";
 import { searchFolderNow } from "./folder-search";
 import { loadFolderChildren, renderFolderTree } from "./folder-tree";
 import { explorerState } from "./state";

@@ -1,7 +1,7 @@
 // Showing a folder of the search results in the tree: the search ends and
 // every folder from the workspace down to it opens.
 import { isPathInside, isSamePath } from "../documents/paths";
-import { el } from "../editor/elements";
+import { el } from "../ui";
 import { getParentPath } from "./folder-paths";
 import { startFolderSearchRequest } from "./folder-search";
 import { findRow, loadFolderChildren, renderFolderTree } from "./folder-tree";

@@ -1,6 +1,6 @@
 // The explorer's width and whether it shows, and storing them with the
 // workspace folder.
-import { el, part } from "../editor/elements";
+import { el, part } from "../ui";
 import { invoke } from "../shell";
 import { explorerState, sidebarState } from "./state";
 

@@ -1,6 +1,6 @@
 // The workspace folder: opening, closing and choosing it, and the main
 // window opening the stored one again at start.
-import { el } from "../editor/elements";
+import { el } from "../ui";
 import { dialog, invoke } from "../shell";
 import { startFolderSearchRequest } from "./folder-search";
 import { loadFolderChildren, renderFolderTree } from "./folder-tree";

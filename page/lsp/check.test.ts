@@ -4,7 +4,7 @@ vi.mock("../shell", () => ({ invoke: vi.fn() }));
 vi.mock("../editor", () => ({ scheduleRender: vi.fn() }));
 
 import { scheduleRender } from "../editor";
-import { el } from "../editor/elements";
+import { el } from "../ui";
 import { editorState } from "../editor/state";
 import { makeUntitledTab, type EditorTab } from "../editor/tab-record";
 import { mountTestPage } from "../editor/test-page";

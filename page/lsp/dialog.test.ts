@@ -3,8 +3,7 @@ import { beforeEach, describe, expect, it, vi } from "vitest";
 vi.mock("../shell", () => ({ invoke: vi.fn() }));
 vi.mock("../editor", () => ({ scheduleRender: vi.fn() }));
 
-import { el } from "../editor/elements";
-import { settingsState } from "../editor/settings-state";
+import { el, settingsState } from "../ui";
 import { mountTestPage } from "../editor/test-page";
 import { invoke } from "../shell";
 import { resolveLspInstallModal, showCheckingProgress, hideCheckingProgress, confirmLspInstall } from "./dialog";

@@ -2,7 +2,7 @@
 // progress states that nothing can dismiss (installing, uninstalling,
 // checking). One answer is pending at a time; a new question answers the
 // one before it with false.
-import { el } from "../editor/elements";
+import { el } from "../ui";
 import { lspPageHooks } from "./page-hooks";
 import { lspState } from "./state";
 import { lspMessageText, type LspMessageKey } from "./texts";

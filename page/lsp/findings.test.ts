@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from "vitest";
-import { settingsState } from "../editor/settings-state";
+import { settingsState } from "../ui";
 import { buildTabDiagnostics, keepServerDiagnostic, toEditorDiagnostic } from "./findings";
 import type { LspDiagnostic } from "./lsp-diagnostic";
 import { lineLookupOf, lspPositionToOffset } from "./positions";

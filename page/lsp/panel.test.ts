@@ -3,8 +3,7 @@ import { beforeEach, describe, expect, it, vi } from "vitest";
 vi.mock("../shell", () => ({ invoke: vi.fn() }));
 vi.mock("../editor", () => ({ scheduleRender: vi.fn() }));
 
-import { el } from "../editor/elements";
-import { settingsState } from "../editor/settings-state";
+import { el, settingsState } from "../ui";
 import { editorState } from "../editor/state";
 import { makeUntitledTab } from "../editor/tab-record";
 import { mountTestPage } from "../editor/test-page";

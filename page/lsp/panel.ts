@@ -1,8 +1,7 @@
 // `#lsp-panel`: one row per tool with its state, Enable or Disable, and
 // Uninstall for a tool whose server is there.
-import { el } from "../editor/elements";
+import { el, uiText } from "../ui";
 import { getActiveTab } from "../editor/state";
-import { uiText } from "../editor/ui-texts";
 import { disableLspTool, enableLspTool, uninstallLspTool } from "./flows";
 import { lspState } from "./state";
 import { lspEnableText, lspMessageText } from "./texts";

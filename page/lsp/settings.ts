@@ -1,6 +1,6 @@
 // The tools' states as stored under `editor.lspSettings`: all ten, each one
 // of the three states; anything else in storage is dropped.
-import { readStoredText, writeStoredText } from "../editor/storage";
+import { readStoredText, writeStoredText } from "../ui";
 import { lspToolIds, lspToolStates, type LspToolId, type LspToolState } from "./tools";
 
 export type LspSettings = Record<LspToolId, LspToolState>;

@@ -1,8 +1,7 @@
 // The language-server dialog's texts and the PHP marker's message: English
 // and Japanese only, Japanese for "ja" and English for every other language.
 // {label} is the tool's label, {error} the native command's error text.
-import { settingsState } from "../editor/settings-state";
-import { uiText } from "../editor/ui-texts";
+import { settingsState, uiText } from "../ui";
 
 const en = {
   installTitle: "Add {label} support?",

@@ -1,5 +1,5 @@
 // The built-in guide in the interface language, and its labels.
-import { settingsState } from "../editor/settings-state";
+import { settingsState } from "../ui";
 import { guideDocumentFor, markdownGuideLabels, type MarkdownGuideLabelKey } from "./guide/guide-texts";
 
 /** The built-in guide's text in the interface language. */

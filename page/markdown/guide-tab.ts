@@ -1,6 +1,6 @@
 // The built-in guide's tab: one per window, read-only, opened after the
 // tab it was asked from.
-import { el } from "../editor/elements";
+import { el } from "../ui";
 import { focusQuietly } from "../editor/editing/dom";
 import { editorState } from "../editor/state";
 import type { EditorTab } from "../editor/tab-record";

@@ -1,7 +1,7 @@
 // The remote-image question: asked once per document path and set of image
 // addresses, listing the hosts that would be contacted; images load only
 // after a yes.
-import { el } from "../editor/elements";
+import { el } from "../ui";
 import type { EditorTab } from "../editor/tab-record";
 import { imageConsentByTab, markdownState } from "./state";
 

@@ -5,7 +5,7 @@ vi.mock("../editor", async (importOriginal) => ({ ...(await importOriginal<typeo
 const invoke = vi.hoisted(() => vi.fn<(command: string, args: Record<string, unknown>) => Promise<unknown>>());
 vi.mock("../shell/bridge", () => ({ invoke }));
 
-import { el, part } from "../editor/elements";
+import { el, part } from "../ui";
 import { editorState } from "../editor/state";
 import { makeUntitledTab, type EditorTab } from "../editor/tab-record";
 import { mountTestPage } from "../editor/test-page";

@@ -2,7 +2,7 @@
 // editor, its render, task boxes that edit the source, and the positions
 // kept per tab.
 import { applyTextEdit } from "../editor";
-import { el, part } from "../editor/elements";
+import { el, part } from "../ui";
 import { editorHooks } from "../editor/hooks";
 import { getFileExtension } from "../editor/languages";
 import { getActiveTab } from "../editor/state";

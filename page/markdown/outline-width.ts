@@ -1,6 +1,5 @@
 // The contents tree's width: limits, the resizer's drag and its keys.
-import { el } from "../editor/elements";
-import { writeStoredText } from "../editor/storage";
+import { el, writeStoredText } from "../ui";
 import { clamp } from "../editor/text";
 import { markdownState } from "./state";
 

@@ -1,5 +1,5 @@
 // The preview theme panel's labels in every interface language.
-import type { UiLanguageCode } from "../editor/settings-state";
+import type { UiLanguageCode } from "../ui";
 
 export type PreviewThemeLabelKey =
   | "title"

@@ -1,5 +1,5 @@
 // The contents-tree width as stored between sessions.
-import { readStoredText } from "../editor/storage";
+import { readStoredText } from "../ui";
 
 /** A finite stored width of at least 140 is clamped to 140..520; else 224. */
 export function readOutlineWidth(stored: string | null): number {

@@ -11,10 +11,9 @@ import {
   syncSelectionFromEditor,
 } from "../editor";
 import { BookOpen, Pencil, createElement } from "lucide";
-import { el } from "../editor/elements";
+import { el, settingsState } from "../ui";
 import { getActiveTab } from "../editor/state";
 import type { EditorTab, MarkdownEditorView } from "../editor/tab-record";
-import { settingsState } from "../editor/settings-state";
 import { updateMarkdownPreview } from "./markdown-view";
 import { markdownPageHooks } from "./page-hooks";
 import { markdownViewText } from "./view-texts";

@@ -1,7 +1,6 @@
 // The Markdown view's texts in the interface language.
-import { el } from "../editor/elements";
+import { el, settingsState } from "../ui";
 import { editorState } from "../editor/state";
-import { settingsState } from "../editor/settings-state";
 import { updateMarkdownPreview } from "./markdown-view";
 import { markdownPageHooks } from "./page-hooks";
 import { setMarkdownToggleState } from "./tab-toggle";

@@ -1,7 +1,6 @@
 // The toolbar's theme button serves the preview theme while a preview shows
 // and the syntax theme otherwise.
-import { el } from "../editor/elements";
-import { settingsState } from "../editor/settings-state";
+import { el, settingsState } from "../ui";
 import { getPreviewThemeLabels } from "./preview-theme-labels";
 import { markdownPageHooks } from "./page-hooks";
 import { markdownState } from "./state";

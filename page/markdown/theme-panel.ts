@@ -1,8 +1,6 @@
 // The preview theme panel: colours, sizes and spacing of the preview, its
 // code blocks and its contents tree, applied at once and stored.
-import { el } from "../editor/elements";
-import { readStoredText } from "../editor/storage";
-import { settingsState } from "../editor/settings-state";
+import { el, readStoredText, settingsState } from "../ui";
 import { markdownPageHooks } from "./page-hooks";
 import {
   PREVIEW_THEME_STORAGE_KEY,

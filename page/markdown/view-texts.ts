@@ -1,6 +1,6 @@
 // The Markdown view's own texts and the remote-image question, in every
 // interface language.
-import type { UiLanguageCode } from "../editor/settings-state";
+import type { UiLanguageCode } from "../ui";
 
 export type MarkdownViewTextKey = "preview" | "edit" | "outline";
 export type ImageDialogTextKey = "title" | "question" | "no" | "yes";

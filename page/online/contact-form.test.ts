@@ -7,8 +7,7 @@ vi.mock("../settings/settings-menu", async (importOriginal) => ({
 }));
 
 import { answer, callsOf, native } from "../documents/test-native";
-import { el } from "../editor/elements";
-import { settingsState } from "../editor/settings-state";
+import { el, settingsState } from "../ui";
 import { mountTestPage } from "../editor/test-page";
 import { applySettingsMenuTexts } from "../settings/settings-menu";
 import { closeContactForm, contactState, openContactForm, sendContactForm } from "./contact-form";

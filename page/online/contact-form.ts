@@ -3,7 +3,7 @@
 import { invoke } from "../shell";
 import { applySettingsMenuTexts } from "../settings/settings-menu";
 import { getSettingsText } from "../settings/settings-texts";
-import { el } from "../editor/elements";
+import { el } from "../ui";
 import { isValidReplyEmail, messageWidth, minimumMessageWidth } from "./contact-rules";
 
 /** How long "Sent." shows before the dialog closes itself. */

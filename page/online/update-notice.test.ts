@@ -3,8 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 vi.mock("../shell", async () => (await import("../documents/test-native")).shellMock());
 
 import { answer, callsOf, native } from "../documents/test-native";
-import { el } from "../editor/elements";
-import { settingsState } from "../editor/settings-state";
+import { el, settingsState } from "../ui";
 import { editorState } from "../editor/state";
 import { mountTestPage } from "../editor/test-page";
 import { getCurrentWindow } from "../shell";

@@ -1,10 +1,8 @@
 // The update notice: when the page asks the update feed, what it keeps of the
 // answer, and the dot, menu entry and dialog that announce a newer version.
 import { getCurrentWindow, invoke } from "../shell";
-import { el } from "../editor/elements";
-import { settingsState } from "../editor/settings-state";
+import { el, settingsState, readStoredText, writeStoredText } from "../ui";
 import { editorState } from "../editor/state";
-import { readStoredText, writeStoredText } from "../editor/storage";
 import { formatUpdateText } from "./update-texts";
 import {
   isNewerVersion,

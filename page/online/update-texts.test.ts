@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { uiLanguages } from "../settings";
-import { placeholderNames } from "../editor/ui-texts/placeholders";
+import { placeholderNames } from "../ui";
 import { formatUpdateText, updateTexts, type UpdateTextKey } from "./update-texts";
 
 const keys: UpdateTextKey[] = ["notice", "title", "message", "publishedAt", "open", "later", "openFailed"];

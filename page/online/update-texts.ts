@@ -1,6 +1,5 @@
 // The update notice's texts in the twelve interface languages.
-import { settingsState, type UiLanguageCode } from "../editor/settings-state";
-import { fillPlaceholders, type PlaceholderValues } from "../editor/ui-texts/placeholders";
+import { settingsState, type UiLanguageCode, fillPlaceholders, type PlaceholderValues } from "../ui";
 
 export type UpdateTextKey = "notice" | "title" | "message" | "publishedAt" | "open" | "later" | "openFailed";
 

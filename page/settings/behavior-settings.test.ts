@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { defaultBehaviorSettings, settingsState } from "../editor/settings-state";
+import { defaultBehaviorSettings, settingsState } from "../ui";
 import { BEHAVIOR_SETTINGS_KEY, loadBehaviorSettings, saveBehaviorSettings } from "./behavior-settings";
 
 const defaults = defaultBehaviorSettings();

@@ -1,7 +1,6 @@
 // The behaviour settings record: read from its stored text property by
 // property, and stored again after a change in the settings menu.
-import { defaultBehaviorSettings, settingsState, type BehaviorSettings } from "../editor/settings-state";
-import { readStoredText, writeStoredText } from "../editor/storage";
+import { defaultBehaviorSettings, settingsState, type BehaviorSettings, readStoredText, writeStoredText } from "../ui";
 
 export const BEHAVIOR_SETTINGS_KEY = "editor.behaviorSettings";
 

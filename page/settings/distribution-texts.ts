@@ -1,6 +1,6 @@
 // The edition prompt's texts in every interface language, and their lookup:
 // the current language, else English, else the key itself.
-import { settingsState, type UiLanguageCode } from "../editor/settings-state";
+import { settingsState, type UiLanguageCode } from "../ui";
 
 export type DistributionTextKey =
   | "webTitle"

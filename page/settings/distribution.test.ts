@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 const { invoke } = vi.hoisted(() => ({ invoke: vi.fn() }));
 vi.mock("../shell/bridge", () => ({ invoke }));
 
-import { el } from "../editor/elements";
+import { el } from "../ui";
 import { editorState } from "../editor/state";
 import { mountTestPage } from "../editor/test-page";
 import {

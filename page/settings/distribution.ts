@@ -1,8 +1,7 @@
 // The edition prompt: offered once when the store edition is found beside
 // this one, remembered per edition once the user answered it.
-import { el } from "../editor/elements";
+import { el, readStoredText, writeStoredText } from "../ui";
 import { editorState } from "../editor/state";
-import { readStoredText, writeStoredText } from "../editor/storage";
 import { invoke } from "../shell/bridge";
 import { getDistributionText } from "./distribution-texts";
 import { APP_VERSION } from "../shell/product";

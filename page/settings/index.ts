@@ -5,9 +5,7 @@
 // settings, the settings menu, the shared-settings sync, the edition prompt,
 // the tooltips, the view settings and fonts (view/), the theme (theme/) and
 // the colour picker (picker/) live in files of their own beside this one.
-import { el } from "../editor/elements";
-import { readStoredText, writeStoredText } from "../editor/storage";
-import { settingsState, type UiLanguageCode } from "../editor/settings-state";
+import { el, readStoredText, writeStoredText, settingsState, type UiLanguageCode } from "../ui";
 
 export type UiLanguage = { code: UiLanguageCode; label: string; shortLabel: string };
 

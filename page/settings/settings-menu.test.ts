@@ -1,6 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { defaultBehaviorSettings, settingsState } from "../editor/settings-state";
-import { el } from "../editor/elements";
+import { defaultBehaviorSettings, settingsState, el } from "../ui";
 import { mountTestPage } from "../editor/test-page";
 import { addSettingsMenuTextRefresher, applyBehaviorSettingsToMenu, applySettingsMenuTexts } from "./settings-menu";
 import { settingsTexts } from "./settings-texts";

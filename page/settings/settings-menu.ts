@@ -1,7 +1,6 @@
 // The settings menu: its controls follow the behaviour settings, and its
 // texts (with those of the contact entry and dialog) follow the language.
-import { settingsState } from "../editor/settings-state";
-import { el } from "../editor/elements";
+import { settingsState, el } from "../ui";
 import { getDistributionText } from "./distribution-texts";
 import { getSettingsText, type SettingsTextKey } from "./settings-texts";
 import { APP_VERSION } from "../shell/product";

@@ -2,7 +2,7 @@
 // edition's shared settings are taken over at start when they are newer than
 // the last import, and this edition's are pushed to its own file as they change.
 import { editorState } from "../editor/state";
-import { readStoredText, writeStoredText } from "../editor/storage";
+import { readStoredText, writeStoredText } from "../ui";
 import { invoke } from "../shell/bridge";
 
 export type SharedSettingsImport = "changed" | "unchanged" | "unavailable";

@@ -2,8 +2,7 @@
 // twelve languages, exactly the English keys, plain non-empty texts with the
 // English placeholders, and a translation of its own in every language.
 import { expect, it } from "vitest";
-import { placeholderNames } from "../editor/ui-texts";
-import type { UiLanguageCode } from "../editor/settings-state";
+import { placeholderNames, type UiLanguageCode } from "../ui";
 import { uiLanguages } from ".";
 
 type TableByLanguage = Readonly<Record<UiLanguageCode, Readonly<Record<string, string>>>>;

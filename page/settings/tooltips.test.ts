@@ -1,6 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { settingsState } from "../editor/settings-state";
-import { el } from "../editor/elements";
+import { settingsState, el } from "../ui";
 import { mountTestPage } from "../editor/test-page";
 import { checkTextTable } from "./text-table.fixture";
 import { tooltipTexts } from "./tooltip-texts";

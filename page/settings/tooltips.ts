@@ -1,7 +1,6 @@
 // The one tooltip of the page: elements opt in with `data-tooltip-key`; it
 // shows on hover and focus, centred under its element, in the current language.
-import { settingsState } from "../editor/settings-state";
-import { el } from "../editor/elements";
+import { settingsState, el } from "../ui";
 import { tooltipTexts, type TooltipTextKey } from "./tooltip-texts";
 
 /** Where the tooltip goes: 8 px under the element, centred on it, kept 8 px inside the window. */

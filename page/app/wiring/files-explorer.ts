@@ -16,7 +16,7 @@ import {
 import { wireFileButtons, wireFormatSelects, wireTabContextMenu } from "../../documents";
 import { getDiagnosticsTool, getLspToolForTab, openLspPanel, runSyntaxCheck } from "../../lsp";
 import { openMarkdownGuide } from "../../markdown";
-import { el } from "../../editor/elements";
+import { el } from "../../ui";
 import { getFileExtension } from "../../editor/languages";
 import { createUntitledTab } from "../../editor/tabs";
 import { refreshMinimap, setMinimapWanted } from "../../editor/view/minimap";

@@ -1,7 +1,7 @@
 // Size changes of the bars and the editor pane, the window's resize, the
 // first layout and the page's keys.
 import { updateTabBarOverflow } from "../../documents";
-import { el, part } from "../../editor/elements";
+import { el, part } from "../../ui";
 import { handleGlobalKeydown } from "../global-keys";
 import { repositionOpenPopovers } from "../popovers";
 import { updateToolbarScrollButtons } from "../toolbar-scroll";

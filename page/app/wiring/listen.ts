@@ -1,5 +1,5 @@
 // Small helpers for the page's fixed listeners.
-import { el } from "../../editor/elements";
+import { el } from "../../ui";
 import { togglePopover } from "../popovers";
 
 /** Adds a listener to the element with this id. */

@@ -1,9 +1,8 @@
 // The outline and sidebar resizers and the toolbar's scrolling.
 import { applySidebarLayout, saveWorkspaceState, sidebarState } from "../../explorer";
 import { endOutlineResize, markdownState, setOutlineWidth } from "../../markdown";
-import { el, part } from "../../editor/elements";
+import { el, part, writeStoredText } from "../../ui";
 import { repositionOpenPopovers } from "../popovers";
-import { writeStoredText } from "../../editor/storage";
 import { scrollHorizontallyByWheel, scrollToolbarBy, updateToolbarScrollButtons } from "../toolbar-scroll";
 import { on } from "./listen";
 

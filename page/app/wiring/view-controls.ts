@@ -5,8 +5,7 @@ import { renderColorPicker, setPickedColor } from "../../settings/picker/color-p
 import { isMonospaceFont, loadFontChoices, revealSelectedFont } from "../../settings/view/font-choices";
 import { applyNonMonospaceFont, askNonMonospaceFont, cancelNonMonospaceFont } from "../../settings/view/proportional-warning";
 import { changeFontScale, changeLetterSpacing, changeLineHeight, setFontFamily, setFontWeight } from "../../settings/view/view-apply";
-import { settingsState } from "../../editor/settings-state";
-import { el } from "../../editor/elements";
+import { settingsState, el } from "../../ui";
 import { isEditorFocused } from "../../editor/focus";
 import { scheduleSelectionSync } from "../../editor/editing/selection-sync";
 import { alignSelectedOperators, convertSelectionIndentation } from "../../editor/tools/line-tools-dom";

@@ -1,6 +1,5 @@
 import { describe, expect, test } from "vitest";
-import { uiTexts } from "../../editor/ui-texts";
-import { fillPlaceholders } from "../../editor/ui-texts/placeholders";
+import { uiTexts, fillPlaceholders } from "../../ui";
 import { buildCompareRows, hasDifferences, type CompareRow } from "./compare-rows";
 
 /** A row as "kind L:number:text | R:number:text", sides of kind "empty" as "·". */

@@ -1,7 +1,7 @@
 // What each answer of the external-change prompt does to the tab record.
 // Pure: the caller writes the text through the editing core (so the change
 // is one undo step) and then applies the returned fields.
-import type { UiLanguageCode } from "../../editor/settings-state";
+import type { UiLanguageCode } from "../../ui";
 import type { EditorTab } from "../../editor/tab-record";
 import type { ExternalChange } from "./external-check";
 import { externalCompareTitle } from "./view-texts";

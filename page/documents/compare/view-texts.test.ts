@@ -1,6 +1,5 @@
 import { describe, expect, test } from "vitest";
-import { uiTexts } from "../../editor/ui-texts";
-import type { UiLanguageCode } from "../../editor/settings-state";
+import { uiTexts, type UiLanguageCode } from "../../ui";
 import { compareLabels, compareViewTexts, externalChangeTexts } from "./view-texts";
 
 const LANGUAGES = Object.keys(uiTexts) as UiLanguageCode[];

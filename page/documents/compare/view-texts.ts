@@ -1,6 +1,6 @@
 // Texts of the compare view's pane headers and of the external-change
 // prompt, and which of them a comparison shows. Pure.
-import type { UiLanguageCode } from "../../editor/settings-state";
+import type { UiLanguageCode } from "../../ui";
 
 export type CompareViewTexts = {
   accept: string;

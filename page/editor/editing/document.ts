@@ -3,7 +3,7 @@
 // change goes through the edit dispatch, which writes the tab, records the
 // undo entry and tells the subsystems that follow edits.
 import { editorHooks } from "../hooks";
-import { el } from "../elements";
+import { el } from "../../ui";
 import { replaceAllChange, type EditCause, type TextReplacement } from "../model/apply-edit";
 import { dispatchEdit, type UndoBase } from "../model/dispatch";
 import { cancelScheduledRender, scheduleRender } from "../view/render-schedule";

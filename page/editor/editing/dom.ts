@@ -1,5 +1,5 @@
 // The editing core's elements, held by the page's element registry.
-import { el, part } from "../elements";
+import { el, part } from "../../ui";
 
 export function editorTextArea(): HTMLTextAreaElement {
   return el<HTMLTextAreaElement>("editor");

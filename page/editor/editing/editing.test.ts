@@ -85,8 +85,7 @@ vi.mock("../view/view-state", async (importOriginal) => {
   })(importOriginal);
 });
 
-import { settingsState } from "../settings-state";
-import { el } from "../elements";
+import { settingsState, el, defaultBehaviorSettings } from "../../ui";
 import { editorState } from "../state";
 import { makeUntitledTab, type EditorTab } from "../tab-record";
 import { mountTestPage } from "../test-page";
@@ -97,7 +96,6 @@ import { hideInputLineEditor, syncInputLineEditor } from "./input-line";
 import { syncSelectionFromEditor } from "./selection-sync";
 import { registerEditingCoreListeners } from "./listeners";
 import { measureLineX } from "./metrics";
-import { defaultBehaviorSettings } from "../settings-state";
 import { editingState, resetEditingSnapshots } from "./state";
 import { onDocumentEdit } from "../model/dispatch";
 import { undoHistory } from "../model/history";

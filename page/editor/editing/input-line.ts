@@ -2,7 +2,7 @@
 // the selection. It shows the caret and takes the keystrokes; its text and
 // native selection are transparent, so the editing-line layer beneath draws
 // the line and the selection surface paints its selection.
-import { el } from "../elements";
+import { el } from "../../ui";
 import { isEditorFocused } from "../focus";
 import { renderWhitespaceMarkedText } from "../line-render";
 import { getHorizontalScroll } from "../view/scroll-sync";

@@ -1,6 +1,6 @@
 // The editing core's listeners on the two text areas.
 // Registered once by the frame and never removed.
-import { el } from "../elements";
+import { el } from "../../ui";
 import { clearMultiCursor } from "../tools/multi-caret-dom";
 import {
   getHorizontalScroll,

@@ -2,7 +2,7 @@
 // tab takes the document selection and the input line is laid over its
 // line, at most once per animation frame.
 import { editorHooks } from "../hooks";
-import { el } from "../elements";
+import { el } from "../../ui";
 import { isMouseSelectionActive } from "../tools/mouse-selection-dom";
 import { isTabSwitchInProgress } from "../view/view-state";
 import { multiCursorRanges } from "../tools/multi-caret-dom";

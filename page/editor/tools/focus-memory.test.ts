@@ -1,7 +1,7 @@
 // The focus memory on the real template: what a window resize remembers and
 // what comes back 180 ms after it, or does not.
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
-import { el } from "../elements";
+import { el } from "../../ui";
 import { editorState } from "../state";
 import type { EditorTab } from "../tab-record";
 import { showTabInEditor } from "../view/show-tab";

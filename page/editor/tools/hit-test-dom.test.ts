@@ -2,7 +2,7 @@
 // out, so the web view's hit test is stood in for: like WebKitGTK it answers
 // the text area itself with offset 0 while the text areas take the pointer.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { el } from "../elements";
+import { el } from "../../ui";
 import { editorState } from "../state";
 import type { EditorTab } from "../tab-record";
 import { showTabInEditor } from "../view/show-tab";

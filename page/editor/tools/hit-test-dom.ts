@@ -6,7 +6,7 @@ import { documentScroller, editorTextArea, inputLineEditor } from "../editing/do
 import { isWrapMode } from "../editing/settings-access";
 import { editingState } from "../editing/state";
 import { snapToCodePoint } from "../editing/text-rules";
-import { el } from "../elements";
+import { el } from "../../ui";
 import { getHorizontalScroll } from "../view/scroll-sync";
 import { editorState, getActiveTab } from "../state";
 import { clamp, getLineRangeAt, type WrappedRowGeometry } from "../text";

@@ -1,5 +1,5 @@
 // Texts of the indentation conversion panel in every interface language.
-import type { UiLanguageCode } from "../settings-state";
+import type { UiLanguageCode } from "../../ui";
 
 export type IndentConvertTextKey = "title" | "width" | "scope" | "toTabs" | "toSpaces";
 

@@ -1,5 +1,5 @@
 import { describe, expect, test } from "vitest";
-import { uiTexts } from "../ui-texts";
+import { uiTexts } from "../../ui";
 import {
   buildIndent,
   computeConvertIndentation,

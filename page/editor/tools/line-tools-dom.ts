@@ -2,8 +2,7 @@
 // and the indentation conversion panel. Each change goes through
 // `applyTextEdit`, so it is one undo step.
 import { editorHooks } from "../hooks";
-import { settingsState } from "../settings-state";
-import { el } from "../elements";
+import { settingsState, el } from "../../ui";
 import { getEditorSelection } from "../editing/selection";
 import { applyTextEdit } from "../editing/document";
 import { clearMultiCursor } from "./multi-caret-dom";

@@ -3,7 +3,7 @@
 // under y (24 px rows), which is all these cases need.
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { syncSelectionFromEditor } from "../editing/selection-sync";
-import { el } from "../elements";
+import { el } from "../../ui";
 import { editorState } from "../state";
 import type { EditorTab } from "../tab-record";
 import { showTabInEditor } from "../view/show-tab";

@@ -2,7 +2,7 @@
 // selection, the undo history and the marks in the drawn rows. Layout is
 // not checked.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { el } from "../elements";
+import { el } from "../../ui";
 import { editorState } from "../state";
 import type { EditorTab } from "../tab-record";
 import { undoLastEdit } from "../editing/undo";

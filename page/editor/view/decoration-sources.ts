@@ -2,8 +2,7 @@
 // selection, diagnostics, carets, find matches, visible rows) and hands it to
 // the pure decoration and line-markup functions.
 import { editorHooks } from "../hooks";
-import { settingsState } from "../settings-state";
-import { el } from "../elements";
+import { settingsState, el } from "../../ui";
 import { isEditorFocused } from "../focus";
 import { getHighlightLanguage, getScanLanguage } from "../languages";
 import { collectDocumentDecorations, collectLineDecorations, type DecorationSources, type LineDecoration, type LineRenderContext } from "../line-render";

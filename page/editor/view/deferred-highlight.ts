@@ -8,7 +8,7 @@
 // drawn row is drawn again once the scan has passed it, so no row keeps a
 // state from before the edit. When the scan is done, the rows that show
 // unmatched pairs or PHP tags are drawn again with them.
-import { part } from "../elements";
+import { part } from "../../ui";
 import { getScanLanguage } from "../languages";
 import { linesOf } from "../model/editor-model";
 import { scanCache } from "../scan-cache";

@@ -2,7 +2,7 @@
 // frame, at least one. A generation counter stops stale frames; each frame
 // checks that its tab is still active and its text the one it planned for.
 import { editorHooks } from "../hooks";
-import { el, part } from "../elements";
+import { el, part } from "../../ui";
 import {
   groupDecorationsByLine,
   indentGuideColumnsInText,

@@ -1,6 +1,6 @@
 // The editing-line layer: the line under the input-line editor drawn above
 // the highlight layer on an opaque band, so a stale row beneath never shows.
-import { el } from "../elements";
+import { el } from "../../ui";
 import { leadingIndentColumns, renderIndentGuides, renderLineHtml } from "../line-render";
 import { getLineRangeAt } from "../text";
 import { linesOf } from "../model/editor-model";

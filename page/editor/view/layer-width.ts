@@ -1,6 +1,6 @@
 // In wrap mode the highlight layer wraps at exactly the text area's inner
 // width, so both break lines at the same places.
-import { el } from "../elements";
+import { el } from "../../ui";
 import { isWrapMode } from "./wrap-mode";
 import { highlightLayer } from "./view-state";
 

@@ -1,7 +1,7 @@
 // The gutter: one empty `span.line-number` per line (the stylesheet draws
 // the number), its marks, the current-line band, and the geometry of rows.
 import { editorHooks } from "../hooks";
-import { el } from "../elements";
+import { el } from "../../ui";
 import { findMatchLines } from "../tools/tag-match";
 import { clamp } from "../text";
 import { linesOf } from "../model/editor-model";

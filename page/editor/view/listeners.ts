@@ -2,7 +2,7 @@
 // the own horizontal scroll bar and the minimap drag, registered once with
 // the editing core's; the pane and window size handlers are wired with the
 // page's other listeners.
-import { el } from "../elements";
+import { el } from "../../ui";
 import { selectLine } from "../editing/caret";
 import { syncInputLineEditor } from "../editing/input-line";
 import { getEditorSelection } from "../editing/selection";

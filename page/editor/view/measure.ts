@@ -1,5 +1,5 @@
 // Measuring the editor font and finding character offsets in drawn text.
-import { el } from "../elements";
+import { el } from "../../ui";
 import { editorState } from "../state";
 
 let lastFontKey = "";

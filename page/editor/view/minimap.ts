@@ -1,12 +1,9 @@
 // The minimap: one plain-text row per line squeezed into the track, the
 // viewport box, search marks, visibility, refresh and pointer dragging.
 import { editorHooks } from "../hooks";
-import { settingsState } from "../settings-state";
-import { el, part } from "../elements";
+import { settingsState, el, part, setButtonBusy, writeStoredText } from "../../ui";
 import { escapeHtml } from "../line-render";
-import { setButtonBusy } from "../busy-button";
 import { editorState, getActiveTab } from "../state";
-import { writeStoredText } from "../storage";
 import {
   computeMinimapGeometry,
   findMinimapSearchRows,

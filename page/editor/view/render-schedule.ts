@@ -1,7 +1,7 @@
 // The one debounced entry for whole renders, and the delayed caret-line
 // render. A newer request merges with a pending one: the stronger reason
 // wins, the minimap flags are OR-ed and the earlier due time is kept.
-import { el } from "../elements";
+import { el } from "../../ui";
 import { renderCaretLineNow } from "../editing/input-line";
 import { editorHooks } from "../hooks";
 import { mergeRenderRequests, type RenderReason, type RenderRequest } from "../render-diff";

@@ -1,7 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { el, part } from "../elements";
+import { el, part, readStoredText } from "../../ui";
 import { editorState } from "../state";
-import { readStoredText } from "../storage";
 import type { EditorTab } from "../tab-record";
 import { cancelDeferredRowRender, isDeferredRenderActive } from "./deferred-render";
 import { renderDocument } from "./document-render";

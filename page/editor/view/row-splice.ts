@@ -4,7 +4,7 @@
 // lists still match the old text and answers false when they do not.
 import { editorHooks } from "../hooks";
 import { escapeHtml } from "../line-render";
-import { el } from "../elements";
+import { el } from "../../ui";
 import { getCompositionBaseText } from "../editing/state";
 import { activeModel, linesOf } from "../model/editor-model";
 import type { LineLookup } from "../model/line-index";

@@ -4,7 +4,7 @@
 // children themselves (first child's line, child count), so a cached or
 // detached view brings its window along. Padding before and after the
 // drawn rows keeps the scroll geometry of the whole document.
-import { el } from "../elements";
+import { el } from "../../ui";
 import { HeightIndex } from "./height-index";
 import { nextDrawnRange, rowsToDraw, type RowRange, type ViewportMetrics } from "./visible-rows";
 import { isWrapMode } from "./wrap-mode";

@@ -1,7 +1,7 @@
 // Keeping the drawn layers on the text area's scroll position, and the
 // editor's own horizontal scroll bar in no-wrap mode: the text area hides its
 // horizontal overflow, and the bar may scroll a buffer past the longest line.
-import { el } from "../elements";
+import { el } from "../../ui";
 import { placeInputLineHorizontally, refreshInputLineSelection, scheduleInputLineSelectionRefresh } from "../editing/input-line";
 import type { TextRange } from "../text";
 import { linesOf } from "../model/editor-model";

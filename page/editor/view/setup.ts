@@ -1,6 +1,6 @@
 // Setting up the viewport once while the page loads: the token colours of
 // the drawn layers and the shared tab view made from the template's layers.
-import { el } from "../elements";
+import { el } from "../../ui";
 import { buildSyntaxLayerCss } from "../highlight";
 import type { TabViewTargets } from "./tab-views";
 import { hideEditingLine } from "./editing-line";

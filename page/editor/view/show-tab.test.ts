@@ -1,6 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { settingsState } from "../settings-state";
-import { el, part } from "../elements";
+import { settingsState, el, part } from "../../ui";
 import { editorState } from "../state";
 import type { EditorTab } from "../tab-record";
 import { discardTabEditorState, parkActiveTabView, showTabInEditor } from "./show-tab";

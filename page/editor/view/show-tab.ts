@@ -1,6 +1,6 @@
 // Loading a tab into the editor, leaving the active tab, and forgetting the
 // tabs that left the window.
-import { el, part } from "../elements";
+import { el, part } from "../../ui";
 import { clearHighlightCaches } from "../highlight";
 import { hideInputLineEditor } from "../editing/input-line";
 import { cancelScheduledSelectionSync, syncSelectionFromEditor } from "../editing/selection-sync";

@@ -3,8 +3,7 @@
 // holds the drawn children of the mounted layers in fragments. Switching to a
 // reusable persistent view changes ids and attributes and draws nothing.
 import { editorHooks } from "../hooks";
-import { settingsState } from "../settings-state";
-import { el, holdElement, part } from "../elements";
+import { settingsState, el, holdElement, part } from "../../ui";
 import { getHighlightLanguage } from "../languages";
 import { hideInputLineEditor } from "../editing/input-line";
 import { multiCursorRanges } from "../tools/multi-caret-dom";

@@ -1,7 +1,7 @@
 // Decorations that follow the selection and the scroll position (multi-caret
 // marks, find matches, occurrences of the selected text): refreshed after a
 // short pause, and only over the rows that carried or now carry them.
-import { el } from "../elements";
+import { el } from "../../ui";
 import { isEditorFocused } from "../focus";
 import { findSelectedTextOccurrences, getMarkableSelectionText } from "../line-render";
 import { getEditorSelection } from "../editing/selection";

@@ -1,7 +1,6 @@
 // Test helper: the page template mounted with the shared tab view, the view
 // caches and state emptied, and tabs made and shown.
-import { settingsState } from "../settings-state";
-import { el } from "../elements";
+import { settingsState, el } from "../../ui";
 import { editorState } from "../state";
 import { makeUntitledTab, type EditorTab } from "../tab-record";
 import { mountTestPage } from "../test-page";

@@ -3,7 +3,7 @@
 // holds and the highlight layer draws around the screen, and the line kept
 // under the viewer's eyes while estimates turn into measured heights.
 import { cssNumber } from "../css-number";
-import { el } from "../elements";
+import { el } from "../../ui";
 import { activeModel, linesOf } from "../model/editor-model";
 import { rowSpliceOf } from "../model/render-choice";
 import { measureCharWidth } from "./measure";

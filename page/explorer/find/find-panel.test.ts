@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { clearSearchMatches, closeReplacePanel, findOrReplaceNext, openFindPanel, openReplacePanel, replaceAll, replaceNext } from "./find-panel";
 import { getActiveSearchMatch, getSearchMatches, searchState } from "./search-state";
 import { connectExplorerToEditor } from "../wiring";
-import { el } from "../../editor/elements";
+import { el } from "../../ui";
 import { undoLastEdit } from "../../editor/editing/undo";
 import { editorState } from "../../editor/state";
 import type { EditorTab } from "../../editor/tab-record";

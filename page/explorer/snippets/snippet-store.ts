@@ -1,7 +1,7 @@
 // The stored snippets under `editor.snippets`: read once at page start
 // (tolerantly, never written back by reading) and written whole on every
 // save or delete.
-import { readStoredText, writeStoredText } from "../../editor/storage";
+import { readStoredText, writeStoredText } from "../../ui";
 import type { Snippet } from "../state";
 
 export const SNIPPETS_KEY = "editor.snippets";

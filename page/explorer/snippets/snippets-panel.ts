@@ -2,9 +2,8 @@
 // content, save, delete, cancel). Inserting goes through the editor's one
 // edit path, so it is one undo step.
 import { insertTextAtSelection } from "../../editor/editing/document";
-import { el } from "../../editor/elements";
+import { el, uiText } from "../../ui";
 import { getActiveTab } from "../../editor/state";
-import { uiText } from "../../editor/ui-texts";
 import { explorerState } from "../state";
 import type { Snippet } from "../state";
 import { newSnippetId, writeSnippets } from "./snippet-store";

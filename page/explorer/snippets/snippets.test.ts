@@ -2,7 +2,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { loadSnippets, newSnippetId, parseStoredSnippets, SNIPPETS_KEY } from "./snippet-store";
 import { deleteSnippet, editSnippet, renderSnippetList, saveSnippetForm, showSnippetList } from "./snippets-panel";
-import { el } from "../../editor/elements";
+import { el } from "../../ui";
 import { undoLastEdit } from "../../editor/editing/undo";
 import { editorState } from "../../editor/state";
 import { addTab, mountViewTestPage } from "../../editor/view/view-test-page";

@@ -1,5 +1,5 @@
 // The kind label of each suggestion in every interface language.
-import type { UiLanguageCode } from "../../editor/settings-state";
+import type { UiLanguageCode } from "../../ui";
 import type { SuggestionKind } from "./word-suggestions";
 
 export const suggestionKindLabels: Readonly<Record<UiLanguageCode, Readonly<Record<SuggestionKind, string>>>> = {

@@ -4,10 +4,9 @@
 import { applyTextEdit } from "../../editor/editing/document";
 import { documentScroller, isEditorComposing } from "../../editor/editing/dom";
 import { getEditorSelection, type SelectionRange } from "../../editor/editing/selection";
-import { el } from "../../editor/elements";
+import { el, settingsState } from "../../ui";
 import { isEditorFocused } from "../../editor/focus";
 import { getFileExtension } from "../../editor/languages";
-import { settingsState } from "../../editor/settings-state";
 import { getActiveTab } from "../../editor/state";
 import type { EditorTab } from "../../editor/tab-record";
 import { clamp, getLineStartOffset, getLineNumberAt } from "../../editor/text";

@@ -1,5 +1,5 @@
 // The badge label of each symbol kind in every interface language.
-import type { UiLanguageCode } from "../../editor/settings-state";
+import type { UiLanguageCode } from "../../ui";
 import type { SymbolKind } from "./symbol-entry";
 
 export const symbolKindLabels: Readonly<Record<UiLanguageCode, Readonly<Record<SymbolKind, string>>>> = {

@@ -4,8 +4,7 @@ import { extractSymbols, followEditsInSymbolsPanel, jumpToSymbol, renderSymbolsP
 import { dispatchEdit } from "../../editor/model/dispatch";
 import * as extract from "./extract-symbols";
 import { documentScroller } from "../../editor/editing/dom";
-import { el } from "../../editor/elements";
-import { settingsState } from "../../editor/settings-state";
+import { el, settingsState } from "../../ui";
 import { editorState } from "../../editor/state";
 import type { EditorTab } from "../../editor/tab-record";
 import { addTab, mountViewTestPage } from "../../editor/view/view-test-page";

@@ -1,6 +1,6 @@
 // The built-in Markdown guides and their labels. The link to the maker's
 // editor site takes its address from the build setting VITE_NEBRI_EDITOR_SITE.
-import type { UiLanguageCode } from "../../editor/settings-state";
+import type { UiLanguageCode } from "../../ui";
 import guideEnSource from "./guide-en.md?raw";
 import guideJaSource from "./guide-ja.md?raw";
 

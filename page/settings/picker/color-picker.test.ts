@@ -1,6 +1,6 @@
 // The colour picker on the real template.
 import { beforeEach, expect, test } from "vitest";
-import { el } from "../../editor/elements";
+import { el } from "../../ui";
 import { mountTestPage } from "../../editor/test-page";
 import { getPickedColor, renderColorPicker, setPickedColor, wireColorNumberFields } from "./color-picker";
 

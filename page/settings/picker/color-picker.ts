@@ -2,7 +2,7 @@
 // saturation and value field, the hue strip, the preview, the code field and
 // the red, green and blue fields.
 import { formatRgbHex, hsvToRgb, parseHexColor, rgbToHsv } from "../../editor/colors";
-import { el } from "../../editor/elements";
+import { el } from "../../ui";
 
 /** Hue in degrees (0..360), saturation and value in percent (0..100); it starts as #C4A527. */
 const picker = { hue: 48, saturation: 80, value: 77 };

@@ -1,6 +1,6 @@
 // The settings text table, indexed by text key and then by interface
 // language, and its lookup in the current language.
-import { settingsState, type UiLanguageCode } from "../../editor/settings-state";
+import { settingsState, type UiLanguageCode } from "../../ui";
 import { de } from "./de";
 import { en, type SettingsTextKey, type SettingsTextRecord } from "./en";
 import { es } from "./es";

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from "vitest";
-import { settingsState, type UiLanguageCode } from "../../editor/settings-state";
+import { settingsState, type UiLanguageCode } from "../../ui";
 import { uiLanguages } from "..";
 import { checkTextTable } from "../text-table.fixture";
 import { DEFAULT_CONTACT_EMAIL } from "../contact-address";

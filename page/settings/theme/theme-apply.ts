@@ -2,9 +2,7 @@
 // to the page: as variables on the root for reading, and as the concrete
 // colours of the rules that show them.
 import { applyMinimapTextContrast } from "../../editor";
-import { el } from "../../editor/elements";
-import { settingsState, type ThemeColors } from "../../editor/settings-state";
-import { readStoredText, writeStoredText } from "../../editor/storage";
+import { el, settingsState, type ThemeColors, readStoredText, writeStoredText } from "../../ui";
 import { parseThemeColors, themeVariableValues } from "./theme-colors";
 import { writeThemeRules } from "./theme-sheet";
 import { defaultThemePreset, themePresets } from "./theme-presets";

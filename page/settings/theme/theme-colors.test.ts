@@ -1,5 +1,5 @@
 import { describe, expect, test } from "vitest";
-import { themeColorKeys } from "../../editor/settings-state";
+import { themeColorKeys } from "../../ui";
 import { findMatchingThemePreset, parseThemeColors, themeVariableValues } from "./theme-colors";
 import { themePresetNames, themePresets } from "./theme-presets";
 

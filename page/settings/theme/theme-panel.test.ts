@@ -8,8 +8,7 @@ vi.mock("../../editor", async (importOriginal) => ({
 }));
 
 import { scheduleRender } from "../../editor";
-import { el } from "../../editor/elements";
-import { settingsState, themeColorKeys } from "../../editor/settings-state";
+import { el, settingsState, themeColorKeys } from "../../ui";
 import { mountTestPage } from "../../editor/test-page";
 import { applyThemeColors, loadThemeColors } from "./theme-apply";
 import { connectSettingsToPage } from "../page-hooks";

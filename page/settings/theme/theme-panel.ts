@@ -2,10 +2,8 @@
 // row per colour with a swatch, a colour input and a code field, Reset, and
 // the render that follows a change and the closing of the panel.
 import { scheduleRender } from "../../editor";
-import { el } from "../../editor/elements";
-import { settingsState, themeColorKeys, type ThemeColorKey } from "../../editor/settings-state";
+import { el, settingsState, themeColorKeys, type ThemeColorKey, uiText } from "../../ui";
 import { toValidHexColor } from "../../editor/colors";
-import { uiText } from "../../editor/ui-texts";
 import { applyThemeColors, currentThemeColors, saveThemeColors } from "./theme-apply";
 import { copyThemeColors, findMatchingThemePreset } from "./theme-colors";
 import { themePresetNames, themePresets, type ThemePresetName } from "./theme-presets";

@@ -1,6 +1,6 @@
 // The five theme presets, in the order they are offered and matched, and the
 // stylesheet variable of each theme colour.
-import type { ThemeColorKey, ThemeColors } from "../../editor/settings-state";
+import type { ThemeColorKey, ThemeColors } from "../../ui";
 
 export const themePresetNames = ["midnight", "mocha", "dark", "ash", "forest"] as const;
 export type ThemePresetName = (typeof themePresetNames)[number];

@@ -1,5 +1,5 @@
 import { expect, test } from "vitest";
-import { themeColorKeys } from "../../editor/settings-state";
+import { themeColorKeys } from "../../ui";
 import { uiLanguages } from "../index";
 import { themePresetNames } from "./theme-presets";
 import { themeTexts } from "./theme-texts";

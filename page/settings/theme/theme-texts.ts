@@ -1,6 +1,6 @@
 // The theme panel's own texts: the preset label, the no-preset choice, the
 // preset names and the colour labels, in every interface language.
-import type { ThemeColorKey, UiLanguageCode } from "../../editor/settings-state";
+import type { ThemeColorKey, UiLanguageCode } from "../../ui";
 import type { ThemePresetName } from "./theme-presets";
 
 export type ThemeTextKey = "theme" | "custom" | ThemePresetName | ThemeColorKey;

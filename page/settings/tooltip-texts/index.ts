@@ -1,5 +1,5 @@
 // The tooltip text table, indexed by interface language and then by key.
-import type { UiLanguageCode } from "../../editor/settings-state";
+import type { UiLanguageCode } from "../../ui";
 import { de } from "./de";
 import { en, type TooltipTextRecord } from "./en";
 import { es } from "./es";

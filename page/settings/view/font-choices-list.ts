@@ -1,6 +1,6 @@
 // The entries of the font list: the choices before the installed fonts are
 // known, and the list built from the preset and installed names once they are.
-import { DEFAULT_FONT_FAMILY } from "../../editor/settings-state";
+import { DEFAULT_FONT_FAMILY } from "../../ui";
 import { fontChoiceValue } from "./font-family";
 
 /** A group marker of the proportional fonts: the rule, the header and the note, all disabled. */

@@ -1,7 +1,7 @@
 // The font list on the real template with a stand-in for the native font
 // list and for canvas measuring.
 import { beforeEach, describe, expect, test, vi } from "vitest";
-import { DEFAULT_FONT_FAMILY } from "../../editor/settings-state";
+import { DEFAULT_FONT_FAMILY } from "../../ui";
 import { FONT_GROUP_RULE, presetFontNames } from "./font-choices-list";
 
 /** Families naming "Sans" or "Serif" (and not "Mono") measure with differing widths. */
@@ -31,8 +31,8 @@ async function freshPage() {
     invoke: vi.fn(),
   }));
   const { mountTestPage } = await import("../../editor/test-page");
-  const { el } = await import("../../editor/elements");
-  const { settingsState } = await import("../../editor/settings-state");
+  const { el } = await import("../../ui");
+  const { settingsState } = await import("../../ui");
   const { editorState } = await import("../../editor/state");
   const { invoke } = await import("../../shell/bridge");
   const fonts = await import("./font-choices");

@@ -1,8 +1,7 @@
 // The font list of the font panel: filled once per page life from the preset
 // and installed fonts, the proportional ones in a group of their own, and
 // always showing the family in effect.
-import { el } from "../../editor/elements";
-import { settingsState } from "../../editor/settings-state";
+import { el, settingsState } from "../../ui";
 import { editorState } from "../../editor/state";
 import { invoke } from "../../shell/bridge";
 import { getSettingsText } from "../settings-texts";

@@ -1,5 +1,5 @@
 import { describe, expect, test } from "vitest";
-import { DEFAULT_FONT_FAMILY } from "../../editor/settings-state";
+import { DEFAULT_FONT_FAMILY } from "../../ui";
 import { buildFontChoices, FONT_GROUP_RULE, fontNameList, presetFontNames } from "./font-choices-list";
 import { fontChoiceValue, isMonospaceFamily, normalizeFontFamily } from "./font-family";
 

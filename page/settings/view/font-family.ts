@@ -1,7 +1,7 @@
 // Font-family values: the stored family made safe to fall back on, the value
 // of a font name in the font list, and whether a family draws every
 // character with the same width.
-import { DEFAULT_FONT_FAMILY } from "../../editor/settings-state";
+import { DEFAULT_FONT_FAMILY } from "../../ui";
 
 /** Appended to a stored family that names no fallback of its own. */
 export const FAMILY_TAIL = ', "MS Gothic", monospace';

@@ -1,5 +1,5 @@
 // The warning before a proportional font is applied, with its answers.
-import { el } from "../../editor/elements";
+import { el } from "../../ui";
 import { getSettingsText } from "../settings-texts";
 import { selectCurrentFont } from "./font-choices";
 import { setFontFamily } from "./view-apply";

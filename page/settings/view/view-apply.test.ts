@@ -8,8 +8,7 @@ vi.mock("../../editor", async (importOriginal) => ({
 }));
 
 import { scheduleRender } from "../../editor";
-import { el } from "../../editor/elements";
-import { DEFAULT_FONT_FAMILY, settingsState } from "../../editor/settings-state";
+import { el, DEFAULT_FONT_FAMILY, settingsState } from "../../ui";
 import { mountTestPage } from "../../editor/test-page";
 import { applyNonMonospaceFont, askNonMonospaceFont, cancelNonMonospaceFont } from "./proportional-warning";
 import {

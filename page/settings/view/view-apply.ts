@@ -2,9 +2,7 @@
 // written to the page as root variables and labels, and changed by the
 // toolbar's controls.
 import { scheduleRender } from "../../editor";
-import { el } from "../../editor/elements";
-import { settingsState } from "../../editor/settings-state";
-import { readStoredText, writeStoredText } from "../../editor/storage";
+import { el, settingsState, readStoredText, writeStoredText } from "../../ui";
 import { selectCurrentFont } from "./font-choices";
 import { normalizeFontFamily } from "./font-family";
 import {

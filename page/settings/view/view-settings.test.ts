@@ -1,5 +1,5 @@
 import { describe, expect, test } from "vitest";
-import { DEFAULT_FONT_FAMILY } from "../../editor/settings-state";
+import { DEFAULT_FONT_FAMILY } from "../../ui";
 import {
   defaultViewSettings,
   fontScaleLabel,

@@ -1,6 +1,6 @@
 // The five view settings as values: reading the stored record, the steps of
 // each control with their limits, and the stylesheet variables and labels.
-import { DEFAULT_FONT_FAMILY } from "../../editor/settings-state";
+import { DEFAULT_FONT_FAMILY } from "../../ui";
 import { normalizeFontFamily } from "./font-family";
 
 export type ViewSettings = {

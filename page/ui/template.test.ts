@@ -2,7 +2,7 @@ import { beforeEach, describe, expect, it } from "vitest";
 import layerCss from "../styles/editor-layers.css?raw";
 import { pageIcons, replaceIconPlaceholders } from "./icons";
 import { ADDRESSED_IDS } from "./template-ids.fixture";
-import { mountTestPage } from "./test-page";
+import { mountTestPage } from "../editor/test-page";
 
 const TOOLTIP_KEYS: ReadonlyArray<[string, string]> = [
   ["new-file", "newFile"],
