@@ -18,6 +18,7 @@
 #include <string>
 
 #include "lib/app_handle.h"
+#include "test_paths.h"
 
 namespace nebri::documents::testing {
 
@@ -177,9 +178,9 @@ inline InvokeOutcome run_invoke(const fs::path& home, const std::string& command
       rlimit limit{*options.address_space, *options.address_space};
       ::setrlimit(RLIMIT_AS, &limit);
     }
-    const char* argv[] = {NEBRI_INVOKE_PATH, command.c_str(), args.c_str(), nullptr};
+    const char* argv[] = {nebri::test_paths::invoke_binary(), command.c_str(), args.c_str(), nullptr};
     const char* envp[] = {home_env.c_str(), config_env.c_str(), nullptr};
-    ::execve(NEBRI_INVOKE_PATH, const_cast<char**>(argv), const_cast<char**>(envp));
+    ::execve(nebri::test_paths::invoke_binary(), const_cast<char**>(argv), const_cast<char**>(envp));
     ::_exit(127);
   }
   ::close(out_fds[1]);

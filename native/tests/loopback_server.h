@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "lib/json_kinds.h"
+#include "test_paths.h"
 
 extern char** environ;
 
@@ -40,7 +41,7 @@ inline std::string file_text(const fs::path& path) {
 
 // Runs e2e/make_test_ca.sh into `folder`; true when it succeeded.
 inline bool make_test_ca(const fs::path& folder) {
-  std::string command = std::string("sh '") + NEBRI_MAKE_TEST_CA + "' '" + folder.string() + "'";
+  std::string command = std::string("sh '") + nebri::test_paths::make_test_ca() + "' '" + folder.string() + "'";
   return std::system(command.c_str()) == 0;
 }
 
@@ -57,7 +58,7 @@ class LoopbackServer {
   LoopbackServer() : LoopbackServer(Options{}) {}
   explicit LoopbackServer(Options options) : folder_(make_temp_folder("nebri-loopback")) {
     set_routes(json::Json::object());
-    std::vector<std::string> args = {"python3", NEBRI_LOOPBACK_SERVER,
+    std::vector<std::string> args = {"python3", nebri::test_paths::loopback_server(),
                                      "--script", (folder_ / "routes.json").string(),
                                      "--log", (folder_ / "requests.jsonl").string(),
                                      "--lifetime", "300", "--port", std::to_string(options.port)};
@@ -162,7 +163,7 @@ inline InvokeResult run_invoke(const std::string& command, const std::string& ar
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, out[0]);
-  std::vector<std::string> argv_text = {NEBRI_INVOKE_PATH, command, args};
+  std::vector<std::string> argv_text = {nebri::test_paths::invoke_binary(), command, args};
   std::vector<char*> argv;
   for (auto& arg : argv_text) argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -171,7 +172,7 @@ inline InvokeResult run_invoke(const std::string& command, const std::string& ar
   for (auto& entry : env_text) envp.push_back(entry.data());
   envp.push_back(nullptr);
   pid_t pid = -1;
-  int spawned = posix_spawn(&pid, NEBRI_INVOKE_PATH, &actions, nullptr, argv.data(), envp.data());
+  int spawned = posix_spawn(&pid, nebri::test_paths::invoke_binary(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   ::close(out[1]);
   InvokeResult result;

@@ -9,6 +9,7 @@
 #include "lsp/command_table.h"
 #include "lsp/probes.h"
 #include "lsp_test_support.h"
+#include "test_paths.h"
 
 namespace nebri::lsp {
 namespace {
@@ -30,7 +31,7 @@ class LspCommands : public LspTest {
   std::string invoke(const std::string& command, const std::string& args) {
     ChildOptions options;
     options.stdout_stream = ChildStream::Pipe;
-    auto child = ChildProcess::start({NEBRI_INVOKE_PATH, command, args}, options);
+    auto child = ChildProcess::start({nebri::test_paths::invoke_binary(), command, args}, options);
     EXPECT_TRUE(child.ok());
     if (!child) return "";
     std::string output;

@@ -22,15 +22,13 @@
 #include "lib/app_handle.h"
 #include "lsp/child_process.h"
 #include "lsp/pack_table.h"
+#include "test_paths.h"
 
 namespace nebri::lsp::testing {
 
 namespace fs = std::filesystem;
 
-#ifndef NEBRI_LSP_FIXTURES
-#error "NEBRI_LSP_FIXTURES names the folder of the test scripts"
-#endif
-inline const fs::path kFixtures = NEBRI_LSP_FIXTURES;
+inline const fs::path kFixtures = nebri::test_paths::lsp_fixtures();
 
 inline std::string read_bytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
