@@ -5,6 +5,8 @@
 //
 //   build/bench/nebri-bench-folders [folder for the generated trees]
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -62,6 +64,23 @@ std::size_t make_search_tree(const fs::path& root) {
   touch(root / "pkg7" / "mod2" / "quiz_zx.md");
   touch(root / "qzx.md");
   return entries + 3;
+}
+
+// Folders d/d/.../d, `depth` of them, made from each open parent, with one
+// matching file at the bottom.
+void make_chain(const fs::path& top, int depth) {
+  fs::create_directories(top);
+  int folder = ::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (int level = 0; level < depth && folder >= 0; ++level) {
+    ::mkdirat(folder, "d", 0777);
+    int inner = ::openat(folder, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::close(folder);
+    folder = inner;
+  }
+  if (folder < 0) return;
+  int file = ::openat(folder, "needle_zx.txt", O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (file >= 0) ::close(file);
+  ::close(folder);
 }
 
 std::size_t baseline_walk(const std::string& folder, std::vector<std::string>& names) {
@@ -183,6 +202,28 @@ int main(int argc, char** argv) {
   } else {
     std::printf("cancel latency to DIRECTORY_SEARCH_CANCELLED: median %.2f ms, max %.2f ms (%zu of 20 runs cancelled)\n",
                 median(latencies), *std::max_element(latencies.begin(), latencies.end()), latencies.size());
+  }
+
+  // Nested chains: the search against the baseline walk of the same chain.
+  for (int depth : {500, 1000, 2000}) {
+    fs::path chain = work / ("chain-" + std::to_string(depth));
+    make_chain(chain, depth);
+    std::vector<double> walks;
+    std::vector<double> searches;
+    std::size_t hits = 0;
+    for (int run = 0; run < 3; ++run) {
+      auto start = Clock::now();
+      std::vector<std::string> names;
+      baseline_walk(chain.string(), names);
+      walks.push_back(ms_since(start));
+      start = Clock::now();
+      auto reply = registry.call("search_directory_entries", {{"path", chain.string()}, {"query", "needlezx"},
+                                                              {"showIgnored", false}, {"requestId", ++request}});
+      searches.push_back(ms_since(start));
+      hits = reply_size(reply);
+    }
+    std::printf("search_directory_entries of a %d-deep chain: median %.1f ms, baseline walk %.1f ms (%.2f x), %zu results\n",
+                depth, median(searches), median(walks), median(searches) / median(walks), hits);
   }
 
   fs::path files = work / "ten-thousand-files";

@@ -1,5 +1,9 @@
 // The fuzzy folder search: scores, needles, the walk and the kept best.
+#include <fcntl.h>
 #include <sys/resource.h>
+
+#include <chrono>
+#include <future>
 
 #include <cstdio>
 #include <vector>
@@ -174,6 +178,63 @@ TEST_F(ExplorerSearch, ADeepTreeHoldsOneOpenFolderAtATime) {
   ASSERT_TRUE(found) << found.error();
   EXPECT_EQ(relative_paths(*found, tree()),
             (std::vector<std::string>{fs::path(deepest / "target.txt").lexically_relative(tree()).string()}));
+}
+
+// A chain of nested folders "d/d/.../d" made level by level from the open
+// parent, so that making it costs no more than walking it.
+void make_folder_chain(const fs::path& top, int depth) {
+  fs::create_directories(top);
+  int folder = ::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(folder, 0);
+  for (int level = 0; level < depth; ++level) {
+    ASSERT_EQ(::mkdirat(folder, "d", 0777), 0) << level;
+    int inner = ::openat(folder, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::close(folder);
+    ASSERT_GE(inner, 0) << level;
+    folder = inner;
+  }
+  int file = ::openat(folder, "needle_zx.txt", O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  ASSERT_GE(file, 0);
+  ::close(file);
+  ::close(folder);
+}
+
+TEST_F(ExplorerSearch, ADeepChainCostsWhatItsEntriesCost) {
+  // Every level used to be resolved again from the root (canonical path,
+  // then listing by full path): 1,000 levels took 48 s and 2,000 never
+  // answered. Now the chain is walked like any other tree; the limit below is
+  // far above what the walk needs, and an overrun stops the search.
+  constexpr int kDepth = 2000;
+  make_folder_chain(tree(), kDepth);
+  std::string deepest_folder;
+  for (int level = 0; level < kDepth; ++level) deepest_folder += level == 0 ? "d" : "/d";
+
+  struct Case {
+    std::string query;
+    std::size_t count;
+    std::size_t index;
+    std::string path;
+  };
+  const Case cases[] = {
+      {"needlezx", 1, 0, deepest_folder + "/needle_zx.txt"},
+      // The file, then 300 of the 2,000 folders: equal scores and names, so
+      // the shortest relative paths.
+      {"d", 301, 1, "d"},
+      {"d", 301, 300, deepest_folder.substr(0, 2 * 300 - 1)},
+  };
+  for (const auto& c : cases) {
+    std::atomic<std::uint64_t> counter{1};
+    auto running = std::async(std::launch::async, [&] {
+      return search_directory_entries_in_path(tree().string(), c.query, false, counter, 1);
+    });
+    bool answered = running.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    if (!answered) counter = 2;
+    auto found = running.get();
+    ASSERT_TRUE(answered) << c.query << ": no answer within 60 s";
+    ASSERT_TRUE(found) << c.query << ": " << found.error();
+    ASSERT_EQ(found->size(), c.count) << c.query;
+    EXPECT_EQ(relative_paths(*found, tree())[c.index], c.path) << c.query << " #" << c.index;
+  }
 }
 
 TEST_F(ExplorerSearch, MatchesNamesCaseInsensitivelyAndRelativeToTheRootAsGiven) {
