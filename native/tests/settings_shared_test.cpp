@@ -1,4 +1,7 @@
 // The shared settings files in ~/.nebri and the distribution status.
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <chrono>
 
 #include "documents_test_support.h"
@@ -141,6 +144,58 @@ TEST_F(SharedSettings, ReadsOnlyRecordsOfTheChannelAndChangesNothing) {
   }
 }
 
+// A record followed by blanks up to `size` bytes: still valid JSON.
+void write_padded(const fs::path& file, const std::string& record, std::size_t size) {
+  write_bytes(file, record + std::string(size - record.size(), ' '));
+}
+
+// A file of `size` bytes that takes no room on disk (all zero bytes).
+void write_sparse(const fs::path& file, off_t size) {
+  write_bytes(file, "");
+  ASSERT_EQ(::truncate(file.c_str(), size), 0) << file;
+}
+
+long peak_memory_kib() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+constexpr off_t kTwoGiB = off_t{2} << 30;
+
+TEST_F(SharedSettings, AFileAboveTheBoundCountsAsAbsentWithoutBeingRead) {
+  // Files used to be read whole before they were judged: a 2 GiB sparse
+  // file cost a minute and 2 GB at every start.
+  const std::string store = R"({"sourceChannel":"store","updatedAtMs":5,"settings":{}})";
+  const std::string legacy = R"({"sourceChannel":"store","updatedAtMs":7,"settings":{}})";
+  struct Case {
+    const char* label;
+    off_t store_size;  // < 0: a sparse file of minus that size
+    std::optional<std::uint64_t> answer;
+  };
+  const Case cases[] = {
+      {"exactly at the bound", static_cast<off_t>(kMaxSharedFileBytes), 5},
+      {"one byte over: the legacy file answers", static_cast<off_t>(kMaxSharedFileBytes) + 1, 7},
+      {"2 GiB sparse: the legacy file answers", -kTwoGiB, 7},
+  };
+  long peak_before = peak_memory_kib();
+  auto started = std::chrono::steady_clock::now();
+  for (const auto& c : cases) {
+    fs::remove_all(shared());
+    if (c.store_size >= 0) write_padded(store_file(), store, static_cast<std::size_t>(c.store_size));
+    else write_sparse(store_file(), -c.store_size);
+    write_bytes(legacy_file(), legacy);
+    auto answer = read_shared_editor_settings(app_, "store");
+    ASSERT_TRUE(answer) << c.label;
+    EXPECT_EQ(answer->updatedAtMs, *c.answer) << c.label;
+  }
+  write_sparse(legacy_file(), kTwoGiB);
+  EXPECT_FALSE(read_shared_editor_settings(app_, "store")) << "both files sparse";
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+  // Twice the bound at most, for the files at the bound and their parse.
+  EXPECT_LT(peak_memory_kib() - peak_before, 256 * 1024) << "KiB more at the peak";
+}
+
 TEST_F(SharedSettings, ReadCreatesTheSharedFolder) {
   EXPECT_FALSE(read_shared_editor_settings(app_, "web"));
   EXPECT_TRUE(fs::is_directory(shared()));
@@ -179,6 +234,16 @@ TEST_F(SharedSettings, DistributionStatusRemovesOnlyAReadableMarker) {
     EXPECT_EQ(json::dump_compact(distribution_status(app_)), fixed) << c.marker;
     EXPECT_EQ(!fs::exists(marker), c.removed) << c.marker;
   }
+  // A huge marker is not read at all, so it is no marker and stays.
+  long peak_before = peak_memory_kib();
+  write_sparse(marker, kTwoGiB);
+  EXPECT_EQ(json::dump_compact(distribution_status(app_)), fixed);
+  EXPECT_TRUE(fs::exists(marker));
+  EXPECT_LT(peak_memory_kib() - peak_before, 64 * 1024) << "KiB more at the peak";
+  write_padded(marker, R"({"version":"1"})", kMaxSharedFileBytes);
+  distribution_status(app_);
+  EXPECT_FALSE(fs::exists(marker)) << "a marker at the bound is read";
+
   fs::remove_all(shared());
   EXPECT_EQ(json::dump_compact(distribution_status(app_)), fixed);
   EXPECT_TRUE(fs::is_directory(shared()));

@@ -91,7 +91,14 @@ Status write_json_atomic(const std::filesystem::path& target, std::string_view c
   return ok_status();
 }
 
-Result<std::string> read_whole_file(const std::string& path, Links links, std::size_t limit) {
+namespace {
+
+struct OpenedFile {
+  UniqueFd fd;
+  std::size_t size = 0;
+};
+
+Result<OpenedFile> open_regular_file(const std::string& path, Links links) {
   if (has_nul(path)) return make_error(kNulInPathText);
   // Non-blocking, so that a pipe put in the file's place cannot hang us.
   int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (links == Links::Refuse ? O_NOFOLLOW : 0);
@@ -100,15 +107,17 @@ Result<std::string> read_whole_file(const std::string& path, Links links, std::s
   struct stat info;
   if (::fstat(fd.get(), &info) != 0) return make_error(last_io_error_text());
   if (!S_ISREG(info.st_mode)) return make_error("Path is not a file.");
+  return OpenedFile{std::move(fd), static_cast<std::size_t>(info.st_size)};
+}
 
+Result<std::string> read_opened_file(const OpenedFile& file, std::size_t limit) {
   try {
     std::string bytes;
-    std::size_t size = static_cast<std::size_t>(info.st_size);
-    bytes.resize(size < limit ? size + 1 : limit);
+    bytes.resize(file.size < limit ? file.size + 1 : limit);
     std::size_t filled = 0;
     while (filled < limit) {
       if (filled == bytes.size()) bytes.resize(std::min(limit, bytes.size() * 2 + 4096));  // the file grew
-      ssize_t n = ::read(fd.get(), bytes.data() + filled, bytes.size() - filled);
+      ssize_t n = ::read(file.fd.get(), bytes.data() + filled, bytes.size() - filled);
       if (n < 0) {
         if (errno == EINTR) continue;
         return make_error(last_io_error_text());
@@ -121,6 +130,24 @@ Result<std::string> read_whole_file(const std::string& path, Links links, std::s
   } catch (const std::bad_alloc&) {
     return make_error(io_error_text(ENOMEM));
   }
+}
+
+}  // namespace
+
+Result<std::string> read_whole_file(const std::string& path, Links links, std::size_t limit) {
+  auto file = open_regular_file(path, links);
+  if (!file) return make_error(file.error());
+  return read_opened_file(*file, limit);
+}
+
+Result<std::string> read_bounded_file(const std::string& path, std::size_t max_bytes, Links links) {
+  auto file = open_regular_file(path, links);
+  if (!file) return make_error(file.error());
+  if (file->size > max_bytes) return make_error(kFileTooLargeText);
+  // One byte more tells a file that grew since from one that did not.
+  auto bytes = read_opened_file(*file, max_bytes == SIZE_MAX ? max_bytes : max_bytes + 1);
+  if (bytes && bytes->size() > max_bytes) return make_error(kFileTooLargeText);
+  return bytes;
 }
 
 }  // namespace nebri::documents

@@ -42,13 +42,21 @@ enum class Links { Follow, Refuse };
 Result<std::string> read_whole_file(const std::string& path, Links links = Links::Follow,
                                     std::size_t limit = SIZE_MAX);
 
-// The record in the file, or absent for a missing, unreadable or damaged
-// file; the reason is deliberately dropped.
+inline constexpr const char* kFileTooLargeText = "File is too large.";
+
+// As read_whole_file, but a file of more than `max_bytes` is refused with
+// "File is too large." before any of it is read, also when it grows while
+// it is read: memory stays bounded whatever lies on disk.
+Result<std::string> read_bounded_file(const std::string& path, std::size_t max_bytes,
+                                      Links links = Links::Follow);
+
+// The record in the file, or absent for a missing, unreadable, damaged or
+// too large file; the reason is deliberately dropped.
 template <class Record>
 std::optional<Record> read_json_file(const std::filesystem::path& path,
                                      Result<Record> (*read_record)(const json::Json&),
-                                     Links links = Links::Follow) {
-  auto text = read_whole_file(path.native(), links);
+                                     Links links = Links::Follow, std::size_t max_bytes = SIZE_MAX) {
+  auto text = read_bounded_file(path.native(), max_bytes, links);
   if (!text) return std::nullopt;
   auto value = parse_json_text(*text);
   if (!value) return std::nullopt;

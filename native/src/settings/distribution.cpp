@@ -43,7 +43,10 @@ void remove_store_edition_marker(const AppHandle& app) {
   auto folder = shared_nebri_directory(app);
   if (!folder) return;
   std::filesystem::path marker = *folder / "store-edition.json";
-  if (!documents::read_json_file(marker, store_edition_marker_from_json)) return;
+  if (!documents::read_json_file(marker, store_edition_marker_from_json, documents::Links::Follow,
+                                 kMaxSharedFileBytes)) {
+    return;
+  }
   ::unlink(marker.c_str());
 }
 

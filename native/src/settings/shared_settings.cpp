@@ -34,7 +34,8 @@ std::string channel_file_name(const std::string& channel) {
 // The record in one file when it names the channel.
 std::optional<SharedEditorSettings> read_matching(const std::filesystem::path& file,
                                                   const std::string& channel) {
-  auto record = documents::read_json_file(file, shared_editor_settings_from_json);
+  auto record = documents::read_json_file(file, shared_editor_settings_from_json, documents::Links::Follow,
+                                             kMaxSharedFileBytes);
   if (!record || record->sourceChannel != channel) return std::nullopt;
   return record;
 }

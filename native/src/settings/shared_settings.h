@@ -18,6 +18,12 @@ namespace nebri::settings {
 
 inline constexpr const char* kLegacySettingsFileName = "shared-settings-v1.json";
 
+// A file in ~/.nebri above this size is not read at all and counts as
+// absent. An edition writes at most what its web view's storage holds (a few
+// megabytes, escaped once more), so this is far above any real file, while
+// a huge or sparse one no longer holds the start for seconds.
+inline constexpr std::size_t kMaxSharedFileBytes = 16 * 1024 * 1024;
+
 struct SharedEditorSettings {
   std::string sourceChannel;
   std::uint64_t updatedAtMs = 0;
