@@ -73,6 +73,20 @@ try {
   const first = timed("installed_font_families", {}, fontEnv);
   console.log(`installed_font_families, /usr/share/fonts with an empty cache folder: first call ${first.ms.toFixed(1)} ms, ${JSON.parse(first.output).length} names`);
   console.log(`installed_font_families, the same folder warm: median ${medianOf("installed_font_families", {}, fontEnv).toFixed(1)} ms`);
+
+  // Hostile folders and files: a pipe named like a font beside the fonts, and
+  // a 2 GiB sparse store settings file (both used to hang or cost a minute).
+  const trapFonts = join(home, "trap-fonts");
+  mkdirSync(trapFonts);
+  spawnSync("cp", ["-r", "/usr/share/fonts/truetype/dejavu", trapFonts]);
+  spawnSync("mkfifo", [join(trapFonts, "trap.ttf")]);
+  const trapConfig = join(home, "trap.conf");
+  writeFileSync(trapConfig, `<?xml version="1.0"?>\n<fontconfig><dir>${trapFonts}</dir><cachedir>${cache}</cachedir></fontconfig>\n`);
+  const trap = timed("installed_font_families", {}, { ...baseEnv, FONTCONFIG_FILE: trapConfig });
+  console.log(`installed_font_families with a pipe named trap.ttf in the font folder: ${trap.ms.toFixed(1)} ms, ${JSON.parse(trap.output).length} names`);
+  mkdirSync(join(home, ".nebri"), { recursive: true });
+  spawnSync("truncate", ["-s", "2G", join(home, ".nebri", "shared-settings-store-v1.json")]);
+  console.log(`read_shared_editor_settings of a 2 GiB sparse store file: median ${medianOf("read_shared_editor_settings", { sourceChannel: "store" }).toFixed(1)} ms per call`);
 } finally {
   rmSync(home, { recursive: true, force: true });
 }

@@ -1,7 +1,9 @@
 // The installed font families, read through a private font configuration
 // that lists only a test folder of fonts copied from Debian's DejaVu set.
 #include <stdlib.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <vector>
 
 #include "documents_test_support.h"
@@ -44,14 +46,9 @@ class InstalledFonts : public documents::testing::TempHomeTest {
     TempHomeTest::SetUp();
     if (!fs::exists(kDejaVu / "DejaVuSansMono.ttf")) GTEST_SKIP() << "fonts-dejavu-core is not installed";
     fs::create_directories(fonts());
-    std::string config = root_ / "fonts.conf";
-    write_bytes(config,
-                "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
-                "<fontconfig><dir>" + fonts().string() + "</dir><cachedir>" + (root_ / "cache").string() +
-                "</cachedir></fontconfig>\n");
     const char* old = std::getenv("FONTCONFIG_FILE");
     if (old != nullptr) old_config_ = old;
-    ::setenv("FONTCONFIG_FILE", config.c_str(), 1);
+    use_config(write_config("<dir>" + fonts().string() + "</dir>"));
   }
   void TearDown() override {
     if (old_config_) ::setenv("FONTCONFIG_FILE", old_config_->c_str(), 1);
@@ -60,7 +57,28 @@ class InstalledFonts : public documents::testing::TempHomeTest {
   }
 
   fs::path fonts() const { return root_ / "fonts"; }
-  void copy_font(const std::string& name) { fs::copy_file(kDejaVu / name, fonts() / name); }
+
+  // The names, or a failure naming the error.
+  std::vector<std::string> installed() {
+    auto names = installed_font_families();
+    EXPECT_TRUE(names) << names.error();
+    return names ? *names : std::vector<std::string>{};
+  }
+
+  void use_config(const std::string& path) { ::setenv("FONTCONFIG_FILE", path.c_str(), 1); }
+  void copy_font(const std::string& name, const fs::path& folder = {}) {
+    fs::create_directories(fonts() / folder);
+    fs::copy_file(kDejaVu / name, fonts() / folder / name);
+  }
+
+  // A private configuration with these elements and a cache folder of its own.
+  std::string write_config(const std::string& elements) {
+    std::string config = root_ / "fonts.conf";
+    write_bytes(config, "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+                        "<fontconfig>" + elements + "<cachedir>" + (root_ / "cache").string() +
+                        "</cachedir></fontconfig>\n");
+    return config;
+  }
 
   std::optional<std::string> old_config_;
 };
@@ -68,15 +86,15 @@ class InstalledFonts : public documents::testing::TempHomeTest {
 TEST_F(InstalledFonts, StylesOfOneFamilyGiveOneName) {
   copy_font("DejaVuSansMono.ttf");
   copy_font("DejaVuSansMono-Bold.ttf");
-  EXPECT_EQ(installed_font_families(), (std::vector<std::string>{"DejaVu Sans Mono"}));
+  EXPECT_EQ(installed(), (std::vector<std::string>{"DejaVu Sans Mono"}));
 }
 
-TEST_F(InstalledFonts, NoFontsGiveNoNames) { EXPECT_TRUE(installed_font_families().empty()); }
+TEST_F(InstalledFonts, NoFontsGiveNoNames) { EXPECT_TRUE(installed().empty()); }
 
 TEST_F(InstalledFonts, EveryFamilyNameOfEveryFace) {
   if (!fs::exists(kDejaVu / "DejaVuMathTeXGyre.ttf")) GTEST_SKIP() << "fonts-dejavu-extra is not installed";
   for (const auto& entry : fs::directory_iterator(kDejaVu)) copy_font(entry.path().filename());
-  EXPECT_EQ(installed_font_families(),
+  EXPECT_EQ(installed(),
             (std::vector<std::string>{"DejaVu Math TeX Gyre", "DejaVu Sans", "DejaVu Sans Condensed",
                                       "DejaVu Sans Light", "DejaVu Sans Mono", "DejaVu Serif",
                                       "DejaVu Serif Condensed"}));
@@ -88,7 +106,7 @@ TEST_F(InstalledFonts, AsciiCaseVariantsMergeButAccentedCaseVariantsStay) {
   write_bytes(fonts() / "upper.ttf",
               rename_family(original, name, "DEJAVU SANS MONO", utf16be_of_ascii("DEJAVU SANS MONO")));
   copy_font("DejaVuSansMono.ttf");
-  auto merged = installed_font_families();
+  auto merged = installed();
   ASSERT_EQ(merged.size(), 1u);
   EXPECT_TRUE(merged[0] == "DejaVu Sans Mono" || merged[0] == "DEJAVU SANS MONO") << merged[0];
 
@@ -101,12 +119,64 @@ TEST_F(InstalledFonts, AsciiCaseVariantsMergeButAccentedCaseVariantsStay) {
   write_bytes(fonts() / "lower-e.ttf",
               rename_family(original, name, "\x8e" "ejaVu Sans Mono", std::string("\0\xe9", 2) + tail));
   copy_font("DejaVuSans.ttf");
-  auto kept = installed_font_families();
+  auto kept = installed();
   ASSERT_EQ(kept.size(), 3u);
   EXPECT_EQ(kept[0], "DejaVu Sans");
   std::vector<std::string> accented(kept.begin() + 1, kept.end());
   std::sort(accented.begin(), accented.end());
   EXPECT_EQ(accented, (std::vector<std::string>{"\xc3\x89" "ejaVu Sans Mono", "\xc3\xa9" "ejaVu Sans Mono"}));
+}
+
+TEST_F(InstalledFonts, APipeNamedLikeAFontIsNeverOpened) {
+  // The font library opened such a pipe to read it and waited for a writer
+  // for good. Fonts beside it, below it and in clean folders below a tainted
+  // one are all still listed.
+  struct Case {
+    const char* label;
+    std::vector<std::pair<std::string, fs::path>> fonts;
+    fs::path pipe;
+    std::vector<std::string> answer;
+  };
+  const Case cases[] = {
+      {"pipe beside a font", {{"DejaVuSansMono.ttf", ""}}, "trap.ttf", {"DejaVu Sans Mono"}},
+      {"pipe in a subfolder",
+       {{"DejaVuSansMono.ttf", ""}, {"DejaVuSans.ttf", "sub"}, {"DejaVuSerif.ttf", "sub/deeper"}},
+       "sub/trap.ttf",
+       {"DejaVu Sans", "DejaVu Sans Mono", "DejaVu Serif"}},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(fonts());
+    fs::create_directories(fonts());
+    for (const auto& [name, folder] : c.fonts) copy_font(name, folder);
+    ASSERT_EQ(::mkfifo((fonts() / c.pipe).c_str(), 0666), 0) << c.label;
+    auto started = std::chrono::steady_clock::now();
+    auto names = installed_font_families(std::chrono::seconds(60));
+    ASSERT_TRUE(names) << c.label << ": " << names.error();
+    EXPECT_EQ(*names, c.answer) << c.label;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30)) << c.label;
+  }
+}
+
+TEST_F(InstalledFonts, AConfigurationThatNeverEndsIsGivenUpAtTheLimit) {
+  // A configuration read without end, or 20,000 missing font folders, held
+  // the worker (and the memory it grew) for minutes or for good.
+  std::string missing;
+  for (int i = 0; i < 20000; ++i) missing += "<dir>" + (root_ / "missing" / std::to_string(i)).string() + "</dir>";
+  const std::pair<const char*, std::string> cases[] = {
+      {"/dev/zero", "/dev/zero"},
+      {"20,000 missing folders", write_config(missing)},
+  };
+  for (const auto& [label, config] : cases) {
+    use_config(config);
+    auto started = std::chrono::steady_clock::now();
+    auto names = installed_font_families(std::chrono::seconds(2));
+    auto took = std::chrono::steady_clock::now() - started;
+    // Given up, or done within the limit; never later than the limit.
+    if (!names) {
+      EXPECT_EQ(names.error(), kFontListTimedOutText) << label;
+    }
+    EXPECT_LT(took, std::chrono::seconds(20)) << label;
+  }
 }
 
 TEST(FontFamilyOrder, SortsByFullLowerCaseAndDropsAsciiCaseRepeats) {

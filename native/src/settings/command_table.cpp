@@ -27,8 +27,10 @@ void add_settings_commands(CommandTable& table) {
   // Loading a font database can take seconds after many new fonts: on the
   // pool, so the windows keep answering.
   table.push_back({"installed_font_families", CommandMode::Asynchronous, [](Ctx, Args, Label, Reply reply) {
+                     auto families = installed_font_families();
+                     if (!families) return reply(make_error(families.error()));
                      json::Json names = json::Json::array();
-                     for (auto& name : installed_font_families()) names.push_back(std::move(name));
+                     for (auto& name : *families) names.push_back(std::move(name));
                      reply(std::move(names));
                    }});
   table.push_back(sync("distribution_status", [](Ctx context, Args, Label, Reply reply) {

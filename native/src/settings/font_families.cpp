@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 
 #include "lib/unicode_case.h"
+#include "settings/font_folders.h"
+#include "settings/forked_call.h"
 
 namespace nebri::settings {
 namespace {
@@ -48,13 +51,81 @@ std::vector<std::string> sorted_unique_font_families(std::vector<std::string> na
   return unique;
 }
 
-std::vector<std::string> installed_font_families() {
+namespace {
+
+std::string xml_escaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> string_list(FcStrList* list) {
+  std::vector<std::string> out;
+  if (list == nullptr) return out;
+  while (FcChar8* text = FcStrListNext(list)) out.emplace_back(reinterpret_cast<const char*>(text));
+  FcStrListDone(list);
+  return out;
+}
+
+// The library refuses the tainted folders when it meets them below another
+// folder; their files are handed over one by one, and the clean folders
+// that only they lead to, and the clean top folders, are read whole.
+void load_around_tainted(FcConfig* config, const std::vector<std::string>& tops, const FontFolderSurvey& survey) {
+  std::string refusals = "<fontconfig><selectfont><rejectfont>";
+  for (const auto& folder : survey.tainted) refusals += "<glob>" + xml_escaped(folder) + "</glob>";
+  refusals += "</rejectfont></selectfont></fontconfig>";
+  FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(refusals.c_str()), FcFalse);
+  std::set<std::string> tainted(survey.tainted.begin(), survey.tainted.end());
+  auto bytes = [](const std::string& text) { return reinterpret_cast<const FcChar8*>(text.c_str()); };
+  for (const auto& top : tops) {
+    if (tainted.count(top) == 0) FcConfigAppFontAddDir(config, bytes(top));
+  }
+  for (const auto& folder : survey.clean_below_tainted) FcConfigAppFontAddDir(config, bytes(folder));
+  for (const auto& file : survey.files_of_tainted) FcConfigAppFontAddFile(config, bytes(file));
+}
+
+// Every family name of every face, each followed by a zero byte.
+std::string gather_in_this_process() {
   // A fresh database on each call: fonts installed since the last one count.
-  std::unique_ptr<FcConfig, void (*)(FcConfig*)> config(FcInitLoadConfigAndFonts(), FcConfigDestroy);
+  std::unique_ptr<FcConfig, void (*)(FcConfig*)> config(FcInitLoadConfig(), FcConfigDestroy);
   if (!config) return {};
+  std::vector<std::string> tops = string_list(FcConfigGetFontDirs(config.get()));
+  FontFolderSurvey survey = survey_font_folders(tops);
+  if (survey.tainted.empty()) FcConfigBuildFonts(config.get());
+  else load_around_tainted(config.get(), tops, survey);
   std::vector<std::string> names;
   gather_family_names(FcConfigGetFonts(config.get(), FcSetSystem), names);
   gather_family_names(FcConfigGetFonts(config.get(), FcSetApplication), names);
+  std::string packed;
+  for (const auto& name : names) {
+    packed += name;
+    packed += '\0';
+  }
+  return packed;
+}
+
+}  // namespace
+
+Result<std::vector<std::string>> installed_font_families(std::chrono::milliseconds time_limit) {
+  // In a child: a font configuration that never ends (FONTCONFIG_FILE at
+  // /dev/zero) or thousands of missing font folders would otherwise hold a
+  // worker, and the memory it grows, for good.
+  ForkedOutcome outcome = run_forked(gather_in_this_process, {time_limit, kFontListMemoryBytes});
+  if (outcome.kind == ForkedOutcome::Kind::TimedOut) return make_error(kFontListTimedOutText);
+  if (outcome.kind == ForkedOutcome::Kind::Failed) return make_error(kFontListFailedText);
+  std::vector<std::string> names;
+  std::size_t start = 0;
+  for (std::size_t end; (end = outcome.bytes.find('\0', start)) != std::string::npos; start = end + 1) {
+    names.emplace_back(outcome.bytes, start, end - start);
+  }
   return sorted_unique_font_families(std::move(names));
 }
 
