@@ -59,6 +59,8 @@ std::optional<Record> read_json_file(const std::filesystem::path& path,
   auto text = read_bounded_file(path.native(), max_bytes, links);
   if (!text) return std::nullopt;
   auto value = parse_json_text(*text);
+  // The parsed value holds the texts now: the file's bytes may go.
+  std::string().swap(*text);
   if (!value) return std::nullopt;
   auto record = read_record(*value);
   if (!record) return std::nullopt;

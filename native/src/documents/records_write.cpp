@@ -43,19 +43,26 @@ void append_value(std::string& out, const T& value) {
   }
 }
 
+// Containers are sized before they are filled: an object's entries keep a
+// const key, so a growing object copies its values, texts and all.
 template <class T>
 json::Json value_of(const T& value) {
   if constexpr (IsOptional<T>::value) {
     return value ? value_of(*value) : json::Json(nullptr);
   } else if constexpr (IsList<T>::value) {
     json::Json items = json::Json::array();
-    for (const auto& item : value) items.push_back(value_of(item));
+    auto& elements = items.get_ref<json::Json::array_t&>();
+    elements.reserve(value.size());
+    for (const auto& item : value) elements.push_back(value_of(item));
     return items;
   } else if constexpr (std::is_same_v<T, std::string> || std::is_arithmetic_v<T>) {
     return json::Json(value);
   } else {
     json::Json object = json::Json::object();
-    std::apply([&](const auto&... fields) { ((object[fields.key] = value_of(value.*(fields.member))), ...); },
+    auto& entries = static_cast<json::Json::object_t::Container&>(object.get_ref<json::Json::object_t&>());
+    entries.reserve(std::tuple_size_v<decltype(RecordFields<T>::fields)>);
+    // The keys of a field table are distinct: no search for an equal one.
+    std::apply([&](const auto&... fields) { (entries.emplace_back(fields.key, value_of(value.*(fields.member))), ...); },
                RecordFields<T>::fields);
     return object;
   }

@@ -124,8 +124,39 @@ Result<std::map<std::string, std::string>> as_string_map(const Json& value) {
   return items;
 }
 
+namespace {
+
+// About the size of the compact text: the texts' bytes and a little for
+// everything else, so that a long text is not copied again and again while
+// its answer grows.
+std::size_t text_size_estimate(const Json& value) {
+  switch (value.type()) {
+    case Json::value_t::string:
+      return value.get_ref<const std::string&>().size() + 2;
+    case Json::value_t::array: {
+      std::size_t size = 2;
+      for (const auto& element : value) size += text_size_estimate(element) + 1;
+      return size;
+    }
+    case Json::value_t::object: {
+      std::size_t size = 2;
+      for (const auto& [key, element] : value.items()) size += key.size() + 4 + text_size_estimate(element);
+      return size;
+    }
+    default:
+      return 24;
+  }
+}
+
+}  // namespace
+
 std::string dump_compact(const Json& value) {
-  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+  std::string text;
+  text.reserve(text_size_estimate(value));
+  nlohmann::detail::serializer<Json> serializer(nlohmann::detail::output_adapter<char, std::string>(text), ' ',
+                                               Json::error_handler_t::replace);
+  serializer.dump(value, false, false, 0);
+  return text;
 }
 
 }  // namespace nebri::json

@@ -3,13 +3,19 @@
 #include <string>
 #include <vector>
 
+#include "lib/json_strings.h"
+
 namespace nebri::json {
 namespace {
 
 // Builds the value from parser events. A key repeated in one object is kept
-// as a second entry, so that each reader can apply its own rule to it.
+// as a second entry, so that each reader can apply its own rule to it. The
+// parser sees each string as empty: its decoded text is the next of the
+// lifted strings, which come in the same order.
 class StrictDomBuilder {
  public:
+  explicit StrictDomBuilder(std::vector<std::string> strings) : strings_(std::move(strings)) {}
+
   bool null() { return add(Json(nullptr)); }
   bool boolean(bool value) { return add(Json(value)); }
   bool number_integer(Json::number_integer_t value) {
@@ -20,12 +26,12 @@ class StrictDomBuilder {
   }
   bool number_unsigned(Json::number_unsigned_t value) { return add(Json(value)); }
   bool number_float(Json::number_float_t value, const Json::string_t&) { return add(Json(value)); }
-  bool string(Json::string_t& value) { return add(Json(std::move(value))); }
+  bool string(Json::string_t&) { return add(Json(next_string())); }
   bool binary(Json::binary_t&) { return fail("binary values are not JSON"); }
 
   bool start_object(std::size_t) { return add_container(Json::object()); }
-  bool key(Json::string_t& name) {
-    pending_key_ = std::move(name);
+  bool key(Json::string_t&) {
+    pending_key_ = next_string();
     return true;
   }
   bool end_object() {
@@ -45,6 +51,8 @@ class StrictDomBuilder {
   const std::string& error() const { return error_; }
 
  private:
+  std::string next_string() { return next_ < strings_.size() ? std::move(strings_[next_++]) : std::string(); }
+
   bool fail(std::string text) {
     if (error_.empty()) error_ = std::move(text);
     return false;
@@ -78,6 +86,8 @@ class StrictDomBuilder {
     return true;
   }
 
+  std::vector<std::string> strings_;
+  std::size_t next_ = 0;
   Json root_;
   std::vector<Json*> open_;
   std::string pending_key_;
@@ -88,8 +98,11 @@ class StrictDomBuilder {
 
 Result<Json> parse_json(std::string_view text) {
   try {
-    StrictDomBuilder builder;
-    bool ok = Json::sax_parse(text.begin(), text.end(), &builder, Json::input_format_t::json, true, false);
+    auto lifted = lift_strings(text);
+    if (!lifted) return make_error(lifted.error());
+    StrictDomBuilder builder(std::move(lifted->strings));
+    const std::string& skeleton = lifted->skeleton;
+    bool ok = Json::sax_parse(skeleton.begin(), skeleton.end(), &builder, Json::input_format_t::json, true, false);
     if (!ok) return make_error(builder.error().empty() ? "invalid JSON" : builder.error());
     return builder.take();
   } catch (const std::exception& error) {

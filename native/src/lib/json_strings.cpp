@@ -1,0 +1,215 @@
+#include "lib/json_strings.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace nebri::json {
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// True when one of the eight bytes is not plain: not ASCII, a control
+// character, a quotation mark or a reverse solidus.
+bool has_special_byte(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighs = 0x8080808080808080u;
+  auto has_zero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+  std::uint64_t below_space = (word - kOnes * 0x20) & ~word & kHighs;
+  return ((word & kHighs) | below_space | has_zero(word ^ (kOnes * '"')) | has_zero(word ^ (kOnes * '\\'))) != 0;
+}
+
+bool is_plain(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
+
+// The index of the quotation mark that closes the string opening before
+// `from`, or npos.
+std::size_t closing_quote(std::string_view text, std::size_t from) {
+  while (from < text.size()) {
+    const void* found = std::memchr(text.data() + from, '"', text.size() - from);
+    if (found == nullptr) return std::string_view::npos;
+    std::size_t at = static_cast<const char*>(found) - text.data();
+    std::size_t slashes = 0;
+    while (at - slashes > from && text[at - slashes - 1] == '\\') ++slashes;
+    // Backslashes before the string's start cannot reach it: `from` follows
+    // the opening quote or an earlier unescaped position.
+    if (slashes % 2 == 0) return at;
+    from = at + 1;
+  }
+  return std::string_view::npos;
+}
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+void append_utf8(std::string& out, std::uint32_t code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+// The length of the well-formed UTF-8 sequence at `at` (the lead byte not
+// ASCII), or 0: no overlong forms, no surrogates, nothing past U+10FFFF.
+std::size_t utf8_sequence_length(std::string_view text, std::size_t at) {
+  auto byte = [&](std::size_t i) { return at + i < text.size() ? static_cast<unsigned char>(text[at + i]) : 0u; };
+  auto within = [](unsigned b, unsigned low, unsigned high) { return b >= low && b <= high; };
+  unsigned lead = byte(0);
+  if (within(lead, 0xC2, 0xDF)) return within(byte(1), 0x80, 0xBF) ? 2 : 0;
+  if (within(lead, 0xE0, 0xEF)) {
+    unsigned low = lead == 0xE0 ? 0xA0 : 0x80;
+    unsigned high = lead == 0xED ? 0x9F : 0xBF;
+    return within(byte(1), low, high) && within(byte(2), 0x80, 0xBF) ? 3 : 0;
+  }
+  if (within(lead, 0xF0, 0xF4)) {
+    unsigned low = lead == 0xF0 ? 0x90 : 0x80;
+    unsigned high = lead == 0xF4 ? 0x8F : 0xBF;
+    return within(byte(1), low, high) && within(byte(2), 0x80, 0xBF) && within(byte(3), 0x80, 0xBF) ? 4 : 0;
+  }
+  return 0;
+}
+
+class StringDecoder {
+ public:
+  StringDecoder(std::string_view text, std::size_t begin, std::size_t end) : text_(text), at_(begin), end_(end) {}
+
+  // The decoded string; `error` is set on failure.
+  std::string decode(std::string& error) {
+    std::string out;
+    // Decoding only ever shortens: the raw length is room enough.
+    out.reserve(end_ - at_);
+    while (at_ < end_) {
+      std::size_t run = plain_run();
+      out.append(text_.data() + at_, run - at_);
+      at_ = run;
+      if (at_ == end_) break;
+      auto c = static_cast<unsigned char>(text_[at_]);
+      if (c == '\\') {
+        if (!escape(out)) return fail(error, "invalid escape sequence");
+      } else if (c < 0x20) {
+        return fail(error, "control character must be escaped");
+      } else {
+        std::size_t length = utf8_sequence_length(text_.substr(0, end_), at_);
+        if (length == 0) return fail(error, "ill-formed UTF-8 byte");
+        out.append(text_.data() + at_, length);
+        at_ += length;
+      }
+    }
+    return out;
+  }
+
+ private:
+  std::size_t plain_run() const {
+    std::size_t i = at_;
+    while (i + 8 <= end_) {
+      std::uint64_t word;
+      std::memcpy(&word, text_.data() + i, 8);
+      if (has_special_byte(word)) break;
+      i += 8;
+    }
+    while (i < end_ && is_plain(static_cast<unsigned char>(text_[i]))) ++i;
+    return i;
+  }
+
+  bool hex4(std::uint32_t& code) {
+    if (end_ - at_ < 4) return false;
+    code = 0;
+    for (int i = 0; i < 4; ++i) {
+      int digit = hex_value(text_[at_ + i]);
+      if (digit < 0) return false;
+      code = code * 16 + static_cast<std::uint32_t>(digit);
+    }
+    at_ += 4;
+    return true;
+  }
+
+  bool escape(std::string& out) {
+    if (end_ - at_ < 2) return false;
+    char kind = text_[at_ + 1];
+    at_ += 2;
+    switch (kind) {
+      case '"': out += '"'; return true;
+      case '\\': out += '\\'; return true;
+      case '/': out += '/'; return true;
+      case 'b': out += '\b'; return true;
+      case 'f': out += '\f'; return true;
+      case 'n': out += '\n'; return true;
+      case 'r': out += '\r'; return true;
+      case 't': out += '\t'; return true;
+      case 'u': break;
+      default: return false;
+    }
+    std::uint32_t code = 0;
+    if (!hex4(code)) return false;
+    if (code >= 0xDC00 && code <= 0xDFFF) return false;
+    if (code >= 0xD800 && code <= 0xDBFF) {
+      std::uint32_t low = 0;
+      if (end_ - at_ < 2 || text_[at_] != '\\' || text_[at_ + 1] != 'u') return false;
+      at_ += 2;
+      if (!hex4(low) || low < 0xDC00 || low > 0xDFFF) return false;
+      code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+    }
+    append_utf8(out, code);
+    return true;
+  }
+
+  std::string fail(std::string& error, const char* what) const {
+    error = "[json.exception.parse_error.101] parse error at byte " + std::to_string(at_ + 1) +
+            ": syntax error while parsing value - invalid string: " + what;
+    return {};
+  }
+
+  std::string_view text_;
+  std::size_t at_;
+  std::size_t end_;
+};
+
+}  // namespace
+
+Result<LiftedStrings> lift_strings(std::string_view text) {
+  LiftedStrings lifted;
+  std::size_t copied = 0;  // start of the bytes not yet in the skeleton
+  std::size_t at = 0;
+  while (at < text.size()) {
+    char c = text[at];
+    if (is_blank(c)) {
+      std::size_t run = at + 1;
+      while (run < text.size() && is_blank(text[run])) ++run;
+      lifted.skeleton.append(text.data() + copied, at - copied);
+      lifted.skeleton += ' ';
+      at = copied = run;
+    } else if (c == '"') {
+      std::size_t close = closing_quote(text, at + 1);
+      if (close == std::string_view::npos) {
+        return make_error("[json.exception.parse_error.101] parse error at byte " + std::to_string(at + 1) +
+                          ": syntax error while parsing value - invalid string: missing closing quote");
+      }
+      std::string error;
+      std::string decoded = StringDecoder(text, at + 1, close).decode(error);
+      if (!error.empty()) return make_error(error);
+      lifted.strings.push_back(std::move(decoded));
+      lifted.skeleton.append(text.data() + copied, at - copied);
+      lifted.skeleton += "\"\"";
+      at = copied = close + 1;
+    } else {
+      ++at;
+    }
+  }
+  lifted.skeleton.append(text.data() + copied, text.size() - copied);
+  return lifted;
+}
+
+}  // namespace nebri::json
