@@ -303,6 +303,26 @@ TEST_F(DocumentsFileCommands, DeletePath) {
   EXPECT_TRUE(std::filesystem::exists(root_ / "kept"));
 }
 
+TEST_F(DocumentsFileCommands, DeletePathRefusesDotComponentsBeforeRemovingAnything) {
+  write_bytes(root_ / "outer/dir/inner/file.txt", "x");
+  write_bytes(root_ / "outer/beside.txt", "beside");
+  ASSERT_EQ(::symlink((root_ / "outer/dir").c_str(), path_in_root("dir-link").c_str()), 0);
+  const std::string paths[] = {
+      path_in_root("outer/dir/."),      path_in_root("outer/dir/.."),
+      path_in_root("outer/dir/./"),     path_in_root("outer/dir/..//"),
+      path_in_root("dir-link/."),       path_in_root("outer/dir/inner/../.."),
+  };
+  for (const auto& path : paths) {
+    Status status = delete_path(path);
+    EXPECT_EQ(status.ok() ? "" : status.error(), "Cannot delete this path.") << path;
+  }
+  EXPECT_EQ(read_bytes(root_ / "outer/dir/inner/file.txt"), "x");
+  EXPECT_EQ(read_bytes(root_ / "outer/beside.txt"), "beside");
+  // A "." in the middle still names the folder below it.
+  EXPECT_TRUE(delete_path(path_in_root("outer/./dir")).ok());
+  EXPECT_EQ(names_in(root_ / "outer"), (std::set<std::string>{"beside.txt"}));
+}
+
 TEST(DocumentsIoErrorText, SystemDescriptionAndNumber) {
   EXPECT_EQ(io_error_text(ENOENT), kNotFound);
   EXPECT_EQ(io_error_text(EEXIST), kExists);

@@ -1,6 +1,7 @@
-// Refused session and state calls through the real registry leave the store
-// byte for byte as it was.
+// Refused calls through the real registry leave the disk byte for byte as
+// it was.
 #include "documents_test_support.h"
+#include "lib/json_kinds.h"
 
 namespace nebri::documents {
 namespace {
@@ -59,6 +60,19 @@ TEST_F(DocumentsInvoke, RefusedCallsLeaveTheStoreUnchanged) {
     EXPECT_EQ(outcome.exit_code, 1) << c.args;
     EXPECT_EQ(outcome.output, c.output) << c.args;
     EXPECT_EQ(snapshot(config_dir()), before) << c.args;
+  }
+}
+
+TEST_F(DocumentsInvoke, DeletingThroughADotComponentRemovesNothing) {
+  testing::write_bytes(root_ / "work/dir/file.txt", "x");
+  testing::write_bytes(root_ / "work/beside.txt", "y");
+  auto before = snapshot(root_ / "work");
+  for (const char* last : {"/.", "/..", "/./", "/../"}) {
+    std::string path = (root_ / "work/dir").string() + last;
+    auto outcome = invoke("delete_path", json::Json{{"path", path}}.dump());
+    EXPECT_EQ(outcome.exit_code, 1) << path;
+    EXPECT_EQ(outcome.output, "Cannot delete this path.") << path;
+    EXPECT_EQ(snapshot(root_ / "work"), before) << path;
   }
 }
 

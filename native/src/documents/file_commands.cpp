@@ -46,6 +46,16 @@ std::string without_trailing_separators(std::string path) {
   return path;
 }
 
+// "dir/." names dir itself and "dir/.." its parent: removing through them
+// would empty a folder the caller never named, and the kernel refuses to
+// remove the entry itself only after everything inside it is gone.
+bool ends_in_dot_component(const std::string& path) {
+  std::string entry = without_trailing_separators(path);
+  std::size_t slash = entry.rfind('/');
+  std::string_view last = std::string_view(entry).substr(slash == std::string::npos ? 0 : slash + 1);
+  return last == "." || last == "..";
+}
+
 }  // namespace
 
 std::string path_kind(const std::string& path) {
@@ -134,6 +144,7 @@ Status rename_path(const std::string& path, const std::string& new_name) {
 
 Status delete_path(const std::string& path) {
   if (has_nul(path)) return make_error(kNulInPathText);
+  if (ends_in_dot_component(path)) return make_error("Cannot delete this path.");
   if (is_directory(path)) {
     // A link to a folder: only the link goes, never what it points to.
     std::string entry = without_trailing_separators(path);
