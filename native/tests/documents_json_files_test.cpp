@@ -51,6 +51,8 @@ TEST_F(DocumentsJsonFiles, AtomicWriteFailuresLeaveNoTemporaryFile) {
       {"empty", "", "Invalid state path."},
       {"target is a folder", root_ / "folder", "Is a directory (os error 21)"},
       {"parent is a file", root_ / "file" / "x.json", "File exists (os error 17)"},
+      // The deepest folder is tried first, as the kernel would answer for it.
+      {"a file above the parent", root_ / "file" / "sub" / "x.json", "Not a directory (os error 20)"},
   };
   for (const auto& c : cases) {
     Status status = write_json_atomic(c.target, std::string_view("{}"));
@@ -146,7 +148,7 @@ TEST_F(DocumentsJsonFiles, DataFolders) {
   write_bytes(root_ / "blocked", "a file where a folder belongs");
   AppHandle blocked;
   blocked.config_home = root_ / "blocked";
-  EXPECT_EQ(session_store_directory(blocked).error(), "File exists (os error 17)");
+  EXPECT_EQ(session_store_directory(blocked).error(), "Not a directory (os error 20)");
 }
 
 }  // namespace

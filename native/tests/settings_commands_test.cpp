@@ -28,20 +28,39 @@ TEST_F(SettingsCommands, TheWrittenFileIsTheReplyAndALineFeed) {
   EXPECT_EQ(invoke("read_shared_editor_settings", R"({"sourceChannel":"store"})").output, "null");
 }
 
-TEST_F(SettingsCommands, LegacyCompatibleAbsentOrNullActsAsFalse) {
-  for (const char* flag : {"", R"(,"legacyCompatible":null)", R"(,"legacyCompatible":false)"}) {
+TEST_F(SettingsCommands, AllThreeWriteArgumentsAreRequiredAndARefusalWritesNothing) {
+  const std::string prefix = "invalid args `legacyCompatible` for command `write_shared_editor_settings`: ";
+  struct Case {
+    const char* flag;
+    std::string expected;  // "" for a successful write
+  };
+  const Case cases[] = {
+      {"", prefix + "command write_shared_editor_settings missing required key legacyCompatible"},
+      {R"(,"legacyCompatible":null)", prefix + "invalid type: null, expected a boolean"},
+      {R"(,"legacyCompatible":1)", prefix + "invalid type: integer `1`, expected a boolean"},
+      {R"(,"legacyCompatible":false)", ""},
+  };
+  for (const auto& c : cases) {
     fs::remove_all(shared());
     auto reply = invoke("write_shared_editor_settings",
-                        std::string(R"({"sourceChannel":"store","settings":{})") + flag + "}");
-    ASSERT_EQ(reply.exit_code, 0) << flag << " " << reply.output;
-    EXPECT_TRUE(fs::exists(shared() / "shared-settings-store-v1.json")) << flag;
-    EXPECT_FALSE(fs::exists(shared() / "shared-settings-v1.json")) << flag;
+                        std::string(R"({"sourceChannel":"store","settings":{})") + c.flag + "}");
+    EXPECT_EQ(reply.exit_code == 0 ? "" : reply.output, c.expected) << c.flag;
+    EXPECT_EQ(fs::exists(shared() / "shared-settings-store-v1.json"), c.expected.empty()) << c.flag;
+    EXPECT_FALSE(fs::exists(shared() / "shared-settings-v1.json")) << c.flag;
   }
-  EXPECT_EQ(invoke("write_shared_editor_settings", R"({"sourceChannel":"web","settings":{},"legacyCompatible":1})")
-                .output,
-            "invalid args `legacyCompatible` for command `write_shared_editor_settings`: invalid type: integer `1`, expected a boolean");
-  EXPECT_EQ(invoke("write_shared_editor_settings", R"({"settings":{}})").output,
+  EXPECT_EQ(invoke("write_shared_editor_settings", R"({"settings":{},"legacyCompatible":false})").output,
             "invalid args `sourceChannel` for command `write_shared_editor_settings`: command write_shared_editor_settings missing required key sourceChannel");
+  EXPECT_EQ(invoke("write_shared_editor_settings", R"({"sourceChannel":"web","legacyCompatible":false})").output,
+            "invalid args `settings` for command `write_shared_editor_settings`: command write_shared_editor_settings missing required key settings");
+}
+
+TEST_F(SettingsCommands, AHomeThatIsAFileGivesTheSystemsTextForTheFolder) {
+  write_bytes(root_ / "home-file", "x");
+  auto reply = documents::testing::run_invoke(root_ / "home-file", "write_shared_editor_settings",
+                                              R"({"sourceChannel":"web","settings":{},"legacyCompatible":false})");
+  EXPECT_NE(reply.exit_code, 0);
+  EXPECT_EQ(reply.output, "Not a directory (os error 20)");
+  EXPECT_EQ(read_bytes(root_ / "home-file"), "x");
 }
 
 TEST_F(SettingsCommands, DistributionStatusAndTheOtherEditionsCommands) {

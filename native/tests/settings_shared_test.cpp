@@ -85,7 +85,8 @@ TEST_F(SharedSettings, AFolderThatCannotBeMadeGivesTheSystemTextAndNoFile) {
   blocked.home = root_ / "plain-file";
   auto written = write_shared_editor_settings(blocked, "web", {{"editor.language", "x"}}, true);
   ASSERT_FALSE(written);
-  EXPECT_EQ(written.error(), "File exists (os error 17)");  // the file stands where a folder must be
+  // mkdir of home/.nebri is the step that fails: the file stands where a folder must be.
+  EXPECT_EQ(written.error(), "Not a directory (os error 20)");
   EXPECT_FALSE(read_shared_editor_settings(blocked, "web"));
 
   AppHandle homeless;

@@ -40,6 +40,24 @@ int write_synced(const std::string& temporary, std::string_view json, mode_t mod
   return fd.close();
 }
 
+// Makes the folder, its missing parents first, and answers 0 or the error
+// number of the step that failed. The whole path is tried before its
+// parents, so a file standing where a folder is needed gives the kernel's
+// own answer for the path (ENOTDIR), not EEXIST for the file.
+int make_folder_chain(const std::string& folder, mode_t mode) {
+  if (::mkdir(folder.c_str(), mode) == 0) return 0;
+  int error = errno;
+  if (error == ENOENT) {
+    auto parent = parent_component(folder);
+    if (parent && !parent->empty() && *parent != folder) {
+      if (int failed = make_folder_chain(*parent, mode)) return failed;
+      if (::mkdir(folder.c_str(), mode) == 0) return 0;
+      error = errno;
+    }
+  }
+  return is_directory(folder) ? 0 : error;
+}
+
 }  // namespace
 
 std::string temporary_file_name(const std::filesystem::path& target, long process_id,
@@ -53,16 +71,7 @@ Status create_folder_chain(const std::filesystem::path& folder, mode_t mode) {
   const std::string& text = folder.native();
   if (has_nul(text)) return make_error(kNulInPathText);
   if (text.empty() || is_directory(text)) return ok_status();
-  // Each prefix ending before a separator, then the whole path.
-  for (std::size_t end = 1; end <= text.size(); ++end) {
-    if (end < text.size() && text[end] != '/') continue;
-    std::string prefix = text.substr(0, end);
-    if (prefix.back() == '/') continue;
-    if (::mkdir(prefix.c_str(), mode) == 0) continue;
-    int error = errno;
-    if (error == EEXIST && is_directory(prefix)) continue;
-    return make_error(io_error_text(error));
-  }
+  if (int error = make_folder_chain(text, mode)) return make_error(io_error_text(error));
   return ok_status();
 }
 

@@ -19,8 +19,7 @@ void add_settings_commands(CommandTable& table) {
   table.push_back(sync("write_shared_editor_settings", [](Ctx context, Args args, Label, Reply reply) {
     NEBRI_ARG(source_channel, args.string("sourceChannel"));
     NEBRI_ARG(settings, args.string_map("settings"));
-    // Absent or null counts as false, as the page has always sent it.
-    NEBRI_ARG(legacy_compatible, args.optional_boolean("legacyCompatible"));
+    NEBRI_ARG(legacy_compatible, args.boolean("legacyCompatible"));
     answer(reply, write_shared_editor_settings(context.app, source_channel, settings, legacy_compatible),
            [](const SharedEditorSettings& record) { return to_json(record); });
   }));
