@@ -3,6 +3,8 @@
 #include "documents/digest.h"
 #include "loopback_server.h"
 #include "online/contact.h"
+#include "online/http/http_client.h"
+#include "online/http/status_text.h"
 
 namespace nebri::online {
 namespace {
@@ -178,6 +180,61 @@ TEST_F(Contact, EndpointStatusAndAnUnreadReply) {
   // The reply's body is not read, so one that never comes costs nothing.
   server_.set_routes({{"/editor/contact.php", {{"status", 200}, {"contentLength", 100}, {"stall", true}}}});
   EXPECT_TRUE(send_contact_message(sites_, repeat("x", 30), "a@b.c"));
+}
+
+Json redirect_to(long status, const std::string& location) {
+  return {{"status", status}, {"headers", Json::array({{"Location", location}})}};
+}
+
+TEST_F(Contact, TheSignedMessageIsNeverRedirectedToAnotherOrigin) {
+  LoopbackServer elsewhere{options()};
+  ASSERT_TRUE(elsewhere.running());
+  elsewhere.set_routes({{"/editor/contact.php", {{"status", 200}}}});
+  const std::string other_host = "http://localhost:" + std::to_string(server_.port()) + "/editor/contact.php";
+  for (long status : {301L, 302L, 303L, 307L, 308L}) {
+    for (const std::string& target : {elsewhere.base() + "/editor/contact.php", other_host}) {
+      server_.set_routes({{"/editor/contact.php", redirect_to(status, target)}});
+      auto sent = send_contact_message(sites_, repeat("x", 30), "a@b.c");
+      ASSERT_FALSE(sent) << status << " " << target;
+      EXPECT_EQ(sent.error(), "Contact endpoint returned " + http::status_text(status) + ".") << target;
+    }
+  }
+  EXPECT_TRUE(elsewhere.requests().empty()) << elsewhere.requests().size() << " requests reached another origin";
+  EXPECT_EQ(server_.requests().size(), 10u) << "one request per attempt, nothing followed back to it";
+
+  // From https to plain http on the same host: never.
+  auto folder = nebri::testing::make_temp_folder("nebri-ca");
+  ASSERT_TRUE(nebri::testing::make_test_ca(folder));
+  LoopbackServer https(LoopbackServer::tls(folder / "server.pem", folder / "server.key"));
+  ASSERT_TRUE(https.running());
+  std::string roots = nebri::testing::file_text(folder / "ca.pem");
+  Sites secure = sites_;
+  secure.main_site = https.base("https");
+  secure.roots = roots;
+  https.set_routes({{"/editor/contact.php", redirect_to(308, elsewhere.base() + "/editor/contact.php")}});
+  auto downgraded = send_contact_message(secure, repeat("x", 30), "a@b.c");
+  ASSERT_FALSE(downgraded);
+  EXPECT_EQ(downgraded.error(), "Contact endpoint returned 308 Permanent Redirect.");
+  EXPECT_TRUE(elsewhere.requests().empty());
+  std::filesystem::remove_all(folder);
+}
+
+TEST_F(Contact, ARedirectWithinTheEndpointsOriginIsFollowedWithTheSignedBody) {
+  server_.set_routes({{"/editor/contact.php", redirect_to(307, "/editor/moved.php")},
+                      {"/editor/moved.php", {{"status", 200}}}});
+  auto sent = send_contact_message(sites_, repeat("x", 30), "a@b.c");
+  ASSERT_TRUE(sent) << sent.error();
+  auto requests = server_.requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[1]["requestLine"], "POST /editor/moved.php HTTP/1.1");
+  EXPECT_EQ(requests[1]["body"], requests[0]["body"]);
+  EXPECT_EQ(requests[1]["headers"], requests[0]["headers"]) << "the same signed headers";
+
+  // A loop within the origin ends at the client's redirect limit.
+  server_.set_routes({{"/editor/contact.php", redirect_to(307, "/editor/contact.php")}});
+  auto looped = send_contact_message(sites_, repeat("x", 30), "a@b.c");
+  ASSERT_FALSE(looped);
+  EXPECT_EQ(looped.error(), http::too_many_redirects_text());
 }
 
 }  // namespace

@@ -45,6 +45,17 @@ TEST(OnlineInvoke, UpdateAndContactOfATestBuild) {
   EXPECT_EQ(run_invoke("send_contact_message", R"({"message":"123456789012345678901234567890","replyEmail":"a@b.c"})", env)
                 .output,
             "Contact endpoint returned 404 Not Found.");
+  // The signed message is not handed to another origin by a redirect.
+  LoopbackServer elsewhere;
+  ASSERT_TRUE(elsewhere.running());
+  elsewhere.set_routes({{"/editor/contact.php", {{"status", 200}}}});
+  server.set_routes({{"/editor/contact.php",
+                      {{"status", 307},
+                       {"headers", json::Json::array({{"Location", elsewhere.base() + "/editor/contact.php"}})}}}});
+  EXPECT_EQ(run_invoke("send_contact_message", R"({"message":"123456789012345678901234567890","replyEmail":"a@b.c"})", env)
+                .output,
+            "Contact endpoint returned 307 Temporary Redirect.");
+  EXPECT_TRUE(elsewhere.requests().empty());
   EXPECT_EQ(run_invoke("send_contact_message", R"({"message":"x"})", env).output,
             "invalid args `replyEmail` for command `send_contact_message`: command send_contact_message missing "
             "required key replyEmail");

@@ -27,10 +27,6 @@ const Result<std::shared_ptr<http::ConnectionPool>>& image_client() {
   return client;
 }
 
-bool is_followed_redirect(long status) {
-  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-}
-
 std::string encode_data_url(std::string_view type, const std::string& body) {
   gchar* encoded = g_base64_encode(reinterpret_cast<const guchar*>(body.data()), body.size());
   std::string url = "data:" + std::string(type) + ";base64," + encoded;
@@ -91,7 +87,7 @@ Result<std::string> fetch_markdown_image_data(std::string_view text) {
     auto response = http::http_send(request);
     if (!response) return make_error(response.error());
     long status = response->head.status;
-    if (is_followed_redirect(status) && !response->redirect_url.empty()) {
+    if (http::is_followed_redirect(status) && !response->redirect_url.empty()) {
       if (redirects == kImageRedirectLimit) return make_error(http::too_many_redirects_text());
       url = markdown_web_url(response->redirect_url);
       if (!url) return make_error(url.error());

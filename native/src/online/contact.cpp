@@ -4,6 +4,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+
 #include "documents/digest.h"
 #include "documents/json_writer.h"
 #include "lib/app_handle.h"
@@ -73,6 +76,36 @@ std::string decode_text(const http::HttpHead& head, const std::string& body) {
   std::string text(valid);
   g_free(valid);
   return text;
+}
+
+// Sends the signed message, following redirects only within the endpoint's
+// own origin: a redirect elsewhere (another host or port, or https to http)
+// would hand the signed body and headers to a server that was never asked
+// for, so it is answered as the status it is. As libcurl does, a 301, 302
+// or 303 turns the POST into a GET without a body; a 307 or 308 sends it
+// again. One time limit covers the whole exchange.
+Result<http::HttpResponse> post_within_origin(http::HttpRequest request) {
+  const std::string origin = http::url_origin(request.url);
+  const long limit = request.max_redirects;
+  request.max_redirects = 0;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(request.timeout_ms);
+  for (long redirects = 0;; ++redirects) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    request.timeout_ms = std::max<long>(1, static_cast<long>(left.count()));
+    auto response = http::http_send(request);
+    if (!response) return response;
+    long status = response->head.status;
+    const std::string& target = response->redirect_url;
+    if (!http::is_followed_redirect(status) || target.empty() || origin.empty() || http::url_origin(target) != origin) {
+      return response;
+    }
+    if (redirects == limit) return make_error(http::too_many_redirects_text());
+    request.url = target;
+    if (status != 307 && status != 308) {
+      request.method = "GET";
+      request.body.clear();
+    }
+  }
 }
 
 std::string hmac_sha256_hex(std::string_view key, std::string_view data) {
@@ -199,7 +232,7 @@ Status send_contact_message(const Sites& sites, std::string_view message, std::s
                      {"X-Nebri-Signature", signed_contact.signature}};
   request.body = std::move(body);
   request.read_body = [](const http::HttpHead&) { return false; };
-  auto response = http::http_send(request);
+  auto response = post_within_origin(std::move(request));
   if (!response) return make_error(response.error());
   if (!is_success(response->head.status)) {
     return make_error("Contact endpoint returned " + http::status_text(response->head.status) + ".");

@@ -102,4 +102,12 @@ Result<HttpResponse> http_send(const HttpRequest& request);
 // The client's error text for too many redirects.
 std::string too_many_redirects_text();
 
+// The statuses whose Location a client follows: 301, 302, 303, 307, 308.
+bool is_followed_redirect(long status);
+
+// "scheme://host:port" of an absolute http(s) address, lower-cased, the
+// scheme's default port filled in; empty when the address cannot be read.
+// Two addresses are of one origin when these are equal and not empty.
+std::string url_origin(const std::string& url);
+
 }  // namespace nebri::http
