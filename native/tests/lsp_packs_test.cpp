@@ -1,10 +1,13 @@
 // The pack table, lookups inside packs, readiness, unpacking, and installs
 // and removals against the loopback pack server.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 #include "lsp/pack_install.h"
 #include "lsp/pack_status.h"
 #include "lsp/probes.h"
+#include "lsp/unpack_in_place.h"
 #include "lsp/unpack_zip.h"
 #include "lsp_test_support.h"
 
@@ -338,6 +341,82 @@ TEST_F(LspInstall, StreamedBodyOverTheLimitIsRefused) {
   DownloadLimits limits;
   limits.max_bytes = 100;
   EXPECT_EQ(install_lsp_pack(app_, site_, "java", limits).error(), "Downloaded file is too large.");
+}
+
+// Runs an install in a child process that a file-size limit of `cut` bytes
+// ends while it writes (as a kill or a full disk would): its wait status.
+int install_cut_short(const AppHandle& app, const PackSite& site, const std::string& id, rlim_t cut) {
+  pid_t child = ::fork();
+  if (child == 0) {
+    rlimit no_core{0, 0};
+    ::setrlimit(RLIMIT_CORE, &no_core);
+    ::signal(SIGXFSZ, SIG_DFL);
+    rlimit limit{cut, cut};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    auto status = install_lsp_pack(app, site, id);
+    ::_exit(status ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return status;
+}
+
+TEST_F(LspInstall, AnInstallCutShortIsNotReadyAndTheNextOneFetchesAgain) {
+  serve({{pack_path("lua"), pack_route("lua")}, {pack_path("typescript"), pack_route("typescript")},
+         {kRuntime, runtime_route()}});
+  struct Case {
+    std::string id;
+    rlim_t cut;
+    fs::path folder;  // the one being written when the limit struck
+  };
+  const Case cases[] = {
+      {"lua", 0, pack_dir("lua")},
+      {"lua", 8, pack_dir("lua")},  // over the leftover of the case before
+      {"typescript", 0, data_dir() / "runtime/node"},
+  };
+  for (const auto& c : cases) {
+    std::string name = c.id + " cut at " + std::to_string(c.cut);
+    int ended = install_cut_short(app_, site_, c.id, c.cut);
+    ASSERT_TRUE(WIFSIGNALED(ended) && WTERMSIG(ended) == SIGXFSZ) << name << ": " << ended;
+    auto status = lsp_status_for_tool(app_, c.id);
+    ASSERT_TRUE(status.ok()) << name;
+    EXPECT_FALSE(status->lsp_installed) << name;
+    EXPECT_FALSE(status->node_installed) << name;
+    EXPECT_FALSE(fs::exists(c.folder)) << name << ": only the partial folder was written";
+    EXPECT_TRUE(fs::exists(partial_folder(c.folder))) << name;
+  }
+  EXPECT_EQ(requested(), (std::vector<std::string>{pack_path("lua"), pack_path("lua"), kRuntime}));
+
+  // A file of the user's in a pack folder that is not ready outlives the install.
+  write_bytes(pack_dir("lua") / "notes.txt", "mine");
+  for (const char* id : {"lua", "typescript"}) {
+    auto status = install_lsp_pack(app_, site_, id);
+    ASSERT_TRUE(status.ok()) << id << ": " << status.error();
+    EXPECT_TRUE(status->lsp_installed) << id;
+  }
+  EXPECT_EQ(requested(), (std::vector<std::string>{pack_path("lua"), pack_path("lua"), kRuntime, pack_path("lua"),
+                                                   kRuntime, pack_path("typescript")}));
+  EXPECT_EQ(read_bytes(pack_dir("lua") / "bin/lua-language-server"), "#!/bin/sh\nexit 0\n");
+  EXPECT_EQ(read_bytes(pack_dir("lua") / "notes.txt"), "mine");
+  EXPECT_TRUE(lsp_status_for_tool(app_, "typescript")->node_installed);
+  for (const fs::path& folder : {pack_dir("lua"), pack_dir("typescript"), data_dir() / "runtime/node"}) {
+    EXPECT_FALSE(fs::exists(partial_folder(folder))) << folder;
+  }
+}
+
+TEST_F(LspInstall, AReinstallOverAnIncompletePackRewritesItsFilesAndKeepsTheRest) {
+  // A pack written by an earlier program that stopped part-way: the server
+  // file is there but empty, and a second file is missing.
+  write_bytes(pack_dir("web") / "html-server.js", "");
+  write_bytes(pack_dir("web") / "old/kept.txt", "old");
+  write_script(data_dir() / "runtime/node/bin/node", "");
+  serve({{pack_path("web"), pack_route("web")}});
+  auto status = install_lsp_pack(app_, site_, "web");
+  ASSERT_TRUE(status.ok()) << status.error();
+  EXPECT_TRUE(status->lsp_installed);
+  EXPECT_EQ(read_bytes(pack_dir("web") / "html-server.js"), "// pack server script\n");
+  EXPECT_EQ(read_bytes(pack_dir("web") / "old/kept.txt"), "old");
+  EXPECT_FALSE(fs::exists(partial_folder(pack_dir("web"))));
 }
 
 TEST_F(LspInstall, UninstallKeepsTheRuntimeWhileANodePackIsReady) {

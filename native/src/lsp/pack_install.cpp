@@ -2,21 +2,9 @@
 
 #include <filesystem>
 
-#include "documents/io_error.h"
-#include "lsp/unpack_zip.h"
+#include "lsp/unpack_in_place.h"
 
 namespace nebri::lsp {
-namespace {
-
-Status remove_everything_at(const fs::path& path) {
-  if (!exists_at(path)) return ok_status();
-  std::error_code error;
-  fs::remove_all(path, error);
-  if (error) return make_error(documents::io_error_text(error.value()));
-  return ok_status();
-}
-
-}  // namespace
 
 Status install_node_runtime(const AppHandle& app, const PackSite& site, const DownloadLimits& limits) {
   auto data_dir = nebri_data_dir(app);
@@ -24,7 +12,7 @@ Status install_node_runtime(const AppHandle& app, const PackSite& site, const Do
   if (is_regular_file_at(node_executable_path(*data_dir))) return ok_status();
   auto archive = download_verified_zip(runtime_archive_url(site), site.runtime_digest, limits);
   if (!archive) return make_error(archive.error());
-  return unpack_zip(*archive, node_runtime_dir(*data_dir));
+  return unpack_zip_in_place(*archive, node_runtime_dir(*data_dir));
 }
 
 Result<LspPackStatus> install_lsp_pack(const AppHandle& app, const PackSite& site, std::string_view pack_id,
@@ -47,7 +35,7 @@ Result<LspPackStatus> install_lsp_pack(const AppHandle& app, const PackSite& sit
   }
   auto archive = download_verified_zip(spec->url, spec->sha256, limits);
   if (!archive) return make_error(archive.error());
-  if (Status unpacked = unpack_zip(*archive, lsp_pack_dir(*data_dir, pack_id)); !unpacked) {
+  if (Status unpacked = unpack_zip_in_place(*archive, lsp_pack_dir(*data_dir, pack_id)); !unpacked) {
     return make_error(unpacked.error());
   }
   return lsp_status_for_tool(app, pack_id);
@@ -57,8 +45,9 @@ Result<LspPackStatus> uninstall_lsp_pack(const AppHandle& app, std::string_view 
   if (!is_pack_id(pack_id)) return make_error(kUnknownPackText);
   auto data_dir = nebri_data_dir(app);
   if (!data_dir) return make_error(data_dir.error());
-  if (Status removed = remove_everything_at(lsp_pack_dir(*data_dir, pack_id)); !removed) {
-    return make_error(removed.error());
+  // With it any leftover of an interrupted install.
+  for (const fs::path& folder : {lsp_pack_dir(*data_dir, pack_id), partial_folder(lsp_pack_dir(*data_dir, pack_id))}) {
+    if (Status removed = remove_everything_at(folder); !removed) return make_error(removed.error());
   }
   if (pack_needs_node(pack_id)) {
     bool still_needed = false;
@@ -70,8 +59,8 @@ Result<LspPackStatus> uninstall_lsp_pack(const AppHandle& app, std::string_view 
       }
     }
     if (!still_needed) {
-      if (Status removed = remove_everything_at(node_runtime_dir(*data_dir)); !removed) {
-        return make_error(removed.error());
+      for (const fs::path& folder : {node_runtime_dir(*data_dir), partial_folder(node_runtime_dir(*data_dir))}) {
+        if (Status removed = remove_everything_at(folder); !removed) return make_error(removed.error());
       }
     }
   }
