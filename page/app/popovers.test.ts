@@ -1,7 +1,9 @@
-import { beforeEach, describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { el } from "../ui";
 import { closePopovers, closePopoversOnOutsideClick, togglePopover } from "./popovers";
 import { mountTestPage } from "../editor/test-page";
+import { lspState, openLspPanel } from "../lsp";
+import { connectLspToEditor } from "../lsp/wiring";
 
 function clickOn(id: string): void {
   const event = new MouseEvent("click", { bubbles: true });
@@ -11,6 +13,10 @@ function clickOn(id: string): void {
 
 beforeEach(() => {
   mountTestPage();
+});
+
+afterEach(() => {
+  document.removeEventListener("click", closePopoversOnOutsideClick);
 });
 
 describe("popovers", () => {
@@ -59,5 +65,19 @@ describe("popovers", () => {
     closePopovers();
     for (const id of kept) expect(el(id).hidden, id).toBe(false);
     for (const id of closed) expect(el(id).hidden, id).toBe(true);
+  });
+
+  it("a click on a control that the panel's redraw removes is no outside click", () => {
+    document.addEventListener("click", closePopoversOnOutsideClick);
+    connectLspToEditor();
+    lspState.settings = { ...lspState.settings, go: "enabled" };
+    openLspPanel("go");
+    const disable = el("lsp-list").querySelector<HTMLButtonElement>('[data-tool-id="go"] .lsp-action')!;
+    disable.click();
+    expect(disable.isConnected).toBe(false);
+    expect(lspState.settings.go).toBe("installed");
+    expect(el("lsp-panel").hidden).toBe(false);
+    el("editor").click();
+    expect(el("lsp-panel").hidden).toBe(true);
   });
 });

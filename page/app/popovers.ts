@@ -74,26 +74,32 @@ export function repositionOpenPopovers(): void {
   }
 }
 
-function clickIsIn(target: Node | null, id: string): boolean {
-  return target !== null && el(id).contains(target);
+/**
+ * Whether the click passed through the element. The path is fixed when the
+ * click is dispatched, so a button that its own handler removed (a panel
+ * redrawn under it) still counts as inside.
+ */
+function clickIsIn(event: MouseEvent, id: string): boolean {
+  const element = el(id);
+  if (event.composedPath().includes(element)) return true;
+  return event.target instanceof Node && element.contains(event.target);
 }
 
 export function closePopoversOnOutsideClick(event: MouseEvent): void {
-  const target = event.target instanceof Node ? event.target : null;
   hideTooltip();
-  if (isShown("language-menu") && !clickIsIn(target, "language-menu") && !clickIsIn(target, "language-button")) {
+  if (isShown("language-menu") && !clickIsIn(event, "language-menu") && !clickIsIn(event, "language-button")) {
     hideLanguageMenu();
   }
-  if (isShown("folder-context-menu") && !clickIsIn(target, "folder-context-menu")) hideFolderContextMenu();
-  if (isShown("tab-context-menu") && !clickIsIn(target, "tab-context-menu")) hideTabContextMenu();
+  if (isShown("folder-context-menu") && !clickIsIn(event, "folder-context-menu")) hideFolderContextMenu();
+  if (isShown("tab-context-menu") && !clickIsIn(event, "tab-context-menu")) hideTabContextMenu();
   for (const { panel: panelId, button: buttonId, hide } of OUTSIDE_CLICK_PANELS) {
     if (!isShown(panelId)) continue;
     // A click in an open panel (or on its button) leaves the later ones alone.
-    if (clickIsIn(target, panelId) || clickIsIn(target, buttonId)) return;
+    if (clickIsIn(event, panelId) || clickIsIn(event, buttonId)) return;
     if (hide) hide();
     else el(panelId).hidden = true;
   }
-  if (isShown("color-panel") && !clickIsIn(target, "color-panel") && !clickIsIn(target, "color-button")) {
+  if (isShown("color-panel") && !clickIsIn(event, "color-panel") && !clickIsIn(event, "color-button")) {
     el("color-panel").hidden = true;
   }
 }
