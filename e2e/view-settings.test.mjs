@@ -2,7 +2,7 @@
 // the DejaVu fonts installed: the font list and its proportional group, the
 // warning before a proportional font, the limits of the metric controls,
 // presets and custom colours, Reset, inserting a picked colour at two carets,
-// and all of it kept over a restart.
+// the picker from the keyboard, and all of it kept over a restart.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { By, Key } from "selenium-webdriver";
@@ -198,6 +198,36 @@ describe("view settings, fonts and themes in the real window", () => {
     assert.equal(await isShown("color-panel"), false);
     await driver().actions().keyDown(Key.CONTROL).sendKeys("z").keyUp(Key.CONTROL).perform();
     assert.equal(await until(documentText, (value) => value === "v = 1\nv = 2"), "v = 1\nv = 2");
+  });
+
+  test("the weight list offers 300 to 700; the picker's field and strip are named and follow the keyboard", async () => {
+    await openPanel("font-settings-button", "font-settings-panel");
+    const weights = await driver().executeScript("return [...document.getElementById('font-weight-select').options].map((option) => option.textContent)");
+    assert.deepEqual(weights, ["300 Light", "400 Regular", "500 Medium", "600 Semi Bold", "700 Bold"]);
+
+    await openPanel("color-button", "color-panel");
+    const code = await driver().findElement(By.id("color-value"));
+    await code.clear();
+    await code.sendKeys("#FF0000");
+    const focused = () =>
+      driver().executeScript(`const element = document.activeElement;
+        return { id: element.id, role: element.getAttribute("role"), name: element.getAttribute("aria-label"),
+                 value: element.getAttribute("aria-valuetext") ?? element.getAttribute("aria-valuenow"),
+                 code: document.getElementById("color-value").value }`);
+    await driver().actions().sendKeys(Key.TAB).perform();
+    assert.deepEqual(await focused(), { id: "color-field", role: "slider", name: "Color saturation and brightness", value: "Saturation 100%, brightness 100%", code: "#FF0000" });
+    await driver().actions().keyDown(Key.SHIFT).sendKeys(Key.ARROW_LEFT, Key.ARROW_DOWN, Key.ARROW_DOWN).keyUp(Key.SHIFT).perform();
+    assert.deepEqual(await focused(), { id: "color-field", role: "slider", name: "Color saturation and brightness", value: "Saturation 90%, brightness 80%", code: "#CC1414" });
+    await driver().actions().sendKeys(Key.TAB, Key.END).perform();
+    assert.deepEqual(await focused(), { id: "hue-strip", role: "slider", name: "Hue", value: "360", code: "#CC1414" });
+    await driver().actions().sendKeys(Key.PAGE_DOWN, Key.PAGE_DOWN, Key.PAGE_DOWN).perform();
+    assert.deepEqual(await focused(), { id: "hue-strip", role: "slider", name: "Hue", value: "330", code: "#CC1470" });
+    assert.equal(await isShown("color-panel"), true);
+    await click("color-button");
+
+    await driver().executeScript("document.getElementById('distribution-settings-success-modal').hidden = false;");
+    await click("distribution-settings-success-ok");
+    assert.equal(await isShown("distribution-settings-success-modal"), false);
   });
 
   test("the font, the metrics and the theme are kept over a restart", async () => {

@@ -14,6 +14,7 @@ import {
   startEditionMigration,
   type DistributionStatus,
 } from "./distribution";
+import { closeDistributionSuccessModal } from ".";
 import { checkTextTable } from "./text-table.fixture";
 import { distributionTexts } from "./distribution-texts";
 
@@ -126,4 +127,10 @@ describe("the prompt's answers", () => {
     await startEditionMigration();
     expect(modal().hidden).toBe(true);
   });
+});
+
+it("the settings-success notice closes", () => {
+  el("distribution-settings-success-modal").hidden = false;
+  closeDistributionSuccessModal();
+  expect(el("distribution-settings-success-modal").hidden).toBe(true);
 });

@@ -114,6 +114,7 @@ export function hideLanguageMenu(): void {
   el("language-button").dataset.active = "false";
 }
 
-/** Not built yet. */
-export function closeDistributionSuccessModal(): void {}
+export function closeDistributionSuccessModal(): void {
+  el("distribution-settings-success-modal").hidden = true;
+}
 

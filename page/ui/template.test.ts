@@ -129,6 +129,25 @@ describe("page template", () => {
     expect(Object.keys(pageIcons)).toHaveLength(28);
   });
 
+  it("offers the five font weights from light to bold", () => {
+    const options = [...(document.getElementById("font-weight-select") as HTMLSelectElement).options];
+    expect(options.map((option) => [option.value, option.textContent])).toEqual([
+      ["300", "300 Light"],
+      ["400", "400 Regular"],
+      ["500", "500 Medium"],
+      ["600", "600 Semi Bold"],
+      ["700", "700 Bold"],
+    ]);
+  });
+
+  it.each([
+    ["color-field", "Color saturation and brightness"],
+    ["hue-strip", "Hue"],
+  ])("#%s is a named slider that takes the keyboard focus", (id, name) => {
+    const surface = document.getElementById(id)!;
+    expect([surface.getAttribute("role"), surface.getAttribute("aria-label"), surface.tabIndex]).toEqual(["slider", name, 0]);
+  });
+
   it("replaces every icon placeholder with an inline image", () => {
     replaceIconPlaceholders(app);
     expect(app.querySelectorAll("i[data-lucide]")).toHaveLength(0);

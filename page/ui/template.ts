@@ -37,15 +37,11 @@ function modal(id: string, titleId: string, body: string, tag = "div", dialogId 
 }
 
 const FONT_WEIGHTS: ReadonlyArray<[string, string]> = [
-  ["100", "100 Thin"],
-  ["200", "200 Extra light"],
   ["300", "300 Light"],
   ["400", "400 Regular"],
   ["500", "500 Medium"],
-  ["600", "600 Semibold"],
+  ["600", "600 Semi Bold"],
   ["700", "700 Bold"],
-  ["800", "800 Extra bold"],
-  ["900", "900 Black"],
 ];
 
 const topbar = `
@@ -106,8 +102,8 @@ const topbar = `
             <span id="color-preview" class="color-preview"></span>
             <input id="color-value" class="panel-input" type="text" value="#1F7A6D" maxlength="7" spellcheck="false" autocomplete="off" aria-label="Color code">
           </div>
-          <div id="color-field" class="color-field"><span id="color-field-thumb" class="color-field-thumb"></span></div>
-          <div id="hue-strip" class="hue-strip"><span id="hue-thumb" class="hue-thumb"></span></div>
+          <div id="color-field" class="color-field" role="slider" tabindex="0" aria-label="Color saturation and brightness"><span id="color-field-thumb" class="color-field-thumb"></span></div>
+          <div id="hue-strip" class="hue-strip" role="slider" tabindex="0" aria-label="Hue" aria-valuemin="0" aria-valuemax="360"><span id="hue-thumb" class="hue-thumb"></span></div>
           <div class="color-channels">
             <label class="color-channel">R <input id="color-red" type="number" min="0" max="255" value="31"></label>
             <label class="color-channel">G <input id="color-green" type="number" min="0" max="255" value="122"></label>

@@ -26,7 +26,7 @@ import { applyBehaviorSettingsToMenu } from "../../settings/settings-menu";
 import { distributionState, hideDistributionPrompt, showDistributionPrompt, startEditionMigration } from "../../settings/distribution";
 import { hideTooltip } from "../../settings/tooltips";
 import { saveBehaviorSettings } from "../../settings/behavior-settings";
-import { getPickedColor, pickHue, pickSaturationValue } from "../../settings/picker/color-picker";
+import { getPickedColor, pickHue, pickSaturationValue, wireColorPickerKeys } from "../../settings/picker/color-picker";
 import { applyThemePreset, closeThemePanel } from "../../settings/theme/theme-panel";
 import { isThemePreset } from "../../settings/theme/theme-presets";
 import { settingsState, el } from "../../ui";
@@ -127,6 +127,7 @@ function onThemeButton(button: HTMLElement): void {
 function wireColorAndTheme(): void {
   wirePickSurface("color-field", pickSaturationValue);
   wirePickSurface("hue-strip", pickHue);
+  wireColorPickerKeys();
   on("insert-color", "click", insertPickedColor);
   const themeButton = el("syntax-theme-button");
   themeButton.addEventListener("click", stopping(() => onThemeButton(themeButton)));

@@ -2,7 +2,7 @@
 import { beforeEach, expect, test } from "vitest";
 import { el } from "../../ui";
 import { mountTestPage } from "../../editor/test-page";
-import { getPickedColor, renderColorPicker, setPickedColor, wireColorNumberFields } from "./color-picker";
+import { getPickedColor, pickerAfterKey, renderColorPicker, setPickedColor, wireColorNumberFields, wireColorPickerKeys } from "./color-picker";
 
 const value = (id: string) => el<HTMLInputElement>(id).value;
 
@@ -14,7 +14,14 @@ function typeChannel(id: string, text: string): void {
 beforeEach(() => {
   mountTestPage();
   wireColorNumberFields();
+  wireColorPickerKeys();
 });
+
+function press(id: string, key: string, shiftKey = false): KeyboardEvent {
+  const event = new KeyboardEvent("keydown", { key, shiftKey, bubbles: true, cancelable: true });
+  el(id).dispatchEvent(event);
+  return event;
+}
 
 test("starts at hue 48, saturation 80 %, value 77 %: #C4A527", () => {
   renderColorPicker();
@@ -47,4 +54,42 @@ test("the channel fields are limited to 0..255; an empty one changes nothing", (
   expect(getPickedColor()).toBe("#FF0080");
   typeChannel("color-green", "");
   expect(getPickedColor()).toBe("#FF0080");
+});
+
+const start = { hue: 48, saturation: 80, value: 77 };
+test.each([
+  ["field", "ArrowRight", false, { saturation: 81, value: 77 }],
+  ["field", "ArrowLeft", true, { saturation: 70, value: 77 }],
+  ["field", "ArrowUp", false, { saturation: 80, value: 78 }],
+  ["field", "ArrowDown", true, { saturation: 80, value: 67 }],
+  ["field", "PageUp", false, { saturation: 80, value: 87 }],
+  ["field", "Home", false, { saturation: 0 }],
+  ["field", "End", false, { saturation: 100 }],
+  ["hue", "ArrowRight", false, { hue: 49 }],
+  ["hue", "ArrowDown", true, { hue: 38 }],
+  ["hue", "PageDown", false, { hue: 38 }],
+  ["hue", "Home", false, { hue: 0 }],
+  ["hue", "End", false, { hue: 360 }],
+  ["field", "a", false, null],
+  ["hue", "Enter", false, null],
+] as const)("on the %s, %s (Shift %s) gives %j", (surface, key, shift, change) => {
+  expect(pickerAfterKey(surface, key, shift, start)).toEqual(change);
+});
+
+test("keys stop at the ends of each range", () => {
+  expect(pickerAfterKey("field", "ArrowRight", true, { hue: 0, saturation: 95, value: 100 })).toEqual({ saturation: 100, value: 100 });
+  expect(pickerAfterKey("field", "ArrowUp", true, { hue: 0, saturation: 95, value: 100 })).toEqual({ saturation: 95, value: 100 });
+  expect(pickerAfterKey("hue", "ArrowLeft", false, { hue: 0, saturation: 0, value: 0 })).toEqual({ hue: 0 });
+});
+
+test("the field and the strip follow the keys, redraw, and tell assistive technology their values", () => {
+  setPickedColor("#FF0000");
+  expect(press("hue-strip", "ArrowRight", true).defaultPrevented).toBe(true);
+  expect(getPickedColor()).toBe("#FF2A00");
+  expect(el("hue-strip").getAttribute("aria-valuenow")).toBe("10");
+  press("color-field", "ArrowDown", true);
+  press("color-field", "ArrowLeft", true);
+  expect(value("color-value")).toBe(getPickedColor());
+  expect(el("color-field").getAttribute("aria-valuetext")).toBe("Saturation 90%, brightness 90%");
+  expect(press("color-field", "Tab").defaultPrevented).toBe(false);
 });

@@ -30,6 +30,10 @@ export function renderColorPicker(): void {
   el("color-preview").style.background = code;
   el<HTMLInputElement>("color-value").value = code;
   el("hue-thumb").style.left = `${(picker.hue / 360) * 100}%`;
+  const field = el("color-field");
+  field.setAttribute("aria-valuenow", String(Math.round(picker.saturation)));
+  field.setAttribute("aria-valuetext", `Saturation ${Math.round(picker.saturation)}%, brightness ${Math.round(picker.value)}%`);
+  el("hue-strip").setAttribute("aria-valuenow", String(Math.round(picker.hue)));
   el<HTMLInputElement>("color-red").value = String(Math.round(color.red));
   el<HTMLInputElement>("color-green").value = String(Math.round(color.green));
   el<HTMLInputElement>("color-blue").value = String(Math.round(color.blue));
@@ -68,6 +72,51 @@ export function pickHue(event: PointerEvent): void {
   if (rect.width <= 0) return;
   picker.hue = clamp(((event.clientX - rect.left) / rect.width) * 360, 0, 360);
   renderColorPicker();
+}
+
+type PickerSurface = "field" | "hue";
+type PickerChange = Partial<Record<keyof typeof picker, number>>;
+
+/**
+ * The picker's state after a key on the field or the strip, or null for a key
+ * it does not use. Arrows move by 1 (10 with Shift), Page Up and Page Down by
+ * 10; on the field left and right change the saturation, up and down the
+ * brightness; Home and End go to the ends of the range.
+ */
+export function pickerAfterKey(surface: PickerSurface, key: string, shift: boolean, state: typeof picker): PickerChange | null {
+  const step = shift ? 10 : 1;
+  const moves: Record<string, [along: number, across: number]> = {
+    ArrowRight: [step, 0],
+    ArrowLeft: [-step, 0],
+    ArrowUp: [0, step],
+    ArrowDown: [0, -step],
+    PageUp: [0, 10],
+    PageDown: [0, -10],
+  };
+  if (surface === "hue") {
+    if (key === "Home") return { hue: 0 };
+    if (key === "End") return { hue: 360 };
+    const move = moves[key];
+    return move ? { hue: clamp(state.hue + move[0] + move[1], 0, 360) } : null;
+  }
+  if (key === "Home") return { saturation: 0 };
+  if (key === "End") return { saturation: 100 };
+  const move = moves[key];
+  if (!move) return null;
+  return { saturation: clamp(state.saturation + move[0], 0, 100), value: clamp(state.value + move[1], 0, 100) };
+}
+
+/** The field and the strip follow the arrow keys as they follow the pointer. */
+export function wireColorPickerKeys(): void {
+  for (const [id, surface] of [["color-field", "field"], ["hue-strip", "hue"]] as const) {
+    el(id).addEventListener("keydown", (event) => {
+      const change = pickerAfterKey(surface, event.key, event.shiftKey, picker);
+      if (!change) return;
+      event.preventDefault();
+      Object.assign(picker, change);
+      renderColorPicker();
+    });
+  }
 }
 
 export function wireColorNumberFields(): void {
