@@ -8,7 +8,7 @@ import { spawn } from "node:child_process";
 import { chmodSync, copyFileSync, existsSync, mkdtempSync, renameSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { Key } from "selenium-webdriver";
+import { By, Key } from "selenium-webdriver";
 import { WAIT_LIMIT_MS, buildDir, invokeInPage, makeProfile, repoRoot, startEditor, waitFor } from "./harness.mjs";
 import { onlineTestSettings } from "./loopback.mjs";
 
@@ -223,22 +223,45 @@ describe("language tools in the real window", { skip }, () => {
     assert.deepEqual(await waitForCount("Syntax errors: 2 / 4 / 5"), { text: "Syntax errors: 2 / 4 / 5", status: "error" });
   });
 
+  test("Disable keeps the panel open and redrawn; a click outside it closes it", async () => {
+    await enableFound("cpp");
+    await driver().findElement(By.css(".lsp-item[data-tool-id='cpp'] .lsp-action")).click();
+    await waitFor(driver(), "return document.querySelector(\".lsp-item[data-tool-id='cpp']\").dataset.state === 'installed';");
+    assert.equal(await driver().executeScript("return document.getElementById('lsp-panel').hidden;"), false);
+    assert.equal(await driver().executeScript("return JSON.parse(localStorage.getItem('editor.lspSettings')).cpp;"), "installed");
+    await driver().findElement(By.id("file-path")).click();
+    await waitFor(driver(), "return document.getElementById('lsp-panel').hidden;");
+  });
+
+  // Servers that never reach the document's findings: the check fails and
+  // the tab, checked as clean a moment before, is left unchecked.
   for (const [scenario, size] of [
+    ["exit_after_initialize", 1],
+    ["no_publication", 1],
     ["silent", 1],
     ["never_reading", 6000],
     ["flood", 1],
   ]) {
-    test(`a ${scenario} server: the checking dialog closes within its bound and the window answers throughout`, async () => {
-      script(fakeBin, scenario);
+    test(`a ${scenario} server: no "0 errors", the checking dialog closes within its bound and the window answers throughout`, async () => {
+      script(fakeBin, "scripted", []);
       const line = "int value_with_a_long_name = 1234567890;\n";
       await openFile(`${scenario}.c`, line.repeat(size));
       await enableFound("cpp");
+      await click("#syntax-check-button");
+      await waitForCount("0 errors");
+      script(fakeBin, scenario);
+      await driver().executeScript(`if (!window.__checkWarnings) {
+          const warn = console.warn;
+          console.warn = (...parts) => { window.__checkWarnings.push(String(parts[0])); warn(...parts); };
+        }
+        window.__checkWarnings = [];`);
       await click("#syntax-check-button");
       const shown = await waitForModal("Checking syntax");
       assert.deepEqual(shown, { visible: true, busy: "true", title: "Checking syntax", message: "Checking this file." });
       const slowest = await slowestAnswerUntil("return document.getElementById('lsp-install-modal').hidden;");
       assert.ok(slowest < answeredLimitMs, `a script call waited ${Math.round(slowest)} ms`);
-      assert.deepEqual(await count(), { text: "0 errors", status: "success" });
+      assert.equal(await count(), null);
+      assert.deepEqual(await driver().executeScript("return window.__checkWarnings;"), ["Failed to run language server diagnostics."]);
     });
   }
 

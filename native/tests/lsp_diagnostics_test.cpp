@@ -87,7 +87,9 @@ TEST_F(LspCheck, ServerGetsTheFiveMessagesAndTheFirstPublicationAnswers) {
 
 struct Scenario {
   const char* name;
+  // The findings of a check that reached them, or the error of one that did not.
   std::vector<std::string> messages;
+  const char* error;
   seconds at_least;
   seconds below;
 };
@@ -101,8 +103,13 @@ TEST_P(LspCheckScenario, AnswersAndLeavesNothingBehind) {
   install_fake(scenario.name, bin_);
   std::string text = std::string(scenario.name) == "never_reading" ? std::string(4 << 20, 'x') : "int x;\n";
   auto checked = check(text);
-  ASSERT_TRUE(checked.result.ok()) << checked.result.error();
-  EXPECT_EQ(messages(*checked.result), scenario.messages);
+  if (scenario.error != nullptr) {
+    ASSERT_FALSE(checked.result.ok()) << "answered " << checked.result->size() << " findings";
+    EXPECT_EQ(checked.result.error(), scenario.error);
+  } else {
+    ASSERT_TRUE(checked.result.ok()) << checked.result.error();
+    EXPECT_EQ(messages(*checked.result), scenario.messages);
+  }
   EXPECT_GE(checked.took, scenario.at_least);
   EXPECT_LT(checked.took, scenario.below);
   expect_group_gone(bin_);
@@ -112,18 +119,21 @@ const std::vector<std::string> kThree{"first", "second", "third"};
 
 INSTANTIATE_TEST_SUITE_P(
     Fake, LspCheckScenario,
-    ::testing::Values(Scenario{"error_reply", kThree, seconds(0), seconds(8)},
-                      Scenario{"request_first", kThree, seconds(0), seconds(8)},
-                      Scenario{"empty_then_findings", {}, seconds(0), seconds(8)},
-                      Scenario{"other_document_first", {"in the header"}, seconds(0), seconds(8)},
-                      Scenario{"exit_after_initialize", {}, seconds(0), seconds(8)},
-                      Scenario{"spaced_header", {}, seconds(0), seconds(8)},
-                      Scenario{"huge_length", {}, seconds(0), seconds(8)},
-                      Scenario{"long_header", {}, seconds(0), seconds(8)},
-                      Scenario{"silent", {}, seconds(8), seconds(20)},
-                      Scenario{"child_holding_pipes", {}, seconds(8), seconds(20)},
-                      Scenario{"flood", {}, seconds(30), seconds(31) + seconds(20)},
-                      Scenario{"never_reading", {}, seconds(30), seconds(31) + seconds(20)}),
+    ::testing::Values(Scenario{"error_reply", kThree, nullptr, seconds(0), seconds(8)},
+                      Scenario{"request_first", kThree, nullptr, seconds(0), seconds(8)},
+                      // An empty publication is a check that found nothing.
+                      Scenario{"empty_then_findings", {}, nullptr, seconds(0), seconds(8)},
+                      Scenario{"other_document_first", {"in the header"}, nullptr, seconds(0), seconds(8)},
+                      Scenario{"exit_after_initialize", {}, kEndedBeforeInitializeText, seconds(0), seconds(8)},
+                      Scenario{"exit_after_reply", {}, kEndedBeforeFindingsText, seconds(0), seconds(8)},
+                      Scenario{"no_publication", {}, kNoFindingsInTimeText, seconds(8), seconds(20)},
+                      Scenario{"spaced_header", {}, kEndedBeforeInitializeText, seconds(0), seconds(8)},
+                      Scenario{"huge_length", {}, kEndedBeforeInitializeText, seconds(0), seconds(8)},
+                      Scenario{"long_header", {}, kEndedBeforeInitializeText, seconds(0), seconds(8)},
+                      Scenario{"silent", {}, kNoInitializeAnswerText, seconds(8), seconds(20)},
+                      Scenario{"child_holding_pipes", {}, kNoFindingsInTimeText, seconds(8), seconds(20)},
+                      Scenario{"flood", {}, kNoInitializeAnswerText, seconds(30), seconds(31) + seconds(20)},
+                      Scenario{"never_reading", {}, kNoAnswerInTimeText, seconds(30), seconds(31) + seconds(20)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LspCheck, FailuresBeforeTheSession) {
@@ -141,7 +151,7 @@ TEST_F(LspCheck, FailuresBeforeTheSession) {
 }
 
 TEST_F(LspCheck, GoPackServerSeesItsToolFirstOnThePath) {
-  install_fake("exit_after_initialize", pack_dir("go"));
+  install_fake("findings", pack_dir("go"));
   fs::rename(pack_dir("go") / "clangd", pack_dir("go") / "gopls");
   write_script(pack_dir("go") / "bin/go", "");
   std::string go_file = (root_ / "work" / "main.go").string();

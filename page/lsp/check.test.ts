@@ -83,13 +83,21 @@ describe("runDiagnosticsForTab", () => {
     expect(getTabDiagnostics(tab.id)).toBeUndefined();
   });
 
-  it("leaves a failed check unchecked, with a warning", async () => {
+  it.each<[string, () => Promise<unknown>, unknown]>([
+    ["an error text", () => Promise.reject("clangd: was not found on PATH. Install the language server first."), expect.stringContaining("clangd")],
+    ["a server that fell silent", () => Promise.reject("The language server did not answer initialize in time."), expect.stringContaining("initialize")],
+    // A command that answers no list did not check: it is no all-clear.
+    ["no answer at all", async () => undefined, expect.anything()],
+    ["null", async () => null, expect.anything()],
+    ["an object", async () => ({}), expect.anything()],
+  ])("leaves a check that ends with %s unchecked, with a warning", async (_name, reply, logged) => {
     const tab = openTab();
     setTabDiagnostics(tab.id, []);
-    answerWith(() => Promise.reject("clangd: was not found on PATH. Install the language server first."));
+    answerWith(reply);
     await runDiagnosticsForTab(tab, true);
     expect(getTabDiagnostics(tab.id)).toBeUndefined();
-    expect(console.warn).toHaveBeenCalledWith("Failed to run language server diagnostics.", expect.stringContaining("clangd"));
+    expect(console.warn).toHaveBeenCalledWith("Failed to run language server diagnostics.", logged);
+    expect(scheduleRender).toHaveBeenCalledWith(0, false, "diagnostics-change");
     expect(el("lsp-install-modal").hidden).toBe(true);
   });
 

@@ -46,10 +46,12 @@ export async function runDiagnosticsForTab(tab: EditorTab, showProgress = false)
   const { id, path, text } = tab;
   if (showProgress) showCheckingProgress();
   try {
-    const answer = await answerWithin(invoke<LspDiagnostic[]>("lsp_diagnostics", { path, text: blankPhpBlocks(path, text) }), checkAnswerLimitMs);
+    const answer: unknown = await answerWithin(invoke<LspDiagnostic[]>("lsp_diagnostics", { path, text: blankPhpBlocks(path, text) }), checkAnswerLimitMs);
+    // Anything but a list is no check: read as none found it would be a false all-clear.
+    if (!Array.isArray(answer)) throw new Error("The check answered no list of findings.");
     const current = findTab(id);
     if (!current || current.text !== text) return;
-    setTabDiagnostics(id, buildTabDiagnostics(text, tool, path, Array.isArray(answer) ? answer : [], modelOf(current)));
+    setTabDiagnostics(id, buildTabDiagnostics(text, tool, path, answer as LspDiagnostic[], modelOf(current)));
     if (editorState.activeTabId === id) showDiagnosticsChange();
   } catch (error) {
     console.warn("Failed to run language server diagnostics.", error);

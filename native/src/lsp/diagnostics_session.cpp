@@ -128,21 +128,23 @@ Result<Diagnostics> run_lsp_diagnostics(const AppHandle& app, const std::string&
   auto send = [&](const OutgoingMessage& message) -> std::optional<Result<Diagnostics>> {
     Status sent = send_lsp_message(session.input(), message, session_end);
     if (sent) return std::nullopt;
-    if (Clock::now() >= session_end) return Diagnostics{};
+    if (Clock::now() >= session_end) return make_error(kNoAnswerInTimeText);
     return make_error(sent.error());
   };
 
   if (auto failed = send(initialize_request(root_uri))) return std::move(*failed);
   for (;;) {
     Waited waited = wait();
-    if (waited.end != WaitEnd::Event) return Diagnostics{};
+    if (waited.end == WaitEnd::Closed) return make_error(kEndedBeforeInitializeText);
+    if (waited.end == WaitEnd::TimedOut) return make_error(kNoInitializeAnswerText);
     if (waited.event->kind == ServerEvent::Kind::InitializeResponse) break;
   }
   if (auto failed = send(initialized_notification())) return std::move(*failed);
   if (auto failed = send(did_open_notification(document_uri, config->language_id, text))) return std::move(*failed);
-  Diagnostics result;
+  Result<Diagnostics> result = make_error(kNoFindingsInTimeText);
   for (;;) {
     Waited waited = wait();
+    if (waited.end == WaitEnd::Closed) result = make_error(kEndedBeforeFindingsText);
     if (waited.end != WaitEnd::Event) break;
     if (waited.event->kind == ServerEvent::Kind::Diagnostics) {
       result = std::move(waited.event->diagnostics);

@@ -1,6 +1,7 @@
 // One diagnostics check: a fresh server process for one document, the five
 // messages of a minimal client, and the first findings it publishes after
-// answering initialize. Nothing of a check outlives it.
+// answering initialize; a server that ends or falls silent before that
+// fails the check. Nothing of a check outlives it.
 #pragma once
 
 #include <chrono>
@@ -21,6 +22,14 @@ struct SessionTimings {
 };
 
 inline constexpr const char* kNoServerText = "No language server is configured for this file.";
+
+// A check that did not reach the server's findings for the document fails:
+// an empty answer would read as a file without errors.
+inline constexpr const char* kEndedBeforeInitializeText = "The language server's output ended before it answered initialize.";
+inline constexpr const char* kNoInitializeAnswerText = "The language server did not answer initialize in time.";
+inline constexpr const char* kEndedBeforeFindingsText = "The language server's output ended before it published findings for this file.";
+inline constexpr const char* kNoFindingsInTimeText = "The language server published no findings for this file in time.";
+inline constexpr const char* kNoAnswerInTimeText = "The language server did not take the document in time.";
 
 Result<std::vector<LspDiagnostic>> run_lsp_diagnostics(const AppHandle& app, const std::string& path,
                                                        const std::string& text,

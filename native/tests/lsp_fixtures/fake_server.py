@@ -119,6 +119,10 @@ def main():
         send({"jsonrpc": "2.0", "id": 1, "result": {"capabilities": {}}})
     opened = read_until("textDocument/didOpen")
     uri = opened["params"]["textDocument"]["uri"]
+    if SCENARIO == "exit_after_reply":
+        return
+    if SCENARIO == "no_publication":
+        drain_forever()
     if SCENARIO == "child_holding_pipes":
         subprocess.Popen(["sleep", "600"])
         return
