@@ -49,9 +49,9 @@ function measure(run) {
 
 const server = await createServer({ configFile: "vite.config.ts", server: { middlewareMode: true }, appType: "custom", logLevel: "error" });
 try {
-  const { extractTextSymbols } = await server.ssrLoadModule("/explorer/symbols/extract-symbols.ts");
-  const { findAllMatches } = await server.ssrLoadModule("/explorer/find/find-matches.ts");
-  const { suggestionItemsAt } = await server.ssrLoadModule("/explorer/suggest/word-suggestions.ts");
+  const { extractTextSymbols } = await server.ssrLoadModule("/tools/symbols/extract-symbols.ts");
+  const { findAllMatches } = await server.ssrLoadModule("/tools/find/find-matches.ts");
+  const { suggestionItemsAt } = await server.ssrLoadModule("/tools/suggest/word-suggestions.ts");
   // "it" typed on a line of its own in the middle of the file.
   const lineBreak = bigScript.indexOf("\n", Math.floor(bigScript.length / 2));
   const typed = `${bigScript.slice(0, lineBreak)}\nit${bigScript.slice(lineBreak)}`;

@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import { documentsState } from "../documents";
-import { explorerState } from "../explorer";
+import { toolsState } from "../tools";
 import { settingsState, el } from "../ui";
 import { applyUiTexts } from "./apply-ui-texts";
 import { mountViewTestPage } from "../editor/view/view-test-page";
@@ -8,7 +8,7 @@ import { mountViewTestPage } from "../editor/view/view-test-page";
 beforeEach(() => {
   mountViewTestPage();
   settingsState.uiLanguage = "en";
-  explorerState.replacePanelMode = "replace";
+  toolsState.replacePanelMode = "replace";
   documentsState.compareSummary = null;
 });
 
@@ -32,7 +32,7 @@ describe("applyUiTexts", () => {
     ["find", "ja", "検索"],
     ["replace", "de", "Ersetzen"],
   ] as const)("titles the panel in %s mode for %s", (mode, code, title) => {
-    explorerState.replacePanelMode = mode;
+    toolsState.replacePanelMode = mode;
     settingsState.uiLanguage = code;
     applyUiTexts();
     expect(el("replace-title").textContent).toBe(title);

@@ -9,17 +9,15 @@ import {
   documentsState,
   formatCompareSummary,
 } from "../documents";
+import { applyFolderContextMenuTexts, applyIgnoredFoldersToggle, explorerState, renderFolderTree } from "../explorer";
+import { refreshStatusBar } from "../status";
 import {
-  applyFolderContextMenuTexts,
-  applyIgnoredFoldersToggle,
-  explorerState,
-  refreshStatusBar,
-  renderFolderTree,
   renderShortcutList,
   renderSnippetList,
   renderSymbolsPanel,
+  toolsState,
   updateReplaceButtonLabel,
-} from "../explorer";
+} from "../tools";
 import { renderLspPanel } from "../lsp";
 import { applyMarkdownTexts, markdownState, setThemeButtonMode } from "../markdown";
 import { getUiLanguageInfo, renderLanguageMenu } from "../settings";
@@ -66,7 +64,7 @@ export function applyUiTexts(): void {
   ]);
   el("folder-search-input").setAttribute("placeholder", uiText("treeSearchPlaceholder"));
 
-  writeText("replace-title", explorerState.replacePanelMode === "find" ? "findTitle" : "replaceTitle");
+  writeText("replace-title", toolsState.replacePanelMode === "find" ? "findTitle" : "replaceTitle");
   writeTexts([
     ["replace-find-label", "findText"],
     ["replace-with-label", "replaceWith"],

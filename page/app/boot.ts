@@ -4,11 +4,12 @@
 import { documentsState, followEditsInDocuments } from "../documents";
 import { connectDocumentsToPage } from "../documents/page-hooks";
 import { connectDocumentsToEditor } from "../documents/wiring";
-import { connectExplorerToDocuments, connectExplorerToEditor } from "../explorer/wiring";
-import { connectExplorerToPage } from "../explorer/page-hooks";
+import { connectPanelsToDocuments, connectPanelsToEditor } from "./wiring/panel-hooks";
+import { connectToolsToPage } from "../tools/page-hooks";
 import { connectLspToEditor } from "../lsp/wiring";
 import { connectMarkdownToEditor } from "../markdown/wiring";
-import { explorerState, followEditsInStatusBar, formatStatusText, refreshStatusBar } from "../explorer";
+import { explorerState } from "../explorer";
+import { followEditsInStatusBar, formatStatusText, refreshStatusBar } from "../status";
 import { connectLspToPage, loadLspSettings, lspFeatureEnabled, lspState } from "../lsp";
 import {
   connectMarkdownToPage,
@@ -87,8 +88,8 @@ function lookUpElements(app: HTMLElement): void {
 /** The subsystems above the editor listen to it and answer its questions; the page's texts follow the language. */
 function connectEditorToSubsystems(): void {
   connectDocumentsToEditor();
-  connectExplorerToEditor();
-  connectExplorerToDocuments();
+  connectPanelsToEditor();
+  connectPanelsToDocuments();
   connectLspToEditor();
   connectLspToPage({ refreshStatusBar, statusText: (key) => formatStatusText(key) });
   connectMarkdownToEditor();
@@ -105,7 +106,7 @@ function connectEditorToSubsystems(): void {
   connectDocumentsToPage({ closePopovers });
   connectSettingsToPage({ closePreviewThemePanel: () => markdownState.previewThemePanel?.close() });
   registerTooltipText(PREVIEW_THEME_TOOLTIP_KEY, previewThemeTooltipText);
-  connectExplorerToPage({ placePopoverBelow });
+  connectToolsToPage({ placePopoverBelow });
   listenUiLanguage(applyUiTexts);
   addSettingsMenuTextRefresher(renderUpdateNotice);
   // The font list's proportional group and the warning follow the language with the settings menu.

@@ -1,7 +1,8 @@
 // The document's capture-phase key handler: Escape for modals first, then
 // the shortcuts that work wherever the focus is.
 import { saveTab, resolveLargeFilePrompt } from "../documents";
-import { openFindPanel, openReplacePanel, resolvePathEntry, toggleSymbolsPanel } from "../explorer";
+import { openFindPanel, openReplacePanel, toggleSymbolsPanel } from "../tools";
+import { resolvePathEntry } from "../explorer";
 import { resolveLspInstallModal } from "../lsp";
 import { closeContactForm, closeUpdateModal } from "../online";
 import { closeDistributionSuccessModal } from "../settings";

@@ -1,7 +1,8 @@
 // Toolbar popovers: toggling, placing under their buttons, closing by an
 // outside click and closing all at once.
 import { hideTabContextMenu } from "../documents";
-import { closeReplacePanel, hideFolderContextMenu } from "../explorer";
+import { closeReplacePanel } from "../tools";
+import { hideFolderContextMenu } from "../explorer";
 import { markdownState, placePreviewThemePanel } from "../markdown";
 import { hideLanguageMenu } from "../settings";
 import { hideTooltip } from "../settings/tooltips";

@@ -12,7 +12,8 @@ import {
   watchExternalChanges,
   watchWindowGeometry,
 } from "../documents";
-import { applySidebarLayout, explorerState, loadSnippets, restoreWorkspace } from "../explorer";
+import { applySidebarLayout, restoreWorkspace } from "../explorer";
+import { loadSnippets, toolsState } from "../tools";
 import { startUpdateChecks } from "../online";
 import { loadUiLanguage } from "../settings";
 import { applyBehaviorSettingsToMenu } from "../settings/settings-menu";
@@ -62,7 +63,7 @@ function windowSteps(): StartStep[] {
 export function startSequence(): StartStep[] {
   return [
     ["loadUiLanguage", () => (settingsState.uiLanguage = loadUiLanguage())],
-    ["loadSnippets", () => (explorerState.snippets = loadSnippets())],
+    ["loadSnippets", () => (toolsState.snippets = loadSnippets())],
     ["applyUiTexts", applyUiTexts],
     ["applyBehaviorSettingsToMenu", applyBehaviorSettingsToMenu],
     ["applyLineWrapMode", applyLineWrapMode],

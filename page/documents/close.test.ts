@@ -9,7 +9,7 @@ import { makeUntitledTab, type EditorTab } from "../editor/tab-record";
 import { closeEmptyWindow, closeTab, closeTabsUnderPath } from "./close";
 import { documentsState } from "./state";
 import { native, resetDocumentsTest } from "./test-native";
-import { connectExplorerToDocuments } from "../explorer/wiring";
+import { connectPanelsToDocuments } from "../app/wiring/panel-hooks";
 import { connectDocumentsToEditor } from "./wiring";
 
 function tabs(...paths: Array<string | null>): EditorTab[] {
@@ -21,7 +21,7 @@ function tabs(...paths: Array<string | null>): EditorTab[] {
 beforeEach(() => {
   resetDocumentsTest();
   connectDocumentsToEditor();
-  connectExplorerToDocuments();
+  connectPanelsToDocuments();
   vi.clearAllMocks();
 });
 

@@ -9,7 +9,7 @@ vi.mock("../editor", async () => (await import("./test-native")).editorMock());
 import { el } from "../ui";
 import { wireCompareView } from "./compare-view";
 import { resetDocumentsTest } from "./test-native";
-import { connectExplorerToDocuments } from "../explorer/wiring";
+import { connectPanelsToDocuments } from "../app/wiring/panel-hooks";
 import { connectDocumentsToEditor } from "./wiring";
 
 const MAX_RIGHT_SCROLL = 100;
@@ -25,7 +25,7 @@ function scrollLeftPane(top: number): void {
 beforeEach(() => {
   resetDocumentsTest();
   connectDocumentsToEditor();
-  connectExplorerToDocuments();
+  connectPanelsToDocuments();
   wireCompareView();
   left = el("diff-left-scroll");
   right = el("diff-right-scroll");

@@ -12,7 +12,7 @@ import { acceptCompareSide, closeCompareView, compareWithPath, dismissNoDifferen
 import { fingerprintKey } from "./paths";
 import { documentsState } from "./state";
 import { answer, resetDocumentsTest } from "./test-native";
-import { connectExplorerToDocuments } from "../explorer/wiring";
+import { connectPanelsToDocuments } from "../app/wiring/panel-hooks";
 import { connectDocumentsToEditor } from "./wiring";
 
 function fileTab(id: string, path: string, text: string): EditorTab {
@@ -41,7 +41,7 @@ const flush = () => new Promise((resolve) => setTimeout(resolve, 0));
 beforeEach(() => {
   resetDocumentsTest();
   connectDocumentsToEditor();
-  connectExplorerToDocuments();
+  connectPanelsToDocuments();
   vi.clearAllMocks();
 });
 

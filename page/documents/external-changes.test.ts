@@ -11,7 +11,7 @@ import { answerExternalChange, checkExternalChange, wireExternalChangePrompt } f
 import { fingerprintKey } from "./paths";
 import { documentsState } from "./state";
 import { answer, callsOf, resetDocumentsTest } from "./test-native";
-import { connectExplorerToDocuments } from "../explorer/wiring";
+import { connectPanelsToDocuments } from "../app/wiring/panel-hooks";
 import { connectDocumentsToEditor } from "./wiring";
 
 const ON_DISK = { length: 4, modifiedMs: 1000 };
@@ -37,7 +37,7 @@ const flush = () => new Promise((resolve) => setTimeout(resolve, 0));
 beforeEach(() => {
   resetDocumentsTest();
   connectDocumentsToEditor();
-  connectExplorerToDocuments();
+  connectPanelsToDocuments();
   wireExternalChangePrompt();
   vi.clearAllMocks();
 });

@@ -12,7 +12,7 @@ import { connectDocumentsToPage } from "./page-hooks";
 import { resolveLargeFilePrompt, wireLargeFilePrompt } from "./large-file-prompt";
 import { documentsState } from "./state";
 import { answer, callsOf, native, resetDocumentsTest } from "./test-native";
-import { connectExplorerToDocuments } from "../explorer/wiring";
+import { connectPanelsToDocuments } from "../app/wiring/panel-hooks";
 import { connectDocumentsToEditor } from "./wiring";
 
 const files = new Map<string, string>();
@@ -21,7 +21,7 @@ const openWorkspaceFolder = vi.fn(async (_path: string) => undefined);
 beforeEach(() => {
   resetDocumentsTest();
   connectDocumentsToEditor();
-  connectExplorerToDocuments();
+  connectPanelsToDocuments();
   connectDocumentsToPage({ openWorkspaceFolder });
   vi.clearAllMocks();
   files.clear();

@@ -9,7 +9,7 @@ import { settingsState } from "../ui";
 import { emit, listen } from "../shell";
 import { handleTabClaim, queryFileOwner } from "./ownership-wiring";
 import { resetDocumentsTest } from "./test-native";
-import { connectExplorerToDocuments } from "../explorer/wiring";
+import { connectPanelsToDocuments } from "../app/wiring/panel-hooks";
 import { connectDocumentsToEditor } from "./wiring";
 import { makeTabClaim } from "./transfer";
 
@@ -20,7 +20,7 @@ function tab(id: string, path: string, text = "same"): EditorTab {
 beforeEach(() => {
   resetDocumentsTest();
   connectDocumentsToEditor();
-  connectExplorerToDocuments();
+  connectPanelsToDocuments();
   vi.clearAllMocks();
 });
 

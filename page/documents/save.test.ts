@@ -11,7 +11,7 @@ import { keepEditorView, restoreEditorView, watchUserActivity } from "./editor-v
 import { saveTab, setDocumentFormat } from "./save";
 import { renderTabBar } from "./tab-bar";
 import { answer, callsOf, native, resetDocumentsTest } from "./test-native";
-import { connectExplorerToDocuments } from "../explorer/wiring";
+import { connectPanelsToDocuments } from "../app/wiring/panel-hooks";
 import { connectDocumentsToEditor } from "./wiring";
 
 function show(tab: EditorTab): EditorTab {
@@ -31,7 +31,7 @@ const dot = (tab: EditorTab) =>
 beforeEach(() => {
   resetDocumentsTest();
   connectDocumentsToEditor();
-  connectExplorerToDocuments();
+  connectPanelsToDocuments();
   vi.clearAllMocks();
   answer("write_file_text", null);
   answer("file_fingerprint", { length: 4, modifiedMs: 1 });

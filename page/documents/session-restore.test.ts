@@ -10,7 +10,7 @@ import { loadInitialFiles } from "./session-restore";
 import { runSessionSave } from "./session-save";
 import { documentsState } from "./state";
 import { answer, callsOf, resetDocumentsTest } from "./test-native";
-import { connectExplorerToDocuments } from "../explorer/wiring";
+import { connectPanelsToDocuments } from "../app/wiring/panel-hooks";
 import { connectDocumentsToEditor } from "./wiring";
 
 const savedTab = (id: string, path: string | null, text = "text") => ({
@@ -39,7 +39,7 @@ function storedSession(state: Record<string, unknown>, initial: string[] = []): 
 beforeEach(() => {
   resetDocumentsTest();
   connectDocumentsToEditor();
-  connectExplorerToDocuments();
+  connectPanelsToDocuments();
   vi.clearAllMocks();
   answer("save_open_file_session", null);
   answer("save_open_file_session_view_state", null);

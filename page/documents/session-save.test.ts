@@ -12,7 +12,7 @@ import { flushSessionSave, runSessionSave, scheduleSessionSave } from "./session
 import { documentsState } from "./state";
 import { reorderTab } from "./tab-drag";
 import { answer, callsOf, native, resetDocumentsTest } from "./test-native";
-import { connectExplorerToDocuments } from "../explorer/wiring";
+import { connectPanelsToDocuments } from "../app/wiring/panel-hooks";
 import { connectDocumentsToEditor } from "./wiring";
 
 function fileTab(id: string, text = "abc"): EditorTab {
@@ -76,7 +76,7 @@ const viewSaves = () => callsOf("save_open_file_session_view_state");
 beforeEach(() => {
   resetDocumentsTest();
   connectDocumentsToEditor();
-  connectExplorerToDocuments();
+  connectPanelsToDocuments();
   vi.useFakeTimers();
   answer("save_open_file_session", null);
   answer("save_open_file_session_view_state", null);

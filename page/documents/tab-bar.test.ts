@@ -12,7 +12,7 @@ import { getTabTitle, renderTabBar } from "./tab-bar";
 import { showTabContextMenu, wireTabContextMenu } from "./tab-menu";
 import { selectTab } from "./tab-switch";
 import { resetDocumentsTest } from "./test-native";
-import { connectExplorerToDocuments } from "../explorer/wiring";
+import { connectPanelsToDocuments } from "../app/wiring/panel-hooks";
 import { connectDocumentsToEditor } from "./wiring";
 
 function open(...tabs: Array<Partial<EditorTab>>): EditorTab[] {
@@ -27,7 +27,7 @@ const buttons = () => [...el("tab-list").querySelectorAll<HTMLButtonElement>("bu
 beforeEach(() => {
   resetDocumentsTest();
   connectDocumentsToEditor();
-  connectExplorerToDocuments();
+  connectPanelsToDocuments();
   vi.clearAllMocks();
 });
 

@@ -18,7 +18,7 @@ import {
   showDragPreviewWindow,
 } from "./tab-transfer";
 import { native, resetDocumentsTest } from "./test-native";
-import { connectExplorerToDocuments } from "../explorer/wiring";
+import { connectPanelsToDocuments } from "../app/wiring/panel-hooks";
 import { connectDocumentsToEditor } from "./wiring";
 import { buildTabTransfer, makeTabClaim, MOVE_CONFIRM_TIMEOUT_MS } from "./transfer";
 
@@ -45,7 +45,7 @@ function otherWindowClaims(label: string): void {
 beforeEach(() => {
   resetDocumentsTest();
   connectDocumentsToEditor();
-  connectExplorerToDocuments();
+  connectPanelsToDocuments();
   localStorage.clear();
   vi.clearAllMocks();
   vi.mocked(emitTo).mockImplementation(async () => undefined);

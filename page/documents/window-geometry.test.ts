@@ -5,14 +5,14 @@ vi.mock("../editor", async () => (await import("./test-native")).editorMock());
 
 import { rememberEditorFocus, restoreEditorFocus } from "../editor";
 import { answer, callsOf, native, resetDocumentsTest } from "./test-native";
-import { connectExplorerToDocuments } from "../explorer/wiring";
+import { connectPanelsToDocuments } from "../app/wiring/panel-hooks";
 import { connectDocumentsToEditor } from "./wiring";
 import { watchWindowGeometry } from "./window-geometry";
 
 beforeEach(async () => {
   resetDocumentsTest();
   connectDocumentsToEditor();
-  connectExplorerToDocuments();
+  connectPanelsToDocuments();
   vi.clearAllMocks();
   vi.useFakeTimers();
   answer("save_window_geometry", null);

@@ -1,21 +1,14 @@
 // State of the explorer subsystem that several of its modules and the page
 // read. Written only by the explorer modules.
-export type Snippet = { id: string; title: string; content: string };
-
 export const explorerState = {
   /** Ignored folders are listed (stored under `editor.showIgnoredFolders`). */
   showIgnoredFolders: false,
   /** The folder shown in the explorer, or null. */
   workspacePath: null as string | null,
-  /** The mode of the find-and-replace panel. */
-  replacePanelMode: "replace" as "find" | "replace",
-  snippets: [] as Snippet[],
 };
 
 /** Explorer width in pixels, and the resizer drag while it runs. */
 export const sidebarState = {
   sidebarWidth: 260,
   sidebarResizeDrag: null as { pointerX: number; width: number } | null,
-  /** The text of the symbols search field. */
-  symbolsFilter: "",
 };

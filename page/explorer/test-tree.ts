@@ -6,12 +6,12 @@ import { answer, resetDocumentsTest } from "../documents/test-native";
 import { connectDocumentsToEditor } from "../documents/wiring";
 import { explorerState, sidebarState } from "./state";
 import { clearFolderCache, clearFolderSearch, folderSearchState, treeState, type DirectoryEntry } from "./tree-state";
-import { connectExplorerToDocuments } from "./wiring";
+import { connectPanelsToDocuments } from "../app/wiring/panel-hooks";
 
 export function resetExplorerTest(): void {
   resetDocumentsTest();
   connectDocumentsToEditor();
-  connectExplorerToDocuments();
+  connectPanelsToDocuments();
   explorerState.workspacePath = null;
   explorerState.showIgnoredFolders = false;
   sidebarState.sidebarWidth = 260;

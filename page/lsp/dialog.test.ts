@@ -12,7 +12,7 @@ import { enableLspTool, ensureLspTool, uninstallLspTool } from "./flows";
 import { defaultLspSettings, lspSettingsKey } from "./settings";
 import { lspState } from "./state";
 import { connectLspToPage } from "./page-hooks";
-import { formatStatusText } from "../explorer/status-texts";
+import { formatStatusText } from "../status/status-texts";
 
 type Answer = unknown | ((args: Record<string, unknown>) => unknown);
 let answers: Record<string, Answer>;

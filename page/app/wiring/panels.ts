@@ -8,8 +8,8 @@ import {
   hideSuggestions,
   replaceAll,
   replaceNext,
-  resolvePathEntry,
-} from "../../explorer";
+} from "../../tools";
+import { resolvePathEntry } from "../../explorer";
 import { openLspPanel, resolveLspInstallModal } from "../../lsp";
 import { markdownState, placePreviewThemePanel } from "../../markdown";
 import {

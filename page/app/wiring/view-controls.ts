@@ -1,6 +1,14 @@
 // Focus and selection, the font and line controls, the line tools and the
 // toolbar popovers of snippets, symbols and colours.
-import { editSnippet, deleteSnippet, renderSymbolsPanel, saveSnippetForm, showSnippetList, sidebarState, toggleSymbolsPanel } from "../../explorer";
+import {
+  editSnippet,
+  deleteSnippet,
+  renderSymbolsPanel,
+  saveSnippetForm,
+  showSnippetList,
+  toggleSymbolsPanel,
+  toolsState,
+} from "../../tools";
 import { renderColorPicker, setPickedColor } from "../../settings/picker/color-picker";
 import { isMonospaceFont, loadFontChoices, revealSelectedFont } from "../../settings/view/font-choices";
 import { applyNonMonospaceFont, askNonMonospaceFont, cancelNonMonospaceFont } from "../../settings/view/proportional-warning";
@@ -55,7 +63,7 @@ function wireToolPopovers(): void {
   on("snippet-cancel", "click", () => showSnippetList());
   on("symbols-button", "click", stopping(() => toggleSymbolsPanel()));
   on("symbols-search", "input", (event) => {
-    sidebarState.symbolsFilter = (event.target as HTMLInputElement).value;
+    toolsState.symbolsFilter = (event.target as HTMLInputElement).value;
     renderSymbolsPanel();
   });
   popover("indent-convert-button", "indent-convert-panel");

@@ -9,8 +9,6 @@ vi.mock(
   withStubs(
     mocksNamed(
       [
-        "clearSearchMatches",
-        "hideSuggestions",
         "chooseWorkspaceFolder",
         "closeWorkspaceFolder",
         "refreshFolderTree",
@@ -21,13 +19,25 @@ vi.mock(
         "showFolderContextMenu",
         "runFolderAction",
         "saveWorkspaceState",
+        "resolvePathEntry",
+      ],
+      () => vi.fn(async () => undefined),
+    ),
+  ),
+);
+vi.mock(
+  "../../tools",
+  withStubs(
+    mocksNamed(
+      [
+        "clearSearchMatches",
+        "hideSuggestions",
         "editSnippet",
         "saveSnippetForm",
         "deleteSnippet",
         "showSnippetList",
         "toggleSymbolsPanel",
         "renderSymbolsPanel",
-        "resolvePathEntry",
         "closeReplacePanel",
         "findOrReplaceNext",
         "replaceNext",
@@ -71,6 +81,7 @@ vi.mock("../../shell/bridge", withStubs({ invoke: vi.fn() }));
 vi.mock("../../editor/view/wrap", withStubs({ applyLineWrapMode: vi.fn() }));
 
 import * as explorer from "../../explorer";
+import * as tools from "../../tools";
 import * as lsp from "../../lsp";
 import * as markdown from "../../markdown";
 import * as online from "../../online";
@@ -133,20 +144,20 @@ describe("buttons and fields reach their operation", () => {
     ["line-height-increase", viewApply.changeLineHeight, [0.05]],
     ["letter-spacing-decrease", viewApply.changeLetterSpacing, [-0.1]],
     ["letter-spacing-increase", viewApply.changeLetterSpacing, [0.1]],
-    ["snippet-register", explorer.editSnippet, [null]],
-    ["snippet-save", explorer.saveSnippetForm, []],
-    ["snippet-delete", explorer.deleteSnippet, []],
-    ["snippet-cancel", explorer.showSnippetList, []],
-    ["symbols-button", explorer.toggleSymbolsPanel, []],
+    ["snippet-register", tools.editSnippet, [null]],
+    ["snippet-save", tools.saveSnippetForm, []],
+    ["snippet-delete", tools.deleteSnippet, []],
+    ["snippet-cancel", tools.showSnippetList, []],
+    ["symbols-button", tools.toggleSymbolsPanel, []],
     ["syntax-theme-reset", themePanel.applyThemePreset, ["midnight"]],
     ["distribution-migration-later", hideDistributionPrompt, [true]],
     ["distribution-settings-success-ok", settings.closeDistributionSuccessModal, []],
     ["contact-cancel", online.closeContactForm, []],
     ["app-update-open", online.openAppUpdatePage, []],
     ["path-entry-cancel", explorer.resolvePathEntry, [null]],
-    ["replace-close", explorer.closeReplacePanel, []],
-    ["replace-next", explorer.findOrReplaceNext, []],
-    ["replace-all", explorer.replaceAll, []],
+    ["replace-close", tools.closeReplacePanel, []],
+    ["replace-next", tools.findOrReplaceNext, []],
+    ["replace-all", tools.replaceAll, []],
     ["lsp-install-cancel", lsp.resolveLspInstallModal, [false]],
     ["lsp-install-confirm", lsp.resolveLspInstallModal, [true]],
     ["non-monospace-font-cancel", fontWarning.cancelNonMonospaceFont, []],
@@ -186,11 +197,11 @@ describe("buttons and fields reach their operation", () => {
 
   it("Enter in the replace fields finds or replaces; typing a find text forgets the matches", () => {
     key("replace-find", "Enter");
-    expect(explorer.findOrReplaceNext).toHaveBeenCalledOnce();
+    expect(tools.findOrReplaceNext).toHaveBeenCalledOnce();
     key("replace-with", "Enter");
-    expect(explorer.replaceNext).toHaveBeenCalledOnce();
+    expect(tools.replaceNext).toHaveBeenCalledOnce();
     type("replace-find", "x");
-    expect(explorer.clearSearchMatches).toHaveBeenCalledOnce();
+    expect(tools.clearSearchMatches).toHaveBeenCalledOnce();
   });
 
   it("a right click on the empty tree opens the root folder's menu only while a folder is open", () => {
@@ -241,7 +252,7 @@ describe("settings controls", () => {
     change("line-wrap-select", "wrap");
     expect(wrap.applyLineWrapMode).toHaveBeenCalledOnce();
     change("suggest-select", "none");
-    expect(explorer.hideSuggestions).toHaveBeenCalledOnce();
+    expect(tools.hideSuggestions).toHaveBeenCalledOnce();
   });
 
   it.each([

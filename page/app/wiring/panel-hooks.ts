@@ -1,10 +1,12 @@
-// What the editor tells the explorer (the status bar follows the text and
-// the caret) and asks of it (find matches, suggestions).
-import { connectDocumentsToPage } from "../documents/page-hooks";
-import { connectEditorHooks } from "../editor/hooks";
+// What the documents and the editor tell the explorer, the tool panels and
+// the status bar (the status bar follows the text and the caret) and ask of
+// them (find matches, suggestions).
+import { connectDocumentsToPage } from "../../documents/page-hooks";
+import { connectEditorHooks } from "../../editor/hooks";
 import {
   autoCloseTag,
   clearSearchMatches,
+  followEditsInSymbolsPanel,
   getActiveSearchMatch,
   getSearchMatches,
   getSuggestNavigatedAt,
@@ -14,19 +16,16 @@ import {
   positionSuggestPanel,
   renderSymbolsPanel,
   scheduleSuggestions,
-} from "./index";
-import { hideFolderContextMenu } from "./folder-menu";
-import { markActiveFileInTree } from "./folder-tree";
-import { refreshStatusBar, updateStatusBar } from "./status-bar";
-import { openWorkspaceFolder } from "./workspace";
-import { followEditsInSymbolsPanel } from "./symbols/symbols-panel";
+} from "../../tools";
+import { hideFolderContextMenu, markActiveFileInTree, openWorkspaceFolder } from "../../explorer";
+import { refreshStatusBar, updateStatusBar } from "../../status";
 
 /**
- * What the documents tell the explorer: the status bar and the tree's mark
+ * What the documents tell the panels: the status bar and the tree's mark
  * follow the tabs, the find panel and the folder menu close, a dropped
  * folder becomes the workspace.
  */
-export function connectExplorerToDocuments(): void {
+export function connectPanelsToDocuments(): void {
   connectDocumentsToPage({
     refreshStatusBar,
     updateStatusBar,
@@ -37,7 +36,7 @@ export function connectExplorerToDocuments(): void {
   });
 }
 
-export function connectExplorerToEditor(): void {
+export function connectPanelsToEditor(): void {
   followEditsInSymbolsPanel();
   connectEditorHooks({
     updateStatusBar,

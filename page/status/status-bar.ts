@@ -20,7 +20,7 @@ import { linesOf, modelOf } from "../editor/model/editor-model";
 import { onDocumentEdit } from "../editor/model/dispatch";
 import { clearEditorText } from "../editor/editing/mirror";
 import { getGuideDocument, getMarkdownGuideLabel } from "../markdown";
-import { renderSymbolsPanel } from "./index";
+import { renderSymbolsPanel } from "../tools";
 import { formatStatusText } from "./status-texts";
 
 let minimapLayoutFrame = 0;

@@ -16,8 +16,8 @@ import { getLineStartOffset } from "../../editor/text";
 import { renderCaretLine } from "../../editor/view/editing-line";
 import { scheduleTransientDecorationRefresh } from "../../editor/view/transient";
 import { onDocumentEdit } from "../../editor/model/dispatch";
-import { sidebarState } from "../state";
-import { explorerPageHooks } from "../page-hooks";
+import { toolsState } from "../state";
+import { toolsPageHooks } from "../page-hooks";
 import { extractTextSymbols } from "./extract-symbols";
 import { symbolKindLabels } from "./kind-labels";
 import type { SymbolEntry } from "./symbol-entry";
@@ -78,7 +78,7 @@ export function renderSymbolsPanel(): void {
   el("symbols-search").setAttribute("placeholder", uiText("symbolsSearchPlaceholder"));
   const list = el("symbols-list");
   const tab = getActiveTab();
-  const filter = sidebarState.symbolsFilter.trim().toLowerCase();
+  const filter = toolsState.symbolsFilter.trim().toLowerCase();
   const all = extractSymbols(tab);
   const kept = filter === "" ? all : all.filter((symbol) => symbolSearchText(symbol).includes(filter));
   el("symbols-count").textContent = formatUiText("symbolsCount", { count: kept.length });
@@ -91,7 +91,7 @@ export function toggleSymbolsPanel(): void {
   const panel = el("symbols-panel");
   panel.hidden = !panel.hidden;
   if (panel.hidden) return;
-  explorerPageHooks.placePopoverBelow(el("symbols-button"), panel);
+  toolsPageHooks.placePopoverBelow(el("symbols-button"), panel);
   renderSymbolsPanel();
   const field = el<HTMLInputElement>("symbols-search");
   field.focus();

@@ -2,13 +2,13 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { clearSearchMatches, closeReplacePanel, findOrReplaceNext, openFindPanel, openReplacePanel, replaceAll, replaceNext } from "./find-panel";
 import { getActiveSearchMatch, getSearchMatches, searchState } from "./search-state";
-import { connectExplorerToEditor } from "../wiring";
+import { connectPanelsToEditor } from "../../app/wiring/panel-hooks";
 import { el } from "../../ui";
 import { undoLastEdit } from "../../editor/editing/undo";
 import { editorState } from "../../editor/state";
 import type { EditorTab } from "../../editor/tab-record";
 import { addTab, mountViewTestPage } from "../../editor/view/view-test-page";
-import { explorerState } from "../state";
+import { toolsState } from "../state";
 
 const editor = (): HTMLTextAreaElement => el<HTMLTextAreaElement>("editor");
 const field = (id: string): HTMLInputElement => el<HTMLInputElement>(id);
@@ -33,8 +33,8 @@ let alert: ReturnType<typeof vi.spyOn>;
 
 beforeEach(() => {
   mountViewTestPage();
-  connectExplorerToEditor();
-  explorerState.replacePanelMode = "replace";
+  connectPanelsToEditor();
+  toolsState.replacePanelMode = "replace";
   clearSearchMatches(false);
   alert = vi.spyOn(window, "alert").mockImplementation(() => undefined);
 });

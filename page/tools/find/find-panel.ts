@@ -10,7 +10,7 @@ import { getActiveTab } from "../../editor/state";
 import type { EditorTab } from "../../editor/tab-record";
 import { revealRange } from "../../editor/view/scroll-sync";
 import { refreshTransientDecorations } from "../../editor/view/transient";
-import { explorerState } from "../state";
+import { toolsState } from "../state";
 import { findAllMatches, pickMatchFrom, replaceEveryMatch, type SearchMatch } from "./find-matches";
 import { forgetSearchResults, getActiveSearchMatch, hasSearchResults, searchState, setSearchResults } from "./search-state";
 
@@ -25,7 +25,7 @@ function setHighlightActive(active: boolean): void {
 
 export function updateReplaceButtonLabel(): void {
   const current = getActiveSearchMatch() !== null && searchState.lastFindText === findField().value;
-  const key = explorerState.replacePanelMode === "replace" && current ? "replaceNext" : "replaceSearch";
+  const key = toolsState.replacePanelMode === "replace" && current ? "replaceNext" : "replaceSearch";
   el("replace-next").textContent = uiText(key);
 }
 
@@ -41,11 +41,11 @@ export function clearSearchMatches(rerender = true): void {
 }
 
 export function setReplacePanelMode(mode: "find" | "replace"): void {
-  if (mode !== explorerState.replacePanelMode) {
+  if (mode !== toolsState.replacePanelMode) {
     clearSearchMatches();
     if (mode === "find") replaceField().value = "";
   }
-  explorerState.replacePanelMode = mode;
+  toolsState.replacePanelMode = mode;
   el("replace-panel").dataset.mode = mode;
   el("replace-title").textContent = uiText(mode === "find" ? "findTitle" : "replaceTitle");
   updateReplaceButtonLabel();
@@ -112,7 +112,7 @@ function findNextMatch(focusEditor = true): void {
 }
 
 export function findOrReplaceNext(): void {
-  if (explorerState.replacePanelMode === "replace") {
+  if (toolsState.replacePanelMode === "replace") {
     replaceNext();
     return;
   }

@@ -6,7 +6,7 @@ import { el } from "../../ui";
 import { undoLastEdit } from "../../editor/editing/undo";
 import { editorState } from "../../editor/state";
 import { addTab, mountViewTestPage } from "../../editor/view/view-test-page";
-import { explorerState } from "../state";
+import { toolsState } from "../state";
 
 describe("parseStoredSnippets", () => {
   it.each([
@@ -74,7 +74,7 @@ describe("the snippets panel", () => {
   beforeEach(() => {
     mountViewTestPage();
     localStorage.clear();
-    explorerState.snippets = [];
+    toolsState.snippets = [];
     alert = vi.spyOn(window, "alert").mockImplementation(() => undefined);
   });
 
@@ -83,7 +83,7 @@ describe("the snippets panel", () => {
   it("shows No snippets, and a title with markup as text", () => {
     showSnippetList();
     expect(el("snippets-list").textContent).toBe("No snippets");
-    explorerState.snippets = [{ id: "a", title: "<img src=x onerror=alert(1)>", content: "" }];
+    toolsState.snippets = [{ id: "a", title: "<img src=x onerror=alert(1)>", content: "" }];
     renderSnippetList();
     expect(el("snippets-list").querySelector("img")).toBeNull();
     expect(titles()).toEqual(["<img src=x onerror=alert(1)>"]);
@@ -95,17 +95,17 @@ describe("the snippets panel", () => {
     saveSnippetForm();
     expect(alert).toHaveBeenCalledWith("Enter a snippet title.");
     expect(el("snippet-form-view").hidden).toBe(false);
-    expect(explorerState.snippets).toEqual([]);
+    expect(toolsState.snippets).toEqual([]);
   });
 
   it("adds at the end, edits in place with the same id, deletes without asking, storing the whole list each time", () => {
-    explorerState.snippets = [{ id: "first", title: "one", content: "1" }];
+    toolsState.snippets = [{ id: "first", title: "one", content: "1" }];
     editSnippet(null);
     expect(el("snippet-delete").hidden).toBe(true);
     fill("  two ", "line a\nline b");
     saveSnippetForm();
     expect(el("snippets-list-view").hidden).toBe(false);
-    const added = explorerState.snippets[1]!;
+    const added = toolsState.snippets[1]!;
     expect(added.id).toMatch(/^snippet-\d+-[0-9a-z]+$/);
     expect(localStorage.getItem(SNIPPETS_KEY)).toBe(
       `[{"id":"first","title":"one","content":"1"},{"id":"${added.id}","title":"two","content":"line a\\nline b"}]`,
@@ -115,7 +115,7 @@ describe("the snippets panel", () => {
     expect(el("snippet-delete").hidden).toBe(false);
     fill("uno", "1!");
     saveSnippetForm();
-    expect(explorerState.snippets.map((snippet) => [snippet.id, snippet.title])).toEqual([
+    expect(toolsState.snippets.map((snippet) => [snippet.id, snippet.title])).toEqual([
       ["first", "uno"],
       [added.id, "two"],
     ]);
@@ -126,7 +126,7 @@ describe("the snippets panel", () => {
   });
 
   it("cancel keeps the list as it was", () => {
-    explorerState.snippets = [{ id: "a", title: "one", content: "1" }];
+    toolsState.snippets = [{ id: "a", title: "one", content: "1" }];
     editSnippet("a");
     fill("changed", "2");
     showSnippetList();
@@ -141,7 +141,7 @@ describe("the snippets panel", () => {
     editor.value = tab.text;
     editor.focus();
     editor.setSelectionRange(5, 13);
-    explorerState.snippets = [{ id: "a", title: "two lines", content: "x\ny" }];
+    toolsState.snippets = [{ id: "a", title: "two lines", content: "x\ny" }];
     el("snippets-panel").hidden = false;
     showSnippetList();
     el("snippets-list").querySelector<HTMLButtonElement>(".snippet-row-button")!.click();

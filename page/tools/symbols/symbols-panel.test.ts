@@ -8,7 +8,7 @@ import { el, settingsState } from "../../ui";
 import { editorState } from "../../editor/state";
 import type { EditorTab } from "../../editor/tab-record";
 import { addTab, mountViewTestPage } from "../../editor/view/view-test-page";
-import { sidebarState } from "../state";
+import { toolsState } from "../state";
 
 function activeFile(path: string | null, text: string, change: Partial<EditorTab> = {}): EditorTab {
   const tab = addTab(text, { path, ...change });
@@ -21,7 +21,7 @@ const rows = (): string[] => [...el("symbols-list").querySelectorAll(".symbol-ro
 
 beforeEach(() => {
   mountViewTestPage();
-  sidebarState.symbolsFilter = "";
+  toolsState.symbolsFilter = "";
   settingsState.uiLanguage = "en";
 });
 
@@ -57,10 +57,10 @@ describe("renderSymbolsPanel", () => {
 
   it("filters over name, kind and detail", () => {
     activeFile("/p/a.md", "# One\n## Two\ntext");
-    sidebarState.symbolsFilter = " SECTION ";
+    toolsState.symbolsFilter = " SECTION ";
     renderSymbolsPanel();
     expect(rows()).toHaveLength(2);
-    sidebarState.symbolsFilter = "##";
+    toolsState.symbolsFilter = "##";
     renderSymbolsPanel();
     expect(rows()).toHaveLength(1);
   });

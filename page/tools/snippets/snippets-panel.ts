@@ -4,7 +4,7 @@
 import { insertTextAtSelection } from "../../editor/editing/document";
 import { el, uiText } from "../../ui";
 import { getActiveTab } from "../../editor/state";
-import { explorerState } from "../state";
+import { toolsState } from "../state";
 import type { Snippet } from "../state";
 import { newSnippetId, writeSnippets } from "./snippet-store";
 
@@ -12,7 +12,7 @@ import { newSnippetId, writeSnippets } from "./snippet-store";
 let editingSnippetId: string | null = null;
 
 export function storeSnippets(): void {
-  writeSnippets(explorerState.snippets);
+  writeSnippets(toolsState.snippets);
 }
 
 function rowButton(label: string, action: () => void): HTMLButtonElement {
@@ -52,14 +52,14 @@ export function renderSnippetList(): void {
   el("snippets-title").textContent = uiText("snippetsTitle");
   el("snippet-register").textContent = uiText("snippetRegister");
   const list = el("snippets-list");
-  if (explorerState.snippets.length === 0) {
+  if (toolsState.snippets.length === 0) {
     const empty = document.createElement("div");
     empty.className = "snippet-empty";
     empty.textContent = uiText("snippetEmpty");
     list.replaceChildren(empty);
     return;
   }
-  list.replaceChildren(...explorerState.snippets.map(snippetRow));
+  list.replaceChildren(...toolsState.snippets.map(snippetRow));
 }
 
 export function showSnippetList(): void {
@@ -70,7 +70,7 @@ export function showSnippetList(): void {
 }
 
 export function editSnippet(id: string | null = null): void {
-  const snippet = id === null ? undefined : explorerState.snippets.find((entry) => entry.id === id);
+  const snippet = id === null ? undefined : toolsState.snippets.find((entry) => entry.id === id);
   editingSnippetId = snippet ? snippet.id : null;
   el<HTMLInputElement>("snippet-title-input").value = snippet?.title ?? "";
   el<HTMLTextAreaElement>("snippet-content-input").value = snippet?.content ?? "";
@@ -89,12 +89,12 @@ export function saveSnippetForm(): void {
     titleField.focus();
     return;
   }
-  const existing = editingSnippetId === null ? undefined : explorerState.snippets.find((entry) => entry.id === editingSnippetId);
+  const existing = editingSnippetId === null ? undefined : toolsState.snippets.find((entry) => entry.id === editingSnippetId);
   if (existing) {
     existing.title = title;
     existing.content = content;
   } else {
-    explorerState.snippets.push({ id: newSnippetId(), title, content });
+    toolsState.snippets.push({ id: newSnippetId(), title, content });
   }
   storeSnippets();
   showSnippetList();
@@ -103,7 +103,7 @@ export function saveSnippetForm(): void {
 export function deleteSnippet(): void {
   if (editingSnippetId === null) return;
   const id = editingSnippetId;
-  explorerState.snippets = explorerState.snippets.filter((entry) => entry.id !== id);
+  toolsState.snippets = toolsState.snippets.filter((entry) => entry.id !== id);
   storeSnippets();
   showSnippetList();
 }

@@ -1,0 +1,33 @@
+// Find and replace, symbols, snippets, suggestions and the shortcut list:
+// the tool panels beside the editor, and their page surface.
+export { formatShortcutKeys, getPrimaryKeyName, renderShortcutList, shortcutTable } from "./shortcut-list";
+export { toolsState, type Snippet } from "./state";
+export {
+  clearSearchMatches,
+  closeReplacePanel,
+  findOrReplaceNext,
+  openFindPanel,
+  openReplacePanel,
+  replaceAll,
+  replaceNext,
+  updateReplaceButtonLabel,
+} from "./find/find-panel";
+export { getActiveSearchMatch, getSearchMatches } from "./find/search-state";
+export {
+  extractSymbols,
+  followEditsInSymbolsPanel,
+  jumpToSymbol,
+  renderSymbolsPanel,
+  toggleSymbolsPanel,
+} from "./symbols/symbols-panel";
+export { loadSnippets } from "./snippets/snippet-store";
+export { deleteSnippet, editSnippet, renderSnippetList, saveSnippetForm, showSnippetList } from "./snippets/snippets-panel";
+export {
+  autoCloseTag,
+  getSuggestNavigatedAt,
+  handleSuggestionKey,
+  hideSuggestions,
+  isSuggestTrigger,
+  positionSuggestPanel,
+  scheduleSuggestions,
+} from "./suggest/suggest-panel";
