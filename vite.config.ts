@@ -32,7 +32,7 @@ export default defineConfig({
     root: projectRoot,
     environment: "jsdom",
     include: ["page/**/*.test.ts"],
-    setupFiles: ["page/test-timers.ts", "page/test-waits.ts"],
+    setupFiles: ["page/test-support/test-timers.ts", "page/test-support/test-waits.ts"],
     // A limit only catches a test that hangs: on a busy machine even a small
     // test that mounts the whole page can take seconds.
     testTimeout: 60_000,

@@ -3,19 +3,22 @@
 // each other in a cycle (a strongly connected component) and every cycle
 // between the subsystem folders (page/editor, page/documents, ...). With
 // --check it exits 1 when the subsystem folders import each other in a cycle.
-// Tests (*.test.ts) are left out: they are not part of the page.
+// Tests (*.test.ts) and their helpers (page/test-support) are left out: they
+// are not part of the page.
 import { readFileSync, readdirSync, statSync, existsSync } from "node:fs";
 import { dirname, join, relative, resolve } from "node:path";
 import ts from "typescript";
 
 const root = resolve(import.meta.dirname, "..");
 const pageDir = join(root, "page");
+const testSupportDir = join(pageDir, "test-support");
 const check = process.argv.includes("--check");
 
 function pageModules(dir) {
   const found = [];
   for (const name of readdirSync(dir)) {
     const path = join(dir, name);
+    if (path === testSupportDir) continue;
     if (statSync(path).isDirectory()) found.push(...pageModules(path));
     else if (name.endsWith(".ts") && !name.endsWith(".test.ts") && !name.endsWith(".d.ts")) found.push(path);
   }

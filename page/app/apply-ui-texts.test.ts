@@ -3,7 +3,7 @@ import { documentsState } from "../documents";
 import { toolsState } from "../tools";
 import { settingsState, el } from "../ui";
 import { applyUiTexts } from "./apply-ui-texts";
-import { mountViewTestPage } from "../editor/view/view-test-page";
+import { mountViewTestPage } from "../test-support/view-test-page";
 
 beforeEach(() => {
   mountViewTestPage();

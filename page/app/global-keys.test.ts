@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 
-const { withStubs } = await vi.hoisted(() => import("../editor/test-mocks"));
+const { withStubs } = await vi.hoisted(() => import("../test-support/test-mocks"));
 
 vi.mock(
   "../documents",
@@ -30,7 +30,7 @@ import { syncInputLineSelection } from "../editor/editing/selection";
 import { redoLastEdit, undoLastEdit } from "../editor/editing/undo";
 import { editorState } from "../editor/state";
 import { makeUntitledTab } from "../editor/tab-record";
-import { mountTestPage } from "../editor/test-page";
+import { mountTestPage } from "../test-support/test-page";
 
 function press(key: string, modifiers: Partial<KeyboardEventInit> = {}): KeyboardEvent {
   const event = new KeyboardEvent("keydown", { key, cancelable: true, bubbles: true, ...modifiers });

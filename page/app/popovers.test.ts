@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { el } from "../ui";
 import { closePopovers, closePopoversOnOutsideClick, togglePopover } from "./popovers";
-import { mountTestPage } from "../editor/test-page";
+import { mountTestPage } from "../test-support/test-page";
 import { lspState, openLspPanel } from "../lsp";
 import { connectLspToEditor } from "../lsp/wiring";
 

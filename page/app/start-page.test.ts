@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 
-const { withStubs } = await vi.hoisted(() => import("../editor/test-mocks"));
+const { withStubs } = await vi.hoisted(() => import("../test-support/test-mocks"));
 
 const { calls, record, recordAsync } = vi.hoisted(() => {
   const calls: string[] = [];

@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import { el, part } from "../ui";
-import { mountTestPage } from "../editor/test-page";
+import { mountTestPage } from "../test-support/test-page";
 import { scrollHorizontallyByWheel, scrollToolbarBy, updateToolbarScrollButtons } from "./toolbar-scroll";
 
 /** Gives an element a scroll range, since the test document lays nothing out. */

@@ -1,14 +1,14 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 
-vi.mock("../shell", async () => (await import("./test-native")).shellMock());
-vi.mock("../editor", async () => (await import("./test-native")).editorMock());
+vi.mock("../shell", async () => (await import("../test-support/test-native")).shellMock());
+vi.mock("../editor", async () => (await import("../test-support/test-native")).editorMock());
 
 import { discardTabEditorState, showTabInEditor } from "../editor";
 import { editorState } from "../editor/state";
 import { makeUntitledTab, type EditorTab } from "../editor/tab-record";
 import { closeEmptyWindow, closeTab, closeTabsUnderPath } from "./close";
 import { documentsState } from "./state";
-import { native, resetDocumentsTest } from "./test-native";
+import { native, resetDocumentsTest } from "../test-support/test-native";
 import { connectPanelsToDocuments } from "../app/wiring/panel-hooks";
 import { connectDocumentsToEditor } from "./wiring";
 

@@ -3,12 +3,12 @@
 // a browser, sends a scroll event only when its position changed.
 import { beforeEach, expect, it, vi } from "vitest";
 
-vi.mock("../shell", async () => (await import("./test-native")).shellMock());
-vi.mock("../editor", async () => (await import("./test-native")).editorMock());
+vi.mock("../shell", async () => (await import("../test-support/test-native")).shellMock());
+vi.mock("../editor", async () => (await import("../test-support/test-native")).editorMock());
 
 import { el } from "../ui";
 import { wireCompareView } from "./compare-view";
-import { resetDocumentsTest } from "./test-native";
+import { resetDocumentsTest } from "../test-support/test-native";
 import { connectPanelsToDocuments } from "../app/wiring/panel-hooks";
 import { connectDocumentsToEditor } from "./wiring";
 

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-vi.mock("../shell", async () => (await import("./test-native")).shellMock());
-vi.mock("../editor", async () => (await import("./test-native")).editorMock());
+vi.mock("../shell", async () => (await import("../test-support/test-native")).shellMock());
+vi.mock("../editor", async () => (await import("../test-support/test-native")).editorMock());
 
 import { el } from "../ui";
 import { applyMinimapVisibility, buildMinimapRows, replaceTabText } from "../editor";
@@ -11,7 +11,7 @@ import type { ExternalChange } from "./compare";
 import { acceptCompareSide, closeCompareView, compareWithPath, dismissNoDifferenceModal, openCompareView } from "./compare-view";
 import { fingerprintKey } from "./paths";
 import { documentsState } from "./state";
-import { answer, resetDocumentsTest } from "./test-native";
+import { answer, resetDocumentsTest } from "../test-support/test-native";
 import { connectPanelsToDocuments } from "../app/wiring/panel-hooks";
 import { connectDocumentsToEditor } from "./wiring";
 

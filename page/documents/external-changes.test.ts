@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-vi.mock("../shell", async () => (await import("./test-native")).shellMock());
-vi.mock("../editor", async () => (await import("./test-native")).editorMock());
+vi.mock("../shell", async () => (await import("../test-support/test-native")).shellMock());
+vi.mock("../editor", async () => (await import("../test-support/test-native")).editorMock());
 
 import { el } from "../ui";
 import { replaceTabText } from "../editor";
@@ -10,7 +10,7 @@ import { isTabDirty, makeUntitledTab, type EditorTab } from "../editor/tab-recor
 import { answerExternalChange, checkExternalChange, wireExternalChangePrompt } from "./external-changes";
 import { fingerprintKey } from "./paths";
 import { documentsState } from "./state";
-import { answer, callsOf, resetDocumentsTest } from "./test-native";
+import { answer, callsOf, resetDocumentsTest } from "../test-support/test-native";
 import { connectPanelsToDocuments } from "../app/wiring/panel-hooks";
 import { connectDocumentsToEditor } from "./wiring";
 

@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 
-vi.mock("../shell", async () => (await import("./test-native")).shellMock());
-vi.mock("../editor", async () => (await import("./test-native")).editorMock());
+vi.mock("../shell", async () => (await import("../test-support/test-native")).shellMock());
+vi.mock("../editor", async () => (await import("../test-support/test-native")).editorMock());
 
 import { parkActiveTabView, showTabInEditor } from "../editor";
 import { el } from "../ui";
@@ -11,7 +11,7 @@ import { handleDragDrop, openDocumentPath, openDocumentPaths } from "./open";
 import { connectDocumentsToPage } from "./page-hooks";
 import { resolveLargeFilePrompt, wireLargeFilePrompt } from "./large-file-prompt";
 import { documentsState } from "./state";
-import { answer, callsOf, native, resetDocumentsTest } from "./test-native";
+import { answer, callsOf, native, resetDocumentsTest } from "../test-support/test-native";
 import { connectPanelsToDocuments } from "../app/wiring/panel-hooks";
 import { connectDocumentsToEditor } from "./wiring";
 

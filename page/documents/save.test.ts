@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, it, onTestFinished, vi } from "vitest";
 
-vi.mock("../shell", async () => (await import("./test-native")).shellMock());
-vi.mock("../editor", async () => (await import("./test-native")).editorMock());
+vi.mock("../shell", async () => (await import("../test-support/test-native")).shellMock());
+vi.mock("../editor", async () => (await import("../test-support/test-native")).editorMock());
 
 import { el } from "../ui";
 import { editorState } from "../editor/state";
@@ -10,7 +10,7 @@ import { dialog } from "../shell";
 import { keepEditorView, restoreEditorView, watchUserActivity } from "./editor-view";
 import { saveTab, setDocumentFormat } from "./save";
 import { renderTabBar } from "./tab-bar";
-import { answer, callsOf, native, resetDocumentsTest } from "./test-native";
+import { answer, callsOf, native, resetDocumentsTest } from "../test-support/test-native";
 import { connectPanelsToDocuments } from "../app/wiring/panel-hooks";
 import { connectDocumentsToEditor } from "./wiring";
 

@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 
-vi.mock("../shell", async () => (await import("./test-native")).shellMock());
-vi.mock("../editor", async () => (await import("./test-native")).editorMock());
+vi.mock("../shell", async () => (await import("../test-support/test-native")).shellMock());
+vi.mock("../editor", async () => (await import("../test-support/test-native")).editorMock());
 
 import { el } from "../ui";
 import { showTabInEditor } from "../editor";
@@ -9,7 +9,7 @@ import { editorState } from "../editor/state";
 import { loadInitialFiles } from "./session-restore";
 import { runSessionSave } from "./session-save";
 import { documentsState } from "./state";
-import { answer, callsOf, resetDocumentsTest } from "./test-native";
+import { answer, callsOf, resetDocumentsTest } from "../test-support/test-native";
 import { connectPanelsToDocuments } from "../app/wiring/panel-hooks";
 import { connectDocumentsToEditor } from "./wiring";
 

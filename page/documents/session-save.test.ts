@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-vi.mock("../shell", async () => (await import("./test-native")).shellMock());
-vi.mock("../editor", async () => (await import("./test-native")).editorMock());
+vi.mock("../shell", async () => (await import("../test-support/test-native")).shellMock());
+vi.mock("../editor", async () => (await import("../test-support/test-native")).editorMock());
 
 import { editorState } from "../editor/state";
 import { makeUntitledTab, type EditorTab } from "../editor/tab-record";
@@ -11,7 +11,7 @@ import type { TextRange } from "./text-range";
 import { flushSessionSave, runSessionSave, scheduleSessionSave } from "./session-save";
 import { documentsState } from "./state";
 import { reorderTab } from "./tab-drag";
-import { answer, callsOf, native, resetDocumentsTest } from "./test-native";
+import { answer, callsOf, native, resetDocumentsTest } from "../test-support/test-native";
 import { connectPanelsToDocuments } from "../app/wiring/panel-hooks";
 import { connectDocumentsToEditor } from "./wiring";
 

@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 
-vi.mock("../shell", async () => (await import("./test-native")).shellMock());
-vi.mock("../editor", async () => (await import("./test-native")).editorMock());
+vi.mock("../shell", async () => (await import("../test-support/test-native")).shellMock());
+vi.mock("../editor", async () => (await import("../test-support/test-native")).editorMock());
 
 import { el, part } from "../ui";
 import { hasReusableTabView, parkActiveTabView, showTabInEditor } from "../editor";
@@ -11,7 +11,7 @@ import { documentsState } from "./state";
 import { getTabTitle, renderTabBar } from "./tab-bar";
 import { showTabContextMenu, wireTabContextMenu } from "./tab-menu";
 import { selectTab } from "./tab-switch";
-import { resetDocumentsTest } from "./test-native";
+import { resetDocumentsTest } from "../test-support/test-native";
 import { connectPanelsToDocuments } from "../app/wiring/panel-hooks";
 import { connectDocumentsToEditor } from "./wiring";
 

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-vi.mock("../shell", async () => (await import("./test-native")).shellMock());
-vi.mock("../editor", async () => (await import("./test-native")).editorMock());
+vi.mock("../shell", async () => (await import("../test-support/test-native")).shellMock());
+vi.mock("../editor", async () => (await import("../test-support/test-native")).editorMock());
 
 import { editorState } from "../editor/state";
 import { makeUntitledTab, type EditorTab } from "../editor/tab-record";
@@ -17,7 +17,7 @@ import {
   restoreDetachedTab,
   showDragPreviewWindow,
 } from "./tab-transfer";
-import { native, resetDocumentsTest } from "./test-native";
+import { native, resetDocumentsTest } from "../test-support/test-native";
 import { connectPanelsToDocuments } from "../app/wiring/panel-hooks";
 import { connectDocumentsToEditor } from "./wiring";
 import { buildTabTransfer, makeTabClaim, MOVE_CONFIRM_TIMEOUT_MS } from "./transfer";

@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import { settingsState, el, part } from "../ui";
 import { cancelRenderLoading, hideRenderLoading, showRenderLoading } from "./render-loader";
-import { mountTestPage } from "./test-page";
+import { mountTestPage } from "../test-support/test-page";
 
 function loaderShown(): boolean {
   const loader = el("editor-render-loader");

@@ -1,16 +1,16 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 
-vi.mock("../shell", async () => (await import("../documents/test-native")).shellMock());
-vi.mock("../editor", async () => (await import("../documents/test-native")).editorMock());
+vi.mock("../shell", async () => (await import("../test-support/test-native")).shellMock());
+vi.mock("../editor", async () => (await import("../test-support/test-native")).editorMock());
 
-import { answer, callsOf, native } from "../documents/test-native";
+import { answer, callsOf, native } from "../test-support/test-native";
 import { documentsState } from "../documents/state";
 import { el } from "../ui";
 import { editorState } from "../editor/state";
 import { makeUntitledTab, type EditorTab } from "../editor/tab-record";
 import { runFolderAction, showFolderContextMenu } from "./folder-menu";
 import { askPathName, resolvePathEntry } from "./path-entry";
-import { answerListings, resetExplorerTest } from "./test-tree";
+import { answerListings, resetExplorerTest } from "../test-support/test-tree";
 import { treeState } from "./tree-state";
 import { openWorkspaceFolder } from "./workspace";
 

@@ -1,13 +1,13 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-vi.mock("../shell", async () => (await import("../documents/test-native")).shellMock());
-vi.mock("../editor", async () => (await import("../documents/test-native")).editorMock());
+vi.mock("../shell", async () => (await import("../test-support/test-native")).shellMock());
+vi.mock("../editor", async () => (await import("../test-support/test-native")).editorMock());
 
-import { answer, callsOf, native } from "../documents/test-native";
+import { answer, callsOf, native } from "../test-support/test-native";
 import { el } from "../ui";
 import { searchFolderDebounced, searchFolderNow } from "./folder-search";
 import { explorerState } from "./state";
-import { answerListings, entry, resetExplorerTest, treeLines } from "./test-tree";
+import { answerListings, entry, resetExplorerTest, treeLines } from "../test-support/test-tree";
 import { revealFolderInTree } from "./tree-reveal";
 import { folderSearchState, treeState } from "./tree-state";
 import { openWorkspaceFolder } from "./workspace";

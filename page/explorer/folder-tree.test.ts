@@ -1,15 +1,15 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 
-vi.mock("../shell", async () => (await import("../documents/test-native")).shellMock());
-vi.mock("../editor", async () => (await import("../documents/test-native")).editorMock());
+vi.mock("../shell", async () => (await import("../test-support/test-native")).shellMock());
+vi.mock("../editor", async () => (await import("../test-support/test-native")).editorMock());
 
-import { answer, callsOf } from "../documents/test-native";
+import { answer, callsOf } from "../test-support/test-native";
 import { el, part } from "../ui";
 import { editorState } from "../editor/state";
 import { makeUntitledTab } from "../editor/tab-record";
 import { loadFolderChildren, markActiveFileInTree, renderFolderTree, toggleFolderExpanded } from "./folder-tree";
 import { explorerState, sidebarState } from "./state";
-import { answerListings, resetExplorerTest, treeLines } from "./test-tree";
+import { answerListings, resetExplorerTest, treeLines } from "../test-support/test-tree";
 import { refreshFolderTree, reloadFolderTree } from "./tree-reload";
 import { closeWorkspaceFolder, openWorkspaceFolder, restoreWorkspace } from "./workspace";
 

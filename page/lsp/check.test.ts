@@ -7,7 +7,7 @@ import { scheduleRender } from "../editor";
 import { el } from "../ui";
 import { editorState } from "../editor/state";
 import { makeUntitledTab, type EditorTab } from "../editor/tab-record";
-import { mountTestPage } from "../editor/test-page";
+import { mountTestPage } from "../test-support/test-page";
 import { invoke } from "../shell";
 import { checkAnswerLimitMs, runDiagnosticsForTab, runSyntaxCheck } from "./check";
 import { getDiagnosticLines, getTabDiagnostics, setTabDiagnostics } from "./diagnostics";

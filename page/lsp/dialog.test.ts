@@ -4,7 +4,7 @@ vi.mock("../shell", () => ({ invoke: vi.fn() }));
 vi.mock("../editor", () => ({ scheduleRender: vi.fn() }));
 
 import { el, settingsState } from "../ui";
-import { mountTestPage } from "../editor/test-page";
+import { mountTestPage } from "../test-support/test-page";
 import { invoke } from "../shell";
 import { resolveLspInstallModal, showCheckingProgress, hideCheckingProgress, confirmLspInstall } from "./dialog";
 import { setTabDiagnostics } from "./diagnostics";

@@ -6,7 +6,7 @@ vi.mock("../editor", () => ({ scheduleRender: vi.fn() }));
 import { el, settingsState } from "../ui";
 import { editorState } from "../editor/state";
 import { makeUntitledTab } from "../editor/tab-record";
-import { mountTestPage } from "../editor/test-page";
+import { mountTestPage } from "../test-support/test-page";
 import { setTabDiagnostics } from "./diagnostics";
 import { openLspPanel, renderLspPanel } from "./panel";
 import { loadLspSettings, lspSettingsKey } from "./settings";

@@ -8,7 +8,7 @@ vi.mock("../shell/bridge", () => ({ invoke }));
 import { el, part } from "../ui";
 import { editorState } from "../editor/state";
 import { makeUntitledTab, type EditorTab } from "../editor/tab-record";
-import { mountTestPage } from "../editor/test-page";
+import { mountTestPage } from "../test-support/test-page";
 import { answerImageConsent } from "./image-consent";
 import { ensureMarkdownView, updateMarkdownPreview } from "./markdown-view";
 import { limitOutlineWidth } from "./outline-width";

@@ -1,14 +1,14 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-vi.mock("../shell", async () => (await import("../documents/test-native")).shellMock());
+vi.mock("../shell", async () => (await import("../test-support/test-native")).shellMock());
 vi.mock("../settings/settings-menu", async (importOriginal) => ({
   ...(await importOriginal<typeof import("../settings/settings-menu")>()),
   applySettingsMenuTexts: vi.fn(),
 }));
 
-import { answer, callsOf, native } from "../documents/test-native";
+import { answer, callsOf, native } from "../test-support/test-native";
 import { el, settingsState } from "../ui";
-import { mountTestPage } from "../editor/test-page";
+import { mountTestPage } from "../test-support/test-page";
 import { applySettingsMenuTexts } from "../settings/settings-menu";
 import { closeContactForm, contactState, openContactForm, sendContactForm } from "./contact-form";
 

@@ -1,11 +1,11 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-vi.mock("../shell", async () => (await import("../documents/test-native")).shellMock());
+vi.mock("../shell", async () => (await import("../test-support/test-native")).shellMock());
 
-import { answer, callsOf, native } from "../documents/test-native";
+import { answer, callsOf, native } from "../test-support/test-native";
 import { el, settingsState } from "../ui";
 import { editorState } from "../editor/state";
-import { mountTestPage } from "../editor/test-page";
+import { mountTestPage } from "../test-support/test-page";
 import { getCurrentWindow } from "../shell";
 import {
   closeUpdateModal,

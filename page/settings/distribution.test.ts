@@ -5,7 +5,7 @@ vi.mock("../shell/bridge", () => ({ invoke }));
 
 import { el } from "../ui";
 import { editorState } from "../editor/state";
-import { mountTestPage } from "../editor/test-page";
+import { mountTestPage } from "../test-support/test-page";
 import {
   checkDistribution,
   distributionDismissalKey,
@@ -15,7 +15,7 @@ import {
   type DistributionStatus,
 } from "./distribution";
 import { closeDistributionSuccessModal } from ".";
-import { checkTextTable } from "./text-table.fixture";
+import { checkTextTable } from "../test-support/text-table.fixture";
 import { distributionTexts } from "./distribution-texts";
 
 const webOnly: DistributionStatus = {

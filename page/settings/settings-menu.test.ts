@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { defaultBehaviorSettings, settingsState, el } from "../ui";
-import { mountTestPage } from "../editor/test-page";
+import { mountTestPage } from "../test-support/test-page";
 import { addSettingsMenuTextRefresher, applyBehaviorSettingsToMenu, applySettingsMenuTexts } from "./settings-menu";
 import { settingsTexts } from "./settings-texts";
 

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { settingsState, el } from "../ui";
-import { mountTestPage } from "../editor/test-page";
-import { checkTextTable } from "./text-table.fixture";
+import { mountTestPage } from "../test-support/test-page";
+import { checkTextTable } from "../test-support/text-table.fixture";
 import { tooltipTexts } from "./tooltip-texts";
 import { getTooltipText, hideTooltip, installTooltips, registerTooltipText, showTooltip, tooltipPosition } from "./tooltips";
 

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-const { withStubs } = await vi.hoisted(() => import("../editor/test-mocks"));
+const { withStubs } = await vi.hoisted(() => import("../test-support/test-mocks"));
 
 // First, so that its own imports of the mocked modules below are the mocks.
 import {
@@ -17,7 +17,7 @@ import { getDiagnosticLines, getDiagnosticsTool, getLspToolForTab, getTabDiagnos
 import { editorState } from "../editor/state";
 import type { EditorTab } from "../editor/tab-record";
 import { LineIndex } from "../editor/model/line-index";
-import { addTab, mountViewTestPage } from "../editor/view/view-test-page";
+import { addTab, mountViewTestPage } from "../test-support/view-test-page";
 
 vi.mock("../editor", withStubs({ layoutMinimap: vi.fn() }));
 vi.mock(

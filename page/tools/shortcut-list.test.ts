@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { el, settingsState } from "../ui";
-import { mountTestPage } from "../editor/test-page";
+import { mountTestPage } from "../test-support/test-page";
 import { uiLanguages } from "../settings";
 import { formatShortcutKeys, getPrimaryKeyName, renderShortcutList, shortcutTable } from "./shortcut-list";
 

@@ -1,8 +1,8 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import layerCss from "../styles/editor-layers.css?raw";
 import { pageIcons, replaceIconPlaceholders } from "./icons";
-import { ADDRESSED_IDS } from "./template-ids.fixture";
-import { mountTestPage } from "../editor/test-page";
+import { ADDRESSED_IDS } from "../test-support/template-ids.fixture";
+import { mountTestPage } from "../test-support/test-page";
 
 const TOOLTIP_KEYS: ReadonlyArray<[string, string]> = [
   ["new-file", "newFile"],

@@ -2,7 +2,7 @@
 // operation it stands for, with the right argument, once.
 import { beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 
-const { mocksNamed, withStubs } = await vi.hoisted(() => import("../../editor/test-mocks"));
+const { mocksNamed, withStubs } = await vi.hoisted(() => import("../../test-support/test-mocks"));
 
 vi.mock(
   "../../explorer",
@@ -94,7 +94,7 @@ import * as fontWarning from "../../settings/view/proportional-warning";
 import * as viewApply from "../../settings/view/view-apply";
 import { settingsState, el } from "../../ui";
 import { invoke } from "../../shell/bridge";
-import { mountTestPage } from "../../editor/test-page";
+import { mountTestPage } from "../../test-support/test-page";
 import * as wrap from "../../editor/view/wrap";
 import { registerPageListeners } from "./index";
 

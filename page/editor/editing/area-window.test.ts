@@ -1,6 +1,6 @@
 // What #editor holds of a long document, and the offsets through it.
 import { beforeEach, describe, expect, it } from "vitest";
-import { mountTestPage } from "../test-page";
+import { mountTestPage } from "../../test-support/test-page";
 import { areaMarginLines, chooseAreaSpan, wholeAreaMaximumLines } from "./area-span";
 import {
   adoptAreaEdit,

@@ -3,7 +3,7 @@
 // document text, the selection and the undo history are checked.
 import { beforeEach, describe, expect, it, vi } from "vitest";
 
-const { mocksNamed, withStubs } = await vi.hoisted(() => import("../test-mocks"));
+const { mocksNamed, withStubs } = await vi.hoisted(() => import("../../test-support/test-mocks"));
 
 // Drawing, the carets and the focus are stubbed: only the text, the selection
 // and the undo history are checked. The subsystems above the editor are not
@@ -88,7 +88,7 @@ vi.mock("../view/view-state", async (importOriginal) => {
 import { settingsState, el, defaultBehaviorSettings } from "../../ui";
 import { editorState } from "../state";
 import { makeUntitledTab, type EditorTab } from "../tab-record";
-import { mountTestPage } from "../test-page";
+import { mountTestPage } from "../../test-support/test-page";
 import { handleInputLineCompositionEnd, handleInputLineCompositionStart } from "./composition";
 import { applyTextEdit, commitEditorToTab, setDocumentText } from "./document";
 import { pasteIntoInputLine } from "./input-pipeline";

@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 
-const { withStubs } = await vi.hoisted(() => import("../test-mocks"));
+const { withStubs } = await vi.hoisted(() => import("../../test-support/test-mocks"));
 
 // Layout is not there in the test page: the caret's point is its column
 // times ten, and the point a page lands on is read back as the offset of

@@ -7,7 +7,7 @@ import { el } from "../../ui";
 import { editorState } from "../state";
 import type { EditorTab } from "../tab-record";
 import { showTabInEditor } from "../view/show-tab";
-import { addTab, mountViewTestPage } from "../view/view-test-page";
+import { addTab, mountViewTestPage } from "../../test-support/view-test-page";
 import { isMouseSelectionActive, registerMouseSelectionListeners } from "./mouse-selection-dom";
 
 const text = "zero\none\ntwo\nthree";

@@ -9,7 +9,7 @@ import { undoLastEdit } from "../editing/undo";
 import { undoHistory } from "../model/history";
 import { resetEditingSnapshots } from "../editing/state";
 import { showTabInEditor } from "../view/show-tab";
-import { addTab, mountViewTestPage } from "../view/view-test-page";
+import { addTab, mountViewTestPage } from "../../test-support/view-test-page";
 import { highlightLayer } from "../view/view-state";
 import {
   applyMultiCaretEdit,

@@ -3,7 +3,7 @@ import { beforeEach, describe, expect, it, vi } from "vitest";
 import { editorState } from "../state";
 import { scanCache } from "../scan-cache";
 import { currentDecorationSources } from "./decoration-sources";
-import { addTab, mountViewTestPage } from "./view-test-page";
+import { addTab, mountViewTestPage } from "../../test-support/view-test-page";
 
 beforeEach(() => {
   mountViewTestPage();

@@ -9,7 +9,7 @@ import { renderLineNumbers, updateLineNumberMarks } from "./line-numbers";
 import { applyMinimapVisibility, buildMinimapRows, setMinimapWanted } from "./minimap";
 import { cancelScheduledRender, pendingRenderReason, scheduleCaretLineRender, scheduleRender } from "./render-schedule";
 import { renderLineCountChange, renderPasteRows } from "./row-splice";
-import { addTab, mountViewTestPage } from "./view-test-page";
+import { addTab, mountViewTestPage } from "../../test-support/view-test-page";
 import { highlightLayer, lineNumbersList, minimapContent, viewState } from "./view-state";
 
 /** Makes the tab active and draws it the way a full render does. */

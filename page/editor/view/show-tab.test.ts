@@ -9,7 +9,7 @@ import { applyTextEdit } from "../editing/document";
 import { scanCache } from "../scan-cache";
 import { drawnRangeOf } from "./row-window";
 import { hasDetachedTabView, hasReusableTabView, persistentViewCount } from "./tab-views";
-import { addTab, mountViewTestPage, numberedLines } from "./view-test-page";
+import { addTab, mountViewTestPage, numberedLines } from "../../test-support/view-test-page";
 import { readAreaSelection } from "../editing/area-window";
 import { highlightLayer, lineNumbersList, minimapContent, viewState } from "./view-state";
 

@@ -1,7 +1,7 @@
 // The colour picker on the real template.
 import { beforeEach, expect, test } from "vitest";
 import { el } from "../../ui";
-import { mountTestPage } from "../../editor/test-page";
+import { mountTestPage } from "../../test-support/test-page";
 import { getPickedColor, pickerAfterKey, renderColorPicker, setPickedColor, wireColorNumberFields, wireColorPickerKeys } from "./color-picker";
 
 const value = (id: string) => el<HTMLInputElement>(id).value;

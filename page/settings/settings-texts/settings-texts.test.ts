@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { settingsState, type UiLanguageCode } from "../../ui";
 import { uiLanguages } from "..";
-import { checkTextTable } from "../text-table.fixture";
+import { checkTextTable } from "../../test-support/text-table.fixture";
 import { DEFAULT_CONTACT_EMAIL } from "../contact-address";
 import { getSettingsText, settingsTexts, type SettingsTextKey } from "./index";
 

@@ -9,7 +9,7 @@ vi.mock("../../editor", async (importOriginal) => ({
 
 import { scheduleRender } from "../../editor";
 import { el, settingsState, themeColorKeys } from "../../ui";
-import { mountTestPage } from "../../editor/test-page";
+import { mountTestPage } from "../../test-support/test-page";
 import { applyThemeColors, loadThemeColors } from "./theme-apply";
 import { connectSettingsToPage } from "../page-hooks";
 import { applyThemePreset, closeThemePanel, renderThemePanel, setThemeColor } from "./theme-panel";

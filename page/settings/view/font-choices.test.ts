@@ -30,7 +30,7 @@ async function freshPage() {
     ...(await importOriginal<typeof import("../../shell/bridge")>()),
     invoke: vi.fn(),
   }));
-  const { mountTestPage } = await import("../../editor/test-page");
+  const { mountTestPage } = await import("../../test-support/test-page");
   const { el } = await import("../../ui");
   const { settingsState } = await import("../../ui");
   const { editorState } = await import("../../editor/state");

@@ -9,7 +9,7 @@ vi.mock("../../editor", async (importOriginal) => ({
 
 import { scheduleRender } from "../../editor";
 import { el, DEFAULT_FONT_FAMILY, settingsState } from "../../ui";
-import { mountTestPage } from "../../editor/test-page";
+import { mountTestPage } from "../../test-support/test-page";
 import { applyNonMonospaceFont, askNonMonospaceFont, cancelNonMonospaceFont } from "./proportional-warning";
 import {
   applyFontScale,

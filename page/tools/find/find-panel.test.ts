@@ -7,7 +7,7 @@ import { el } from "../../ui";
 import { undoLastEdit } from "../../editor/editing/undo";
 import { editorState } from "../../editor/state";
 import type { EditorTab } from "../../editor/tab-record";
-import { addTab, mountViewTestPage } from "../../editor/view/view-test-page";
+import { addTab, mountViewTestPage } from "../../test-support/view-test-page";
 import { toolsState } from "../state";
 
 const editor = (): HTMLTextAreaElement => el<HTMLTextAreaElement>("editor");

@@ -5,7 +5,7 @@ import { deleteSnippet, editSnippet, renderSnippetList, saveSnippetForm, showSni
 import { el } from "../../ui";
 import { undoLastEdit } from "../../editor/editing/undo";
 import { editorState } from "../../editor/state";
-import { addTab, mountViewTestPage } from "../../editor/view/view-test-page";
+import { addTab, mountViewTestPage } from "../../test-support/view-test-page";
 import { toolsState } from "../state";
 
 describe("parseStoredSnippets", () => {

@@ -7,7 +7,7 @@ import { documentScroller } from "../../editor/editing/dom";
 import { el, settingsState } from "../../ui";
 import { editorState } from "../../editor/state";
 import type { EditorTab } from "../../editor/tab-record";
-import { addTab, mountViewTestPage } from "../../editor/view/view-test-page";
+import { addTab, mountViewTestPage } from "../../test-support/view-test-page";
 import { toolsState } from "../state";
 
 function activeFile(path: string | null, text: string, change: Partial<EditorTab> = {}): EditorTab {

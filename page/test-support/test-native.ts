@@ -1,10 +1,10 @@
 // Test helper: a stand-in for the window shell whose commands the test
 // answers, recording every call. Used through
-//   vi.mock("../shell", async () => (await import("./test-native")).shellMock());
+//   vi.mock("../shell", async () => (await import("../test-support/test-native")).shellMock());
 import { vi } from "vitest";
-import { mountTestPage } from "../editor/test-page";
+import { mountTestPage } from "./test-page";
 import { editorState } from "../editor/state";
-import { documentsState } from "./state";
+import { documentsState } from "../documents/state";
 
 type Handler = (args: Record<string, unknown>) => unknown;
 

@@ -1,11 +1,11 @@
 // Test helper: a fresh explorer on the documents' shell stand-in, and
 // folder listings answered from a table. Used with
-//   vi.mock("../shell", async () => (await import("../documents/test-native")).shellMock());
-//   vi.mock("../editor", async () => (await import("../documents/test-native")).editorMock());
-import { answer, resetDocumentsTest } from "../documents/test-native";
+//   vi.mock("../shell", async () => (await import("./test-native")).shellMock());
+//   vi.mock("../editor", async () => (await import("./test-native")).editorMock());
+import { answer, resetDocumentsTest } from "./test-native";
 import { connectDocumentsToEditor } from "../documents/wiring";
-import { explorerState, sidebarState } from "./state";
-import { clearFolderCache, clearFolderSearch, folderSearchState, treeState, type DirectoryEntry } from "./tree-state";
+import { explorerState, sidebarState } from "../explorer/state";
+import { clearFolderCache, clearFolderSearch, folderSearchState, treeState, type DirectoryEntry } from "../explorer/tree-state";
 import { connectPanelsToDocuments } from "../app/wiring/panel-hooks";
 
 export function resetExplorerTest(): void {

@@ -1,12 +1,12 @@
 // Test helper: the page template mounted with the shared tab view, the view
 // caches and state emptied, and tabs made and shown.
-import { settingsState, el } from "../../ui";
-import { editorState } from "../state";
-import { makeUntitledTab, type EditorTab } from "../tab-record";
-import { mountTestPage } from "../test-page";
-import { initSharedTabView } from "./setup";
-import { clearTabViewCaches } from "./tab-views";
-import { viewState } from "./view-state";
+import { settingsState, el } from "../ui";
+import { editorState } from "../editor/state";
+import { makeUntitledTab, type EditorTab } from "../editor/tab-record";
+import { mountTestPage } from "./test-page";
+import { initSharedTabView } from "../editor/view/setup";
+import { clearTabViewCaches } from "../editor/view/tab-views";
+import { viewState } from "../editor/view/view-state";
 
 export function mountViewTestPage(): HTMLElement {
   const app = mountTestPage();

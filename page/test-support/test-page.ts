@@ -1,7 +1,7 @@
 // Test helper: the page template mounted in the test document, its elements
 // held, and the frame state reset.
 import { registerPageElements, mountPageTemplate } from "../ui";
-import { editorState } from "./state";
+import { editorState } from "../editor/state";
 
 export function mountTestPage(): HTMLElement {
   document.body.innerHTML = '<div id="app"></div>';

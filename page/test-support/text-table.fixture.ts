@@ -3,7 +3,7 @@
 // English placeholders, and a translation of its own in every language.
 import { expect, it } from "vitest";
 import { placeholderNames, type UiLanguageCode } from "../ui";
-import { uiLanguages } from ".";
+import { uiLanguages } from "../settings";
 
 type TableByLanguage = Readonly<Record<UiLanguageCode, Readonly<Record<string, string>>>>;
 

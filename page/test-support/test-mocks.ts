@@ -1,6 +1,6 @@
 // Test helper for vi.mock factories: the module as it is, with some of its
 // exports replaced. Load it in vi.hoisted, as the factories run before imports:
-//   const { withStubs } = await vi.hoisted(() => import("../editor/test-mocks"));
+//   const { withStubs } = await vi.hoisted(() => import("./test-mocks"));
 import { vi, type Mock } from "vitest";
 
 /** A vi.mock factory that keeps the module and puts `stubs` in place of those exports. */
