@@ -1,7 +1,7 @@
 // Prints the median round trip of check_app_update and send_contact_message
 // from the page to a loopback server, and the longest gap between painted
 // frames while a contact message waits 5 s for its answer (target: under
-// one frame, 16.7 ms). Needs a test build (scripts/test.sh makes one).
+// one frame, 16.7 ms). Needs a test build (scripts/build-test.sh makes one).
 // Figures only: nothing here fails on speed.
 //
 //   xvfb-run -a dbus-run-session --config-file=e2e/dbus-session.conf -- node bench/online.mjs [runs]

@@ -4,19 +4,22 @@
 # and makes the run exit non-zero after the others have run.
 set -u
 cd "$(dirname "$0")/.."
+# The test build (scripts/build-test.sh) unless NEBRI_BUILD_DIR names another.
+build=$(cd "${NEBRI_BUILD_DIR:-build-test}" && pwd) || exit 1
+export NEBRI_BUILD_DIR="$build"
 broken=0
 run() {
   echo "-- $*"
   "$@" || { echo "benchmark failed: $*"; broken=1; }
 }
-run node bench/session_save.mjs 3 build/native/nebri-invoke
-run node bench/settings_fonts.mjs 5 build/native/nebri-invoke
+run node bench/session_save.mjs 3 "$build/native/nebri-invoke"
+run node bench/settings_fonts.mjs 5 "$build/native/nebri-invoke"
 run node bench/markdown-render.mjs 5
 run node bench/editing-tools.mjs 10
 run node bench/lsp-findings.mjs 3
-run build/bench/nebri-bench-folders
-run build/bench/nebri-bench-lsp native/tests/lsp_fixtures 10
-run python3 bench/large_read.py 3 build/native/nebri-invoke
+run "$build"/bench/nebri-bench-folders
+run "$build"/bench/nebri-bench-lsp native/tests/lsp_fixtures 10
+run python3 bench/large_read.py 3 "$build/native/nebri-invoke"
 window_status=$(mktemp)
 { NO_AT_BRIDGE=1 xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" \
   dbus-run-session --config-file="$PWD/e2e/dbus-session.conf" -- sh -c '

@@ -10,7 +10,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 
 const runs = Number(process.argv[2] ?? 10);
-const invokePath = process.argv[3] ?? process.env.NEBRI_INVOKE ?? "build/native/nebri-invoke";
+const invokePath = process.argv[3] ?? process.env.NEBRI_INVOKE ?? "build-test/native/nebri-invoke";
 if (!existsSync(invokePath)) {
   console.error(`nebri-invoke not found at ${invokePath}; build it or pass its path`);
   process.exit(2);

@@ -10,7 +10,8 @@ import { Builder } from "selenium-webdriver";
 import { editorPids } from "./processes.mjs";
 
 export const repoRoot = resolve(import.meta.dirname, "..");
-export const buildDir = process.env.NEBRI_BUILD_DIR ?? join(repoRoot, "build");
+// The test build (scripts/build-test.sh) unless NEBRI_BUILD_DIR names another.
+export const buildDir = resolve(process.env.NEBRI_BUILD_DIR || join(repoRoot, "build-test"));
 export const editorBinary = join(buildDir, "native/src/shell/nebri");
 
 function freePort() {

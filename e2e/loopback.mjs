@@ -3,20 +3,24 @@
 import { spawn } from "node:child_process";
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, renameSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { dirname, join } from "node:path";
 import { buildDir, makeProfile, repoRoot, startEditor, waitFor } from "./harness.mjs";
 
 /**
  * The loopback port, signing key and test authority the build was made
- * with, or null when the build points at the maker's sites.
+ * with, or null when the build points at the maker's sites. They are kept
+ * beside the authority the build trusts (`caFolder`), wherever that is.
  */
 export function onlineTestSettings() {
-  const file = join(buildDir, "online-test/settings.json");
   const cache = join(buildDir, "CMakeCache.txt");
-  if (!existsSync(file) || !existsSync(cache)) return null;
+  if (!existsSync(cache)) return null;
+  const built = readFileSync(cache, "utf8");
+  const roots = /^NEBRI_EXTRA_ROOTS:FILEPATH=(.+)$/m.exec(built);
+  const file = roots && join(dirname(roots[1]), "settings.json");
+  if (!file || !existsSync(file)) return null;
   const settings = JSON.parse(readFileSync(file, "utf8"));
-  const built = /^NEBRI_EDITOR_SITE:STRING=(.*)$/m.exec(readFileSync(cache, "utf8"));
-  return built && built[1] === settings.base ? settings : null;
+  const site = /^NEBRI_EDITOR_SITE:STRING=(.*)$/m.exec(built);
+  return site && site[1] === settings.base ? settings : null;
 }
 
 /**

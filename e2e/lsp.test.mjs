@@ -9,13 +9,13 @@ import { chmodSync, copyFileSync, existsSync, mkdtempSync, renameSync, rmSync, w
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { By, Key } from "selenium-webdriver";
-import { WAIT_LIMIT_MS, buildDir, invokeInPage, makeProfile, repoRoot, startEditor, waitFor } from "./harness.mjs";
+import { WAIT_LIMIT_MS, invokeInPage, makeProfile, repoRoot, startEditor, waitFor } from "./harness.mjs";
 import { onlineTestSettings } from "./loopback.mjs";
 
 const settings = onlineTestSettings();
-const skip = settings ? false : "not a test build (scripts/test.sh makes one)";
+const skip = settings ? false : "not a test build (scripts/build-test.sh makes one)";
 const fixtures = join(repoRoot, "native/tests/lsp_fixtures");
-const packs = join(buildDir, "online-test/packs");
+const packs = settings && join(settings.caFolder, "packs");
 
 /** The pack server on the build's port; `setRoutes` replaces what it serves. */
 async function startPackServer(port) {

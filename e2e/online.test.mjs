@@ -8,7 +8,7 @@ import { invokeInPage, until, waitFor } from "./harness.mjs";
 import { onlineTestSettings, startOnlineEditor } from "./loopback.mjs";
 
 const settings = onlineTestSettings();
-const skip = settings ? false : "not a test build (scripts/test.sh makes one)";
+const skip = settings ? false : "not a test build (scripts/build-test.sh makes one)";
 
 const feed = (latestVersion) => ({ body: JSON.stringify({ ok: true, latestVersion, publishedAt: "2025-01-02" }) });
 const updateRequests = (server) => server.requests().filter((request) => request.path === "/api/update.php");

@@ -2,9 +2,10 @@
 # Installs what is missing, builds, and runs every test layer: native
 # (CTest), page logic (Vitest) and its import graph, end to end (the real
 # editor under Xvfb) and the benchmarks (figures only; a benchmark fails only
-# when it breaks). Every layer runs even when one before it failed; the
-# summary at the end gives each layer's result, and the exit status is
-# non-zero if any failed.
+# when it breaks). The test build has a folder of its own, build-test/;
+# the product build in build/ is left as it is. Every layer runs even when
+# one before it failed; the summary at the end gives each layer's result and
+# time, and the exit status is non-zero if any failed.
 set -u
 cd "$(dirname "$0")/.."
 
@@ -28,8 +29,10 @@ layer() {
   name=$1
   shift
   echo "== $name"
+  layer_started=$(date +%s)
   "$@"
-  record "$name" $?
+  status=$?
+  record "$name ($(( $(date +%s) - layer_started )) s)" $status
 }
 
 skipped() {
@@ -38,13 +41,17 @@ skipped() {
   failed=1
 }
 
+# Anything in the product build (build/) newer than this was changed while
+# the tests ran.
+started=$(mktemp)
+
 layer "install" scripts/install-deps.sh
-# The online services of a test build are a loopback server the tests start.
-layer "build" sh -c 'set -e; settings=$(scripts/online-test-settings.sh build/online-test); scripts/build.sh $settings'
+# The test build (build-test/) talks to a loopback server the tests start.
+layer "build" scripts/build-test.sh
 built=$failed
 
 if [ "$built" -eq 0 ]; then
-  layer "native tests" ctest --test-dir build --output-on-failure -j"$(nproc)"
+  layer "native tests" ctest --test-dir build-test --output-on-failure -j"$(nproc)"
 else
   skipped "native tests" "the build failed"
 fi
@@ -62,6 +69,18 @@ else
   skipped "end-to-end tests" "the build failed"
   skipped "benchmarks" "the build failed"
 fi
+
+# The product build is the test build's to leave alone: the tests changed
+# nothing in it, and its cache holds none of the test build's settings.
+product_apart() {
+  if [ -d build ] && [ -n "$(find build -newer "$started" -print -quit)" ]; then
+    echo "build/ changed while the tests ran: the test build belongs in build-test/"
+    return 1
+  fi
+  scripts/check-product-build.sh build build-test
+}
+layer "product build apart" product_apart
+rm -f "$started"
 
 echo "== summary$summary"
 exit "$failed"

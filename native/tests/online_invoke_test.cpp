@@ -16,7 +16,7 @@ TEST(OnlineInvoke, UpdateAndContactOfATestBuild) {
   const auto& settings = http::build_settings();
   const std::string loopback = "http://127.0.0.1:";
   if (!settings.editor_site.starts_with(loopback) || settings.contact_signing_key.empty()) {
-    GTEST_SKIP() << "not a test build (scripts/test.sh makes one)";
+    GTEST_SKIP() << "not a test build (scripts/build-test.sh makes one)";
   }
   LoopbackServer::Options options;
   options.port = std::stoi(settings.editor_site.substr(loopback.size()));
