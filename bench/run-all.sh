@@ -1,41 +1,51 @@
 #!/bin/sh
-# Runs every benchmark once with small counts and prints its figures. Speed
-# never fails the run; a benchmark that breaks (exits non-zero) is reported
-# and makes the run exit non-zero after the others have run.
+# Runs every benchmark and prints its figures; with --smoke, each once with
+# the fewest runs and the quicker parts (what scripts/test.sh runs: it shows
+# that each still works, its figures are not worth keeping). Speed never
+# fails the run; a benchmark that breaks (exits non-zero) is reported and
+# makes the run exit non-zero after the others have run.
+#
+#   bench/run-all.sh [--smoke]
 set -u
 cd "$(dirname "$0")/.."
 # The test build (scripts/build-test.sh) unless NEBRI_BUILD_DIR names another.
 build=$(cd "${NEBRI_BUILD_DIR:-build-test}" && pwd) || exit 1
 export NEBRI_BUILD_DIR="$build"
+NEBRI_BENCH_SMOKE=0
+[ "${1-}" = --smoke ] && NEBRI_BENCH_SMOKE=1
+export NEBRI_BENCH_SMOKE
+# The benchmark helpers, also for the window benchmarks' shell below.
+helpers='
 broken=0
-run() {
-  echo "-- $*"
-  "$@" || { echo "benchmark failed: $*"; broken=1; }
-}
-run node bench/session_save.mjs 3 "$build/native/nebri-invoke"
-run node bench/settings_fonts.mjs 5 "$build/native/nebri-invoke"
-run node bench/markdown-render.mjs 5
-run node bench/editing-tools.mjs 10
-run node bench/lsp-findings.mjs 3
+run() { echo "-- $*"; "$@" || { echo "benchmark failed: $*"; broken=1; }; }
+# pick FULL SMOKE: the argument of this kind of run.
+pick() { if [ "$NEBRI_BENCH_SMOKE" = 1 ]; then echo "$2"; else echo "$1"; fi; }
+'
+eval "$helpers"
+invoke="$build/native/nebri-invoke"
+run node bench/session_save.mjs "$(pick 10 1)" "$invoke"
+run node bench/settings_fonts.mjs "$(pick 10 1)" "$invoke"
+run node bench/markdown-render.mjs "$(pick 30 1)"
+run node bench/editing-tools.mjs "$(pick 10 1)"
+run node bench/lsp-findings.mjs "$(pick 5 1)"
 run "$build"/bench/nebri-bench-folders
-run "$build"/bench/nebri-bench-lsp native/tests/lsp_fixtures 10
-run python3 bench/large_read.py 3 "$build/native/nebri-invoke"
+run "$build"/bench/nebri-bench-lsp native/tests/lsp_fixtures "$(pick 10 1)"
+run python3 bench/large_read.py "$(pick 3 1)" "$invoke"
 window_status=$(mktemp)
 { NO_AT_BRIDGE=1 xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" \
-  dbus-run-session --config-file="$PWD/e2e/dbus-session.conf" -- sh -c '
-    broken=0
-    run() { echo "-- $*"; "$@" || { echo "benchmark failed: $*"; broken=1; }; }
-    run node bench/startup.mjs 3
-    run node bench/keystroke.mjs 20
-    run node bench/session-save-typing.mjs 10
-    run node bench/tab-switch.mjs 3
-    run node bench/theme_change.mjs 3
-    run node bench/open.mjs 1
-    run node bench/explorer-window.mjs 3
-    run node bench/large-documents.mjs 1 quick
-    run node bench/online.mjs 10
-    run node bench/lsp-check.mjs 3
-    run node bench/web_crash.mjs 3
+  dbus-run-session --config-file="$PWD/e2e/dbus-session.conf" -- sh -c "$helpers"'
+    run node bench/startup.mjs "$(pick 5 1)"
+    run node bench/keystroke.mjs "$(pick 40 3)"
+    run node bench/session-save-typing.mjs "$(pick 30 3)"
+    run node bench/tab-switch.mjs "$(pick 7 1)"
+    run node bench/theme_change.mjs "$(pick 5 1)"
+    run node bench/open.mjs "$(pick 3 1)"
+    run node bench/explorer-window.mjs "$(pick 5 1)"
+    run node bench/large-documents.mjs "$(pick 2 1)" $(pick "" quick)
+    run node bench/wrap-mode.mjs "$(pick 2 1)" "$(pick 30 3)"
+    run node bench/online.mjs "$(pick 20 1)"
+    run node bench/lsp-check.mjs "$(pick 5 1)"
+    run node bench/web_crash.mjs "$(pick 3 1)"
     exit $broken
   ' 2>&1
   echo $? >"$window_status"

@@ -1,8 +1,8 @@
 #!/bin/sh
 # Installs what is missing, builds, and runs every test layer: native
 # (CTest), page logic (Vitest) and its import graph, end to end (the real
-# editor under Xvfb) and the benchmarks (figures only; a benchmark fails only
-# when it breaks). The test build has a folder of its own, build-test/;
+# editor under Xvfb) and a short run of each benchmark (a benchmark fails
+# only when it breaks). The test build has a folder of its own, build-test/;
 # the product build in build/ is left as it is. Every layer runs even when
 # one before it failed; the summary at the end gives each layer's result and
 # time, and the exit status is non-zero if any failed.
@@ -61,10 +61,11 @@ layer "page tests" npx vitest run
 layer "page import graph" node scripts/import-cycles.mjs --check
 
 if [ "$built" -eq 0 ]; then
-  layer "end-to-end tests" env NO_AT_BRIDGE=1 xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" \
-    dbus-run-session --config-file="$PWD/e2e/dbus-session.conf" -- \
-    node --test --test-concurrency=1 --test-timeout=900000 e2e/
-  layer "benchmarks" bench/run-all.sh
+  # A few files at once, each in a display and a D-Bus session of its own.
+  layer "end-to-end tests" node e2e/run-files.mjs
+  # Each benchmark once, to show it still works; bench/run-all.sh alone
+  # gives the figures.
+  layer "benchmarks" bench/run-all.sh --smoke
 else
   skipped "end-to-end tests" "the build failed"
   skipped "benchmarks" "the build failed"
