@@ -17,8 +17,14 @@ export NEBRI_BENCH_SMOKE
 # The benchmark helpers, also for the window benchmarks' shell below.
 helpers='
 broken=0
-run() { echo "-- $*"; "$@" || { echo "benchmark failed: $*"; broken=1; }; }
-# pick FULL SMOKE: the argument of this kind of run.
+run() {
+  echo "-- $*"
+  run_started=$(date +%s)
+  "$@" || { echo "benchmark failed: $*"; broken=1; }
+  echo "-- $(( $(date +%s) - run_started )) s"
+}
+# pick FULL SMOKE: the argument of this kind of run. Key counts stay even:
+# the typing benchmarks type a letter and take it back in turn.
 pick() { if [ "$NEBRI_BENCH_SMOKE" = 1 ]; then echo "$2"; else echo "$1"; fi; }
 '
 eval "$helpers"
@@ -35,14 +41,14 @@ window_status=$(mktemp)
 { NO_AT_BRIDGE=1 xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" \
   dbus-run-session --config-file="$PWD/e2e/dbus-session.conf" -- sh -c "$helpers"'
     run node bench/startup.mjs "$(pick 5 1)"
-    run node bench/keystroke.mjs "$(pick 40 3)"
-    run node bench/session-save-typing.mjs "$(pick 30 3)"
+    run node bench/keystroke.mjs "$(pick 40 4)"
+    run node bench/session-save-typing.mjs "$(pick 30 4)"
     run node bench/tab-switch.mjs "$(pick 7 1)"
     run node bench/theme_change.mjs "$(pick 5 1)"
     run node bench/open.mjs "$(pick 3 1)"
     run node bench/explorer-window.mjs "$(pick 5 1)"
     run node bench/large-documents.mjs "$(pick 2 1)" $(pick "" quick)
-    run node bench/wrap-mode.mjs "$(pick 2 1)" "$(pick 30 3)"
+    run node bench/wrap-mode.mjs "$(pick 2 1)" "$(pick 30 4)"
     run node bench/online.mjs "$(pick 20 1)"
     run node bench/lsp-check.mjs "$(pick 5 1)"
     run node bench/web_crash.mjs "$(pick 3 1)"
