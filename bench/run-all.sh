@@ -49,7 +49,9 @@ window_status=$(mktemp)
     run node bench/explorer-window.mjs "$(pick 5 1)"
     run node bench/large-documents.mjs "$(pick 2 1)" $(pick "" quick)
     run node bench/wrap-mode.mjs "$(pick 2 1)" "$(pick 30 4)"
-    run node bench/online.mjs "$(pick 20 1)"
+    # The test build has one loopback port: end-to-end files that serve it
+    # may run beside this (e2e/run-files.mjs takes the same lock).
+    run flock "$NEBRI_BUILD_DIR/loopback-port.lock" node bench/online.mjs "$(pick 20 1)"
     run node bench/lsp-check.mjs "$(pick 5 1)"
     run node bench/web_crash.mjs "$(pick 3 1)"
     exit $broken

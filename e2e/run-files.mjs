@@ -2,7 +2,9 @@
 // session of its own (xvfb-run -a, dbus-run-session), so a file's windows,
 // focus and real key input never meet another file's. Files that serve the
 // test build's one loopback port (they read onlineTestSettings) run one after
-// another. Each file's output is printed whole when it ends, then a line with
+// another, and each holds the build's port lock while it runs (a benchmark
+// on that port may run beside them: bench/run-all.sh takes the same lock).
+// Each file's output is printed whole when it ends, then a line with
 // its result and time; the exit status is non-zero when any file failed.
 //
 //   node e2e/run-files.mjs [--jobs N] [FILE...]   (default: every e2e/*.test.mjs)
@@ -10,6 +12,7 @@ import { spawn } from "node:child_process";
 import { availableParallelism } from "node:os";
 import { readFileSync, readdirSync, statSync } from "node:fs";
 import { join, relative, resolve } from "node:path";
+import { buildDir } from "./harness.mjs";
 
 const e2eDir = import.meta.dirname;
 const repoRoot = resolve(e2eDir, "..");
@@ -30,14 +33,18 @@ function parseArgs(argv) {
   return { jobs, files };
 }
 
+/** Held (flock) by whoever serves the test build's loopback port. */
+const portLock = join(buildDir, "loopback-port.lock");
 /** Files that take the build's loopback port cannot run beside each other. */
 const usesBuildPort = (file) => readFileSync(file, "utf8").includes("onlineTestSettings(");
 
-function runFile(file) {
+function runFile(file, port) {
   const started = performance.now();
+  const locked = port ? ["flock", portLock] : [];
+  const [command, ...args] = [...locked, "xvfb-run"];
   const child = spawn(
-    "xvfb-run",
-    ["-a", "-s", "-screen 0 1280x800x24 -nolisten tcp",
+    command,
+    [...args, "-a", "-s", "-screen 0 1280x800x24 -nolisten tcp",
       "dbus-run-session", `--config-file=${join(e2eDir, "dbus-session.conf")}`, "--",
       process.execPath, "--test", "--test-concurrency=1", "--test-timeout=900000", "--test-reporter=spec", file],
     { cwd: repoRoot, env: { ...process.env, NO_AT_BRIDGE: "1" }, detached: true, stdio: ["ignore", "pipe", "pipe"] },
@@ -83,7 +90,7 @@ async function runAll({ jobs, files }) {
         const [entry] = waiting.splice(index, 1);
         active += 1;
         if (entry.port) portBusy = true;
-        runFile(entry.file).then((result) => {
+        runFile(entry.file, entry.port).then((result) => {
           active -= 1;
           if (entry.port) portBusy = false;
           results.push(result);

@@ -1,11 +1,11 @@
 #!/bin/sh
 # Installs what is missing, builds, and runs every test layer: native
 # (CTest), page logic (Vitest) and its import graph, end to end (the real
-# editor under Xvfb) and a short run of each benchmark (a benchmark fails
-# only when it breaks). The test build has a folder of its own, build-test/;
-# the product build in build/ is left as it is. Every layer runs even when
-# one before it failed; the summary at the end gives each layer's result and
-# time, and the exit status is non-zero if any failed.
+# editor under Xvfb) and beside it a short run of each benchmark (a
+# benchmark fails only when it breaks). The test build has a folder of its
+# own, build-test/; the product build in build/ is left as it is. Every layer
+# runs even when one before it failed; the summary at the end gives each
+# layer's result and time, and the exit status is non-zero if any failed.
 set -u
 cd "$(dirname "$0")/.."
 
@@ -61,11 +61,20 @@ layer "page tests" npx vitest run
 layer "page import graph" node scripts/import-cycles.mjs --check
 
 if [ "$built" -eq 0 ]; then
-  # A few files at once, each in a display and a D-Bus session of its own.
+  # Each benchmark once, to show it still works (bench/run-all.sh alone gives
+  # the figures), beside the end-to-end files: a few at once, each in a
+  # display and a D-Bus session of its own.
+  bench_log=$(mktemp)
+  bench_started=$(date +%s)
+  bench/run-all.sh --smoke >"$bench_log" 2>&1 &
+  bench_pid=$!
   layer "end-to-end tests" node e2e/run-files.mjs
-  # Each benchmark once, to show it still works; bench/run-all.sh alone
-  # gives the figures.
-  layer "benchmarks" bench/run-all.sh --smoke
+  wait "$bench_pid"
+  bench_status=$?
+  echo "== benchmarks (run beside the end-to-end tests)"
+  cat "$bench_log"
+  rm -f "$bench_log"
+  record "benchmarks ($(( $(date +%s) - bench_started )) s)" "$bench_status"
 else
   skipped "end-to-end tests" "the build failed"
   skipped "benchmarks" "the build failed"
