@@ -40,20 +40,23 @@ run python3 bench/large_read.py "$(pick 3 1)" "$invoke"
 window_status=$(mktemp)
 { NO_AT_BRIDGE=1 xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" \
   dbus-run-session --config-file="$PWD/e2e/dbus-session.conf" -- sh -c "$helpers"'
-    run node bench/startup.mjs "$(pick 5 1)"
-    run node bench/keystroke.mjs "$(pick 40 4)"
-    run node bench/session-save-typing.mjs "$(pick 30 4)"
-    run node bench/tab-switch.mjs "$(pick 7 1)"
-    run node bench/theme_change.mjs "$(pick 5 1)"
-    run node bench/open.mjs "$(pick 3 1)"
-    run node bench/explorer-window.mjs "$(pick 5 1)"
-    run node bench/large-documents.mjs "$(pick 2 1)" $(pick "" quick)
-    run node bench/wrap-mode.mjs "$(pick 2 1)" "$(pick 30 4)"
-    # The test build has one loopback port: end-to-end files that serve it
-    # may run beside this (e2e/run-files.mjs takes the same lock).
-    run flock "$NEBRI_BUILD_DIR/loopback-port.lock" node bench/online.mjs "$(pick 20 1)"
-    run node bench/lsp-check.mjs "$(pick 5 1)"
-    run node bench/web_crash.mjs "$(pick 3 1)"
+    # Every editor of the test build asks its one loopback port for updates
+    # as it starts: the benchmark that serves the port runs alone, as the
+    # end-to-end files of that port do (e2e/run-files.mjs, same lock).
+    lock="$NEBRI_BUILD_DIR/loopback-port.lock"
+    window() { run flock --shared "$lock" node "$@"; }
+    window bench/startup.mjs "$(pick 5 1)"
+    window bench/keystroke.mjs "$(pick 40 4)"
+    window bench/session-save-typing.mjs "$(pick 30 4)"
+    window bench/tab-switch.mjs "$(pick 7 1)"
+    window bench/theme_change.mjs "$(pick 5 1)"
+    window bench/open.mjs "$(pick 3 1)"
+    window bench/explorer-window.mjs "$(pick 5 1)"
+    window bench/large-documents.mjs "$(pick 2 1)" $(pick "" quick)
+    window bench/wrap-mode.mjs "$(pick 2 1)" "$(pick 30 4)"
+    run flock --exclusive "$lock" node bench/online.mjs "$(pick 20 1)"
+    window bench/lsp-check.mjs "$(pick 5 1)"
+    window bench/web_crash.mjs "$(pick 3 1)"
     exit $broken
   ' 2>&1
   echo $? >"$window_status"

@@ -1,11 +1,14 @@
 // Runs end-to-end test files side by side, each in an X display and a D-Bus
 // session of its own (xvfb-run -a, dbus-run-session), so a file's windows,
 // focus and real key input never meet another file's. Files that serve the
-// test build's one loopback port (they read onlineTestSettings) run one after
-// another, and each holds the build's port lock while it runs (a benchmark
-// on that port may run beside them: bench/run-all.sh takes the same lock).
-// Each file's output is printed whole when it ends, then a line with
-// its result and time; the exit status is non-zero when any file failed.
+// test build's one loopback port (they read onlineTestSettings) run last and
+// alone: every editor of the test build asks that port for updates as it
+// starts, and would be counted there. The port lock (flock on
+// build-test/loopback-port.lock) keeps the window benchmarks of
+// bench/run-all.sh to the same rule: each file holds it shared, a file of
+// the port alone. Each file's output is printed whole when it ends, then a
+// line with its result and time; the exit status is non-zero when any file
+// failed.
 //
 //   node e2e/run-files.mjs [--jobs N] [FILE...]   (default: every e2e/*.test.mjs)
 import { spawn } from "node:child_process";
@@ -33,18 +36,16 @@ function parseArgs(argv) {
   return { jobs, files };
 }
 
-/** Held (flock) by whoever serves the test build's loopback port. */
+/** Held shared while test-build editors run, alone while the port is served. */
 const portLock = join(buildDir, "loopback-port.lock");
-/** Files that take the build's loopback port cannot run beside each other. */
+/** Files that serve the build's loopback port run alone. */
 const usesBuildPort = (file) => readFileSync(file, "utf8").includes("onlineTestSettings(");
 
 function runFile(file, port) {
   const started = performance.now();
-  const locked = port ? ["flock", portLock] : [];
-  const [command, ...args] = [...locked, "xvfb-run"];
   const child = spawn(
-    command,
-    [...args, "-a", "-s", "-screen 0 1280x800x24 -nolisten tcp",
+    "flock",
+    [port ? "--exclusive" : "--shared", portLock, "xvfb-run", "-a", "-s", "-screen 0 1280x800x24 -nolisten tcp",
       "dbus-run-session", `--config-file=${join(e2eDir, "dbus-session.conf")}`, "--",
       process.execPath, "--test", "--test-concurrency=1", "--test-timeout=900000", "--test-reporter=spec", file],
     { cwd: repoRoot, env: { ...process.env, NO_AT_BRIDGE: "1" }, detached: true, stdio: ["ignore", "pipe", "pipe"] },
@@ -80,19 +81,20 @@ async function runAll({ jobs, files }) {
   const waiting = files.map((file) => ({ file, port: usesBuildPort(file), size: statSync(file).size }));
   waiting.sort((a, b) => b.size - a.size);
   const results = [];
-  let portBusy = false;
+  let alone = false;
   await new Promise((resolveAll) => {
     let active = 0;
     const startNext = () => {
-      while (active < jobs) {
-        const index = waiting.findIndex((entry) => !(entry.port && portBusy));
-        if (index < 0) break;
-        const [entry] = waiting.splice(index, 1);
+      while (active < jobs && !alone) {
+        const index = waiting.findIndex((entry) => !entry.port);
+        // A file of the port starts when all others have ended.
+        if (index < 0 && (active > 0 || waiting.length === 0)) break;
+        const [entry] = waiting.splice(Math.max(index, 0), 1);
         active += 1;
-        if (entry.port) portBusy = true;
+        alone = entry.port;
         runFile(entry.file, entry.port).then((result) => {
           active -= 1;
-          if (entry.port) portBusy = false;
+          alone = false;
           results.push(result);
           const name = relative(repoRoot, result.file);
           process.stdout.write(`${result.output}-- ${name}: ${result.ok ? "passed" : `FAILED (${result.code})`} in ${result.seconds.toFixed(0)} s\n`);
