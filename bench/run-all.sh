@@ -37,6 +37,7 @@ run node bench/lsp-findings.mjs "$(pick 5 1)"
 run "$build"/bench/nebri-bench-folders
 run "$build"/bench/nebri-bench-lsp native/tests/lsp_fixtures "$(pick 10 1)"
 run python3 bench/large_read.py "$(pick 3 1)" "$invoke"
+run python3 bench/session_read.py "$(pick 3 1)" "$invoke"
 window_status=$(mktemp)
 { NO_AT_BRIDGE=1 xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" \
   dbus-run-session --config-file="$PWD/e2e/dbus-session.conf" -- sh -c "$helpers"'

@@ -18,7 +18,7 @@ import tempfile
 import time
 
 runs = int(sys.argv[1]) if len(sys.argv) > 1 else 3
-invoke = sys.argv[2] if len(sys.argv) > 2 else "build/native/nebri-invoke"
+invoke = sys.argv[2] if len(sys.argv) > 2 else "build-test/native/nebri-invoke"
 if not os.path.exists(invoke):
     sys.exit(f"nebri-invoke not found at {invoke}; build it or pass its path")
 
