@@ -1,10 +1,13 @@
 #!/usr/bin/env node
 // The page's import graph: prints the largest group of modules that import
-// each other in a cycle (a strongly connected component) and every cycle
-// between the subsystem folders (page/editor, page/documents, ...). With
-// --check it exits 1 when the subsystem folders import each other in a cycle.
-// Tests (*.test.ts) and their helpers (page/test-support) are left out: they
-// are not part of the page.
+// each other in a cycle (a strongly connected component), every cycle
+// between the subsystem folders (page/editor, page/documents, ...), the
+// value-import cycles inside each folder and the imports that run upward
+// inside the editor. With --check it exits 1 when the subsystem folders
+// import each other in a cycle, when the editor's model imports a layer
+// above it, or when a folder outside `cycleFoldersLeft` has a value-import
+// cycle of its own. Tests (*.test.ts) and their helpers (page/test-support)
+// are left out: they are not part of the page.
 import { readFileSync, readdirSync, statSync, existsSync } from "node:fs";
 import { dirname, join, relative, resolve } from "node:path";
 import ts from "typescript";
@@ -38,6 +41,37 @@ function resolveImport(from, specifier) {
 function importsOf(file) {
   const { importedFiles } = ts.preProcessFile(readFileSync(file, "utf8"), true, true);
   return [...new Set(importedFiles.map((entry) => resolveImport(file, entry.fileName)).filter(Boolean))];
+}
+
+/**
+ * The modules a file needs at run time: `import type` and imports whose every
+ * name is marked `type` are left out (the build erases them, and every type
+ * import here is marked so).
+ */
+function valueImportsOf(file) {
+  const source = ts.createSourceFile(file, readFileSync(file, "utf8"), ts.ScriptTarget.Latest, false);
+  const found = new Set();
+  for (const statement of source.statements) {
+    const specifier = statement.moduleSpecifier;
+    if (!specifier || !ts.isStringLiteral(specifier)) continue;
+    if (ts.isImportDeclaration(statement)) {
+      const clause = statement.importClause;
+      if (clause?.isTypeOnly) continue;
+      const named = clause?.namedBindings;
+      const onlyTypes =
+        clause && !clause.name && named && ts.isNamedImports(named) && named.elements.length > 0 && named.elements.every((element) => element.isTypeOnly);
+      if (onlyTypes) continue;
+    } else if (ts.isExportDeclaration(statement)) {
+      if (statement.isTypeOnly) continue;
+      const named = statement.exportClause;
+      if (named && ts.isNamedExports(named) && named.elements.length > 0 && named.elements.every((element) => element.isTypeOnly)) continue;
+    } else {
+      continue;
+    }
+    const target = resolveImport(file, specifier.text);
+    if (target) found.add(target);
+  }
+  return [...found];
 }
 
 /** Tarjan's strongly connected components of `graph` (Map node -> array of nodes). */
@@ -168,4 +202,51 @@ if (folderCycles.length === 0) {
     }
   }
 }
-if (check && folderCycles.length > 0) process.exit(1);
+
+// Value-import cycles inside one subsystem folder. The folders named here
+// still have some; every other folder must stay free of them.
+const cycleFoldersLeft = new Set(["documents", "editor", "explorer"]);
+const valueGraph = new Map(modules.map((file) => [file, valueImportsOf(file)]));
+const sameFolderGraph = new Map(
+  [...valueGraph].map(([file, targets]) => [file, targets.filter((target) => folderOf(target) === folderOf(file))]),
+);
+const insideCycles = components(sameFolderGraph).filter((component) => component.length > 1);
+const newCycleFolders = new Set();
+if (insideCycles.length === 0) {
+  console.log("value-import cycles inside a folder: none");
+} else {
+  console.log(`value-import cycles inside a folder: ${insideCycles.length}`);
+  for (const component of insideCycles.sort((a, b) => b.length - a.length)) {
+    const folder = folderOf(component[0]);
+    if (!cycleFoldersLeft.has(folder)) newCycleFolders.add(folder);
+    const members = new Set(component);
+    console.log(`  ${folder}: ${component.length} modules, one cycle: ${cycleThrough(sameFolderGraph, component.sort()[0], members).map(name).join(" -> ")}`);
+  }
+}
+
+// The editor's layers: the model is below editing/, tools/ and view/ and
+// imports none of them, nor a module beside it that imports the model back.
+const editorDir = join(pageDir, "editor");
+const editorPart = (file) => {
+  const parts = relative(editorDir, file).split("/");
+  return parts[0].startsWith("..") ? null : parts.length > 1 ? parts[0] : "(root)";
+};
+const importsModel = (file) => valueGraph.get(file).some((target) => editorPart(target) === "model");
+const upward = [];
+const aboveEditing = [];
+for (const [file, targets] of valueGraph) {
+  const from = editorPart(file);
+  for (const target of targets) {
+    const to = editorPart(target);
+    if (from === "model" && (["editing", "tools", "view"].includes(to) || (to === "(root)" && importsModel(target)))) {
+      upward.push(`${name(file)} imports ${name(target)}`);
+    }
+    if ((from === "editing" || from === "tools") && to === "view") aboveEditing.push(`${name(file)} imports ${name(target)}`);
+  }
+}
+console.log(`upward imports from the editor's model: ${upward.length === 0 ? "none" : upward.length}`);
+for (const line of upward) console.log(`  ${line}`);
+// Not checked yet: the event layers should hand changes to the view, not call it.
+console.log(`imports of view/ from editing/ and tools/ (still to go): ${aboveEditing.length}`);
+
+if (check && (folderCycles.length > 0 || upward.length > 0 || newCycleFolders.size > 0)) process.exit(1);

@@ -1,7 +1,7 @@
 // The editor's scroll, selection and focus kept across a save, and put back
 // afterwards unless the person has moved on since the save began.
 import { el, settingsState } from "../ui";
-import { getEditorSelection, getHorizontalScroll, setDocumentSelection, setHorizontalScroll, syncEditorScroll, syncInputLineEditor, syncLineNumberScroll } from "../editor";
+import { getEditorSelection, getHorizontalScroll, setDocumentSelection, setHorizontalScroll, syncEditorScroll, syncInputLineEditor, syncLineNumberScroll, writeTabSelection } from "../editor";
 import { editorState } from "../editor/state";
 import type { EditorTab } from "../editor/tab-record";
 import type { MarkdownEditorView } from "./types";
@@ -58,8 +58,7 @@ function applyEditorView(tab: EditorTab, view: MarkdownEditorView): void {
   if (editorState.activeTabId !== tab.id || tab.markdownView?.preview === true) return;
   tab.scrollTop = view.scrollTop;
   tab.scrollLeft = view.scrollLeft;
-  tab.selectionStart = view.selectionStart;
-  tab.selectionEnd = view.selectionEnd;
+  writeTabSelection(tab, view.selectionStart, view.selectionEnd);
   const editor = el<HTMLTextAreaElement>("editor");
   setDocumentSelection(view.selectionStart, view.selectionEnd, view.selectionDirection);
   documentScroller().scrollTop = view.scrollTop;

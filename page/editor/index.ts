@@ -4,7 +4,7 @@
 export { applyTextEdit, commitEditorToTab, replaceTabText, setDocumentText } from "./editing/document";
 export { syncInputLineEditor } from "./editing/input-line";
 export { documentText } from "./editing/mirror";
-export { getEditorSelection, setDocumentSelection } from "./editing/selection";
+export { getEditorSelection, setDocumentSelection, writeTabSelection } from "./editing/selection";
 export { syncSelectionFromEditor } from "./editing/selection-sync";
 export { clearEditorText } from "./editing/mirror";
 export { captureEditSnapshot } from "./editing/undo";

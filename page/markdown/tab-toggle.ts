@@ -9,6 +9,7 @@ import {
   syncInputLineEditor,
   syncLineNumberScroll,
   syncSelectionFromEditor,
+  writeTabSelection,
 } from "../editor";
 import { BookOpen, Pencil, createElement } from "lucide";
 import { el, settingsState } from "../ui";
@@ -42,8 +43,7 @@ function recordedView(tab: EditorTab): MarkdownEditorView {
 }
 
 function showSource(tab: EditorTab, view: MarkdownEditorView): void {
-  tab.selectionStart = view.selectionStart;
-  tab.selectionEnd = view.selectionEnd;
+  writeTabSelection(tab, view.selectionStart, view.selectionEnd);
   // The hidden source kept the tab's scroll and, in wrap mode, the line at
   // its top; the rows above that line may have been drawn anew since, with
   // other heights, so a wrapped tab goes back to that line, not to the offset.

@@ -176,6 +176,9 @@ export function editorMock() {
     restoreEditorFocus: vi.fn(),
     getEditorSelection: vi.fn(() => ({ start: editor().selectionStart, end: editor().selectionEnd })),
     setDocumentSelection: vi.fn((start: number, end: number, direction?: "forward" | "backward" | "none") => editor().setSelectionRange(start, end, direction)),
+    writeTabSelection: vi.fn((tab: { selectionStart: number; selectionEnd: number }, start: number, end: number) => {
+      Object.assign(tab, { selectionStart: start, selectionEnd: end });
+    }),
     captureTabViewState: vi.fn(() => {
       const tab = editorState.openTabs.find((candidate) => candidate.id === editorState.activeTabId);
       if (!tab || tab.markdownGuide) return;

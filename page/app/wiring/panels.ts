@@ -1,5 +1,6 @@
 // The colour picker, the theme and language-tool buttons, the settings menu
 // and its modals, the find-and-replace panel and the language menu.
+import { multiCaretRanges } from "../../editor/model/editor-model";
 import { wireCompareView, wireExternalChangePrompt, wireLargeFilePrompt } from "../../documents";
 import {
   clearSearchMatches,
@@ -33,7 +34,7 @@ import { settingsState, el } from "../../ui";
 import { invoke } from "../../shell/bridge";
 import { insertTextAtSelection } from "../../editor/editing/document";
 import { hideInputLineEditor, syncInputLineEditor } from "../../editor/editing/input-line";
-import { applyMultiCaretEdit, multiCursorRanges } from "../../editor/tools/multi-caret-dom";
+import { applyMultiCaretEdit } from "../../editor/tools/multi-caret-dom";
 import { refreshTransientDecorations } from "../../editor/view/transient";
 import { applyLineWrapMode } from "../../editor/view/wrap";
 import { closePopoversOnOutsideClick, placePopoverBelow } from "../popovers";
@@ -93,7 +94,7 @@ function wirePickSurface(id: string, pick: (event: PointerEvent) => void): void 
 
 function insertPickedColor(): void {
   const color = getPickedColor();
-  const many = multiCursorRanges.length >= 2;
+  const many = multiCaretRanges().length >= 2;
   if (many) applyMultiCaretEdit(color, "insertText");
   else insertTextAtSelection(color);
   el("color-panel").hidden = true;

@@ -6,7 +6,7 @@ import { dispatchEdit } from "../model/dispatch";
 import {
   applyMultiCaretEdit,
   getSortedMultiCursorRanges,
-  multiCursorRanges,
+  setMultiCursorRanges,
   showMultiCompositionPreview,
 } from "../tools/multi-caret-dom";
 import {
@@ -20,14 +20,14 @@ import { renderLineCountChange, renderWrappedEditLine } from "../view/row-splice
 import { restoreEditorFocus } from "../tools/focus-memory";
 import { updateLineNumberMarks } from "../view/line-numbers";
 import { computeEditDelta, getLineRangeAt, lineCountChange, type TextChange } from "../text";
-import { linesOf } from "../model/editor-model";
+import { linesOf, multiCaretRanges } from "../model/editor-model";
 import { editorTextArea, inputLineEditor, setComposing } from "./dom";
 import { hideInputLineEditor, releaseInputLine, showInputLineText, syncInputLineEditor } from "./input-line";
 import { setDocumentSelection, syncInputLineSelection } from "./selection";
 import { isWrapMode } from "./settings-access";
 import { editingState } from "./state";
 import { captureEditSnapshot } from "./undo";
-import type { EditSnapshot } from "./undo-history";
+import type { EditSnapshot } from "../model/undo-history";
 import { getActiveTab } from "../state";
 import { adoptAreaEdit, areaDocumentText, beginAreaComposition, readAreaSelection } from "./area-window";
 import { writeEditorValue } from "./mirror";
@@ -104,7 +104,7 @@ export function handleEditorCompositionStart(): void {
   beginAreaComposition();
   const text = snapshot.beforeText;
   editingState.multiCompositionState =
-    multiCursorRanges.length >= 2 ? { ...snapshot, ranges: getSortedMultiCursorRanges(text.length) } : null;
+    multiCaretRanges().length >= 2 ? { ...snapshot, ranges: getSortedMultiCursorRanges(text.length) } : null;
   editingState.multiCompositionText = "";
   editingState.editorCompositionSnapshot = snapshot;
   editingState.wrapCompositionBaseText = isWrapMode() ? text : null;
@@ -175,7 +175,7 @@ export function handleEditorCompositionEnd(event: CompositionEvent): void {
       const selection = [{ start: tab.selectionStart, end: tab.selectionEnd }];
       dispatchEdit(tab, { changes: [replaceAllChange(tab.text, multi.beforeText)], selection, cause: "composition" }, { undo: "none" });
     }
-    multiCursorRanges.splice(0, multiCursorRanges.length, ...multi.ranges);
+    setMultiCursorRanges(multi.ranges);
     const primary = multi.ranges.at(-1);
     if (primary) setDocumentSelection(primary.start, primary.end);
     if (committed) {

@@ -10,10 +10,9 @@ import { getRowGeometry, updateLineNumberMarks } from "../view/line-numbers";
 import { measureCharWidth } from "../view/measure";
 import { hideEditingLine, renderEditingLine, type EditingLineFrame } from "../view/editing-line";
 import { isDeferredRenderActive } from "../view/deferred-render";
-import { multiCursorRanges } from "../tools/multi-caret-dom";
 import { renderLine } from "../view/row-render";
 import { clamp, getLineRangeAt } from "../text";
-import { linesOf } from "../model/editor-model";
+import { linesOf, multiCaretRanges } from "../model/editor-model";
 import { editorPane, documentScroller, editorTextArea, focusQuietly, inputLineEditor, isEditorComposing } from "./dom";
 import { getTextRightPadding, measureLineX, readEditorMetrics } from "./metrics";
 import { flushEditorMirror } from "./mirror";
@@ -173,7 +172,7 @@ export function isInputLineShowing(text: string, start: number, end: number): bo
     laidOut.end === end &&
     laidOut.focused === isEditorFocused() &&
     laidOut.holdsFocus === (document.activeElement === inputLineEditor()) &&
-    multiCursorRanges.length < 2
+    multiCaretRanges().length < 2
   );
 }
 
@@ -266,7 +265,7 @@ export function syncInputLineEditor(text: string, selectionStart?: number, selec
   if (
     !tab ||
     isDeferredRenderActive(tab.id) ||
-    multiCursorRanges.length >= 2 ||
+    multiCaretRanges().length >= 2 ||
     (isWrapMode() && !isEditorComposing())
   ) {
     hideInputLineEditor();

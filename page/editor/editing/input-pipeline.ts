@@ -5,7 +5,7 @@
 // edit dispatch, which writes the tab and records the undo entry.
 import { editorHooks } from "../hooks";
 import { replaceAllChange, type TextReplacement } from "../model/apply-edit";
-import { activeModel } from "../model/editor-model";
+import { activeModel, multiCaretRanges } from "../model/editor-model";
 import { dispatchEdit } from "../model/dispatch";
 import {
   applyMultiCaretEdit,
@@ -13,7 +13,6 @@ import {
   clearMultiCursor,
   distributePasteText,
   isInputLineInputSuppressed,
-  multiCursorRanges,
   showMultiCompositionPreview,
 } from "../tools/multi-caret-dom";
 import {
@@ -41,7 +40,7 @@ import { getEditorSelection, syncInputLineSelection, writeTabSelection } from ".
 import { isWrapMode } from "./settings-access";
 import { editingState } from "./state";
 import { captureEditSnapshot, redoLastEdit, undoLastEdit } from "./undo";
-import type { EditSnapshot } from "./undo-history";
+import type { EditSnapshot } from "../model/undo-history";
 import { getActiveTab } from "../state";
 import { adoptAreaEdit, areaDocumentText, readAreaSelection, setAreaDocumentSelection } from "./area-window";
 
@@ -55,7 +54,7 @@ const multiCaretInputTypes = new Set([
 ]);
 
 function hasMultipleCarets(): boolean {
-  return multiCursorRanges.length >= 2;
+  return multiCaretRanges().length >= 2;
 }
 
 /** The text a multi-caret edit types for an input, or null for input types it leaves alone. */
@@ -66,7 +65,7 @@ function multiCaretText(event: InputEvent): string | string[] | null {
     case "insertLineBreak":
       return "\n";
     case "insertFromPaste":
-      return distributePasteText(inputEventPlainText(event), multiCursorRanges.length);
+      return distributePasteText(inputEventPlainText(event), multiCaretRanges().length);
     case "deleteContentBackward":
     case "deleteContentForward":
     case "deleteByCut":
@@ -295,7 +294,7 @@ export function handleInputLinePaste(event: ClipboardEvent): void {
   const text = event.clipboardData?.getData("text/plain") ?? "";
   if (hasMultipleCarets()) {
     event.preventDefault();
-    applyMultiCaretEditFromInputLine(distributePasteText(text, multiCursorRanges.length), "insertFromPaste");
+    applyMultiCaretEditFromInputLine(distributePasteText(text, multiCaretRanges().length), "insertFromPaste");
     return;
   }
   if (text && pasteIntoInputLine(text)) event.preventDefault();
@@ -429,5 +428,5 @@ export function handleEditorPaste(event: ClipboardEvent): void {
   if (!hasMultipleCarets()) return;
   event.preventDefault();
   const text = event.clipboardData?.getData("text/plain") ?? "";
-  applyMultiCaretEdit(distributePasteText(text, multiCursorRanges.length), "insertFromPaste");
+  applyMultiCaretEdit(distributePasteText(text, multiCaretRanges().length), "insertFromPaste");
 }

@@ -8,11 +8,10 @@ import {
   clearMultiCursor,
   moveMultiCaretsHorizontally,
   moveMultiCaretsVertically,
-  multiCursorRanges,
 } from "../tools/multi-caret-dom";
 import { updateLineNumberMarks } from "../view/line-numbers";
 import { clamp, getLineRangeAt } from "../text";
-import { linesOf } from "../model/editor-model";
+import { linesOf, multiCaretRanges } from "../model/editor-model";
 import { scrollCaretIntoView } from "./caret";
 import { applyTextEdit } from "./document";
 import { documentScroller, editorTextArea, focusQuietly, inputLineEditor } from "./dom";
@@ -30,7 +29,7 @@ import { findWordEndRight, findWordStartLeft, snapToCodePoint } from "./text-rul
 import { getActiveTab } from "../state";
 
 function caretCount(): number {
-  return multiCursorRanges.length;
+  return multiCaretRanges().length;
 }
 
 function skipsCloser(event: KeyboardEvent): boolean {

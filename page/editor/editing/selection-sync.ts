@@ -1,11 +1,11 @@
 // The selection synchronisation: after every selection change the active
 // tab takes the document selection and the input line is laid over its
 // line, at most once per animation frame.
+import { multiCaretRanges } from "../model/editor-model";
 import { editorHooks } from "../hooks";
 import { el } from "../../ui";
 import { isMouseSelectionActive } from "../tools/mouse-selection-dom";
 import { isTabSwitchInProgress } from "../view/view-state";
-import { multiCursorRanges } from "../tools/multi-caret-dom";
 import { scheduleTransientDecorationRefresh } from "../view/transient";
 import { updateLineNumberMarks } from "../view/line-numbers";
 import { editorTextArea, isEditorComposing, isInputLineFocused } from "./dom";
@@ -47,7 +47,7 @@ export function syncSelectionFromEditor(): void {
   if (!isInputLineShowing(tab.text, selection.start, selection.end)) syncInputLineEditor(tab.text, selection.start, selection.end);
   if (performance.now() - editorHooks.getSuggestNavigatedAt() > 120) editorHooks.hideSuggestions();
   updateLineNumberMarks(tab.text);
-  if (multiCursorRanges.length === 0) scheduleTransientDecorationRefresh();
+  if (multiCaretRanges().length === 0) scheduleTransientDecorationRefresh();
   editorHooks.scheduleSessionSave();
 }
 

@@ -1,13 +1,15 @@
 // The document selection across the two text areas: `#editor` holds it,
 // except while the input line has the focus, whose own selection shifted by
 // its line start is the document selection then.
+import type { SelectionRange } from "../model/apply-edit";
+import { dispatchSelection } from "../model/selection-dispatch";
 import type { EditorTab } from "../tab-record";
 import { editorTextArea, inputLineEditor, isInputLineFocused } from "./dom";
 import { editingState } from "./state";
 import { getActiveTab } from "../state";
 import { readAreaSelection, readAreaSelectionDirection, setAreaDocumentSelection } from "./area-window";
 
-export type SelectionRange = { start: number; end: number };
+export type { SelectionRange } from "../model/apply-edit";
 
 export type SelectionDirection = "forward" | "backward" | "none";
 
@@ -48,9 +50,9 @@ export function setAreaSelection(
   area.setSelectionRange(start, end, direction);
 }
 
+/** The tab's primary selection, through the selection dispatch. */
 export function writeTabSelection(tab: EditorTab, start: number, end: number): void {
-  tab.selectionStart = start;
-  tab.selectionEnd = end;
+  dispatchSelection(tab, { primary: { start, end } });
 }
 
 /** Sets `#editor`'s selection and the active tab's. */

@@ -6,7 +6,7 @@ import { undoHistory } from "../model/history";
 import { replayDocumentEdit } from "./document";
 import { documentText } from "./mirror";
 import { getEditorSelection } from "./selection";
-import type { EditSnapshot } from "./undo-history";
+import type { EditSnapshot } from "../model/undo-history";
 import { getActiveTab } from "../state";
 
 export function captureEditSnapshot(): EditSnapshot {

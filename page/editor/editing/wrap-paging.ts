@@ -4,11 +4,10 @@
 // pane never showed. Here the view moves by the pane's height less an
 // overlap, and the caret keeps its place on screen: the same x, the same y
 // within the pane, found again through the hit test the mouse uses.
-import { multiCursorRanges } from "../tools/multi-caret-dom";
 import { caretPointIn, offsetAtPoint } from "../tools/hit-test-dom";
 import { rowElement } from "../view/row-window";
 import { getLineRangeAt } from "../text";
-import { linesOf } from "../model/editor-model";
+import { linesOf, multiCaretRanges } from "../model/editor-model";
 import { getActiveTab } from "../state";
 import { cssNumber } from "../css-number";
 import { documentScroller, editorTextArea, isEditorComposing } from "./dom";
@@ -39,7 +38,7 @@ export function pageWrappedArea(event: KeyboardEvent): boolean {
   if (event.key !== "PageDown" && event.key !== "PageUp") return false;
   if (event.ctrlKey || event.metaKey || event.altKey || event.isComposing || isEditorComposing()) return false;
   const tab = getActiveTab();
-  if (!tab || tab.lightweightMode || !isWrapMode() || multiCursorRanges.length >= 2) return false;
+  if (!tab || tab.lightweightMode || !isWrapMode() || multiCaretRanges().length >= 2) return false;
   const text = tab.text;
   const { start, end } = getEditorSelection();
   const backward = getEditorSelectionDirection() === "backward";

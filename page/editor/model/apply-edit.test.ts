@@ -1,11 +1,11 @@
 import { describe, expect, it } from "vitest";
-import { UndoHistory } from "../editing/undo-history";
+import { UndoHistory } from "./undo-history";
 import { countLines, getLineNumberAt, getLineStartOffset } from "../text";
 import { applyEdit, replaceAllChange, type Edit, type EditorDelta, type SelectionRange } from "./apply-edit";
 import { EditorModel } from "./editor-model";
 import { LineIndex } from "./line-index";
 import { chooseRender } from "./render-choice";
-import { toEditDelta } from "../editing/undo-history";
+import { toEditDelta } from "./undo-history";
 
 /** "a[b]c" is a selection of "b", "a|c" a caret; several marks make several ranges, the last primary. */
 function parse(marked: string): { text: string; selection: SelectionRange[] } {

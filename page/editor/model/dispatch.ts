@@ -4,7 +4,7 @@
 // (the dirty dot and the session, the status bar, diagnostics, the preview)
 // subscribe here; the editor never calls them.
 import { getScanLanguage } from "../languages";
-import { findChangedLines } from "../render-diff";
+import { findChangedLines } from "./render-diff";
 import { scanCache } from "../scan-cache";
 import { editorState } from "../state";
 import type { EditorTab } from "../tab-record";
@@ -13,7 +13,7 @@ import { applyEdit, type Edit, type EditorDelta } from "./apply-edit";
 import { modelOf } from "./editor-model";
 import { undoHistory } from "./history";
 import { chooseRender, type RenderChoice } from "./render-choice";
-import { toEditDelta } from "../editing/undo-history";
+import { toEditDelta } from "./undo-history";
 
 /** Told after every edit of any tab, active or not. */
 export type EditListener = (tab: EditorTab, delta: EditorDelta) => void;

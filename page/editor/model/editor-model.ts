@@ -1,7 +1,8 @@
 // The editor's model of one tab: its text, the line-start index, the
-// selection ranges (the primary one last) and a running composition. The
-// tab record's text and selection are the truth the model follows; only the
-// edit dispatch writes both. The view asks the model for lines.
+// selection ranges (the primary one last), the multi-caret ranges and a
+// running composition. The tab record's text and selection are the truth the
+// model follows; only the edit and selection dispatches write both. The view
+// asks the model for lines.
 import { getActiveTab } from "../state";
 import type { EditorTab } from "../tab-record";
 import type { EditorDelta, SelectionRange } from "./apply-edit";
@@ -18,6 +19,11 @@ export class EditorModel implements LineLookup {
   text: string;
   lines: LineIndex;
   selection: SelectionRange[];
+  /**
+   * The extra carets and selections (the primary one among them); empty
+   * outside multi-caret mode, one range while a next-match search began.
+   */
+  multiCarets: readonly SelectionRange[] = [];
   composition: CompositionBase | null = null;
   /** The latest edit applied, for the view to ask which lines changed. */
   lastDelta: EditorDelta | null = null;
@@ -75,6 +81,21 @@ export class EditorModel implements LineLookup {
 
 const models = new WeakMap<EditorTab, EditorModel>();
 
+/** The model whose multi-caret ranges are shown: one tab of the window at a time has them. */
+let caretHolder: EditorModel | null = null;
+
+/** The multi-caret ranges of the window (empty outside multi-caret mode). */
+export function multiCaretRanges(): readonly SelectionRange[] {
+  return caretHolder?.multiCarets ?? [];
+}
+
+/** The selection dispatch's write of the multi-caret ranges; a model taking ranges drops the previous holder's. */
+export function holdMultiCarets(model: EditorModel | null, ranges: readonly SelectionRange[]): void {
+  if (caretHolder && caretHolder !== model) caretHolder.multiCarets = [];
+  caretHolder = ranges.length > 0 ? model : null;
+  if (model) model.multiCarets = ranges.map((range) => ({ start: range.start, end: range.end }));
+}
+
 function tabSelection(tab: EditorTab): SelectionRange[] {
   return [{ start: tab.selectionStart, end: tab.selectionEnd }];
 }
@@ -87,14 +108,22 @@ function tabSelection(tab: EditorTab): SelectionRange[] {
 export function modelOf(tab: EditorTab): EditorModel {
   let model = models.get(tab);
   if (!model || model.text !== tab.text) {
+    const previous = model;
     model = new EditorModel(tab.text, tabSelection(tab));
     models.set(tab, model);
+    // A text written from outside keeps the carets shown on it.
+    if (previous && caretHolder === previous) holdMultiCarets(model, previous.multiCarets);
   }
   const primary = model.selection.at(-1);
   if (!primary || primary.start !== tab.selectionStart || primary.end !== tab.selectionEnd) {
     model.selection = tabSelection(tab);
   }
   return model;
+}
+
+/** The tab's model when one was made; never indexes a text. */
+export function existingModelOf(tab: EditorTab): EditorModel | null {
+  return models.get(tab) ?? null;
 }
 
 /** The active tab's model, or null without a tab. */

@@ -1,5 +1,5 @@
 // The window's undo history: one per window, written by the edit dispatch
 // and replayed by undo and redo.
-import { UndoHistory } from "../editing/undo-history";
+import { UndoHistory } from "./undo-history";
 
 export const undoHistory = new UndoHistory();

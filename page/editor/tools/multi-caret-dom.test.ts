@@ -16,11 +16,11 @@ import {
   applyMultiCaretEditFromInputLine,
   clearMultiCursor,
   isInputLineInputSuppressed,
-  multiCursorRanges,
   setMultiCarets,
   showMultiCompositionPreview,
 } from "./multi-caret-dom";
 import { addNextMatchSelection } from "./next-match-dom";
+import { multiCaretRanges } from "../model/editor-model";
 
 let tab: EditorTab;
 const editor = () => el<HTMLTextAreaElement>("editor");
@@ -62,11 +62,11 @@ describe("Ctrl+D", () => {
   it("selects the word, then adds occurrences, wrapping to the start, until none is free", () => {
     open("ab x ab\nab", 6);
     addNextMatchSelection();
-    expect(multiCursorRanges).toEqual([{ start: 5, end: 7 }]);
+    expect(multiCaretRanges()).toEqual([{ start: 5, end: 7 }]);
     expect(primary()).toEqual([5, 7]);
     addNextMatchSelection();
     addNextMatchSelection();
-    expect(multiCursorRanges).toEqual([
+    expect(multiCaretRanges()).toEqual([
       { start: 0, end: 2 },
       { start: 5, end: 7 },
       { start: 8, end: 10 },
@@ -76,16 +76,16 @@ describe("Ctrl+D", () => {
     expect(el("input-line-editor").hidden).toBe(true);
     expect(drawnRows()).toEqual(["[ab] x [ab]", "[ab]"]);
     addNextMatchSelection();
-    expect(multiCursorRanges).toHaveLength(3);
+    expect(multiCaretRanges()).toHaveLength(3);
   });
 
   it("does nothing between two spaces or once the carets are empty", () => {
     open("a  b", 2);
     addNextMatchSelection();
-    expect(multiCursorRanges).toEqual([]);
+    expect(multiCaretRanges()).toEqual([]);
     setMultiCarets([0, 3]);
     addNextMatchSelection();
-    expect(multiCursorRanges).toEqual([
+    expect(multiCaretRanges()).toEqual([
       { start: 0, end: 0 },
       { start: 3, end: 3 },
     ]);
@@ -100,12 +100,12 @@ describe("applyMultiCaretEdit", () => {
     expect(tab.text).toBe("one!\ntwo!\nthree!");
     expect(editor().value).toBe(tab.text);
     expect(primary()).toEqual([16, 16]);
-    expect(multiCursorRanges.map((range) => range.start)).toEqual([4, 9, 16]);
+    expect(multiCaretRanges().map((range) => range.start)).toEqual([4, 9, 16]);
     expect(undoCount()).toBe(1);
     expect(drawnRows()).toEqual(["one!|", "two!|", "three!|"]);
     undoLastEdit();
     expect(tab.text).toBe("one\ntwo\nthree");
-    expect(multiCursorRanges).toEqual([]);
+    expect(multiCaretRanges()).toEqual([]);
     expect(primary()).toEqual([13, 13]);
     expect(drawnRows()).toEqual(["one", "two", "three"]);
   });
@@ -122,7 +122,7 @@ describe("applyMultiCaretEdit", () => {
     setMultiCarets(carets);
     applyMultiCaretEdit(replacement, inputType);
     expect(tab.text).toBe(result);
-    expect(multiCursorRanges.map((range) => range.start)).toEqual(after);
+    expect(multiCaretRanges().map((range) => range.start)).toEqual(after);
     expect(drawnRows()).toHaveLength(result.split("\n").length);
   });
 
@@ -132,7 +132,7 @@ describe("applyMultiCaretEdit", () => {
     applyMultiCaretEdit("", "deleteByCut");
     expect(tab.text).toBe("ab");
     expect(undoCount()).toBe(0);
-    expect(multiCursorRanges).toHaveLength(2);
+    expect(multiCaretRanges()).toHaveLength(2);
   });
 
   it("merges carets that meet after a deletion and leaves the mode when one is left", () => {
@@ -140,10 +140,10 @@ describe("applyMultiCaretEdit", () => {
     setMultiCarets([1, 2, 4]);
     applyMultiCaretEdit("", "deleteContentBackward");
     expect(tab.text).toBe(" ");
-    expect(multiCursorRanges.map((range) => range.start)).toEqual([0, 1]);
+    expect(multiCaretRanges().map((range) => range.start)).toEqual([0, 1]);
     applyMultiCaretEdit("", "deleteContentBackward");
     expect(tab.text).toBe("");
-    expect(multiCursorRanges).toEqual([]);
+    expect(multiCaretRanges()).toEqual([]);
     expect(primary()).toEqual([0, 0]);
     expect(el("input-line-editor").hidden).toBe(false);
   });
@@ -165,9 +165,9 @@ describe("setMultiCarets", () => {
     setMultiCarets([1, 2]);
     expect(drawnRows()).toEqual(["a|b|c"]);
     setMultiCarets([2, 2, 9]);
-    expect(multiCursorRanges.map((range) => range.start)).toEqual([2, 3]);
+    expect(multiCaretRanges().map((range) => range.start)).toEqual([2, 3]);
     setMultiCarets([1, 1]);
-    expect(multiCursorRanges).toEqual([]);
+    expect(multiCaretRanges()).toEqual([]);
     expect(primary()).toEqual([1, 1]);
     expect(drawnRows()).toEqual(["abc"]);
   });
@@ -175,7 +175,7 @@ describe("setMultiCarets", () => {
   it("never places a caret between the halves of a surrogate pair", () => {
     open("😀😀");
     setMultiCarets([1, 3]);
-    expect(multiCursorRanges.map((range) => range.start)).toEqual([0, 2]);
+    expect(multiCaretRanges().map((range) => range.start)).toEqual([0, 2]);
   });
 });
 
@@ -183,7 +183,7 @@ describe("showMultiCompositionPreview", () => {
   it("draws the composed text at every range without changing the document", () => {
     open("a\nb");
     setMultiCarets([1, 3]);
-    const ranges = multiCursorRanges.map((range) => ({ ...range }));
+    const ranges = multiCaretRanges().map((range) => ({ ...range }));
     showMultiCompositionPreview({ beforeText: tab.text, ranges }, "か");
     expect(drawnRows("multi-composition-preview")).toEqual(["a[か]", "b[か]"]);
     expect(tab.text).toBe("a\nb");
@@ -194,7 +194,7 @@ describe("showMultiCompositionPreview", () => {
     setMultiCarets([1, 3]);
     tab.lightweightMode = true;
     const before = highlightLayer().innerHTML;
-    showMultiCompositionPreview({ beforeText: tab.text, ranges: [...multiCursorRanges] }, "か");
+    showMultiCompositionPreview({ beforeText: tab.text, ranges: [...multiCaretRanges()] }, "か");
     expect(highlightLayer().innerHTML).toBe(before);
   });
 });

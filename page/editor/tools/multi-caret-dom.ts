@@ -4,7 +4,8 @@
 // drawn by the renderer.
 import { editorHooks } from "../hooks";
 import { dispatchEdit } from "../model/dispatch";
-import { linesOf } from "../model/editor-model";
+import { linesOf, multiCaretRanges } from "../model/editor-model";
+import { dispatchNoMultiCarets, dispatchSelection } from "../model/selection-dispatch";
 import { editorTextArea } from "../editing/dom";
 import { documentText, writeEditorValue } from "../editing/mirror";
 import { getEditorSelection, setDocumentSelection } from "../editing/selection";
@@ -35,17 +36,16 @@ import {
 } from "./multi-caret";
 import { getActiveTab } from "../state";
 
-/** The extra carets and selections of the active tab; empty outside multi-caret mode. */
-export const multiCursorRanges: TextRange[] = [];
-
-function replaceRanges(ranges: readonly TextRange[]): void {
-  multiCursorRanges.splice(0, multiCursorRanges.length, ...ranges);
+/** Replaces the multi-caret ranges of the active tab. */
+export function setMultiCursorRanges(ranges: readonly TextRange[]): void {
+  const tab = getActiveTab();
+  if (tab) dispatchSelection(tab, { multiCarets: ranges });
 }
 
 /** Leaves multi-caret mode; with `refresh`, the marks are redrawn and the input line comes back. */
 export function clearMultiCursor(refresh = true): void {
-  const count = multiCursorRanges.length;
-  multiCursorRanges.length = 0;
+  const count = multiCaretRanges().length;
+  if (count > 0) dispatchNoMultiCarets();
   if (!refresh || count === 0 || !getActiveTab()) return;
   refreshTransientDecorations(documentText());
   // With two or more ranges the input line was hidden; the synchronisation lays it over the primary range.
@@ -54,7 +54,7 @@ export function clearMultiCursor(refresh = true): void {
 
 /** The ranges clamped to the text and sorted. */
 export function getSortedMultiCursorRanges(textLength: number): TextRange[] {
-  return sortMultiCursorRanges(multiCursorRanges, textLength);
+  return sortMultiCursorRanges(multiCaretRanges(), textLength);
 }
 
 /**
@@ -67,7 +67,7 @@ export function setMultiCarets(offsets: readonly number[]): void {
   const text = documentText();
   const carets = normalizeCaretOffsets(text, offsets);
   const primary = carets.length > 0 ? carets[carets.length - 1]! : getEditorSelection().start;
-  replaceRanges(carets.length >= 2 ? carets.map((offset) => ({ start: offset, end: offset })) : []);
+  setMultiCursorRanges(carets.length >= 2 ? carets.map((offset) => ({ start: offset, end: offset })) : []);
   setDocumentSelection(primary, primary);
   scrollCaretIntoView(text, primary);
   syncInputLineEditor(text, primary, primary);
@@ -78,14 +78,14 @@ export function setMultiCarets(offsets: readonly number[]): void {
 
 /** Left or Right with several ranges: selections collapse, carets step one character. */
 export function moveMultiCaretsHorizontally(direction: "left" | "right"): void {
-  if (multiCursorRanges.length < 2 || !getActiveTab()) return;
-  setMultiCarets(moveCaretsHorizontally(documentText(), multiCursorRanges, direction));
+  if (multiCaretRanges().length < 2 || !getActiveTab()) return;
+  setMultiCarets(moveCaretsHorizontally(documentText(), multiCaretRanges(), direction));
 }
 
 /** Up (-1) or Down (1) with several ranges: every caret to the same column of the next line. */
 export function moveMultiCaretsVertically(step: -1 | 1): void {
-  if (multiCursorRanges.length < 2 || !getActiveTab()) return;
-  setMultiCarets(moveCaretsVertically(documentText(), multiCursorRanges, step));
+  if (multiCaretRanges().length < 2 || !getActiveTab()) return;
+  setMultiCarets(moveCaretsVertically(documentText(), multiCaretRanges(), step));
 }
 
 /** One text, or one text per caret when the lines match the carets. */
@@ -123,10 +123,10 @@ function renderMultiCaretEdit(
 /** One edit at every range as one undo step; the ranges become carets after their replacements. */
 export function applyMultiCaretEdit(textOrTexts: string | readonly string[], inputType: string): void {
   const tab = getActiveTab();
-  if (!tab || tab.markdownGuide || multiCursorRanges.length < 2) return;
+  if (!tab || tab.markdownGuide || multiCaretRanges().length < 2) return;
   const before = tab.text;
   releaseInputLine(before);
-  const edit = computeMultiCaretEdit(before, multiCursorRanges, textOrTexts, inputType);
+  const edit = computeMultiCaretEdit(before, multiCaretRanges(), textOrTexts, inputType);
   if (!edit || edit.carets.length === 0) return;
   const primary = edit.carets[edit.carets.length - 1]!;
   const selection = getEditorSelection();
@@ -142,7 +142,7 @@ export function applyMultiCaretEdit(textOrTexts: string | readonly string[], inp
   const after = delta.after.text;
   writeEditorValue(after);
   editorTextArea().setSelectionRange(primary, primary);
-  replaceRanges(carets.length >= 2 ? carets.map((offset) => ({ start: offset, end: offset })) : []);
+  setMultiCursorRanges(carets.length >= 2 ? carets.map((offset) => ({ start: offset, end: offset })) : []);
   scrollCaretIntoView(after, primary);
   syncInputLineEditor(after);
   renderMultiCaretEdit(before, after, edit.carets, edit.lineBreak || (delta.lines?.countChange ?? 0) !== 0, commentRows);

@@ -1,6 +1,7 @@
 // Ctrl+D. The first press on a caret selects the word at it; every further
 // press adds the next free occurrence of the selected text as a range of its
 // own, which becomes the text area's selection.
+import { multiCaretRanges } from "../model/editor-model";
 import { editorHooks } from "../hooks";
 import { editorTextArea, focusQuietly } from "../editing/dom";
 import { getEditorSelection, setDocumentSelection } from "../editing/selection";
@@ -12,7 +13,7 @@ import { syncInputLineEditor } from "../editing/input-line";
 import { updateLineNumberMarks } from "../view/line-numbers";
 import type { TextRange } from "../text";
 import { computeNextMatchSelection, findWordAtCaret } from "./multi-caret";
-import { multiCursorRanges } from "./multi-caret-dom";
+import { setMultiCursorRanges } from "./multi-caret-dom";
 import { getActiveTab } from "../state";
 
 /** Makes `range` the text area's and the tab's selection, with the focus in the text area. */
@@ -39,16 +40,16 @@ export function selectWordAtCaret(refresh = true): TextRange | null {
 export function addNextMatchSelection(): void {
   if (!getActiveTab()) return;
   const text = documentText();
-  const step = computeNextMatchSelection(text, multiCursorRanges, getEditorSelection());
+  const step = computeNextMatchSelection(text, multiCaretRanges(), getEditorSelection());
   if (!step) return;
   if (step.kind === "word") {
     const word = selectWordAtCaret(false);
     if (!word) return;
-    multiCursorRanges.splice(0, multiCursorRanges.length, word);
+    setMultiCursorRanges([word]);
     refreshTransientDecorations(text);
     return;
   }
-  multiCursorRanges.splice(0, multiCursorRanges.length, ...step.ranges);
+  setMultiCursorRanges(step.ranges);
   selectInEditor(step.added);
   revealRange(text, step.added);
   // The row is in view now; on a long line the range may still lie beyond the right edge.

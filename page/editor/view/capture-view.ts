@@ -1,6 +1,7 @@
 // The editor's scroll and selection, copied into the active tab's record
 // before the tab is left, saved or handed over.
 import { getEditorSelection } from "../editing/selection";
+import { dispatchSelection } from "../model/selection-dispatch";
 import { editorState } from "../state";
 import { getHorizontalScroll } from "./scroll-sync";
 import { documentScroller } from "../editing/dom";
@@ -18,7 +19,5 @@ export function captureTabViewState(): void {
     keepWrapTop(tab);
   }
   tab.scrollLeft = getHorizontalScroll();
-  const selection = getEditorSelection();
-  tab.selectionStart = selection.start;
-  tab.selectionEnd = selection.end;
+  dispatchSelection(tab, { primary: getEditorSelection() });
 }

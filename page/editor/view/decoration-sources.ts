@@ -7,9 +7,8 @@ import { isEditorFocused } from "../focus";
 import { getHighlightLanguage, getScanLanguage } from "../languages";
 import { collectDocumentDecorations, collectLineDecorations, type DecorationSources, type LineDecoration, type LineRenderContext } from "../line-render";
 import { getEditorSelection } from "../editing/selection";
-import { multiCursorRanges } from "../tools/multi-caret-dom";
 import type { SelectionRange } from "../editing/selection";
-import { linesOf } from "../model/editor-model";
+import { linesOf, multiCaretRanges } from "../model/editor-model";
 import { scanCache } from "../scan-cache";
 import { getVisibleTextRange, type TextRange, type WrappedRowGeometry } from "../text";
 import { isWrapMode } from "./wrap-mode";
@@ -44,7 +43,7 @@ export function getVisibleTextRangeNow(text: string): TextRange {
 
 /** The multi-caret ranges now held (none outside multi-caret mode). */
 export function currentMultiCursorRanges(): readonly SelectionRange[] {
-  return multiCursorRanges;
+  return multiCaretRanges();
 }
 
 /** A lightweight tab is plain text: its text is never scanned (a scan of 50 MiB took seconds, again after each key). */

@@ -4,7 +4,7 @@
 import { el } from "../../ui";
 import { renderCaretLineNow } from "../editing/input-line";
 import { editorHooks } from "../hooks";
-import { mergeRenderRequests, type RenderReason, type RenderRequest } from "../render-diff";
+import { mergeRenderRequests, type RenderReason, type RenderRequest } from "../model/render-diff";
 import { editorState, getActiveTab } from "../state";
 import type { EditorTab } from "../tab-record";
 import { renderDocument } from "./document-render";

@@ -10,7 +10,7 @@ import {
   type LineDecoration,
 } from "../line-render";
 import { linesOf } from "../model/editor-model";
-import { findChangedLines as findChangedRows } from "../render-diff";
+import { findChangedLines as findChangedRows } from "../model/render-diff";
 import { needsFullRescan, scanCache } from "../scan-cache";
 import { getActiveTab } from "../state";
 import type { TextChange, TextRange } from "../text";

@@ -6,11 +6,10 @@ import { editorHooks } from "../hooks";
 import { settingsState, el, holdElement, part } from "../../ui";
 import { getHighlightLanguage } from "../languages";
 import { hideInputLineEditor } from "../editing/input-line";
-import { multiCursorRanges } from "../tools/multi-caret-dom";
 import type { EditorDiagnostic } from "../hooks";
 import { editorState, getActiveTab } from "../state";
 import type { EditorTab } from "../tab-record";
-import { modelOf } from "../model/editor-model";
+import { modelOf, multiCaretRanges } from "../model/editor-model";
 import { hideEditingLine } from "./editing-line";
 import { applyHighlightLayerWidth } from "./layer-width";
 import { forgetGutterMarks, drawGutterRows } from "./gutter-window";
@@ -186,7 +185,7 @@ function baseStaleReason(view: StampedView, tab: EditorTab): string {
   if (tab.lightweightMode) return "lightweight";
   if (editorHooks.isCompareViewOpen()) return "diff";
   if (tab.selectionStart !== tab.selectionEnd) return "selection";
-  if (multiCursorRanges.length > 0) return "multi-selection";
+  if (multiCaretRanges().length > 0) return "multi-selection";
   if (editorHooks.getSearchMatches().length > 0) return "search";
   return "";
 }
@@ -361,7 +360,7 @@ export function keepPersistentTabView(tab: EditorTab): boolean {
     editorHooks.isCompareViewOpen() ||
     tabRows(tab) < persistentViewMinimumRows ||
     tab.selectionStart !== tab.selectionEnd ||
-    multiCursorRanges.length > 0 ||
+    multiCaretRanges().length > 0 ||
     editorHooks.getSearchMatches().length > 0 ||
     viewState.transientDecorationRows.size > 0 ||
     getMarkedSelectionText() !== "";
@@ -387,7 +386,7 @@ function canDetachTabView(tab: EditorTab): boolean {
     !editorHooks.isCompareViewOpen() &&
     tabRows(tab) >= detachedViewMinimumRows &&
     tab.selectionStart === tab.selectionEnd &&
-    multiCursorRanges.length === 0 &&
+    multiCaretRanges().length === 0 &&
     editorHooks.getSearchMatches().length === 0 &&
     getMarkedSelectionText() === ""
   );

@@ -6,7 +6,7 @@ import { isEditorFocused } from "../focus";
 import { findSelectedTextOccurrences, getMarkableSelectionText } from "../line-render";
 import { getEditorSelection } from "../editing/selection";
 import { editorHooks } from "../hooks";
-import { rowsOfRanges } from "../render-diff";
+import { rowsOfRanges } from "../model/render-diff";
 import { currentMultiCursorRanges, getVisibleTextRangeNow } from "./decoration-sources";
 import { markMinimapSearchRows } from "./minimap";
 import { renderLines } from "./row-render";

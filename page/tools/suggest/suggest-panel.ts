@@ -1,6 +1,7 @@
 // The suggestion list under the caret: computed after each trigger input,
 // driven by its keys, and accepted through the editor's one edit path (one
 // undo step). Labels reach the page as text.
+import { multiCaretRanges } from "../../editor/model/editor-model";
 import { applyTextEdit } from "../../editor/editing/document";
 import { documentScroller, isEditorComposing } from "../../editor/editing/dom";
 import { getEditorSelection, type SelectionRange } from "../../editor/editing/selection";
@@ -10,7 +11,6 @@ import { getFileExtension } from "../../editor/languages";
 import { getActiveTab } from "../../editor/state";
 import type { EditorTab } from "../../editor/tab-record";
 import { clamp, getLineStartOffset, getLineNumberAt } from "../../editor/text";
-import { multiCursorRanges } from "../../editor/tools/multi-caret-dom";
 import { cssNumber } from "../../editor/css-number";
 import { findTextPosition, measureCharWidth } from "../../editor/view/measure";
 import { getHorizontalScroll } from "../../editor/view/scroll-sync";
@@ -42,7 +42,7 @@ export function isSuggestTrigger(event: InputEvent): boolean {
 }
 
 export function computeSuggestions(tab: EditorTab, selection: SelectionRange): SuggestionItem[] {
-  if (settingsState.behaviorSettings.suggestMode === "none" || multiCursorRanges.length >= 2) return [];
+  if (settingsState.behaviorSettings.suggestMode === "none" || multiCaretRanges().length >= 2) return [];
   if (selection.start !== selection.end) return [];
   return suggestionItemsAt(tab.text, selection.end, getFileExtension(tab.path));
 }

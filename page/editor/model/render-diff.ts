@@ -1,9 +1,9 @@
 // Choosing what to redraw after an edit, and merging render requests.
-import { diffTexts, type TextChange, type TextRange } from "./text";
-import { isEscapedAt } from "./scan";
-import { touchesCommentToken } from "./scan-edits";
-import { linesOf } from "./model/editor-model";
-import type { LineLookup } from "./model/line-index";
+import { diffTexts, type TextChange, type TextRange } from "../text";
+import { isEscapedAt } from "../scan";
+import { touchesCommentToken } from "../scan-edits";
+import { linesOf } from "./editor-model";
+import type { LineLookup } from "./line-index";
 
 /** Rows from the row of a range's start to the row of max(start, end - 1). */
 export function addRowsOfRange(rows: Set<number>, index: LineLookup, range: TextRange): void {

@@ -1,7 +1,7 @@
 import { describe, expect, test } from "vitest";
-import { diffTexts, type TextRange } from "./text";
-import { scanCommentRanges } from "./scan";
-import { LineIndex } from "./model/line-index";
+import { diffTexts, type TextRange } from "../text";
+import { scanCommentRanges } from "../scan";
+import { LineIndex } from "./line-index";
 import { findChangedLines, mergeRenderRequests, rowsOfRanges, type RenderRequest } from "./render-diff";
 
 /** A range source that scans every text it is asked about and counts the scans. */
