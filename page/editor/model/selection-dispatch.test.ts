@@ -1,0 +1,74 @@
+import { afterEach, describe, expect, it } from "vitest";
+import { editorState } from "../state";
+import { makeUntitledTab, type EditorTab } from "../tab-record";
+import { dispatchEdit } from "./dispatch";
+import { existingModelOf, modelOf, multiCaretRanges } from "./editor-model";
+import { dispatchNoMultiCarets, dispatchSelection } from "./selection-dispatch";
+
+function tabWith(id: string, text: string): EditorTab {
+  return { ...makeUntitledTab(id), text, savedText: text };
+}
+
+const carets = (...offsets: number[]) => offsets.map((offset) => ({ start: offset, end: offset }));
+
+describe("dispatchSelection", () => {
+  afterEach(() => {
+    dispatchNoMultiCarets();
+    editorState.openTabs = [];
+    editorState.activeTabId = null;
+  });
+
+  it("writes the primary range into the record and the model alike", () => {
+    const tab = tabWith("a", "one two three");
+    modelOf(tab);
+    dispatchSelection(tab, { primary: { start: 4, end: 7 } });
+    expect([tab.selectionStart, tab.selectionEnd]).toEqual([4, 7]);
+    expect(modelOf(tab).selection).toEqual([{ start: 4, end: 7 }]);
+  });
+
+  it("indexes no text for a tab without a model", () => {
+    const tab = tabWith("a", "text");
+    dispatchSelection(tab, { primary: { start: 2, end: 2 } });
+    expect(existingModelOf(tab)).toBeNull();
+    expect(tab.selectionStart).toBe(2);
+  });
+
+  it.each([
+    ["a primary write", (tab: EditorTab) => dispatchSelection(tab, { primary: { start: 1, end: 1 } })],
+    ["a text written from outside the dispatch", (tab: EditorTab) => {
+      tab.text = "changed elsewhere";
+      modelOf(tab);
+    }],
+    ["an edit", (tab: EditorTab) => {
+      dispatchEdit(tab, { changes: [{ start: 0, end: 0, text: "x" }], selection: carets(1), cause: "input" }, { undo: "none" });
+    }],
+  ])("keeps the multi-caret ranges across %s", (_name, act) => {
+    const tab = tabWith("a", "abc\nabc\nabc");
+    editorState.openTabs = [tab];
+    editorState.activeTabId = tab.id;
+    dispatchSelection(tab, { multiCarets: carets(1, 5, 9) });
+    act(tab);
+    expect(multiCaretRanges()).toEqual(carets(1, 5, 9));
+  });
+
+  it("holds one tab's ranges at a time and drops them for any tab", () => {
+    const first = tabWith("a", "abc\nabc");
+    const second = tabWith("b", "xyz\nxyz");
+    dispatchSelection(first, { multiCarets: carets(0, 4) });
+    dispatchSelection(second, { multiCarets: carets(1, 5) });
+    expect(multiCaretRanges()).toEqual(carets(1, 5));
+    expect(modelOf(first).multiCarets).toEqual([]);
+    // A tab closed with its ranges shown leaves none behind.
+    dispatchNoMultiCarets();
+    expect(multiCaretRanges()).toEqual([]);
+    expect(modelOf(second).multiCarets).toEqual([]);
+  });
+
+  it("copies the ranges it is given", () => {
+    const tab = tabWith("a", "abc\nabc");
+    const ranges = carets(0, 4);
+    dispatchSelection(tab, { multiCarets: ranges });
+    ranges[0]!.start = 3;
+    expect(multiCaretRanges()).toEqual(carets(0, 4));
+  });
+});
