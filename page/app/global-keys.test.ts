@@ -18,14 +18,14 @@ vi.mock(
   }),
 );
 vi.mock("../editor/editing/selection", withStubs({ syncInputLineSelection: vi.fn(() => null) }));
-vi.mock("../editor/editing/input-line", withStubs({ hideInputLineEditor: vi.fn() }));
+vi.mock("../editor/view/input-line", withStubs({ hideInputLineEditor: vi.fn() }));
 vi.mock("../editor/editing/selection-sync", withStubs({ scheduleSelectionSync: vi.fn() }));
 
 import { resolveLargeFilePrompt, saveTab } from "../documents";
 import { closeContactForm } from "../online";
 import { el } from "../ui";
 import { handleGlobalKeydown } from "./global-keys";
-import { hideInputLineEditor } from "../editor/editing/input-line";
+import { hideInputLineEditor } from "../editor/view/input-line";
 import { syncInputLineSelection } from "../editor/editing/selection";
 import { redoLastEdit, undoLastEdit } from "../editor/editing/undo";
 import { editorState } from "../editor/state";

@@ -10,7 +10,7 @@ import { cancelNonMonospaceFont } from "../settings/view/proportional-warning";
 import { el, isShown, matchGlobalShortcut, pickEscapeModal, type EscapeModal, type ShortcutAction } from "../ui";
 import { isEditorFocused, isInputLineFocused, isPreviewFocused } from "../editor/focus";
 import { goToFileEnd, goToLineEnd } from "../editor/editing/caret";
-import { hideInputLineEditor } from "../editor/editing/input-line";
+import { hideInputLineEditor } from "../editor/view/input-line";
 import { setDocumentSelection, syncInputLineSelection } from "../editor/editing/selection";
 import { scheduleSelectionSync } from "../editor/editing/selection-sync";
 import { redoLastEdit, undoLastEdit } from "../editor/editing/undo";

@@ -2,7 +2,7 @@
 // other directly; only the documents, explorer, settings, language-server and
 // Markdown code comes in through here.
 export { applyTextEdit, commitEditorToTab, replaceTabText, setDocumentText } from "./editing/document";
-export { syncInputLineEditor } from "./editing/input-line";
+export { syncInputLineEditor } from "./view/input-line";
 export { documentText } from "./editing/mirror";
 export { getEditorSelection, setDocumentSelection, writeTabSelection } from "./editing/selection";
 export { syncSelectionFromEditor } from "./editing/selection-sync";

@@ -33,7 +33,7 @@ import { isThemePreset } from "../../settings/theme/theme-presets";
 import { settingsState, el } from "../../ui";
 import { invoke } from "../../shell/bridge";
 import { insertTextAtSelection } from "../../editor/editing/document";
-import { hideInputLineEditor, syncInputLineEditor } from "../../editor/editing/input-line";
+import { hideInputLineEditor, syncInputLineEditor } from "../../editor/view/input-line";
 import { applyMultiCaretEdit } from "../../editor/tools/multi-caret-dom";
 import { refreshTransientDecorations } from "../../editor/view/transient";
 import { applyLineWrapMode } from "../../editor/view/wrap";

@@ -6,7 +6,7 @@ import { getActiveTab } from "../state";
 import { holdsWholeDocument, isSelectionClamped, keepAnchorWhileExtending } from "./area-window";
 import { applyTextEdit } from "./document";
 import { isEditorComposing } from "./dom";
-import { hideInputLineEditor } from "./input-line";
+import { hideInputLineEditor } from "../view/input-line";
 import { holdCaretLines } from "./mirror";
 import { getEditorSelection, getEditorSelectionDirection, setDocumentSelection } from "./selection";
 import { scheduleSelectionSync } from "./selection-sync";

@@ -1,6 +1,6 @@
 // Keeping the caret in view and the caret jumps by command.
 import { editorHooks } from "../hooks";
-import { clearMultiCursor } from "../tools/multi-caret-dom";
+import { dispatchNoMultiCarets } from "../model/selection-dispatch";
 import {
   getHorizontalScroll,
   revealRange,
@@ -15,7 +15,7 @@ import { scheduleTransientDecorationRefresh } from "../view/transient";
 import { clamp, getLineRangeAt } from "../text";
 import { linesOf } from "../model/editor-model";
 import { documentScroller, editorTextArea, focusQuietly } from "./dom";
-import { syncInputLineEditor } from "./input-line";
+import { syncInputLineEditor } from "../view/input-line";
 import { flushEditorMirror } from "./mirror";
 import { getTextRightPadding, measureLineX, readEditorMetrics } from "./metrics";
 import { getEditorSelection, setDocumentSelection } from "./selection";
@@ -115,7 +115,7 @@ export function selectLine(line: number): void {
   const range = getLineRangeAt(text, linesOf(text).lineStart(row));
   const end = range.end < text.length ? range.end + 1 : range.end;
   editorHooks.clearSearchMatches(false);
-  clearMultiCursor(false);
+  dispatchNoMultiCarets();
   flushEditorMirror();
   focusQuietly(editorTextArea());
   setDocumentSelection(range.start, end);

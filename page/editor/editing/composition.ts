@@ -22,7 +22,7 @@ import { updateLineNumberMarks } from "../view/line-numbers";
 import { computeEditDelta, getLineRangeAt, lineCountChange, type TextChange } from "../text";
 import { linesOf, multiCaretRanges } from "../model/editor-model";
 import { editorTextArea, inputLineEditor, setComposing } from "./dom";
-import { hideInputLineEditor, releaseInputLine, showInputLineText, syncInputLineEditor } from "./input-line";
+import { hideInputLineEditor, releaseInputLine, showInputLineText, syncInputLineEditor } from "../view/input-line";
 import { setDocumentSelection, syncInputLineSelection } from "./selection";
 import { isWrapMode } from "./settings-access";
 import { editingState } from "./state";

@@ -16,7 +16,7 @@ import type { EditorTab } from "../tab-record";
 import { clamp } from "../text";
 import { scrollCaretIntoView } from "./caret";
 import { focusQuietly, isInputLineFocused } from "./dom";
-import { releaseInputLine, syncInputLineEditor } from "./input-line";
+import { releaseInputLine, syncInputLineEditor } from "../view/input-line";
 import { flushEditorMirror, writeEditorValue } from "./mirror";
 import { getEditorSelection, writeTabSelection } from "./selection";
 import { editingState } from "./state";

@@ -92,7 +92,7 @@ import { mountTestPage } from "../../test-support/test-page";
 import { handleInputLineCompositionEnd, handleInputLineCompositionStart } from "./composition";
 import { applyTextEdit, commitEditorToTab, setDocumentText } from "./document";
 import { pasteIntoInputLine } from "./input-pipeline";
-import { hideInputLineEditor, syncInputLineEditor } from "./input-line";
+import { hideInputLineEditor, syncInputLineEditor } from "../view/input-line";
 import { syncSelectionFromEditor } from "./selection-sync";
 import { registerEditingCoreListeners } from "./listeners";
 import { measureLineX } from "./metrics";

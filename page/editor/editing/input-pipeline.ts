@@ -33,7 +33,7 @@ import { editorTextArea, focusQuietly, inputLineEditor } from "./dom";
 import { applyTypingCleanup, autoIndentAfterLineBreak } from "./indentation";
 import { neighbourLinesWindow } from "./text-rules";
 import { inputEventPlainText, isCompositionInput } from "./input-events";
-import { hideInputLineEditor, releaseInputLine, syncInputLineEditor } from "./input-line";
+import { hideInputLineEditor, releaseInputLine, syncInputLineEditor } from "../view/input-line";
 import { deferEditorValue, writeEditorValue } from "./mirror";
 import { handlePairingInput } from "./pairing";
 import { getEditorSelection, syncInputLineSelection, writeTabSelection } from "./selection";

@@ -17,7 +17,7 @@ import { applyTextEdit } from "./document";
 import { documentScroller, editorTextArea, focusQuietly, inputLineEditor } from "./dom";
 import { indentSelectedLines, isMultiLineSelection, markLineBreakKey } from "./indentation";
 import { isComposingKey, isPlainKey, isTabKey } from "./input-events";
-import { hideInputLineEditor, syncInputLineEditor } from "./input-line";
+import { hideInputLineEditor, syncInputLineEditor } from "../view/input-line";
 import { readEditorMetrics } from "./metrics";
 import { flushEditorMirror } from "./mirror";
 import { isSkipOverAllowed, skipOverCloser, skipOverClosers } from "./pairing";

@@ -32,7 +32,7 @@ import {
   renderInputLineSelection,
   scheduleInputLineSelectionRefresh,
   syncInputLineEditor,
-} from "./input-line";
+} from "../view/input-line";
 import { handleEditorKeydown, handleInputLineKeydown } from "./keys";
 import { flushEditorMirror } from "./mirror";
 import { isNavigationKey, scheduleSelectionSync } from "./selection-sync";

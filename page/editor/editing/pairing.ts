@@ -7,7 +7,7 @@ import { getLineRangeAt } from "../text";
 import { scrollCaretIntoView } from "./caret";
 import { applyTextEdit } from "./document";
 import { documentText } from "./mirror";
-import { syncInputLineEditor } from "./input-line";
+import { syncInputLineEditor } from "../view/input-line";
 import { getEditorSelection, setDocumentSelection } from "./selection";
 import { behavior, getIndentUnit } from "./settings-access";
 import { blockPairText, leadingIndentation } from "./text-rules";

@@ -4,14 +4,14 @@
 import { multiCaretRanges } from "../model/editor-model";
 import { editorHooks } from "../hooks";
 import { el } from "../../ui";
-import { isMouseSelectionActive } from "../tools/mouse-selection-dom";
 import { isTabSwitchInProgress } from "../view/view-state";
 import { scheduleTransientDecorationRefresh } from "../view/transient";
 import { updateLineNumberMarks } from "../view/line-numbers";
 import { editorTextArea, isEditorComposing, isInputLineFocused } from "./dom";
-import { hideInputLineEditor, isInputLineShowing, syncInputLineEditor } from "./input-line";
+import { hideInputLineEditor, isInputLineShowing, syncInputLineEditor } from "../view/input-line";
 import { flushEditorMirror } from "./mirror";
 import { getEditorSelection, syncInputLineSelection, writeTabSelection } from "./selection";
+import { editingState } from "./state";
 import { getActiveTab } from "../state";
 
 const navigationKeys = new Set(["ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown", "Home", "End", "PageUp", "PageDown"]);
@@ -32,7 +32,7 @@ export function clearSearchHighlightFlag(): void {
 
 export function syncSelectionFromEditor(): void {
   const tab = getActiveTab();
-  if (tab?.markdownView?.preview || isTabSwitchInProgress() || isMouseSelectionActive()) return;
+  if (tab?.markdownView?.preview || isTabSwitchInProgress() || editingState.mouseSelectionActive) return;
   if (searchHighlightShown()) {
     hideInputLineEditor();
     editorHooks.hideSuggestions();

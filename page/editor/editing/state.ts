@@ -1,5 +1,6 @@
 // State of the editing core, one of each per window. Written only by the
-// editing modules; the renderer reads the composition fields.
+// editing modules (and the mouse selection, which says when it runs); the
+// renderer reads the composition fields.
 import type { SelectionRange } from "./selection";
 import type { EditSnapshot } from "../model/undo-history";
 
@@ -43,6 +44,8 @@ export const editingState = {
   editorValueStale: false,
   /** The text area on which Enter was last pressed, until its input or the next task turn. */
   lineBreakKeyTarget: null as HTMLTextAreaElement | null,
+  /** A mouse selection drag runs: it owns the selection until its release. */
+  mouseSelectionActive: false,
 };
 
 /** The input line is 4 px left of the text start and 2 x 4 px wider. */

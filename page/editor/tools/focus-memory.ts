@@ -2,7 +2,7 @@
 // and moves, and put back with the focus: the shell's window changes may
 // take the focus away or let the web view move the selection meanwhile.
 import { documentScroller, editorTextArea, focusQuietly, inputLineEditor, isEditorComposing, isInputLineFocused } from "../editing/dom";
-import { hideInputLineEditor, syncInputLineEditor } from "../editing/input-line";
+import { hideInputLineEditor, syncInputLineEditor } from "../view/input-line";
 import { flushEditorMirror } from "../editing/mirror";
 import {
   getEditorSelection,

@@ -3,7 +3,7 @@
 // view's own selection is prevented: the drawn text need not lie where the
 // text areas would put it.
 import { documentScroller, editorTextArea, focusQuietly, inputLineEditor, isEditorComposing, isInputLineFocused } from "../editing/dom";
-import { renderInputLineSelection, scheduleInputLineSelectionRefresh, syncInputLineEditor } from "../editing/input-line";
+import { renderInputLineSelection, scheduleInputLineSelectionRefresh, syncInputLineEditor } from "../view/input-line";
 import { flushEditorMirror } from "../editing/mirror";
 import {
   getEditorSelection,
@@ -59,6 +59,12 @@ interface MouseSelectionDrag {
 }
 
 let mouseSelectionDrag: MouseSelectionDrag | null = null;
+
+/** The drag, and the editing state's word that one runs (the selection synchronisation waits for its end). */
+function setMouseSelectionDrag(drag: MouseSelectionDrag | null): void {
+  mouseSelectionDrag = drag;
+  editingState.mouseSelectionActive = drag !== null;
+}
 
 /** True while a mouse selection drag exists. */
 export function isMouseSelectionActive(): boolean {
@@ -160,7 +166,7 @@ function beginMouseSelection(event: MouseEvent): void {
     revealHiddenTargetFromLineStart: reveal,
     dragged: false,
   };
-  mouseSelectionDrag = drag;
+  setMouseSelectionDrag(drag);
   clearMultiCursor();
   cancelScheduledSelectionSync();
   setAreaSelection(editor, selection.start, selection.end, selection.direction);
@@ -256,7 +262,7 @@ function moveMouseSelection(event: MouseEvent): void {
 function finishMouseSelection(event: MouseEvent | null): void {
   const drag = mouseSelectionDrag;
   if (!drag) return;
-  mouseSelectionDrag = null;
+  setMouseSelectionDrag(null);
   const input = inputLineEditor();
   const editor = editorTextArea();
   input.style.opacity = drag.opacity;

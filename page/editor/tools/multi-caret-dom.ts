@@ -14,7 +14,7 @@ import { collectDocumentDecorations } from "../line-render";
 import { cancelDeferredLineRender, cancelScheduledRender } from "../view/render-schedule";
 import { getRenderedRowCount, viewState } from "../view/view-state";
 import { hideEditingLine } from "../view/editing-line";
-import { hideInputLineEditor, releaseInputLine, showInputLineText, syncInputLineEditor } from "../editing/input-line";
+import { hideInputLineEditor, releaseInputLine, showInputLineText, syncInputLineEditor } from "../view/input-line";
 import { refreshTransientDecorations } from "../view/transient";
 import { renderDocument } from "../view/document-render";
 import { renderLineCountChange } from "../view/row-splice";

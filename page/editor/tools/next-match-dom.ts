@@ -9,7 +9,7 @@ import { documentText } from "../editing/mirror";
 import { refreshTransientDecorations } from "../view/transient";
 import { revealRange } from "../view/scroll-sync";
 import { scrollCaretIntoView } from "../editing/caret";
-import { syncInputLineEditor } from "../editing/input-line";
+import { syncInputLineEditor } from "../view/input-line";
 import { updateLineNumberMarks } from "../view/line-numbers";
 import type { TextRange } from "../text";
 import { computeNextMatchSelection, findWordAtCaret } from "./multi-caret";

@@ -10,7 +10,7 @@ import {
   renderLineHtml,
   type LineDecoration,
 } from "../line-render";
-import { syncInputLineEditor } from "../editing/input-line";
+import { syncInputLineEditor } from "./input-line";
 import { editorState } from "../state";
 import { linesOf } from "../model/editor-model";
 import { collectDocumentDecorationsNow, getVisibleTextRangeNow, lineRenderContext } from "./decoration-sources";

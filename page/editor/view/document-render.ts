@@ -1,5 +1,5 @@
 // The full render of the active document into the highlight layer.
-import { hideInputLineEditor } from "../editing/input-line";
+import { hideInputLineEditor } from "./input-line";
 import { cancelDeferredRowRender } from "./deferred-render";
 import { hideEditingLine } from "./editing-line";
 import { applyHighlightLayerWidth } from "./layer-width";

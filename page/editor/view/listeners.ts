@@ -4,7 +4,7 @@
 // page's other listeners.
 import { el } from "../../ui";
 import { selectLine } from "../editing/caret";
-import { syncInputLineEditor } from "../editing/input-line";
+import { syncInputLineEditor } from "./input-line";
 import { getEditorSelection } from "../editing/selection";
 import { forgetSavedEditorFocus, rememberEditorFocus } from "../tools/focus-memory";
 import { editorHooks } from "../hooks";

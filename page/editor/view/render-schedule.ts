@@ -2,7 +2,7 @@
 // render. A newer request merges with a pending one: the stronger reason
 // wins, the minimap flags are OR-ed and the earlier due time is kept.
 import { el } from "../../ui";
-import { renderCaretLineNow } from "../editing/input-line";
+import { renderCaretLineNow } from "./input-line";
 import { editorHooks } from "../hooks";
 import { mergeRenderRequests, type RenderReason, type RenderRequest } from "../model/render-diff";
 import { editorState, getActiveTab } from "../state";

@@ -2,7 +2,7 @@
 // editor's own horizontal scroll bar in no-wrap mode: the text area hides its
 // horizontal overflow, and the bar may scroll a buffer past the longest line.
 import { el } from "../../ui";
-import { placeInputLineHorizontally, refreshInputLineSelection, scheduleInputLineSelectionRefresh } from "../editing/input-line";
+import { placeInputLineHorizontally, refreshInputLineSelection, scheduleInputLineSelectionRefresh } from "./input-line";
 import type { TextRange } from "../text";
 import { linesOf } from "../model/editor-model";
 import { layoutMinimap } from "./minimap";

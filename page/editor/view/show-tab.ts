@@ -2,7 +2,7 @@
 // tabs that left the window.
 import { el, part } from "../../ui";
 import { clearHighlightCaches } from "../highlight";
-import { hideInputLineEditor } from "../editing/input-line";
+import { hideInputLineEditor } from "./input-line";
 import { cancelScheduledSelectionSync, syncSelectionFromEditor } from "../editing/selection-sync";
 import { resetEditingSnapshots } from "../editing/state";
 import { forgetUndoHistory } from "../editing/undo";

@@ -5,7 +5,7 @@
 import { editorHooks } from "../hooks";
 import { settingsState, el, holdElement, part } from "../../ui";
 import { getHighlightLanguage } from "../languages";
-import { hideInputLineEditor } from "../editing/input-line";
+import { hideInputLineEditor } from "./input-line";
 import type { EditorDiagnostic } from "../hooks";
 import { editorState, getActiveTab } from "../state";
 import type { EditorTab } from "../tab-record";

@@ -1,7 +1,7 @@
 // Switching between wrapped and scrolled long lines, and re-measuring the
 // wrapped rows when the width they wrap at changes.
 import { el, part } from "../../ui";
-import { hideInputLineEditor } from "../editing/input-line";
+import { hideInputLineEditor } from "./input-line";
 import { renderDocument } from "./document-render";
 import { applyHighlightLayerWidth } from "./layer-width";
 import { renderLineNumbers, updateLineNumberMarks } from "./line-numbers";

@@ -5,20 +5,20 @@
 import { el } from "../../ui";
 import { isEditorFocused } from "../focus";
 import { renderWhitespaceMarkedText } from "../line-render";
-import { getHorizontalScroll } from "../view/scroll-sync";
-import { getRowGeometry, updateLineNumberMarks } from "../view/line-numbers";
-import { measureCharWidth } from "../view/measure";
-import { hideEditingLine, renderEditingLine, type EditingLineFrame } from "../view/editing-line";
-import { isDeferredRenderActive } from "../view/deferred-render";
-import { renderLine } from "../view/row-render";
+import { getHorizontalScroll } from "./scroll-sync";
+import { getRowGeometry, updateLineNumberMarks } from "./line-numbers";
+import { measureCharWidth } from "./measure";
+import { hideEditingLine, renderEditingLine, type EditingLineFrame } from "./editing-line";
+import { isDeferredRenderActive } from "./deferred-render";
+import { renderLine } from "./row-render";
 import { clamp, getLineRangeAt } from "../text";
 import { linesOf, multiCaretRanges } from "../model/editor-model";
-import { editorPane, documentScroller, editorTextArea, focusQuietly, inputLineEditor, isEditorComposing } from "./dom";
-import { getTextRightPadding, measureLineX, readEditorMetrics } from "./metrics";
-import { flushEditorMirror } from "./mirror";
-import { setAreaSelection, type SelectionDirection } from "./selection";
-import { isWrapMode } from "./settings-access";
-import { editingState, inputLineInset } from "./state";
+import { editorPane, documentScroller, editorTextArea, focusQuietly, inputLineEditor, isEditorComposing } from "../editing/dom";
+import { getTextRightPadding, measureLineX, readEditorMetrics } from "../editing/metrics";
+import { flushEditorMirror } from "../editing/mirror";
+import { setAreaSelection, type SelectionDirection } from "../editing/selection";
+import { isWrapMode } from "../editing/settings-access";
+import { editingState, inputLineInset } from "../editing/state";
 import { getActiveTab } from "../state";
 
 function whitespaceLayer(): HTMLElement {
