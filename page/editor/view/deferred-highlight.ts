@@ -3,7 +3,7 @@
 // then, one slice per animation frame of at most `highlightSliceBudgetMs`,
 // the whole-text scan walks on and every pending row that it has passed is
 // highlighted with its comment state, the rows on screen first; the
-// minimap's rows follow a part at a time. An edit goes through the scan
+// minimap's rows grow a part at a time ahead of the scan. An edit goes through the scan
 // cache, which walks on or starts the scan again; after a new start every
 // drawn row is drawn again once the scan has passed it, so no row keeps a
 // state from before the edit. When the scan is done, the rows that show
@@ -136,6 +136,11 @@ function step(): void {
   const deadline = slices.clock() + highlightSliceBudgetMs;
   const text = tab.text;
   const language = getScanLanguage(tab);
+  // The minimap's rows are plain text and cheap: they grow before the scan
+  // takes the frame, once the minimap is laid out for this tab (two frames
+  // after a switch), so its track is not left empty while a long scan runs.
+  const minimapLeft =
+    isGrowingMinimapRows() && !viewState.tabSwitchInProgress ? growMinimapRows(text, minimapRowsPerFrame) : isGrowingMinimapRows();
   // A text that changed without the scan cache following it is scanned afresh.
   scanCache.beginScan(text, language);
   const generation = scanCache.scanGeneration();
@@ -153,11 +158,6 @@ function step(): void {
     markPending(result.syntaxBoundaries.filter((boundary) => boundary.className === "embedded-php-tag"));
   }
   const rowsDone = drawPassedRows(text, scanCache.scanFrontier(text, language), deadline);
-  // The minimap grows once it is laid out for this tab (two frames after a switch).
-  const minimapLeft =
-    isGrowingMinimapRows() && !viewState.tabSwitchInProgress && (slices.clock() < deadline || rowsDone)
-      ? growMinimapRows(text, minimapRowsPerFrame)
-      : isGrowingMinimapRows();
   if (scanned && rowsDone && !minimapLeft) {
     slices.tabId = null;
     setMark(false);

@@ -110,8 +110,8 @@ export function stopGrowingMinimapRows(): void {
 /**
  * Draws up to `count` more of the rows the track shows (with its margin),
  * next to the rows drawn already: from the top of the track's view
- * downwards, then upwards. False once they are all drawn, which ends the
- * growing.
+ * downwards, then upwards; the first call draws at least the track's view.
+ * False once they are all drawn, which ends the growing.
  */
 export function growMinimapRows(text: string, count: number): boolean {
   if (!rowsGrowing || !isMinimapShown()) {
@@ -125,8 +125,10 @@ export function growMinimapRows(text: string, count: number): boolean {
   const wanted = minimapRowsToDraw(rows, scale, track.scrollTop, track.clientHeight);
   const drawn = drawnRangeOf(content);
   if (!drawn || drawn.last > rows || drawn.last < wanted.first || drawn.first > wanted.last) {
+    // The rows the track shows come at once, as plain text: the margins follow.
     const seed = wanted.first === 1 ? 1 : Math.min(wanted.last, wanted.first + minimapRowMargin);
-    drawMinimapRows(text, { first: seed, last: Math.min(wanted.last, seed + count - 1) });
+    const inView = Math.ceil(track.clientHeight / (minimapRowHeight * Math.max(0.01, scale)));
+    drawMinimapRows(text, { first: seed, last: Math.min(wanted.last, seed + Math.max(count, inView) - 1) });
     return true;
   }
   let next = drawn;

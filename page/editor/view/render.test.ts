@@ -3,6 +3,7 @@ import { el, part, readStoredText } from "../../ui";
 import { editorState } from "../state";
 import type { EditorTab } from "../tab-record";
 import { cancelDeferredRowRender, isDeferredRenderActive } from "./deferred-render";
+import { setHighlightClock } from "./deferred-highlight";
 import { renderDocument } from "./document-render";
 import { drawGutterRows } from "./gutter-window";
 import { renderLineNumbers, updateLineNumberMarks } from "./line-numbers";
@@ -109,6 +110,26 @@ describe("a long document", () => {
     const second = highlightLayer().children[1]!;
     expect(second.textContent).toBe("const row1 = 11;");
     expect(second.querySelector(".multiline-comment")).not.toBeNull();
+  });
+
+  it("shows the minimap rows its track holds in the first frame, while the scan still runs", async () => {
+    let now = 0;
+    setHighlightClock(() => (now += 2));
+    try {
+      Object.defineProperty(el("minimap-track"), "clientHeight", { configurable: true, value: 400 });
+      const long = Array.from({ length: 5000 }, (_, index) => `const row${index} = "${index}"; // ${index}`).join("\n");
+      show(addTab(long, { path: "/long.js" }));
+      await vi.advanceTimersToNextFrame();
+      expect(part("editor-area").dataset.deferredHighlight).toBe("true");
+      // 5,000 rows squeezed to the 1,000-row limit: 400 px of track hold 1,000 of them.
+      expect(el("minimap-track").dataset.contentScale).toBe("0.1");
+      const drawn = [...minimapContent().children].map((row) => Number((row as HTMLElement).dataset.line));
+      expect(drawn.slice(0, 3)).toEqual([1, 2, 3]);
+      expect(drawn.length).toBeGreaterThanOrEqual(1000);
+      expect(minimapContent().children[1]!.textContent).toBe('const row1 = "1"; // 1');
+    } finally {
+      setHighlightClock(() => performance.now());
+    }
   });
 
   it("draws the rows again from the text after an edit made while they were being highlighted", async () => {
