@@ -40,7 +40,7 @@ const rectOf = (selector) =>
   );
 
 describe("boxes of the real window", () => {
-  test("a long file's minimap shows rows within a few frames of its text, while the highlighting still runs", async () => {
+  test("a long file's minimap shows rows within a few frames of its text, not after its highlighting", async () => {
     const folder = join(profile.home, "a-rather-long-folder-name-for-the-project/with-several-levels/and-more-levels-below-it/src/components");
     mkdirSync(folder, { recursive: true });
     const path = join(folder, "big.js");
