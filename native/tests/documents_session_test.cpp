@@ -50,6 +50,41 @@ TEST(DocumentsDigest, Sha256AndHex) {
             sha256_hex(std::string("id\0{\"text\":\"\",\"savedText\":\"\"}", 29)) + ".json");
 }
 
+// The escaped saved text is kept between saves: while it stays, every
+// content file still holds exactly the tab's texts, and a saved text that
+// changes (a save to disk, or another tab of the same id) is written anew.
+TEST_F(DocumentsSession, KeptSavedTextFollowsItsChanges) {
+  struct Step {
+    const char* name;
+    std::string text;
+    std::string saved;
+    std::string escaped_text;
+    std::string escaped_saved;
+  };
+  const Step steps[] = {
+      {"first save", "a\"b", "a\"b", "a\\\"b", "a\\\"b"},
+      {"typed", "a\"bc", "a\"b", "a\\\"bc", "a\\\"b"},
+      {"typed again", "a\"bcd", "a\"b", "a\\\"bcd", "a\\\"b"},
+      {"saved to disk", "a\"bcd", "a\"bcd", "a\\\"bcd", "a\\\"bcd"},
+      {"saved text of the same length", "x\ny", "x\tz", "x\\ny", "x\\tz"},
+      {"typed after it", "x\nyy", "x\tz", "x\\nyy", "x\\tz"},
+  };
+  for (const auto& step : steps) {
+    SavedTabState one = tab("t1", step.text);
+    one.savedText = step.saved;
+    ASSERT_TRUE(save({one}, {"t1"}, "t1").ok()) << step.name;
+    std::string name = content_name("t1", step.escaped_text, step.escaped_saved);
+    EXPECT_EQ(content_files(), std::set<std::string>{name}) << step.name;
+    EXPECT_EQ(read_bytes(tabs_dir() / name),
+              "{\"text\":\"" + step.escaped_text + "\",\"savedText\":\"" + step.escaped_saved + "\"}\n")
+        << step.name;
+    auto restored = saved_app_state(app_).sessionTabs;
+    ASSERT_EQ(restored.size(), 1u) << step.name;
+    EXPECT_EQ(restored[0].text, step.text) << step.name;
+    EXPECT_EQ(restored[0].savedText, step.saved) << step.name;
+  }
+}
+
 TEST_F(DocumentsSession, FullSaveExactBytes) {
   std::string file = path_in_root("a.txt");
   write_bytes(file, "disk");

@@ -59,6 +59,24 @@ TEST(Registry, KnowsExactlyTheProgramsCommands) {
   EXPECT_EQ(std::set<std::string_view>(names.begin(), names.end()), expected);
 }
 
+TEST(Registry, CommandAtTheHeadOfACall) {
+  struct Case {
+    const char* message;
+    std::optional<std::string> command;
+  };
+  const Case cases[] = {
+      {R"({"id":12,"command":"save_open_file_session","args":{}})", "save_open_file_session"},
+      {R"({"id":1,"command":"shell:window_show"})", "shell:window_show"},
+      {R"({"command":"save_open_file_session","id":1})", std::nullopt},
+      {R"({"id":,"command":"a"})", std::nullopt},
+      {R"({"id":1,"command":""})", std::nullopt},
+      {R"({"id":1,"command":"a\u0062"})", std::nullopt},
+      {R"({"id":1,"command":"a)", std::nullopt},
+      {R"( {"id":1,"command":"a"})", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(command_at_head(c.message), c.command) << c.message;
+}
+
 TEST(Registry, UnknownNamesAreNotHandled) {
   for (const char* name : {"READ_FILE_TEXT", "read_file_text ", "read_file", "", "shell:window|close"}) {
     auto outcome = call(name, "{}");

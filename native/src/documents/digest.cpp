@@ -1,6 +1,8 @@
 #include "documents/digest.h"
 
-#include <glib.h>
+#include <openssl/evp.h>
+
+#include <new>
 
 namespace nebri::documents {
 
@@ -15,25 +17,20 @@ std::string bytes_to_lower_hex(std::string_view bytes) {
   return hex;
 }
 
-Sha256::Sha256() : checksum_(g_checksum_new(G_CHECKSUM_SHA256)) {}
+Sha256::Sha256() : context_(EVP_MD_CTX_new()) {
+  if (context_ == nullptr || EVP_DigestInit_ex(context_, EVP_sha256(), nullptr) != 1) throw std::bad_alloc();
+}
 
-Sha256::~Sha256() { g_checksum_free(checksum_); }
+Sha256::~Sha256() { EVP_MD_CTX_free(context_); }
 
 void Sha256::update(std::string_view bytes) {
-  // g_checksum_update takes a signed length: feed very large input in pieces.
-  constexpr std::size_t kPiece = 1u << 30;
-  while (!bytes.empty()) {
-    std::size_t n = bytes.size() < kPiece ? bytes.size() : kPiece;
-    g_checksum_update(checksum_, reinterpret_cast<const guchar*>(bytes.data()),
-                      static_cast<gssize>(n));
-    bytes.remove_prefix(n);
-  }
+  if (!bytes.empty()) EVP_DigestUpdate(context_, bytes.data(), bytes.size());
 }
 
 std::string Sha256::digest() {
-  guint8 buffer[32];
-  gsize length = sizeof buffer;
-  g_checksum_get_digest(checksum_, buffer, &length);
+  unsigned char buffer[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  EVP_DigestFinal_ex(context_, buffer, &length);
   return std::string(reinterpret_cast<const char*>(buffer), length);
 }
 

@@ -31,10 +31,12 @@ std::string epoch_nanoseconds_text(const timespec& now) {
   return digits;
 }
 
-int write_synced(const std::string& temporary, std::string_view json, mode_t mode) {
+int write_synced(const std::string& temporary, std::span<const std::string_view> pieces, mode_t mode) {
   UniqueFd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
   if (!fd.valid()) return errno;
-  if (int error = write_all(fd.get(), json)) return error;
+  for (std::string_view piece : pieces) {
+    if (int error = write_all(fd.get(), piece)) return error;
+  }
   if (int error = write_all(fd.get(), "\n")) return error;
   if (::fsync(fd.get()) != 0) return errno;
   return fd.close();
@@ -82,6 +84,11 @@ void sync_folder(const std::filesystem::path& folder) {
 
 Status write_json_atomic(const std::filesystem::path& target, std::string_view compact_json,
                          AtomicWriteModes modes) {
+  return write_json_atomic(target, std::span<const std::string_view>(&compact_json, 1), modes);
+}
+
+Status write_json_atomic(const std::filesystem::path& target, std::span<const std::string_view> pieces,
+                         AtomicWriteModes modes) {
   if (has_nul(target.native())) return make_error(kNulInPathText);
   auto parent = parent_component(target.native());
   if (!parent) return make_error("Invalid state path.");
@@ -91,7 +98,7 @@ Status write_json_atomic(const std::filesystem::path& target, std::string_view c
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   std::string temporary = join_path(*parent, temporary_file_name(target, ::getpid(), now));
-  int error = write_synced(temporary, compact_json, modes.file);
+  int error = write_synced(temporary, pieces, modes.file);
   if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
   if (error != 0) {
     ::unlink(temporary.c_str());

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,9 @@ struct AtomicWriteModes {
 // the target, syncs it and renames it over the target. On failure the
 // temporary file is removed and the target keeps its old content.
 Status write_json_atomic(const std::filesystem::path& target, std::string_view compact_json,
+                         AtomicWriteModes modes = {});
+// The same, with the JSON text given as pieces written one after another.
+Status write_json_atomic(const std::filesystem::path& target, std::span<const std::string_view> pieces,
                          AtomicWriteModes modes = {});
 
 template <class Record>

@@ -5,6 +5,7 @@
 #include "documents/data_folders.h"
 #include "documents/json_files.h"
 #include "documents/paths.h"
+#include "documents/session_content.h"
 #include "documents/session_store.h"
 #include "documents/session_texts.h"
 
@@ -54,6 +55,7 @@ Status save_open_file_session(const AppHandle& app, std::vector<std::string> pat
   std::vector<std::string> kept_ids;
   for (const auto& entry : written->tabs) kept_ids.push_back(entry.id);
   remember_saved_texts(*folder, tabs, revisions, kept_ids);
+  keep_escaped_texts_of(*folder, kept_ids);
   return ok_status();
 }
 

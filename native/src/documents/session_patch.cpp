@@ -7,6 +7,7 @@
 #include "documents/data_folders.h"
 #include "documents/json_files.h"
 #include "documents/paths.h"
+#include "documents/session_content.h"
 #include "documents/session_store.h"
 
 namespace nebri::documents {
@@ -99,9 +100,10 @@ Result<SavedSessionManifest> save_session_patch(const std::filesystem::path& ses
   }
 
   for (const auto& tab : tabs) {
-    std::string content = to_json_text(SavedTabContent{tab.text, tab.savedText});
-    std::string name = content_file_name(tab.id, content);
-    Status written = write_json_atomic(tabs_folder / name, std::string_view(content), kSessionModes);
+    ContentJson content = content_json(session_folder, tab);
+    std::string name = content_file_name_of(tab.id, content);
+    auto pieces = content.pieces();
+    Status written = write_json_atomic(tabs_folder / name, std::span<const std::string_view>(pieces), kSessionModes);
     if (!written) return make_error(written.error());
     put_entry(entries, metadata_of(tab, std::move(name)));
   }

@@ -85,6 +85,20 @@ class ScriptReply {
   JSCContext* context_;
 };
 
+// The command and arguments of a call's message.
+Result<CommandCall> command_call(const char* text, const std::string& label) {
+  auto parsed = json::parse_json(text);
+  if (!parsed || !parsed->is_object() || !parsed->contains("command") || !(*parsed)["command"].is_string()) {
+    return make_error(parsed ? "The call is not a valid command message."
+                             : "The call is not a valid command message: " + parsed.error());
+  }
+  json::Json& message = parsed.value();
+  std::string command = message["command"].get<std::string>();
+  // Moved, never copied: a copy would walk the page's tree once more.
+  json::Json args = message.contains("args") ? std::move(message["args"]) : json::Json::object();
+  return CommandCall{std::move(command), std::move(args), label};
+}
+
 gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
   auto* window = static_cast<ShellWindow*>(data);
   // The reply holds WebKit objects: whichever thread drops the last
@@ -113,19 +127,33 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     answer(make_error("The call was not sent as text."));
     return TRUE;
   }
-  auto parsed = [value] {
-    g_autofree gchar* text = jsc_value_to_string(value);
-    return json::parse_json(text);
-  }();
-  if (!parsed || !parsed->is_object() || !parsed->contains("command") || !(*parsed)["command"].is_string()) {
-    answer(make_error(parsed ? "The call is not a valid command message."
-                             : "The call is not a valid command message: " + parsed.error()));
+  std::shared_ptr<gchar> text(jsc_value_to_string(value), g_free);
+  // A command that runs on a worker has its arguments parsed there too: a
+  // session save may carry whole texts, and parsing them here would hold
+  // the window's next frames back.
+  auto head = command_at_head(text.get());
+  if (head && !label_matches("tab-preview-*", window->label) &&
+      command_mode(shell->command_table(), *head) == CommandMode::Asynchronous && shell->commands().run_blocking) {
+    const CommandTable& table = shell->command_table();
+    const CommandContext& context = shell->commands();
+    context.run_blocking([&table, &context, text, name = *head, label = window->label, answer]() {
+      auto call = command_call(text.get(), label);
+      if (!call) return answer(make_error(call.error()));
+      // The head said which command this is; a message that says otherwise
+      // is not one the page wrote.
+      if (call->name != name) return answer(make_error("The call is not a valid command message."));
+      command_registry(table, context, std::move(call).value(), answer);
+    });
     return TRUE;
   }
-  json::Json& message = parsed.value();
-  std::string command = message["command"].get<std::string>();
-  // Moved, never copied: a copy would walk the page's tree once more.
-  json::Json args = message.contains("args") ? std::move(message["args"]) : json::Json::object();
+  auto parsed = command_call(text.get(), window->label);
+  text.reset();
+  if (!parsed) {
+    answer(make_error(parsed.error()));
+    return TRUE;
+  }
+  std::string command = parsed->name;
+  json::Json args = std::move(parsed->args);
 
   constexpr std::string_view kShellPrefix = "shell:";
   if (command.rfind(kShellPrefix, 0) == 0) {

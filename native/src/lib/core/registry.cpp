@@ -59,6 +59,29 @@ void queue_blocking(const CommandContext& context, std::string_view name, Comman
   }
 }
 
+std::optional<CommandMode> command_mode(const CommandTable& table, std::string_view name) {
+  const CommandEntry* entry = find_command(table, name);
+  if (entry == nullptr) return std::nullopt;
+  return entry->mode;
+}
+
+std::optional<std::string> command_at_head(std::string_view message) {
+  constexpr std::string_view kId = R"({"id":)";
+  constexpr std::string_view kCommand = R"(,"command":")";
+  if (!message.starts_with(kId)) return std::nullopt;
+  std::size_t at = kId.size();
+  std::size_t digits = at;
+  while (digits < message.size() && message[digits] >= '0' && message[digits] <= '9') ++digits;
+  if (digits == at || message.substr(digits, kCommand.size()) != kCommand) return std::nullopt;
+  at = digits + kCommand.size();
+  std::size_t end = at;
+  // Command names are plain ASCII; anything else is left to the full parse.
+  auto plain = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == ':' || c == '-'; };
+  while (end < message.size() && plain(message[end])) ++end;
+  if (end == at || end >= message.size() || message[end] != '"') return std::nullopt;
+  return std::string(message.substr(at, end - at));
+}
+
 bool command_registry(const CommandTable& table, const CommandContext& context, CommandCall call,
                       CommandReply reply) {
   const CommandEntry* entry = find_command(table, call.name);

@@ -2,6 +2,7 @@
 // no command of its own: it runs the table the program's composition hands it.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,14 @@ struct CommandCall {
 // table. The table and the context must outlive every call.
 bool command_registry(const CommandTable& table, const CommandContext& context, CommandCall call,
                       CommandReply reply);
+
+// The mode of the named command; absent when the table has no such name.
+std::optional<CommandMode> command_mode(const CommandTable& table, std::string_view name);
+
+// The command name at the head of a call as the page's bridge writes it,
+// {"id":N,"command":"NAME",...}, so that a call whose arguments are parsed
+// on a worker is known before they are; absent for any other form.
+std::optional<std::string> command_at_head(std::string_view message);
 
 // The text the shell answers for a name that no handler takes.
 std::string command_not_found_text(std::string_view name);

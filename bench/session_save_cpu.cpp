@@ -1,0 +1,135 @@
+// The native CPU of one session save while typing in a 2.5 MiB tab: the
+// page's call text parsed, the changed range applied, the content file
+// escaped, named, written and flushed, the manifest written. Each save
+// inserts or deletes one character at a spread of places, as the page sends
+// it (`base`, `textRange`, the saved text unchanged). Prints the thread CPU
+// and the wall time per save; figures only, nothing here fails on speed.
+//
+//   build/bench/nebri-bench-session-save [saves] [folder for the store]
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "lib/core/registry.h"
+#include "lib/json_parse.h"
+#include "program/commands.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nebri::json::Json;
+
+double thread_cpu_ms() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+double wall_ms() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double percentile(std::vector<double> values, double share) {
+  std::sort(values.begin(), values.end());
+  return values[std::min(values.size() - 1, static_cast<std::size_t>(values.size() * share))];
+}
+
+struct Session {
+  nebri::CommandContext context;
+
+  // The call as the bridge receives it: JSON text, parsed, then run.
+  std::string call(const std::string& message_text) {
+    auto message = nebri::json::parse_json(message_text);
+    if (!message) return message.error();
+    std::string answer = "no answer";
+    nebri::CommandCall call{(*message)["command"].get<std::string>(), std::move((*message)["args"]), "main"};
+    nebri::command_registry(nebri::program::program_commands(), context, std::move(call),
+                            [&](nebri::Result<Json> result) { answer = result ? "" : result.error(); });
+    return answer;
+  }
+};
+
+Json tab_fields(const std::string& id) {
+  return Json{{"id", id},           {"path", nullptr},       {"title", "Untitled"}, {"lineEnding", "\n"},
+              {"savedLineEnding", "\n"}, {"encoding", "utf-8"}, {"savedEncoding", "utf-8"},
+              {"lightweightMode", false}, {"scrollTop", 0.0},  {"scrollLeft", 0.0},
+              {"selectionStart", 0},      {"selectionEnd", 0}, {"diskFingerprint", nullptr}};
+}
+
+std::string save_text(const std::string& id, Json tab) {
+  Json args{{"paths", Json::array()}, {"activePath", nullptr}, {"tabs", Json::array({std::move(tab)})},
+            {"tabOrder", Json::array({id})}, {"activeTabId", id}};
+  return nebri::json::dump_compact(Json{{"id", 1}, {"command", "save_open_file_session"}, {"args", std::move(args)}});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int saves = argc > 1 ? std::atoi(argv[1]) : 40;
+  fs::path root = argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path() / "nebri-bench-session-save";
+  fs::remove_all(root);
+  fs::create_directories(root);
+
+  Session session;
+  session.context.app.config_home = root / ".config";
+  session.context.app.home = root;
+
+  std::string text;
+  for (int line = 0; text.size() < (5u << 19); ++line) {
+    text += std::to_string(line) + ": The quick brown fox jumps over the lazy dog, and the editor keeps it.\n";
+  }
+  const std::string id = "00000000-0000-4000-8000-000000000001";
+  Json whole = tab_fields(id);
+  whole["text"] = text;
+  whole["savedText"] = text;
+  whole["revision"] = "r0";
+  double started = thread_cpu_ms();
+  std::string error = session.call(save_text(id, whole));
+  if (!error.empty()) {
+    std::fprintf(stderr, "first save failed: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("first save, whole %.1f MiB tab: %.1f ms CPU\n", text.size() / 1048576.0, thread_cpu_ms() - started);
+
+  // Typing: one character added, then taken away again, at places spread
+  // over the text (UTF-16 units equal bytes in this ASCII text).
+  std::string saved = text;
+  std::vector<double> cpu;
+  std::vector<double> wall;
+  for (int i = 1; i <= saves; ++i) {
+    std::size_t at = (static_cast<std::size_t>(i) * 7919 * 131) % saved.size();
+    bool insert = i % 2 == 1;
+    std::size_t before_length = text.size();
+    Json range = insert ? Json{{"start", at}, {"end", at}, {"text", "x"}}
+                        : Json{{"start", at}, {"end", at + 1}, {"text", ""}};
+    if (insert) text.insert(at, "x");
+    else text.erase(at, 1);
+    Json change = tab_fields(id);
+    change["revision"] = "r" + std::to_string(i);
+    change["base"] = Json{{"revision", "r" + std::to_string(i - 1)}, {"textLength", before_length},
+                          {"savedTextLength", saved.size()}};
+    change["textRange"] = range;
+    std::string message = save_text(id, change);
+    double cpu_start = thread_cpu_ms();
+    double wall_start = wall_ms();
+    error = session.call(message);
+    cpu.push_back(thread_cpu_ms() - cpu_start);
+    wall.push_back(wall_ms() - wall_start);
+    if (!error.empty()) {
+      std::fprintf(stderr, "save %d failed: %s\n", i, error.c_str());
+      return 1;
+    }
+  }
+  std::printf("session save after one key, %.1f MiB tab (text and saved text), %d saves:\n", saved.size() / 1048576.0,
+              saves);
+  std::printf("  native CPU per save: median %.1f ms, p95 %.1f ms\n", percentile(cpu, 0.5), percentile(cpu, 0.95));
+  std::printf("  wall per save (flushes included): median %.1f ms, p95 %.1f ms\n", percentile(wall, 0.5),
+              percentile(wall, 0.95));
+  fs::remove_all(root);
+  return 0;
+}
