@@ -205,7 +205,7 @@ if (folderCycles.length === 0) {
 
 // Value-import cycles inside one subsystem folder. The folders named here
 // still have some; every other folder must stay free of them.
-const cycleFoldersLeft = new Set(["documents", "editor", "explorer"]);
+const cycleFoldersLeft = new Set(["documents", "explorer"]);
 const valueGraph = new Map(modules.map((file) => [file, valueImportsOf(file)]));
 const sameFolderGraph = new Map(
   [...valueGraph].map(([file, targets]) => [file, targets.filter((target) => folderOf(target) === folderOf(file))]),

@@ -18,7 +18,7 @@ import { isEditorFocused } from "../../editor/focus";
 import { scheduleSelectionSync } from "../../editor/editing/selection-sync";
 import { alignSelectedOperators, convertSelectionIndentation } from "../../editor/tools/line-tools-dom";
 import { onWindowResize } from "../../editor/view/listeners";
-import { endMinimapDrag } from "../../editor/view/minimap";
+import { endMinimapDrag } from "../../editor/view/minimap-drag";
 import { on, onBackdrop, popover, stopping } from "./listen";
 
 /** The colour code typed into the colour field, or null while it is not a full code. */

@@ -1,15 +1,8 @@
 // Keeping the caret in view and the caret jumps by command.
 import { editorHooks } from "../hooks";
 import { dispatchNoMultiCarets } from "../model/selection-dispatch";
-import {
-  getHorizontalScroll,
-  revealRange,
-  setHorizontalScroll,
-  sizeHorizontalScrollbar,
-  syncEditorScroll,
-  syncLineNumberScroll,
-} from "../view/scroll-sync";
-import { getRowGeometry, updateLineNumberMarks } from "../view/line-numbers";
+import { getHorizontalScroll, setHorizontalScroll, sizeHorizontalScrollbar, syncEditorScroll, syncLineNumberScroll } from "../view/scroll-sync";
+import { getRowGeometry, updateLineNumberMarks, revealRange } from "../view/line-numbers";
 import { renderCaretLine } from "../view/editing-line";
 import { scheduleTransientDecorationRefresh } from "../view/transient";
 import { clamp, getLineRangeAt } from "../text";

@@ -24,7 +24,6 @@ vi.mock(
     distributePasteText: vi.fn((text: string) => text),
     getSortedMultiCursorRanges: vi.fn(() => []),
     isInputLineInputSuppressed: vi.fn(() => false),
-    multiCursorRanges: [],
   }),
 );
 vi.mock(
@@ -36,7 +35,7 @@ vi.mock("../view/editing-line", withStubs(mocksNamed(["hideEditingLine", "render
 vi.mock(
   "../view/line-numbers",
   withStubs({
-    ...mocksNamed(["renderLineNumbers", "updateLineNumberMarks"]),
+    ...mocksNamed(["renderLineNumbers", "revealRange", "updateLineNumberMarks"]),
     getRowGeometry: vi.fn(() => ({ top: 0, height: 24 })),
   }),
 );
@@ -63,11 +62,9 @@ vi.mock(
   "../view/scroll-sync",
   withStubs({
     ...mocksNamed([
-      "revealRange",
       "setHorizontalScroll",
       "sizeHorizontalScrollbar",
       "syncEditorScroll",
-      "syncHorizontalOverlays",
       "syncLineNumberScroll",
     ]),
     getHorizontalScroll: vi.fn(() => 0),

@@ -2,13 +2,7 @@
 // Registered once by the frame and never removed.
 import { el } from "../../ui";
 import { clearMultiCursor } from "../tools/multi-caret-dom";
-import {
-  getHorizontalScroll,
-  setHorizontalScroll,
-  syncEditorScroll,
-  syncHorizontalOverlays,
-  syncLineNumberScroll,
-} from "../view/scroll-sync";
+import { getHorizontalScroll, setHorizontalScroll, syncEditorScroll, syncLineNumberScroll } from "../view/scroll-sync";
 import { scrollCaretIntoView } from "./caret";
 import {
   handleEditorCompositionEnd,
@@ -26,13 +20,7 @@ import {
   handleInputLineInput,
   handleInputLinePaste,
 } from "./input-pipeline";
-import {
-  placeInputLineHorizontally,
-  refreshInputLineSelection,
-  renderInputLineSelection,
-  scheduleInputLineSelectionRefresh,
-  syncInputLineEditor,
-} from "../view/input-line";
+import { placeInputLineHorizontally, refreshInputLineSelection, renderInputLineSelection, scheduleInputLineSelectionRefresh, syncInputLineEditor, syncHorizontalOverlays } from "../view/input-line";
 import { handleEditorKeydown, handleInputLineKeydown } from "./keys";
 import { flushEditorMirror } from "./mirror";
 import { isNavigationKey, scheduleSelectionSync } from "./selection-sync";

@@ -3,7 +3,7 @@
 // view's own selection is prevented: the drawn text need not lie where the
 // text areas would put it.
 import { documentScroller, editorTextArea, focusQuietly, inputLineEditor, isEditorComposing, isInputLineFocused } from "../editing/dom";
-import { renderInputLineSelection, scheduleInputLineSelectionRefresh, syncInputLineEditor } from "../view/input-line";
+import { renderInputLineSelection, scheduleInputLineSelectionRefresh, syncInputLineEditor, syncHorizontalOverlays } from "../view/input-line";
 import { flushEditorMirror } from "../editing/mirror";
 import {
   getEditorSelection,
@@ -18,7 +18,7 @@ import { isWrapMode } from "../editing/settings-access";
 import { editingState } from "../editing/state";
 import { clearMultiCursor } from "./multi-caret-dom";
 import { updateLineNumberMarks } from "../view/line-numbers";
-import { getHorizontalScroll, setHorizontalScroll, syncHorizontalOverlays, syncLineNumberScroll } from "../view/scroll-sync";
+import { getHorizontalScroll, setHorizontalScroll, syncLineNumberScroll } from "../view/scroll-sync";
 import type { EditorTab } from "../tab-record";
 import { getLineRangeAt } from "../text";
 import { linesOf } from "../model/editor-model";

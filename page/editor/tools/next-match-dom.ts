@@ -7,10 +7,10 @@ import { editorTextArea, focusQuietly } from "../editing/dom";
 import { getEditorSelection, setDocumentSelection } from "../editing/selection";
 import { documentText } from "../editing/mirror";
 import { refreshTransientDecorations } from "../view/transient";
-import { revealRange } from "../view/scroll-sync";
+
 import { scrollCaretIntoView } from "../editing/caret";
 import { syncInputLineEditor } from "../view/input-line";
-import { updateLineNumberMarks } from "../view/line-numbers";
+import { updateLineNumberMarks, revealRange } from "../view/line-numbers";
 import type { TextRange } from "../text";
 import { computeNextMatchSelection, findWordAtCaret } from "./multi-caret";
 import { setMultiCursorRanges } from "./multi-caret-dom";

@@ -45,6 +45,11 @@ export function isDeferredHighlightActive(tabId: string): boolean {
   return slices.tabId === tabId;
 }
 
+/** True while pasted rows or the highlighting after the first screen are still being drawn for the tab. */
+export function isDeferredRenderActive(tabId: string): boolean {
+  return viewState.deferredRowTabId === tabId || isDeferredHighlightActive(tabId);
+}
+
 /** Published on `.editor-area` while the slices run. */
 function setMark(on: boolean): void {
   const area = part("editor-area");

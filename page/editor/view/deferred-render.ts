@@ -11,6 +11,7 @@ import {
   type LineDecoration,
 } from "../line-render";
 import { syncInputLineEditor } from "./input-line";
+import { viewState } from "./view-state";
 import { editorState } from "../state";
 import { linesOf } from "../model/editor-model";
 import { collectDocumentDecorationsNow, getVisibleTextRangeNow, lineRenderContext } from "./decoration-sources";
@@ -21,14 +22,13 @@ import { currentRowsOf, findChangedLines, unmatchedDecorationRows } from "./row-
 import { syncEditorScroll } from "./scroll-sync";
 import { takeTransientState } from "./transient";
 import { rowElement } from "./row-window";
-import { isDeferredHighlightActive } from "./deferred-highlight";
+import { isDeferredRenderActive } from "./deferred-highlight";
 
 export const deferredFrameBudgetMs = 7;
 
 const deferred = {
   generation: 0,
   frame: 0,
-  tabId: null as string | null,
 };
 
 function setMark(on: boolean): void {
@@ -41,19 +41,16 @@ export function cancelDeferredRowRender(): void {
   deferred.generation += 1;
   if (deferred.frame !== 0) cancelAnimationFrame(deferred.frame);
   deferred.frame = 0;
-  deferred.tabId = null;
+  viewState.deferredRowTabId = null;
   setMark(false);
 }
 
 /** True while pasted rows are still being drawn for the tab. */
 export function isDeferredRowRenderActive(tabId: string): boolean {
-  return deferred.tabId !== null && deferred.tabId === tabId;
+  return viewState.deferredRowTabId !== null && viewState.deferredRowTabId === tabId;
 }
 
-/** True while pasted rows or the highlighting after the first screen are still being drawn for the tab. */
-export function isDeferredRenderActive(tabId: string): boolean {
-  return isDeferredRowRenderActive(tabId) || isDeferredHighlightActive(tabId);
-}
+export { isDeferredRenderActive };
 
 function activeTabText(tabId: string): string | null {
   if (editorState.activeTabId !== tabId) return null;
@@ -79,7 +76,7 @@ function drawRow(text: string, row: number, byLine: ReadonlyMap<number, readonly
 }
 
 function finish(tabId: string, text: string): void {
-  deferred.tabId = null;
+  viewState.deferredRowTabId = null;
   deferred.frame = 0;
   setMark(false);
   takeTransientState(text);
@@ -105,7 +102,7 @@ export function renderRowsInFrames(
 ): void {
   cancelDeferredRowRender();
   const generation = deferred.generation;
-  deferred.tabId = tabId;
+  viewState.deferredRowTabId = tabId;
   setMark(true);
   let queue: number[] | null = null;
   let byLine: Map<number, LineDecoration[]> | null = null;
@@ -143,7 +140,7 @@ export function renderRowsInFrames(
       return;
     }
     if (!queue && !plan()) {
-      deferred.tabId = null;
+      viewState.deferredRowTabId = null;
       setMark(false);
       return;
     }

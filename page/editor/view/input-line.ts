@@ -5,11 +5,11 @@
 import { el } from "../../ui";
 import { isEditorFocused } from "../focus";
 import { renderWhitespaceMarkedText } from "../line-render";
-import { getHorizontalScroll } from "./scroll-sync";
+import { getHorizontalScroll, sizeHorizontalScrollbar, syncEditorScroll } from "./scroll-sync";
 import { getRowGeometry, updateLineNumberMarks } from "./line-numbers";
 import { measureCharWidth } from "./measure";
 import { hideEditingLine, renderEditingLine, type EditingLineFrame } from "./editing-line";
-import { isDeferredRenderActive } from "./deferred-render";
+import { isDeferredRenderActive } from "./deferred-highlight";
 import { renderLine } from "./row-render";
 import { clamp, getLineRangeAt } from "../text";
 import { linesOf, multiCaretRanges } from "../model/editor-model";
@@ -20,6 +20,7 @@ import { setAreaSelection, type SelectionDirection } from "../editing/selection"
 import { isWrapMode } from "../editing/settings-access";
 import { editingState, inputLineInset } from "../editing/state";
 import { getActiveTab } from "../state";
+import { cssNumber } from "../css-number";
 
 function whitespaceLayer(): HTMLElement {
   return el("input-line-whitespace-layer");
@@ -351,4 +352,22 @@ export function renderCaretLineNow(text: string): void {
   const start = editingState.inputLineStart ?? getLineRangeAt(text, tab.selectionEnd).start;
   renderLine(text, Math.min(start, text.length), editingState.inputLineRow);
   updateLineNumberMarks(text);
+}
+
+/** After a horizontal scroll: the editing line and the input line follow, then every layer. */
+export function syncHorizontalOverlays(): void {
+  sizeHorizontalScrollbar();
+  const area = editorTextArea();
+  const editingLine = el("editing-line-layer");
+  if (!editingLine.hidden) {
+    editingLine.style.left = `${cssNumber(getComputedStyle(area).paddingLeft, 0) - getHorizontalScroll()}px`;
+  }
+  const inputLine = el<HTMLTextAreaElement>("input-line-editor");
+  if (!inputLine.hidden) {
+    inputLine.scrollLeft = getHorizontalScroll();
+    placeInputLineHorizontally();
+    refreshInputLineSelection();
+    scheduleInputLineSelectionRefresh();
+  }
+  syncEditorScroll();
 }

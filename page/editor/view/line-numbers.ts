@@ -3,7 +3,7 @@
 import { editorHooks } from "../hooks";
 import { el } from "../../ui";
 import { findMatchLines } from "../tools/tag-match";
-import { clamp } from "../text";
+import { clamp, type TextRange } from "../text";
 import { linesOf } from "../model/editor-model";
 import { isWrapMode } from "./wrap-mode";
 import { highlightLayer, lineNumbersList, viewState } from "./view-state";
@@ -14,6 +14,7 @@ import { syncEditorScroll, syncLineNumberScroll } from "./scroll-sync";
 import { cssNumber } from "../css-number";
 import { getActiveTab } from "../state";
 import { textPaddingTop } from "../editing/metrics";
+import { documentScroller } from "../editing/dom";
 import { wrapHeightsFor } from "./wrap-layout";
 import { measureWrappedRows } from "./wrap-rows";
 
@@ -130,4 +131,17 @@ export function syncLineNumberHeights(rows?: Iterable<number>): void {
   syncLineNumberScroll();
   renderCurrentLineHighlight(getActiveTab()?.text ?? "");
   syncEditorScroll(false);
+}
+
+/** Scrolls the row of the range's start to 35 % of the view height unless it is wholly visible. */
+export function revealRange(text: string, range: TextRange): void {
+  const area = documentScroller();
+  const geometry = getRowGeometry(text, linesOf(text).lineAt(range.start));
+  const top = Math.max(0, geometry.top);
+  const bottom = top + geometry.height;
+  const view = area.clientHeight;
+  if (top >= area.scrollTop && bottom <= area.scrollTop + view) return;
+  area.scrollTop = Math.max(0, top - 0.35 * view);
+  syncLineNumberScroll();
+  syncEditorScroll();
 }

@@ -4,25 +4,17 @@
 // page's other listeners.
 import { el } from "../../ui";
 import { selectLine } from "../editing/caret";
-import { syncInputLineEditor } from "./input-line";
+import { syncInputLineEditor, syncHorizontalOverlays } from "./input-line";
 import { getEditorSelection } from "../editing/selection";
 import { forgetSavedEditorFocus, rememberEditorFocus } from "../tools/focus-memory";
 import { editorHooks } from "../hooks";
 import { isEditingLineShown, renderCaretLine } from "./editing-line";
 import { applyHighlightLayerWidth } from "./layer-width";
-import { layoutMinimap, moveMinimapDrag, startMinimapDrag } from "./minimap";
+import { layoutMinimap } from "./minimap";
+import { moveMinimapDrag, startMinimapDrag } from "./minimap-drag";
 import { lineOfElement } from "./row-window";
 import { scheduleRender } from "./render-schedule";
-import {
-  clampEditorScrollLeft,
-  forgetHorizontalMeasure,
-  getHorizontalScroll,
-  setHorizontalScroll,
-  sizeHorizontalScrollbar,
-  syncEditorScroll,
-  syncHorizontalOverlays,
-  syncLineNumberScroll,
-} from "./scroll-sync";
+import { clampEditorScrollLeft, forgetHorizontalMeasure, getHorizontalScroll, setHorizontalScroll, sizeHorizontalScrollbar, syncEditorScroll, syncLineNumberScroll } from "./scroll-sync";
 import { scheduleTransientDecorationRefresh } from "./transient";
 import { scheduleWrapMetricsRender } from "./wrap";
 import { isWrapMode } from "./wrap-mode";

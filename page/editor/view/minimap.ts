@@ -1,5 +1,5 @@
 // The minimap: one plain-text row per line squeezed into the track, the
-// viewport box, search marks, visibility, refresh and pointer dragging.
+// viewport box, search marks, visibility and refresh.
 import { editorHooks } from "../hooks";
 import { settingsState, el, part, setButtonBusy, writeStoredText } from "../../ui";
 import { escapeHtml } from "../line-render";
@@ -8,12 +8,10 @@ import {
   computeMinimapGeometry,
   findMinimapSearchRows,
   maximumCompressedRows,
-  minimapAutoScrollStep,
   minimapRowCharacters,
   minimapRowHeight,
   minimapTextColor,
 } from "./minimap-geometry";
-import { syncEditorScroll, syncLineNumberScroll } from "./scroll-sync";
 import { linesOf } from "../model/editor-model";
 import { applyWindowPadding, drawnChild, drawnRangeOf, reconcileRows, uniformRowSpace } from "./row-window";
 import type { RowRange } from "./visible-rows";
@@ -24,11 +22,6 @@ import { documentScroller } from "../editing/dom";
 const defaultMinimapBackground = "#2b3440";
 const defaultMinimapText = "#7d7d7d";
 
-const drag = {
-  active: false,
-  lastY: null as number | null,
-  frame: 0,
-};
 let refreshing = false;
 
 /** The minimap is wanted and the active tab is not lightweight. */
@@ -228,7 +221,7 @@ export function layoutMinimap(): void {
   track.dataset.contentHeight = String(geometry.contentHeight);
   track.dataset.maximumCompressedRows = String(maximumCompressedRows);
   track.dataset.maxScrollTop = String(geometry.maxTrackScrollTop);
-  if (!drag.active) track.scrollTop = geometry.trackScrollTop;
+  if (!viewState.minimapDragging) track.scrollTop = geometry.trackScrollTop;
   // The rows the track now shows are drawn (the rows element is empty while the minimap is not shown).
   const tab = getActiveTab();
   const drawn = drawnRangeOf(rows);
@@ -282,67 +275,4 @@ export async function refreshMinimap(): Promise<void> {
     refreshing = false;
     setButtonBusy(button, false);
   }
-}
-
-/** The point's fraction of the minimap content becomes the document's scroll fraction. */
-export function scrollEditorToMinimapPoint(y: number): void {
-  const track = el("minimap-track");
-  const box = track.getBoundingClientRect();
-  const point = Math.min(Math.max(y, box.top), box.bottom) - box.top + track.scrollTop;
-  const scroller = documentScroller();
-  const range = Math.max(0, scroller.scrollHeight - scroller.clientHeight);
-  const stored = Number(track.dataset.contentHeight);
-  const contentHeight = stored > 0 ? stored : track.clientHeight;
-  scroller.scrollTop = range <= 0 ? 0 : Math.min(Math.max(point / Math.max(1, contentHeight), 0), 1) * range;
-  syncLineNumberScroll();
-  syncEditorScroll();
-}
-
-function autoScrollFrame(): void {
-  drag.frame = 0;
-  if (!drag.active || drag.lastY === null) return;
-  const track = el("minimap-track");
-  const box = track.getBoundingClientRect();
-  const step = minimapAutoScrollStep(drag.lastY, box.top, box.bottom);
-  if (step === 0) return;
-  const before = track.scrollTop;
-  track.scrollTop = Math.min(Math.max(before + step, 0), Math.max(0, track.scrollHeight - track.clientHeight));
-  scrollEditorToMinimapPoint(drag.lastY);
-  if (track.scrollTop !== before) drag.frame = requestAnimationFrame(autoScrollFrame);
-}
-
-export function dragMinimapTo(y: number): void {
-  drag.lastY = y;
-  scrollEditorToMinimapPoint(y);
-  if (drag.frame !== 0) return;
-  const box = el("minimap-track").getBoundingClientRect();
-  if (minimapAutoScrollStep(y, box.top, box.bottom) !== 0) drag.frame = requestAnimationFrame(autoScrollFrame);
-}
-
-export function startMinimapDrag(event: PointerEvent): void {
-  if (event.button !== 0 || !editorState.minimapVisible) return;
-  drag.active = true;
-  (event.currentTarget as HTMLElement).setPointerCapture?.(event.pointerId);
-  dragMinimapTo(event.clientY);
-}
-
-export function moveMinimapDrag(event: PointerEvent): void {
-  const target = event.currentTarget as HTMLElement;
-  if (!drag.active || !target.hasPointerCapture?.(event.pointerId)) return;
-  dragMinimapTo(event.clientY);
-}
-
-export function endMinimapDrag(event: PointerEvent): void {
-  drag.active = false;
-  drag.lastY = null;
-  if (drag.frame !== 0) cancelAnimationFrame(drag.frame);
-  drag.frame = 0;
-  const target = event.currentTarget as HTMLElement;
-  if (target.hasPointerCapture?.(event.pointerId)) target.releasePointerCapture(event.pointerId);
-  layoutMinimap();
-}
-
-/** True while a minimap drag lasts. */
-export function isMinimapDragging(): boolean {
-  return drag.active;
 }

@@ -2,11 +2,7 @@
 // editor's own horizontal scroll bar in no-wrap mode: the text area hides its
 // horizontal overflow, and the bar may scroll a buffer past the longest line.
 import { el } from "../../ui";
-import { placeInputLineHorizontally, refreshInputLineSelection, scheduleInputLineSelectionRefresh } from "./input-line";
-import type { TextRange } from "../text";
-import { linesOf } from "../model/editor-model";
 import { layoutMinimap } from "./minimap";
-import { getRowGeometry } from "./line-numbers";
 import { refreshDrawnWindow } from "./window-render";
 import { isWrapMode } from "./wrap-mode";
 import { highlightLayer, lineNumbersList } from "./view-state";
@@ -114,35 +110,4 @@ export function syncEditorScroll(layoutMinimapToo = true): void {
   highlightLayer().style.transform = `translate(${-h}px, ${-v}px)`;
   el("line-highlight-layer").style.transform = `translateY(${-v}px)`;
   if (layoutMinimapToo) layoutMinimap();
-}
-
-/** After a horizontal scroll: the editing line and the input line follow, then every layer. */
-export function syncHorizontalOverlays(): void {
-  sizeHorizontalScrollbar();
-  const area = editor();
-  const editingLine = el("editing-line-layer");
-  if (!editingLine.hidden) {
-    editingLine.style.left = `${cssNumber(getComputedStyle(area).paddingLeft, 0) - getHorizontalScroll()}px`;
-  }
-  const inputLine = el<HTMLTextAreaElement>("input-line-editor");
-  if (!inputLine.hidden) {
-    inputLine.scrollLeft = getHorizontalScroll();
-    placeInputLineHorizontally();
-    refreshInputLineSelection();
-    scheduleInputLineSelectionRefresh();
-  }
-  syncEditorScroll();
-}
-
-/** Scrolls the row of the range's start to 35 % of the view height unless it is wholly visible. */
-export function revealRange(text: string, range: TextRange): void {
-  const area = documentScroller();
-  const geometry = getRowGeometry(text, linesOf(text).lineAt(range.start));
-  const top = Math.max(0, geometry.top);
-  const bottom = top + geometry.height;
-  const view = area.clientHeight;
-  if (top >= area.scrollTop && bottom <= area.scrollTop + view) return;
-  area.scrollTop = Math.max(0, top - 0.35 * view);
-  syncLineNumberScroll();
-  syncEditorScroll();
 }

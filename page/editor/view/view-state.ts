@@ -20,6 +20,10 @@ export const viewState = {
   minimapSearchRows: [] as number[],
   /** True from the start of a tab show until its second animation frame. */
   tabSwitchInProgress: false,
+  /** The tab whose pasted rows are drawn a slice at a time (written by the deferred row render). */
+  deferredRowTabId: null as string | null,
+  /** A pointer drags on the minimap: the track's scroll is the pointer's, not the layout's. */
+  minimapDragging: false,
 };
 
 function mountedTargets(): TabViewTargets {

@@ -8,7 +8,7 @@ import { getEditorSelection, setDocumentSelection } from "../../editor/editing/s
 import { el, uiText } from "../../ui";
 import { getActiveTab } from "../../editor/state";
 import type { EditorTab } from "../../editor/tab-record";
-import { revealRange } from "../../editor/view/scroll-sync";
+import { revealRange } from "../../editor/view/line-numbers";
 import { refreshTransientDecorations } from "../../editor/view/transient";
 import { toolsState } from "../state";
 import { findAllMatches, pickMatchFrom, replaceEveryMatch, type SearchMatch } from "./find-matches";
