@@ -2,7 +2,7 @@ import { describe, expect, test } from "vitest";
 import { diffTexts, type TextRange } from "../text";
 import { scanCommentRanges } from "../scan";
 import { LineIndex } from "./line-index";
-import { findChangedLines, mergeRenderRequests, rowsOfRanges, type RenderRequest } from "./render-diff";
+import { findChangedLines, mergeRenderRequests, rowsOfRangeList, rowsOfRanges, type RenderRequest } from "./render-diff";
 
 /** A range source that scans every text it is asked about and counts the scans. */
 function scanningSource(language: string, oldRanges?: readonly TextRange[]) {
@@ -49,6 +49,18 @@ describe("findChangedLines", () => {
     expect(scanned).toEqual([after]);
   });
 
+  test("an edit over the whole text with a comment on every other row names each row once", () => {
+    // 200,000 rows and 100,000 comments inside one edit: drawing the rows of
+    // each comment carried into the edit over the whole edit took minutes.
+    const rows = 200000;
+    const before = Array.from({ length: rows }, (_, index) => (index % 2 === 0 ? `// c${index}` : `x${index};`)).join("\n");
+    const after = before.replaceAll("// c", "// cc");
+    const changed = changedRows("c", before, after);
+    // From the first comment's row to the last one's, the last row of code after it untouched.
+    expect(changed.length).toBe(rows - 1);
+    expect(changed.every((row, index) => row === index + 1)).toBe(true);
+  });
+
   test("an edit far from tokens and strings does not look at the comment ranges at all", () => {
     const { scanned, source } = scanningSource("c");
     findChangedLines(code, code.replace("c = 3", "c = 35"), null, source);
@@ -70,6 +82,17 @@ describe("rows of offsets", () => {
 
   test("a range reaches the row of its last character, not of its end", () => {
     expect([...rowsOfRanges("ab\ncd\nef", [{ start: 1, end: 3 }, { start: 7, end: 7 }])]).toEqual([1, 3]);
+  });
+
+  test.each<[string, { start: number; end: number }[], number[]]>([
+    ["none", [], []],
+    ["disjoint, out of order", [{ start: 9, end: 10 }, { start: 0, end: 1 }], [1, 4]],
+    ["nested", [{ start: 0, end: 11 }, { start: 3, end: 4 }], [1, 2, 3, 4]],
+    ["overlapping", [{ start: 0, end: 4 }, { start: 3, end: 7 }], [1, 2, 3]],
+    ["touching rows", [{ start: 0, end: 2 }, { start: 3, end: 5 }], [1, 2]],
+    ["empty ranges", [{ start: 3, end: 3 }, { start: 3, end: 3 }], [2]],
+  ])("rowsOfRangeList: %s", (_name, ranges, rows) => {
+    expect(rowsOfRangeList(LineIndex.of("ab\ncd\nef\ngh"), ranges)).toEqual(rows);
   });
 });
 

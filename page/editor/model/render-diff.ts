@@ -5,20 +5,30 @@ import { touchesCommentToken } from "../scan-edits";
 import { linesOf } from "./editor-model";
 import type { LineLookup } from "./line-index";
 
-/** Rows from the row of a range's start to the row of max(start, end - 1). */
-export function addRowsOfRange(rows: Set<number>, index: LineLookup, range: TextRange): void {
-  const first = index.lineAt(range.start);
-  const last = index.lineAt(Math.max(range.start, range.end - 1));
-  for (let row = first; row <= last; row += 1) rows.add(row);
+/**
+ * Every row touched by any of the ranges (from the row of a range's start
+ * to the row of max(start, end - 1)), once each and ascending. The
+ * ranges' row spans are merged first, so many ranges over the same rows
+ * (comments inside one edit of the whole text) cost their number plus the
+ * rows, never their number times the rows.
+ */
+export function rowsOfRangeList(index: LineLookup, ranges: readonly TextRange[]): number[] {
+  const spans = ranges
+    .map((range) => ({ first: index.lineAt(range.start), last: index.lineAt(Math.max(range.start, range.end - 1)) }))
+    .sort((a, b) => a.first - b.first);
+  const rows: number[] = [];
+  let next = -Infinity;
+  for (const { first, last } of spans) {
+    for (let row = Math.max(first, next); row <= last; row += 1) rows.push(row);
+    next = Math.max(next, last + 1);
+  }
+  return rows;
 }
 
 /** Rows touched by any of the ranges. */
 export function rowsOfRanges(text: string, ranges: readonly TextRange[]): Set<number> {
-  const rows = new Set<number>();
-  if (ranges.length === 0) return rows;
-  const index = linesOf(text);
-  for (const range of ranges) addRowsOfRange(rows, index, range);
-  return rows;
+  if (ranges.length === 0) return new Set<number>();
+  return new Set(rowsOfRangeList(linesOf(text), ranges));
 }
 
 /** Where the comment ranges of both texts come from; the old ones should be taken before the cache moves on. */
@@ -99,22 +109,25 @@ export function findChangedLines(
   if (sameRanges(oldRanges, newRanges)) return [];
 
   const index = linesOf(newText);
-  const rows = new Set<number>([index.lineAt(edit.nextStart), index.lineAt(Math.max(edit.nextStart, edit.nextEnd - 1))]);
+  const changed: TextRange[] = [
+    { start: edit.nextStart, end: edit.nextStart + 1 },
+    { start: Math.max(edit.nextStart, edit.nextEnd - 1), end: Math.max(edit.nextStart, edit.nextEnd - 1) + 1 },
+  ];
   const carried = oldRanges.map((range) => carryRange(range, edit, newText.length));
   const newKeys = new Set(newRanges.map((range) => `${range.start}:${range.end}`));
   const carriedKeys = new Set(carried.map((range) => `${range.start}:${range.end}`));
   carried.forEach((range, i) => {
     // Ranges that did not survive the edit unchanged lost (part of) their comment state.
     if (touches(oldRanges[i]!, edit.beforeStart, edit.beforeEnd) || !newKeys.has(`${range.start}:${range.end}`)) {
-      addRowsOfRange(rows, index, range);
+      changed.push(range);
     }
   });
   for (const range of newRanges) {
     if (touches(range, edit.nextStart, edit.nextEnd) || !carriedKeys.has(`${range.start}:${range.end}`)) {
-      addRowsOfRange(rows, index, range);
+      changed.push(range);
     }
   }
-  return [...rows].filter((row) => row >= 1 && row <= index.lineCount).sort((a, b) => a - b);
+  return rowsOfRangeList(index, changed).filter((row) => row >= 1 && row <= index.lineCount);
 }
 
 export type RenderReason = "document-change" | "diagnostics-change" | "metrics-change" | "theme-change";
