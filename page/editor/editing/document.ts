@@ -12,6 +12,7 @@ import { renderCaretLine } from "../view/editing-line";
 import { renderDocument } from "../view/document-render";
 import { renderLineCountChange } from "../view/row-splice";
 import { renderLineNumbers } from "../view/line-numbers";
+import { wholeDocumentRows } from "../view/row-window";
 import type { EditorTab } from "../tab-record";
 import { clamp } from "../text";
 import { scrollCaretIntoView } from "./caret";
@@ -44,14 +45,40 @@ interface DocumentEdit {
   record: boolean;
 }
 
+/** Whether `text` holds more than `limit` line breaks in [start, end); stops counting at the limit. */
+function spansMoreLines(text: string, start: number, end: number, limit: number): boolean {
+  let count = 0;
+  for (let at = text.indexOf("\n", start); at !== -1 && at < end; at = text.indexOf("\n", at + 1)) {
+    count += 1;
+    if (count > limit) return true;
+  }
+  return false;
+}
+
+/**
+ * A change over more rows than a document is drawn whole up to (replace
+ * all, its undo, a reload): drawn anew with its scan in slices, like a text
+ * just opened, instead of being spliced after a scan of the whole text.
+ */
+function isWideChange(before: string, change: TextReplacement): boolean {
+  return (
+    spansMoreLines(before, change.start, change.end, wholeDocumentRows) ||
+    spansMoreLines(change.text, 0, change.text.length, wholeDocumentRows)
+  );
+}
+
 /** Dispatches one edit of the active tab and writes `#editor`; answers the texts before and after. */
-function editActiveDocument(tab: EditorTab, edit: DocumentEdit): { before: string; after: string; start: number; end: number } {
+function editActiveDocument(
+  tab: EditorTab,
+  edit: DocumentEdit,
+  wide = false,
+): { before: string; after: string; start: number; end: number } {
   const before = tab.text;
   const base = edit.record ? activeUndoBase(tab) : null;
   const { delta } = dispatchEdit(
     tab,
     { changes: [edit.change], selection: [{ start: edit.selectionStart, end: edit.selectionEnd }], cause: edit.cause },
-    { undo: edit.record ? "record" : "none", undoBase: base },
+    { undo: edit.record ? "record" : "none", undoBase: base, scan: wide ? "redraw" : "move" },
   );
   const { start, end } = delta.after.selection.at(-1)!;
   writeEditorValue(tab.text, undefined, end);
@@ -60,8 +87,9 @@ function editActiveDocument(tab: EditorTab, edit: DocumentEdit): { before: strin
 }
 
 /** Brings every view of the active tab up to date after its text was replaced. */
-function showReplacedDocument(tab: EditorTab, before: string, after: string, start: number, end: number): void {
-  const spliced = renderLineCountChange(before, after);
+function showReplacedDocument(tab: EditorTab, before: string, after: string, start: number, end: number, wide: boolean): void {
+  if (wide) renderWholeDocument();
+  const spliced = wide || renderLineCountChange(before, after);
   scrollCaretIntoView(after, end);
   syncInputLineEditor(after, start, end);
   if (!spliced) scheduleRender(120, true, "document-change");
@@ -76,8 +104,9 @@ function showReplacedDocument(tab: EditorTab, before: string, after: string, sta
 function replaceDocument(tab: EditorTab, edit: DocumentEdit): void {
   releaseInputLine(tab.text);
   clearMultiCursor(false);
-  const { before, after, start, end } = editActiveDocument(tab, edit);
-  showReplacedDocument(tab, before, after, start, end);
+  const wide = isWideChange(tab.text, edit.change);
+  const { before, after, start, end } = editActiveDocument(tab, edit, wide);
+  showReplacedDocument(tab, before, after, start, end, wide);
 }
 
 /** Replaces the whole document text and selection without an undo entry, and brings every view up to date. */

@@ -52,8 +52,10 @@ export interface DispatchOptions {
   /**
    * The scan cache: moved along the edit (the default), left alone while a
    * composition runs, or moved from the text the composition began with.
+   * "redraw" moves it when that costs nothing but scans nothing now: the
+   * caller draws the whole text anew, which scans it (a long one in slices).
    */
-  scan?: "move" | "skip" | { from: string; change: TextChange | null };
+  scan?: "move" | "skip" | "redraw" | { from: string; change: TextChange | null };
 }
 
 export interface DispatchResult {
@@ -101,7 +103,7 @@ export function dispatchEdit(tab: EditorTab, edit: Edit, options: DispatchOption
     const scanning = scanCache.isScanning(before, language);
     const oldRanges = scanCache.peekCommentRanges(before, language);
     scanCache.update(before, after, change, language);
-    if (!scanning) {
+    if (!scanning && scan !== "redraw") {
       commentRows = findChangedLines(before, after, change, {
         language,
         oldRanges,

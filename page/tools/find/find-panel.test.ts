@@ -161,6 +161,27 @@ describe("replace", () => {
     expect(tab.text).toBe("aaa");
   });
 
+  it.each([
+    ["many matches", "value", "v"],
+    ["two matches, first row and last", "edge", "side"],
+  ])("replace all over a long document (%s) is exact, draws it anew with its highlighting to follow, and undoes in one step", (_name, find, replacement) => {
+    const rows = Array.from({ length: 3000 }, (_, index) => (index % 3 === 0 ? `/* c${index} */` : `let value${index} = "${index}";`));
+    rows[0] += " edge";
+    rows[2999] += " edge";
+    const before = rows.join("\n");
+    const tab = activate(addTab(before, { path: "/w/a.js", title: "a.js" }), 5);
+    openReplace(find, replacement);
+    replaceAll();
+    const after = before.split(find).join(replacement);
+    expect(tab.text).toBe(after);
+    // The scan of the new text was not run at once: it follows a slice at a time.
+    expect(document.querySelector<HTMLElement>(".editor-area")!.dataset.deferredHighlight).toBe("true");
+    expect(el("highlight-layer").querySelector('[data-line="2"]')?.textContent).toBe(after.split("\n")[1]);
+    expect(undoLastEdit()).toBe(true);
+    expect(tab.text).toBe(before);
+    expect(el("highlight-layer").querySelector('[data-line="2"]')?.textContent).toBe(rows[1]);
+  });
+
   it("a match found in one tab never replaces text in another", () => {
     const first = activate(addTab("foo one"));
     openReplace("foo", "X");
