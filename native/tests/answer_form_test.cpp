@@ -32,6 +32,8 @@ TEST(AnswerForm, ChoosesTheFormByKindLengthAndValidity) {
   invalid[10] = '\xff';
   std::string replaced = invalid;
   replaced.replace(10, 1, "\xef\xbf\xbd");
+  json::Json long_array = json::Json::array();
+  for (int i = 0; i < 3000; ++i) long_array.push_back({{"path", "/p/a"}, {"name", "a"}});  // about 80 KiB
   const FormCase cases[] = {
       {"short string", json::Json("a \"quoted\" word"), false, "\"a \\\"quoted\\\" word\""},
       {"long ASCII string", json::Json(ascii), true, ascii},
@@ -40,12 +42,14 @@ TEST(AnswerForm, ChoosesTheFormByKindLengthAndValidity) {
       {"long string holding a NUL", json::Json(with_nul), false, "\"" + with_nul.substr(0, 10) + "\\u0000" + with_nul.substr(11) + "\""},
       {"long string that is not UTF-8", json::Json(invalid), false, "\"" + replaced + "\""},
       {"object", json::Json{{"length", 3}}, false, "{\"length\":3}"},
+      {"long array, as its JSON text", long_array, false, json::dump_compact(long_array)},
       {"null", json::Json(nullptr), false, "null"},
   };
   for (const auto& entry : cases) {
     auto form = answer_form(Result<json::Json>(entry.value));
     ASSERT_TRUE(form.ok()) << entry.name;
     EXPECT_EQ(form->is_string, entry.is_string) << entry.name;
+    EXPECT_EQ(form->is_long_json, !entry.is_string && entry.text.size() >= kStringAnswerBytes) << entry.name;
     EXPECT_EQ(form->text, entry.text) << entry.name;
   }
 }

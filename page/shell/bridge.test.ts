@@ -39,6 +39,21 @@ describe("invoke", () => {
     await expect(third).resolves.toBe(`${text}c`);
   });
 
+  it("parses a long JSON answer handed over as text, and rejects one that does not parse", async () => {
+    const entries = Array.from({ length: 3000 }, (_, index) => ({ path: `/p/f${index}`, name: `f${index}`, isDirectory: false }));
+    const listing = invoke("directory_children", { path: "/p" });
+    const broken = invoke("directory_children", { path: "/q" });
+    const [a, b] = calls;
+    const jsonText = (id: number, text: string) => {
+      reply({ id, json: true });
+      document.dispatchEvent(new CustomEvent("nebri:reply-text", { detail: text }));
+    };
+    jsonText(a!.id, JSON.stringify(entries));
+    jsonText(b!.id, "[{");
+    await expect(listing).resolves.toEqual(entries);
+    await expect(broken).rejects.toMatch(/JSON/);
+  });
+
   it("rejects with the error text, and a string for no waiting call settles nothing", async () => {
     const call = invoke("read_file_text", { path: "/a" });
     document.dispatchEvent(new CustomEvent("nebri:reply-text", { detail: "stray" }));

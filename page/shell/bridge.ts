@@ -17,8 +17,8 @@ const NATIVE_EVENT = "nebri:event";
 let nextCallId = 1;
 const pending = new Map<number, Pending>();
 const handlers = new Map<string, Set<EventHandler>>();
-/** The call whose string answer the next text event carries. */
-let textReplyId: number | null = null;
+/** The call whose string answer (or long JSON answer, to be parsed) the next text event carries. */
+let textReply: { id: number; json: boolean } | null = null;
 let wired = false;
 
 function wire(): void {
@@ -27,14 +27,14 @@ function wire(): void {
   document.addEventListener(REPLY_EVENT, (event) => {
     const detail = (event as CustomEvent<string>).detail;
     if (typeof detail !== "string") return;
-    let reply: { id: number; ok?: unknown; error?: unknown; text?: unknown };
+    let reply: { id: number; ok?: unknown; error?: unknown; text?: unknown; json?: unknown };
     try {
       reply = JSON.parse(detail);
     } catch {
       return;
     }
-    if (reply.text === true) {
-      textReplyId = reply.id;
+    if (reply.text === true || reply.json === true) {
+      textReply = { id: reply.id, json: reply.json === true };
       return;
     }
     const call = pending.get(reply.id);
@@ -45,13 +45,21 @@ function wire(): void {
   });
   document.addEventListener(REPLY_TEXT_EVENT, (event) => {
     const detail = (event as CustomEvent<string>).detail;
-    const id = textReplyId;
-    textReplyId = null;
-    if (typeof detail !== "string" || id === null) return;
-    const call = pending.get(id);
+    const announced = textReply;
+    textReply = null;
+    if (typeof detail !== "string" || announced === null) return;
+    const call = pending.get(announced.id);
     if (!call) return;
-    pending.delete(id);
-    call.resolve(detail);
+    pending.delete(announced.id);
+    if (!announced.json) {
+      call.resolve(detail);
+      return;
+    }
+    try {
+      call.resolve(JSON.parse(detail));
+    } catch (error) {
+      call.reject(error instanceof Error ? error.message : String(error));
+    }
   });
   document.addEventListener(NATIVE_EVENT, (event) => {
     const detail = (event as CustomEvent<string>).detail;

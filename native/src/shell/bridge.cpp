@@ -21,9 +21,14 @@ constexpr const char* kRelayScript = R"JS((() => {
   const send = (body) => document.dispatchEvent(new CustomEvent("nebri:reply", { detail: JSON.stringify(body) }));
   // A long string answer is handed over as it is, right after a reply that
   // announces it, instead of being written into JSON text.
-  const sendText = (id, text) => {
-    send({ id, text: true });
+  const sendText = (id, text, json) => {
+    send(json ? { id, json: true } : { id, text: true });
     document.dispatchEvent(new CustomEvent("nebri:reply-text", { detail: text }));
+  };
+  const answer = (id, value) => {
+    if (typeof value === "string" && value.length >= 65536) sendText(id, value, false);
+    else if (value && typeof value === "object" && typeof value.nebriJsonText === "string") sendText(id, value.nebriJsonText, true);
+    else send({ id, ok: value === undefined ? null : value });
   };
   document.addEventListener("nebri:call", (event) => {
     const text = event.detail;
@@ -31,7 +36,7 @@ constexpr const char* kRelayScript = R"JS((() => {
     let id = 0;
     try { id = JSON.parse(text).id; } catch (error) { return; }
     handler.postMessage(text).then(
-      (value) => typeof value === "string" && value.length >= 65536 ? sendText(id, value) : send({ id, ok: value === undefined ? null : value }),
+      (value) => answer(id, value),
       (error) => send({ id, error: error && error.message !== undefined ? String(error.message) : String(error) }));
   });
   window.__nebriDispatch = (name, payload) => {
@@ -61,8 +66,9 @@ class ScriptReply {
       webkit_script_message_reply_return_error_message(reply_, form.error().c_str());
       return;
     }
-    JSCValue* value = form->is_string ? string_value(std::move(form->text))
-                                      : jsc_value_new_from_json(context_, form->text.c_str());
+    JSCValue* value = form->is_string      ? string_value(std::move(form->text))
+                      : form->is_long_json ? json_text_value(std::move(form->text))
+                                           : jsc_value_new_from_json(context_, form->text.c_str());
     if (value == nullptr) {
       webkit_script_message_reply_return_error_message(reply_, out_of_memory_text().c_str());
       return;
@@ -79,6 +85,15 @@ class ScriptReply {
       delete static_cast<std::string*>(data);
     }, owned);
     return jsc_value_new_string_from_bytes(context_, bytes);
+  }
+
+  // {nebriJsonText: the JSON text}: the relay hands the text on and the page
+  // parses it.
+  JSCValue* json_text_value(std::string&& text) {
+    JSCValue* object = jsc_value_new_object(context_, nullptr, nullptr);
+    g_autoptr(JSCValue) string = string_value(std::move(text));
+    jsc_value_object_set_property(object, "nebriJsonText", string);
+    return object;
   }
 
   WebKitScriptMessageReply* reply_;

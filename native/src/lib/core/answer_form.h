@@ -1,7 +1,10 @@
-// How a command's answer crosses to the page. Most answers go as JSON text;
-// a long string answer (a file's text) goes as its own UTF-8 bytes, which
-// the web view turns into a page string directly: escaping tens of MiB into
-// JSON here and parsing them back there cost seconds.
+// How a command's answer crosses to the page. Most answers go as JSON text
+// that the web view turns into a value; a long string answer (a file's text)
+// goes as its own UTF-8 bytes, which the web view turns into a page string
+// directly: escaping tens of MiB into JSON here and parsing them back there
+// cost seconds. A long answer of any other kind (a folder of 100,000
+// entries) goes as its JSON text in a string, which the page parses itself:
+// the web view's own conversion of such a value took over 20 s.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +21,9 @@ inline constexpr std::size_t kStringAnswerBytes = 64 * 1024;
 struct AnswerForm {
   // True: `text` is the answer string's UTF-8. False: `text` is the answer as JSON.
   bool is_string = false;
+  // True: `text` is long JSON text, to be handed over as a string and parsed
+  // by the page.
+  bool is_long_json = false;
   std::string text;
 };
 
