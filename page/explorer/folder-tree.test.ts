@@ -1,4 +1,4 @@
-import { beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 vi.mock("../shell", async () => (await import("../test-support/test-native")).shellMock());
 vi.mock("../editor", async () => (await import("../test-support/test-native")).editorMock());
@@ -148,6 +148,51 @@ describe("tree rows", () => {
     row("/p/src")?.focus();
     renderFolderTree();
     expect(document.activeElement).toBe(row("/p/src"));
+  });
+});
+
+describe("a folder of 100,000 files", () => {
+  const names = Array.from({ length: 100000 }, (_, index) => `file${String(index).padStart(6, "0")}.txt`);
+
+  afterEach(() => {
+    vi.restoreAllMocks();
+    Reflect.deleteProperty(el("folder-tree"), "clientHeight");
+  });
+
+  /** The tree laid out 520 px high with rows of 26 px, as in the window. */
+  function layOut(): HTMLElement {
+    const tree = el("folder-tree");
+    Object.defineProperty(tree, "clientHeight", { configurable: true, get: () => 520 });
+    vi.spyOn(HTMLElement.prototype, "offsetHeight", "get").mockReturnValue(26);
+    return tree;
+  }
+
+  it("draws only the rows near the screen, and others as the tree scrolls", async () => {
+    answerListings({ "/big": names });
+    const tree = layOut();
+    await openWorkspaceFolder("/big");
+    expect(treeLines()).toEqual(names.slice(0, 50).map((name) => `8px ${name}`));
+    expect(tree.style.paddingBottom).toBe(`${(100000 - 50) * 26}px`);
+    tree.scrollTop = 26 * 60000;
+    tree.dispatchEvent(new Event("scroll"));
+    await new Promise((resolve) => requestAnimationFrame(resolve));
+    await new Promise((resolve) => requestAnimationFrame(resolve));
+    expect(treeLines()).toEqual(names.slice(59970, 60050).map((name) => `8px ${name}`));
+    expect(tree.style.paddingTop).toBe(`${59970 * 26}px`);
+    expect(tree.style.paddingBottom).toBe(`${(100000 - 60050) * 26}px`);
+  });
+
+  it("brings a far folder's row into the drawn part when it is revealed", async () => {
+    const { revealFolderInTree } = await import("./tree-reveal");
+    answerListings({ "/big": [...names.slice(0, 50000), "deep/", ...names.slice(50000)], "/big/deep": ["x.txt"] });
+    const tree = layOut();
+    HTMLElement.prototype.scrollIntoView = vi.fn();
+    await openWorkspaceFolder("/big");
+    await revealFolderInTree("/big/deep");
+    await new Promise((resolve) => requestAnimationFrame(resolve));
+    expect(document.activeElement).toBe(row("/big/deep"));
+    expect(row("/big/deep/x.txt")).not.toBeNull();
+    expect(tree.children.length).toBeLessThan(200);
   });
 });
 

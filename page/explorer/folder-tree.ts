@@ -6,10 +6,11 @@ import { el, uiText } from "../ui";
 import { getActiveTab } from "../editor/state";
 import { invoke } from "../shell";
 import { showFolderContextMenu } from "./folder-menu";
-import { getFolderName, isHiddenIgnoredEntry, type FolderEntry } from "./folder-paths";
+import { getFolderName, type FolderEntry } from "./folder-paths";
 import { createEntryRow, createMessageRow } from "./folder-rows";
 import { renderSearchResults } from "./search-results";
 import { explorerState } from "./state";
+import { flattenTree, linesInView, type TreeLine } from "./tree-lines";
 import { folderSearchState, treeState, type DirectoryEntry } from "./tree-state";
 import { applySidebarLayout } from "./workspace-layout";
 
@@ -22,52 +23,118 @@ function onTreeRowClick(entry: FolderEntry): void {
   else void openDocumentPath(entry.path);
 }
 
-function renderTreeEntries(folder: string, depth: number, rows: HTMLElement[]): void {
-  if (treeState.loadingFolders.has(folder)) {
-    rows.push(createMessageRow(uiText("loading"), depth));
-    return;
-  }
-  const cached = treeState.folderChildrenCache.get(folder);
-  if (!cached) return;
-  const entries = cached.filter((entry) => !isHiddenIgnoredEntry(entry, explorerState.showIgnoredFolders));
-  if (entries.length === 0) {
-    rows.push(createMessageRow(uiText("emptyFolder"), depth));
-    return;
-  }
+/** The tree as last rendered, all of its lines; only those near the screen are drawn. */
+const treeView = {
+  lines: [] as TreeLine[],
+  /** The height of one line once a drawn row was measured; 0 before. */
+  lineHeight: 0,
+  first: 0,
+  end: 0,
+  scrollQueued: false,
+  watched: new WeakSet<HTMLElement>(),
+};
+
+/** Lines drawn beyond each edge of the screen, so a short scroll shows drawn rows at once. */
+const SPARE_LINES = 30;
+/** Lines drawn while the tree has no height yet (not laid out). */
+const UNMEASURED_LINES = 200;
+
+function createLineRow(line: TreeLine, active: string | null): HTMLElement {
+  if (line.kind === "message") return createMessageRow(uiText(line.text), line.depth);
+  return createEntryRow(line.entry, {
+    indent: 8 + 16 * line.depth,
+    open: line.open,
+    active: isSamePath(line.entry.path, active),
+    onClick: onTreeRowClick,
+    onContextMenu: showFolderContextMenu,
+  });
+}
+
+function setRowHeight(row: HTMLElement): void {
+  if (treeView.lineHeight === 0) return;
+  row.style.boxSizing = "border-box";
+  row.style.height = `${treeView.lineHeight}px`;
+}
+
+/** Draws the lines near the scroll position; the padding above and below stands for the others. */
+function drawTreeLines(tree: HTMLElement): void {
+  const count = treeView.lines.length;
+  const view = { scrollTop: tree.scrollTop, height: tree.clientHeight, lineHeight: treeView.lineHeight };
+  const { first, end } = linesInView(count, view, SPARE_LINES, UNMEASURED_LINES);
   const active = activePath();
-  for (const entry of entries) {
-    const open = entry.isDirectory && treeState.expandedFolders.has(entry.path);
-    rows.push(
-      createEntryRow(entry, {
-        indent: 8 + 16 * depth,
-        open,
-        active: isSamePath(entry.path, active),
-        onClick: onTreeRowClick,
-        onContextMenu: showFolderContextMenu,
-      }),
-    );
-    if (open) renderTreeEntries(entry.path, depth + 1, rows);
+  const rows = treeView.lines.slice(first, end).map((line) => createLineRow(line, active));
+  rows.forEach(setRowHeight);
+  tree.replaceChildren(...rows);
+  treeView.first = first;
+  treeView.end = end;
+  tree.style.paddingTop = `${first * treeView.lineHeight}px`;
+  tree.style.paddingBottom = `${(count - end) * treeView.lineHeight}px`;
+  if (treeView.lineHeight === 0 && tree.clientHeight > 0) {
+    const measured = rows.find((row) => row.classList.contains("folder-tree-row"))?.offsetHeight ?? 0;
+    if (measured > 0) {
+      treeView.lineHeight = measured;
+      drawTreeLines(tree);
+    }
   }
+}
+
+function onTreeScroll(): void {
+  if (treeView.scrollQueued) return;
+  treeView.scrollQueued = true;
+  requestAnimationFrame(() => {
+    treeView.scrollQueued = false;
+    const tree = el("folder-tree");
+    const view = { scrollTop: tree.scrollTop, height: tree.clientHeight, lineHeight: treeView.lineHeight };
+    const { first, end } = linesInView(treeView.lines.length, view, SPARE_LINES, UNMEASURED_LINES);
+    if (first !== treeView.first || end !== treeView.end) drawTreeLines(tree);
+  });
+}
+
+function watchTreeScroll(tree: HTMLElement): void {
+  if (treeView.watched.has(tree)) return;
+  treeView.watched.add(tree);
+  tree.addEventListener("scroll", () => {
+    if (treeView.lines.length > 0) onTreeScroll();
+  });
 }
 
 /** Rebuilds the tree; the row that had the focus keeps it. */
 export function renderFolderTree(): void {
   applySidebarLayout();
   const tree = el("folder-tree");
+  watchTreeScroll(tree);
   const focused = document.activeElement instanceof HTMLElement && tree.contains(document.activeElement) ? document.activeElement : null;
   const focusedPath = focused?.dataset.path ?? null;
   const workspace = explorerState.workspacePath;
+  treeView.lines = [];
+  tree.style.paddingTop = "";
+  tree.style.paddingBottom = "";
   if (!workspace) {
     tree.replaceChildren();
     el("folder-root-name").textContent = "";
     return;
   }
   el("folder-root-name").textContent = getFolderName(workspace);
-  const rows: HTMLElement[] = [];
-  if (folderSearchState.folderSearchQuery !== "") rows.push(...renderSearchResults());
-  else renderTreeEntries(workspace, 0, rows);
-  tree.replaceChildren(...rows);
+  if (folderSearchState.folderSearchQuery !== "") {
+    tree.replaceChildren(...renderSearchResults());
+  } else {
+    treeView.lines = flattenTree(workspace, { ...treeState, showIgnoredFolders: explorerState.showIgnoredFolders });
+    drawTreeLines(tree);
+  }
   if (focusedPath !== null) findRow(focusedPath, focused?.dataset.directory === "true")?.focus({ preventScroll: true });
+}
+
+/** The row of a path, scrolled into the drawn part of the tree first when it lies outside. */
+export function showTreeRow(path: string, directory: boolean): HTMLElement | null {
+  const index = treeView.lines.findIndex(
+    (line) => line.kind === "entry" && line.entry.isDirectory === directory && line.entry.path === path,
+  );
+  if (index >= 0 && (index < treeView.first || index >= treeView.end)) {
+    const tree = el("folder-tree");
+    tree.scrollTop = Math.max(0, index * treeView.lineHeight - tree.clientHeight / 2);
+    drawTreeLines(tree);
+  }
+  return findRow(path, directory);
 }
 
 /** The row of a path (exactly that path), a folder row or a file row. */

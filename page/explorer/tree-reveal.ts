@@ -4,7 +4,7 @@ import { isPathInside, isSamePath } from "../documents/paths";
 import { el } from "../ui";
 import { getParentPath } from "./folder-paths";
 import { startFolderSearchRequest } from "./folder-search";
-import { findRow, loadFolderChildren, renderFolderTree } from "./folder-tree";
+import { loadFolderChildren, renderFolderTree, showTreeRow } from "./folder-tree";
 import { explorerState } from "./state";
 import { clearFolderSearch, treeState } from "./tree-state";
 
@@ -38,7 +38,7 @@ export async function revealFolderInTree(path: string): Promise<void> {
   if (explorerState.workspacePath !== workspace) return;
   renderFolderTree();
   requestAnimationFrame(() => {
-    const row = findRow(path, true);
+    const row = showTreeRow(path, true);
     row?.scrollIntoView({ block: "nearest" });
     row?.focus({ preventScroll: true });
   });

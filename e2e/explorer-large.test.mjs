@@ -1,0 +1,58 @@
+// A workspace folder of 100,000 files in the real window: its first rows
+// come, the window answers scripts while the folder is listed and drawn, the
+// tree draws only the rows near the screen, and scrolling to the end shows
+// the last file.
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { closeSync, mkdirSync, openSync } from "node:fs";
+import { join } from "node:path";
+import { makeProfile, startEditor, waitFor } from "./harness.mjs";
+
+const COUNT = 100000;
+const nameOf = (index) => `f${String(index).padStart(6, "0")}.txt`;
+
+/** The next folder dialog answers `path` without showing itself, then the toolbar button opens it. */
+const OPEN_FOLDER = `
+  const hook = (event) => {
+    const call = JSON.parse(event.detail);
+    if (call.command !== "shell:dialog|open") return;
+    event.stopImmediatePropagation();
+    window.removeEventListener("nebri:call", hook, true);
+    document.dispatchEvent(new CustomEvent("nebri:reply", { detail: JSON.stringify({ id: call.id, ok: arguments[0] }) }));
+  };
+  window.addEventListener("nebri:call", hook, true);
+  document.getElementById("open-folder").click();`;
+
+const NAMES = "return [...document.querySelectorAll('#folder-tree .folder-tree-name')].map((name) => name.textContent)";
+
+test("a workspace of 100,000 files shows its rows while the window keeps answering", async () => {
+  const profile = makeProfile();
+  const folder = join(profile.home, "many");
+  mkdirSync(folder);
+  for (let index = 0; index < COUNT; index += 1) closeSync(openSync(join(folder, nameOf(index)), "w"));
+  const { driver, stop } = await startEditor(profile);
+  try {
+    await waitFor(driver, "return !!document.getElementById('folder-tree')");
+    await driver.executeScript(OPEN_FOLDER, folder);
+    // Until the first row shows, every script call must come back: the
+    // window answers throughout the listing and the drawing.
+    let answered = 0;
+    const started = Date.now();
+    while ((await driver.executeScript("return document.querySelectorAll('#folder-tree .folder-tree-row').length")) === 0) {
+      answered += 1;
+      assert.ok(Date.now() - started < 120000, "no row within 120 s");
+    }
+    assert.ok(answered > 0, "the window answered while the folder was listed");
+    const first = await driver.executeScript(NAMES);
+    assert.equal(first[0], nameOf(0));
+    assert.ok(first.length < 500, `${first.length} rows drawn at once`);
+    await driver.executeScript("const tree = document.getElementById('folder-tree'); tree.scrollTop = tree.scrollHeight;");
+    await waitFor(driver, `${NAMES}.includes(arguments[0])`, nameOf(COUNT - 1));
+    const last = await driver.executeScript(NAMES);
+    assert.equal(last.at(-1), nameOf(COUNT - 1));
+    assert.ok(last.length < 500, `${last.length} rows drawn at the end`);
+  } finally {
+    await stop();
+    profile.remove();
+  }
+});

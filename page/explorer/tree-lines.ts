@@ -1,0 +1,61 @@
+// The folder tree as one flat list of lines, from the workspace folder down
+// through every expanded folder: what the tree would draw if it drew all.
+// Pure: the view draws only the lines near the screen.
+import { isHiddenIgnoredEntry } from "./folder-paths";
+import type { DirectoryEntry } from "./tree-state";
+
+export type TreeLine =
+  | { kind: "entry"; entry: DirectoryEntry; depth: number; open: boolean }
+  | { kind: "message"; text: "loading" | "emptyFolder"; depth: number };
+
+export type TreeSource = {
+  folderChildrenCache: ReadonlyMap<string, DirectoryEntry[]>;
+  expandedFolders: ReadonlySet<string>;
+  loadingFolders: ReadonlySet<string>;
+  showIgnoredFolders: boolean;
+};
+
+/** The lines below `root`, depth first in the native order (folders first); no recursion, so any depth is fine. */
+export function flattenTree(root: string, source: TreeSource): TreeLine[] {
+  const lines: TreeLine[] = [];
+  // Folders still to expand, each with the position of its next child.
+  const stack: Array<{ entries: DirectoryEntry[]; next: number; depth: number }> = [];
+  const enter = (folder: string, depth: number) => {
+    if (source.loadingFolders.has(folder)) {
+      lines.push({ kind: "message", text: "loading", depth });
+      return;
+    }
+    const cached = source.folderChildrenCache.get(folder);
+    if (!cached) return;
+    const entries = cached.filter((entry) => !isHiddenIgnoredEntry(entry, source.showIgnoredFolders));
+    if (entries.length === 0) lines.push({ kind: "message", text: "emptyFolder", depth });
+    else stack.push({ entries, next: 0, depth });
+  };
+  enter(root, 0);
+  while (stack.length > 0) {
+    const top = stack[stack.length - 1];
+    if (top.next === top.entries.length) {
+      stack.pop();
+      continue;
+    }
+    const entry = top.entries[top.next];
+    top.next += 1;
+    const open = entry.isDirectory && source.expandedFolders.has(entry.path);
+    lines.push({ kind: "entry", entry, depth: top.depth, open });
+    if (open) enter(entry.path, top.depth + 1);
+  }
+  return lines;
+}
+
+/** The lines to draw for a scroll position: those on screen and `spare` more on each side; all of them before the tree has a height. */
+export function linesInView(
+  count: number,
+  view: { scrollTop: number; height: number; lineHeight: number },
+  spare: number,
+  unmeasured: number,
+): { first: number; end: number } {
+  if (view.height <= 0 || view.lineHeight <= 0) return { first: 0, end: Math.min(count, unmeasured) };
+  const shown = Math.ceil(view.height / view.lineHeight);
+  const top = Math.max(0, Math.min(Math.floor(view.scrollTop / view.lineHeight), count - shown));
+  return { first: Math.max(0, top - spare), end: Math.min(count, top + shown + spare) };
+}
