@@ -6,22 +6,10 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { closeSync, mkdirSync, openSync } from "node:fs";
 import { join } from "node:path";
-import { makeProfile, startEditor, waitFor } from "./harness.mjs";
+import { makeProfile, openFolderByDialog, startEditor, waitFor } from "./harness.mjs";
 
 const COUNT = 100000;
 const nameOf = (index) => `f${String(index).padStart(6, "0")}.txt`;
-
-/** The next folder dialog answers `path` without showing itself, then the toolbar button opens it. */
-const OPEN_FOLDER = `
-  const hook = (event) => {
-    const call = JSON.parse(event.detail);
-    if (call.command !== "shell:dialog|open") return;
-    event.stopImmediatePropagation();
-    window.removeEventListener("nebri:call", hook, true);
-    document.dispatchEvent(new CustomEvent("nebri:reply", { detail: JSON.stringify({ id: call.id, ok: arguments[0] }) }));
-  };
-  window.addEventListener("nebri:call", hook, true);
-  document.getElementById("open-folder").click();`;
 
 const NAMES = "return [...document.querySelectorAll('#folder-tree .folder-tree-name')].map((name) => name.textContent)";
 
@@ -33,7 +21,7 @@ test("a workspace of 100,000 files shows its rows while the window keeps answeri
   const { driver, stop } = await startEditor(profile);
   try {
     await waitFor(driver, "return !!document.getElementById('folder-tree')");
-    await driver.executeScript(OPEN_FOLDER, folder);
+    await openFolderByDialog(driver, folder);
     // Until the first row shows, every script call must come back: the
     // window answers throughout the listing and the drawing.
     let answered = 0;

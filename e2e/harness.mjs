@@ -275,3 +275,20 @@ export async function replayComposition(driver, areaSource = "document.activeEle
     put("insertFromComposition", "漢字", false, start, start);
     fire("compositionend", { data: "漢字" });`);
 }
+
+/** Page script text: opens `path` as the workspace through the toolbar button, its folder dialog answered without showing. */
+export function folderDialogScript(path) {
+  return `const hook = (event) => {
+      const call = JSON.parse(event.detail);
+      if (call.command !== "shell:dialog|open") return;
+      event.stopImmediatePropagation();
+      window.removeEventListener("nebri:call", hook, true);
+      document.dispatchEvent(new CustomEvent("nebri:reply", { detail: JSON.stringify({ id: call.id, ok: ${JSON.stringify(path)} }) }));
+    };
+    window.addEventListener("nebri:call", hook, true);
+    document.getElementById("open-folder").click();`;
+}
+
+export function openFolderByDialog(driver, path) {
+  return driver.executeScript(folderDialogScript(path));
+}

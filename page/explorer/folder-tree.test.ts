@@ -172,14 +172,14 @@ describe("a folder of 100,000 files", () => {
     const tree = layOut();
     await openWorkspaceFolder("/big");
     expect(treeLines()).toEqual(names.slice(0, 50).map((name) => `8px ${name}`));
-    expect(tree.style.paddingBottom).toBe(`${(100000 - 50) * 26}px`);
+    expect(tree.style.getPropertyValue("--tree-lines-below")).toBe(`${(100000 - 50) * 26}px`);
     tree.scrollTop = 26 * 60000;
     tree.dispatchEvent(new Event("scroll"));
     await new Promise((resolve) => requestAnimationFrame(resolve));
     await new Promise((resolve) => requestAnimationFrame(resolve));
     expect(treeLines()).toEqual(names.slice(59970, 60050).map((name) => `8px ${name}`));
-    expect(tree.style.paddingTop).toBe(`${59970 * 26}px`);
-    expect(tree.style.paddingBottom).toBe(`${(100000 - 60050) * 26}px`);
+    expect(tree.style.getPropertyValue("--tree-lines-above")).toBe(`${59970 * 26}px`);
+    expect(tree.style.getPropertyValue("--tree-lines-below")).toBe(`${(100000 - 60050) * 26}px`);
   });
 
   it("brings a far folder's row into the drawn part when it is revealed", async () => {

@@ -56,7 +56,17 @@ function setRowHeight(row: HTMLElement): void {
   row.style.height = `${treeView.lineHeight}px`;
 }
 
-/** Draws the lines near the scroll position; the padding above and below stands for the others. */
+/**
+ * The heights of the lines not drawn, above and below, as the tree's
+ * ::before and ::after: padding of the tree itself would make its box that
+ * tall, and elements of their own would be rows among the rows.
+ */
+function setUndrawnHeights(tree: HTMLElement, above: number, below: number): void {
+  tree.style.setProperty("--tree-lines-above", `${above}px`);
+  tree.style.setProperty("--tree-lines-below", `${below}px`);
+}
+
+/** Draws the lines near the scroll position; the space above and below stands for the others. */
 function drawTreeLines(tree: HTMLElement): void {
   const count = treeView.lines.length;
   const view = { scrollTop: tree.scrollTop, height: tree.clientHeight, lineHeight: treeView.lineHeight };
@@ -67,8 +77,7 @@ function drawTreeLines(tree: HTMLElement): void {
   tree.replaceChildren(...rows);
   treeView.first = first;
   treeView.end = end;
-  tree.style.paddingTop = `${first * treeView.lineHeight}px`;
-  tree.style.paddingBottom = `${(count - end) * treeView.lineHeight}px`;
+  setUndrawnHeights(tree, first * treeView.lineHeight, (count - end) * treeView.lineHeight);
   if (treeView.lineHeight === 0 && tree.clientHeight > 0) {
     const measured = rows.find((row) => row.classList.contains("folder-tree-row"))?.offsetHeight ?? 0;
     if (measured > 0) {
@@ -107,8 +116,7 @@ export function renderFolderTree(): void {
   const focusedPath = focused?.dataset.path ?? null;
   const workspace = explorerState.workspacePath;
   treeView.lines = [];
-  tree.style.paddingTop = "";
-  tree.style.paddingBottom = "";
+  setUndrawnHeights(tree, 0, 0);
   if (!workspace) {
     tree.replaceChildren();
     el("folder-root-name").textContent = "";
