@@ -1,0 +1,73 @@
+// Prints, for big input in the real window, the time of each operation and
+// the longest gap between animation frames while it runs (targets: every
+// gap at most 100 ms; replace all in 10 MB within 1 s): opening a 10 MB
+// JavaScript file, and replace all in it with 10,000 and with 28 matches.
+// Figures only: nothing here fails on speed.
+//
+//   xvfb-run -a dbus-run-session --config-file=e2e/dbus-session.conf -- node bench/freeze.mjs [replace] [--mb=N]
+import { writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { Key } from "selenium-webdriver";
+import { makeProfile, startEditor, waitFor } from "../e2e/harness.mjs";
+import { bigInputs, openFileScript, timedOperationScript } from "../e2e/big-input.mjs";
+
+const options = process.argv.slice(2);
+const only = options.filter((option) => !option.startsWith("--"));
+/** --mb=N scales the 10 MB inputs down (or up) to N MB, for a quick look. */
+const megabytes = Number(options.find((option) => option.startsWith("--mb="))?.slice(5) ?? 10);
+const wanted = (name) => only.length === 0 || only.includes(name);
+/** A figure, not a limit: an old build froze for minutes here. */
+const OPERATION_LIMIT_MS = 20 * 60 * 1000;
+
+const SCAN_WAIT_MS = 10000;
+
+const print = (name, { ms, longestGap, finished }) =>
+  console.log(
+    `${name}: ${finished ? `${ms.toFixed(0)} ms` : `not finished after ${(ms / 1000).toFixed(0)} s`}, ` +
+      `longest gap between frames ${longestGap.toFixed(0)} ms (targets: gap <= 100 ms)`,
+  );
+
+async function withEditor(files, work) {
+  const profile = makeProfile();
+  const paths = Object.fromEntries(Object.entries(files).map(([name, text]) => {
+    const path = join(profile.home, name);
+    writeFileSync(path, text);
+    return [name, path];
+  }));
+  const { driver, stop } = await startEditor(profile);
+  try {
+    await driver.manage().setTimeouts({ script: OPERATION_LIMIT_MS });
+    await work(driver, paths);
+  } finally {
+    await stop();
+    profile.remove();
+  }
+}
+
+async function benchReplaceAll() {
+  for (const { name, text, find, replace } of [bigInputs.replaceMany(megabytes * 1e6), bigInputs.replaceFew(megabytes * 1e6)]) {
+    await withEditor({ "big.js": text }, async (driver, paths) => {
+      print(`open ${name}`, await driver.executeAsyncScript(openFileScript(paths["big.js"], text.length), OPERATION_LIMIT_MS));
+      // As after a user's look at the file: its highlighting drawn and its
+      // whole text scanned (in slices, which no element tells).
+      await waitFor(driver, `return document.querySelector(".editor-area").dataset.deferredHighlight === undefined`);
+      await new Promise((resolve) => setTimeout(resolve, SCAN_WAIT_MS));
+      await driver.executeScript(`document.getElementById("editor").focus()`);
+      await driver.actions().keyDown(Key.CONTROL).sendKeys("h").keyUp(Key.CONTROL).perform();
+      await waitFor(driver, `return !document.getElementById("replace-panel").hidden`);
+      const expected = text.split(find).join(replace).length;
+      const result = await driver.executeAsyncScript(
+        timedOperationScript(
+          `document.getElementById("replace-find").value = ${JSON.stringify(find)};
+           document.getElementById("replace-with").value = ${JSON.stringify(replace)};
+           document.getElementById("replace-all").click();`,
+          `document.getElementById("document-count").textContent.endsWith("/ ${expected} chars")`,
+        ),
+        OPERATION_LIMIT_MS,
+      );
+      print(`replace all in ${name}`, result);
+    });
+  }
+}
+
+if (wanted("replace")) await benchReplaceAll();

@@ -1,0 +1,57 @@
+// Big input in the real window gets bounded work: replace all in a file of
+// megabytes with thousands of matches, or a few far apart, finishes with
+// exactly the text a plain string replacement gives, undo gives the old text
+// back in one step, and the window answers a script call while it runs.
+import { after, before, describe, test } from "node:test";
+import assert from "node:assert/strict";
+import { writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { Key } from "selenium-webdriver";
+import { makeProfile, startEditor, waitFor } from "./harness.mjs";
+import { chord, waitForEditorText } from "./editor-input.mjs";
+import { bigInputs, openFileScript, shownLength } from "./big-input.mjs";
+
+let profile;
+let session;
+const driver = () => session.driver;
+
+describe("big input", { concurrency: false }, () => {
+  before(async () => {
+    profile = makeProfile();
+    session = await startEditor(profile);
+  });
+
+  after(async () => {
+    await session?.stop();
+    profile?.remove();
+  });
+
+  for (const input of [bigInputs.replaceMany(3e6), bigInputs.replaceFew(3e6)]) {
+    test(`replace all in ${input.name} is exact, undoes in one step, and the window answers meanwhile`, async () => {
+      const { text, find, replace } = input;
+      const path = join(profile.home, `replace-${find}.js`);
+      writeFileSync(path, text);
+      const opened = await driver().executeAsyncScript(openFileScript(path, text.length), 600000);
+      assert.ok(opened.finished, "the file opened");
+      await waitFor(driver(), `return document.querySelector(".editor-area").dataset.deferredHighlight === undefined`);
+      await driver().executeScript(`document.getElementById("editor").focus()`);
+      await chord(driver(), [Key.CONTROL], "h");
+      await waitFor(driver(), `return !document.getElementById("replace-panel").hidden`);
+      const expected = text.split(find).join(replace);
+      await driver().executeScript(
+        `document.getElementById("replace-find").value = arguments[0];
+         document.getElementById("replace-with").value = arguments[1];
+         setTimeout(() => document.getElementById("replace-all").click(), 0);`,
+        find,
+        replace,
+      );
+      // Answered within the script limit: a window held for minutes would not.
+      assert.equal(await driver().executeScript("return 1"), 1);
+      await waitFor(driver(), `return ${shownLength(expected.length)}`);
+      await waitForEditorText(driver(), expected);
+      await driver().executeScript(`document.getElementById("replace-close").click()`);
+      await chord(driver(), [Key.CONTROL], "z");
+      await waitForEditorText(driver(), text);
+    });
+  }
+});
