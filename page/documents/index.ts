@@ -67,15 +67,26 @@ export {
   wireTabContextMenu,
 } from "./wiring";
 export { applyNoDifferenceTexts, formatCompareSummary } from "./compare-texts";
+export { applyCompareTexts } from "./compare-view";
 export {
-  applyCompareTexts,
-  applyExternalChangeTexts,
+  announceTabClaim,
   listenFileOwnership,
+  queryFileOwner,
+  removeTabFromWindow,
+  requestFocusFileTab,
+} from "./ownership-wiring";
+export {
+  detachTabToNewWindow,
+  dropTabOutside,
+  findWindowUnderCursor,
   listenTabTransfer,
+  moveTabToWindow,
   restoreDetachedTab,
+} from "./tab-transfer";
+export {
+  applyExternalChangeTexts,
+  checkActiveTabForExternalChange,
+  checkTabsForExternalChanges,
   watchExternalChanges,
-} from "./neighbours";
-export { announceTabClaim, queryFileOwner, removeTabFromWindow, requestFocusFileTab } from "./ownership-wiring";
-export { detachTabToNewWindow, dropTabOutside, findWindowUnderCursor, moveTabToWindow } from "./tab-transfer";
-export { checkActiveTabForExternalChange, checkTabsForExternalChanges } from "./external-changes";
+} from "./external-changes";
 export { closeCompareView, compareWithFile, compareWithPath, openCompareView } from "./compare-view";

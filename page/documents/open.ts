@@ -5,12 +5,12 @@ import { parkActiveTabView, showTabInEditor } from "../editor";
 import { cancelRenderLoading, showRenderLoading } from "../editor/render-loader";
 import { editorState } from "../editor/state";
 import { insertOpenTab, setOpenTabs } from "../editor/tab-list";
-import type { EditorTab } from "../editor/tab-record";
+import { makeUntitledTab, type EditorTab } from "../editor/tab-record";
 import { dialog, getCurrentWindow, hasNativeBridge, listen, type DragDropPayload } from "../shell";
 import { readFileByteLength, readFileText, readPathKind } from "./file-commands";
 import { rememberFingerprint } from "./fingerprints";
 import { askLargeFileMode } from "./large-file-prompt";
-import { queryFileOwner, requestFocusFileTab } from "./neighbours";
+import { queryFileOwner, requestFocusFileTab } from "./ownership-wiring";
 import { documentsPageHooks } from "./page-hooks";
 import { getBaseName, isSamePath, toDisplayPath } from "./paths";
 import { renderTabBar } from "./tab-bar";
@@ -24,9 +24,8 @@ function findOpenTab(path: string): EditorTab | null {
 function buildFileTab(path: string, raw: string, lightweightMode: boolean): EditorTab {
   const { text, encoding, lineEnding } = decodeFileText(raw);
   return {
-    id: crypto.randomUUID(),
+    ...makeUntitledTab(crypto.randomUUID()),
     path,
-    title: "Untitled",
     text,
     savedText: text,
     lineEnding,
@@ -34,11 +33,6 @@ function buildFileTab(path: string, raw: string, lightweightMode: boolean): Edit
     encoding,
     savedEncoding: encoding,
     lightweightMode,
-    scrollTop: 0,
-    scrollLeft: 0,
-    selectionStart: 0,
-    selectionEnd: 0,
-    diskFingerprint: null,
   };
 }
 

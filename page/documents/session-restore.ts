@@ -6,7 +6,7 @@ import { editorState } from "../editor/state";
 import { setOpenTabs } from "../editor/tab-list";
 import type { EditorTab } from "../editor/tab-record";
 import { invoke } from "../shell";
-import { checkTabsForExternalChanges } from "./neighbours";
+import { checkTabsForExternalChanges } from "./external-changes";
 import { openDocumentPaths } from "./open";
 import { isSamePath, toDisplayPath } from "./paths";
 import { normalizeSavedTab, snapshotSavedTab } from "./saved-tabs";

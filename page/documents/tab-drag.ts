@@ -4,7 +4,7 @@ import { el } from "../ui";
 import { editorState } from "../editor/state";
 import { setTabOrder } from "../editor/tab-list";
 import { nearestDropTarget, reorderIds, type TabExtent } from "./drop-target";
-import { closeDragPreviewWindow, dropTabOutside, showDragPreviewWindow } from "./neighbours";
+import { closeDragPreviewWindow, dropTabOutside, showDragPreviewWindow } from "./tab-transfer";
 import { documentsState } from "./state";
 import { fillTabFace, renderTabBar } from "./tab-bar";
 import { hideTabContextMenu } from "./tab-menu";

@@ -4,7 +4,7 @@ import { el, uiText, type UiTextKey } from "../ui";
 import { editorState } from "../editor/state";
 import { documentsPageHooks } from "./page-hooks";
 import { closeTab } from "./close";
-import { detachTabToNewWindow } from "./neighbours";
+import { detachTabToNewWindow } from "./tab-transfer";
 import { saveTab } from "./save";
 import { documentsState } from "./state";
 

@@ -58,8 +58,6 @@ const ja: Record<LspMessageKey, string> = {
   missingSemicolon: "行末に ; が必要です。",
 };
 
-export const lspMessageTexts: Readonly<Record<"en" | "ja", Readonly<Record<LspMessageKey, string>>>> = { en, ja };
-
 /** The text in the interface language, with {label} and {error} filled in as given. */
 export function lspMessageText(key: LspMessageKey, values: { label?: string; error?: string } = {}): string {
   const table = settingsState.uiLanguage === "ja" ? ja : en;

@@ -41,11 +41,6 @@ export function el<T extends HTMLElement = HTMLElement>(id: string): T {
   return element as T;
 }
 
-/** The held element with this id, or null when the page has none. */
-export function maybeEl<T extends HTMLElement = HTMLElement>(id: string): T | null {
-  return (byId.get(id) as T | undefined) ?? null;
-}
-
 /** The held region element of this class. */
 export function part(name: PagePart): HTMLElement {
   const element = byPart.get(name);

@@ -304,11 +304,6 @@ export function areaHoldsLinesAround(text: string, offset: number): boolean {
   return held.wrap ? wrapSpanServes(lineCount, held.span, needed) : areaSpanServes(lineCount, held.span, needed);
 }
 
-/** The text `#editor` was last written from. */
-export function areaSourceText(): string {
-  return held.source;
-}
-
 /** Forgets what `#editor` holds (it was emptied). */
 export function forgetAreaText(): void {
   held = nothingHeld();

@@ -11,7 +11,7 @@ import type { SelectionRange } from "../editing/selection";
 import { linesOf, multiCaretRanges } from "../model/editor-model";
 import { scanCache } from "../scan-cache";
 import { getVisibleTextRange, type TextRange, type WrappedRowGeometry } from "../text";
-import { isWrapMode } from "./wrap-mode";
+import { isWrapMode } from "../editing/settings-access";
 import { wrapHeightsFor } from "./wrap-layout";
 import { getActiveTab } from "../state";
 import { cssNumber } from "../css-number";

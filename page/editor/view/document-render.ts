@@ -15,7 +15,7 @@ import { buildMinimapRows, markMinimapSearchRows, startGrowingMinimapRows } from
 import { cancelDeferredHighlight, screenRows, startDeferredHighlight } from "./deferred-highlight";
 import { syncEditorScroll } from "./scroll-sync";
 import { takeTransientState } from "./transient";
-import { isWrapMode } from "./wrap-mode";
+import { isWrapMode } from "../editing/settings-access";
 import { highlightLayer, viewState } from "./view-state";
 import { getActiveTab } from "../state";
 

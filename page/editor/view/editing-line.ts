@@ -8,7 +8,7 @@ import { collectLineDecorationsNow, lineRenderContext } from "./decoration-sourc
 import { getRowGeometry, renderCurrentLineHighlight } from "./line-numbers";
 import { measureCharWidth } from "./measure";
 import { getHorizontalScroll, syncEditorScroll } from "./scroll-sync";
-import { isWrapMode } from "./wrap-mode";
+import { isWrapMode } from "../editing/settings-access";
 import { highlightLayer } from "./view-state";
 import { getActiveTab } from "../state";
 import { cssNumber } from "../css-number";

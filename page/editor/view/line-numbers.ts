@@ -5,7 +5,7 @@ import { el } from "../../ui";
 import { findMatchLines } from "../tools/tag-match";
 import { clamp, type TextRange } from "../text";
 import { linesOf } from "../model/editor-model";
-import { isWrapMode } from "./wrap-mode";
+import { isWrapMode } from "../editing/settings-access";
 import { highlightLayer, lineNumbersList, viewState } from "./view-state";
 import { applyHighlightLayerWidth } from "./layer-width";
 import { clearGutterRows, drawGutterRows, gutterMarks, setGutterMarks } from "./gutter-window";

@@ -17,7 +17,7 @@ import { scheduleRender } from "./render-schedule";
 import { clampEditorScrollLeft, forgetHorizontalMeasure, getHorizontalScroll, setHorizontalScroll, sizeHorizontalScrollbar, syncEditorScroll, syncLineNumberScroll } from "./scroll-sync";
 import { scheduleTransientDecorationRefresh } from "./transient";
 import { scheduleWrapMetricsRender } from "./wrap";
-import { isWrapMode } from "./wrap-mode";
+import { isWrapMode } from "../editing/settings-access";
 import { lineNumbersList, viewState } from "./view-state";
 import { getActiveTab } from "../state";
 import { followScreenWithArea } from "../editing/mirror";

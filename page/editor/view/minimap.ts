@@ -44,7 +44,7 @@ function rowClass(row: number): string {
 }
 
 /** Markup of minimap rows of the text: each line's first 240 characters, escaped; " " for an empty line. */
-export function minimapRowsHtml(text: string, rows: readonly number[]): string {
+function minimapRowsHtml(text: string, rows: readonly number[]): string {
   const lines = linesOf(text);
   let html = "";
   for (const row of rows) {
@@ -56,7 +56,7 @@ export function minimapRowsHtml(text: string, rows: readonly number[]): string {
 }
 
 /** The rows the track shows at a scale and scroll, grown by a margin; every row of a short document. */
-export function minimapRowsToDraw(rows: number, scale: number, trackScrollTop: number, trackHeight: number): RowRange {
+function minimapRowsToDraw(rows: number, scale: number, trackScrollTop: number, trackHeight: number): RowRange {
   if (rows <= minimapWholeDocumentRows) return { first: 1, last: Math.max(1, rows) };
   const pitch = minimapRowHeight * Math.max(0.01, scale);
   const first = Math.floor(trackScrollTop / pitch) + 1;

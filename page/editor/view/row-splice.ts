@@ -27,7 +27,7 @@ import { drawMinimapRows, isMinimapShown, markMinimapSearchRows } from "./minima
 import { decoratedRowSelector, currentRowsOf, findChangedLines, renderLine, renderLines, unmatchedDecorationRows } from "./row-render";
 import { syncEditorScroll } from "./scroll-sync";
 import { takeTransientState } from "./transient";
-import { isWrapMode } from "./wrap-mode";
+import { isWrapMode } from "../editing/settings-access";
 import { highlightLayer, lineNumbersList, minimapContent, viewState } from "./view-state";
 import { drawPlainWindow } from "./window-render";
 
@@ -184,11 +184,6 @@ export function renderPasteRows(oldText: string, newText: string): boolean {
 
 let lastWrappedEditText: string | null = null;
 let lastCompositionBase: string | null = null;
-
-/** Forgets the text the wrap-mode composition render last drew (the composition or input ended). */
-export function forgetWrappedEditText(): void {
-  lastWrappedEditText = null;
-}
 
 /** Wrap-mode redraw during a composition: a splice when rows come or go, else the caret's row. */
 export function renderWrappedEditLine(text: string, caret?: number): void {

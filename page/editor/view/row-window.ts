@@ -7,8 +7,8 @@
 import { el } from "../../ui";
 import { HeightIndex } from "./height-index";
 import { nextDrawnRange, rowsToDraw, type RowRange, type ViewportMetrics } from "./visible-rows";
-import { isWrapMode } from "./wrap-mode";
-import { highlightLayer, lineNumbersList } from "./view-state";
+import { isWrapMode } from "../editing/settings-access";
+import { highlightLayer } from "./view-state";
 import { cssNumber } from "../css-number";
 import { heldLineSpan } from "../editing/area-window";
 import { textPaddingTop } from "../editing/metrics";
@@ -39,11 +39,6 @@ export function drawnChild(list: Element, row: number): HTMLElement | null {
 /** The drawn row element of a line in the mounted highlight layer, or null. */
 export function rowElement(row: number): HTMLElement | null {
   return drawnChild(highlightLayer(), row);
-}
-
-/** The line-number element of a line in the mounted list, or null. */
-export function lineNumberElement(row: number): HTMLElement | null {
-  return drawnChild(lineNumbersList(), row);
 }
 
 /** The 1-based line drawn by a row or line-number element, or null. */

@@ -4,7 +4,7 @@
 import { el } from "../../ui";
 import { layoutMinimap } from "./minimap";
 import { refreshDrawnWindow } from "./window-render";
-import { isWrapMode } from "./wrap-mode";
+import { isWrapMode } from "../editing/settings-access";
 import { highlightLayer, lineNumbersList } from "./view-state";
 import { cssNumber } from "../css-number";
 import { documentScroller } from "../editing/dom";

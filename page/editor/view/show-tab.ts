@@ -33,7 +33,7 @@ import {
   takePersistentTabView,
 } from "./tab-views";
 import { lineNumbersList, viewState } from "./view-state";
-import { isWrapMode } from "./wrap-mode";
+import { isWrapMode } from "../editing/settings-access";
 import { writeEditorValue } from "../editing/mirror";
 import { wrapTopOf } from "./wrap-tops";
 import { setDocumentSelection } from "../editing/selection";

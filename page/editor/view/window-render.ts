@@ -12,7 +12,7 @@ import type { RowRange } from "./visible-rows";
 import { highlightLayer } from "./view-state";
 import { getActiveTab } from "../state";
 import { escapeHtml } from "../line-render";
-import { isWrapMode } from "./wrap-mode";
+import { isWrapMode } from "../editing/settings-access";
 import { hasUnmeasuredRows, measureWrappedRows } from "./wrap-rows";
 import { getScanLanguage } from "../languages";
 import { scanCache } from "../scan-cache";

@@ -6,7 +6,7 @@
 import type { EditorTab } from "../tab-record";
 import type { ScrollAnchor } from "./wrap-heights";
 import { heldWrapAnchor, wrapScrollTopOf } from "./wrap-layout";
-import { isWrapMode } from "./wrap-mode";
+import { isWrapMode } from "../editing/settings-access";
 
 interface KeptTop {
   /** The tab's scroll offset the line was kept at: once it changes, the line no longer holds. */

@@ -8,7 +8,7 @@ import { renderLineNumbers, updateLineNumberMarks } from "./line-numbers";
 import { layoutMinimap } from "./minimap";
 import { scheduleRender } from "./render-schedule";
 import { setHorizontalScroll } from "./scroll-sync";
-import { isWrapMode } from "./wrap-mode";
+import { isWrapMode } from "../editing/settings-access";
 import { getActiveTab } from "../state";
 import { writeEditorValue } from "../editing/mirror";
 import { setAreaDocumentSelection } from "../editing/area-window";

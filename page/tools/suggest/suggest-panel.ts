@@ -14,7 +14,7 @@ import { clamp, getLineStartOffset, getLineNumberAt } from "../../editor/text";
 import { cssNumber } from "../../editor/css-number";
 import { findTextPosition, measureCharWidth } from "../../editor/view/measure";
 import { getHorizontalScroll } from "../../editor/view/scroll-sync";
-import { isWrapMode } from "../../editor/view/wrap-mode";
+import { isWrapMode } from "../../editor/editing/settings-access";
 import { buildClosingTag, findOpenTag } from "./closing-tag";
 import { suggestionKindLabels } from "./kind-labels";
 import { isMarkupExtension, suggestionItemsAt, type SuggestionItem } from "./word-suggestions";
