@@ -286,12 +286,17 @@ describe("a long wrapped file, left mid-file and started again", () => {
       await driver().executeScript("document.getElementById('editor-scroller').scrollTop += 30");
       assert.ok(await waitFor(driver(), ALIGNED));
       top = await driver().executeScript(TOP_ROW);
-      const scrollTop = await driver().executeScript("return document.getElementById('editor-scroller').scrollTop");
-      const stored = await until(
-        async () => (await invokeInPage(driver(), "saved_app_state")).ok,
-        (state) => state?.sessionTabs?.some((tab) => tab.path === path && Math.abs(tab.scrollTop - scrollTop) < 1),
-      );
-      assert.ok(stored?.sessionTabs?.some((tab) => tab.path === path && Math.abs(tab.scrollTop - scrollTop) < 1), "the store holds the view");
+      // The record keeps the offset the top line would have with no line
+      // wrapped: one row per line above it, and the share of it above the view.
+      const recordTop = await driver().executeScript(`
+        const view = document.getElementById("editor-scroller").getBoundingClientRect();
+        const row = [...document.getElementById("highlight-layer").children].find((row) => row.getBoundingClientRect().bottom > view.top + 1);
+        const style = getComputedStyle(document.getElementById("editor"));
+        const box = row.getBoundingClientRect();
+        return parseFloat(style.paddingTop) + (Number(row.dataset.line) - 1 + (view.top - box.top) / box.height) * parseFloat(style.lineHeight);`);
+      const holdsView = (state) => state?.sessionTabs?.some((tab) => tab.path === path && Math.abs(tab.scrollTop - recordTop) < 1);
+      const stored = await until(async () => (await invokeInPage(driver(), "saved_app_state")).ok, holdsView);
+      assert.ok(holdsView(stored), `the store holds the view: ${recordTop} expected, ${JSON.stringify(stored?.sessionTabs?.map((tab) => tab.scrollTop))} stored`);
     } finally {
       await editor.stop();
     }

@@ -76,5 +76,52 @@ TEST_F(DocumentsInvoke, DeletingThroughADotComponentRemovesNothing) {
   }
 }
 
+// The keys of every object in `list`, in order, one text per object.
+std::vector<std::string> keys_of_each(const json::Json& list) {
+  std::vector<std::string> all;
+  for (const auto& object : list) {
+    std::string keys;
+    for (const auto& [key, value] : object.items()) keys += (keys.empty() ? "" : ",") + key;
+    all.push_back(keys);
+  }
+  return all;
+}
+
+TEST_F(DocumentsInvoke, TabRecordsCarryExactlyTheirDeclaredKeysAndOldExtraKeysAreDropped) {
+  const std::string manifest_keys =
+      "id,path,title,contentFile,lineEnding,savedLineEnding,encoding,savedEncoding,lightweightMode,"
+      "scrollTop,scrollLeft,selectionStart,selectionEnd,diskFingerprint";
+  const std::string tab_keys =
+      "id,path,title,text,savedText,lineEnding,savedLineEnding,encoding,savedEncoding,lightweightMode,"
+      "scrollTop,scrollLeft,selectionStart,selectionEnd,diskFingerprint";
+  // A page of an earlier build sent a top line with the tab: taken, not kept.
+  ASSERT_EQ(invoke("save_open_file_session",
+                   R"({"paths":[],"activePath":null,"tabs":[{"id":"a","text":"A","scrollTop":240.5,)"
+                   R"("topLine":11,"topLineOffset":-18.5}],"tabOrder":["a"],"activeTabId":"a"})")
+                .output,
+            "null");
+  auto manifest = json::Json::parse(testing::read_bytes(manifest_file()));
+  EXPECT_EQ(keys_of_each(manifest["tabs"]), std::vector<std::string>{manifest_keys});
+  auto state = json::Json::parse(invoke("saved_app_state", "{}").output);
+  EXPECT_EQ(keys_of_each(state["sessionTabs"]), std::vector<std::string>{tab_keys});
+  EXPECT_EQ(state["sessionTabs"][0]["scrollTop"], 240.5);
+
+  // A manifest written by that build still reads, and its next write drops the keys.
+  manifest["tabs"][0]["topLine"] = 11;
+  manifest["tabs"][0]["topLineOffset"] = -18.5;
+  testing::write_bytes(manifest_file(), manifest.dump() + "\n");
+  state = json::Json::parse(invoke("saved_app_state", "{}").output);
+  ASSERT_EQ(state["sessionTabs"].size(), 1u);
+  EXPECT_EQ(keys_of_each(state["sessionTabs"]), std::vector<std::string>{tab_keys});
+  ASSERT_EQ(invoke("save_open_file_session_view_state",
+                   R"({"activePath":null,"tabs":[{"id":"a","scrollTop":12,"scrollLeft":0,"selectionStart":0,)"
+                   R"("selectionEnd":0,"topLine":1,"topLineOffset":0}],"activeTabId":"a"})")
+                .output,
+            "null");
+  manifest = json::Json::parse(testing::read_bytes(manifest_file()));
+  EXPECT_EQ(keys_of_each(manifest["tabs"]), std::vector<std::string>{manifest_keys});
+  EXPECT_EQ(manifest["tabs"][0]["scrollTop"], 12.0);
+}
+
 }  // namespace
 }  // namespace nebri::documents

@@ -54,10 +54,8 @@ TEST(DocumentsRecordArguments, SavedTabStateListErrorTexts) {
        "invalid type: string \"x\", expected struct FileFingerprint"},
       {"negative fingerprint time", R"([{"diskFingerprint":{"length":1,"modifiedMs":-5}}])",
        "invalid value: integer `-5`, expected u64"},
-      {"eighteen positional values", R"([["a",null,"t","","","","","","",false,0,0,0,0,null,1,0,1]])",
-       "invalid length 18, expected fewer elements in array"},
-      {"top line below zero", R"([{"topLine":-1}])", "invalid value: integer `-1`, expected u64"},
-      {"top line offset as text", R"([{"topLineOffset":"4"}])", "invalid type: string \"4\", expected f64"},
+      {"sixteen positional values", R"([["a",null,"t","","","","","","",false,0,0,0,0,null,1]])",
+       "invalid length 16, expected fewer elements in array"},
       {"bad element after good ones", R"([{"id":"a"},{"id":"b"},{"id":3}])",
        "invalid type: integer `3`, expected a string"},
       {"first bad key in document order", R"([{"title":1,"id":2}])",
@@ -82,9 +80,8 @@ TEST(DocumentsRecordArguments, SavedTabViewStateListErrorTexts) {
       {"null element", "[null]", "invalid type: null, expected struct SavedTabViewState"},
       {"number id", R"([{"id":5}])", "invalid type: integer `5`, expected a string"},
       {"unsigned beyond u64", R"([{"selectionStart":18446744073709551616}])", "invalid type: floating point"},
-      {"eight positional values", R"([["a",0,0,0,0,1,0,0]])", "invalid length 8, expected fewer elements in array"},
+      {"six positional values", R"([["a",0,0,0,0,0]])", "invalid length 6, expected fewer elements in array"},
       {"positional", R"([["a",1.5,2,3,4]])", nullptr},
-      {"positional with the top line", R"([["a",1.5,2,3,4,120,-18]])", nullptr},
   };
   for (const auto& c : cases) {
     auto result = saved_tab_view_state_list_from_json(parse(c.json));
@@ -113,9 +110,6 @@ TEST(DocumentsRecordArguments, ValuesReadAsGiven) {
   EXPECT_EQ(first.scrollLeft, -3.5);
   EXPECT_EQ(first.selectionStart, 99u);
   EXPECT_EQ(first.diskFingerprint, (FileFingerprint{3, std::nullopt}));
-  // A record from before the top line was kept reads without one.
-  EXPECT_EQ(first.topLine, std::nullopt);
-  EXPECT_EQ(first.topLineOffset, std::nullopt);
   EXPECT_EQ((*tabs)[1].id, "b");
   EXPECT_EQ((*tabs)[1].title, "T");
   EXPECT_EQ((*tabs)[1].text, "");
@@ -230,7 +224,7 @@ TEST(DocumentsJsonWriter, RecordsWriteEveryKeyInOrder) {
             R"({"id":"","path":null,"title":"","text":"","savedText":"","lineEnding":"",)"
             R"("savedLineEnding":"","encoding":"","savedEncoding":"","lightweightMode":false,)"
             R"("scrollTop":0.0,"scrollLeft":0.0,"selectionStart":0,"selectionEnd":0,)"
-            R"("diskFingerprint":null,"topLine":null,"topLineOffset":null})");
+            R"("diskFingerprint":null})");
   EXPECT_EQ(to_json_text(FileFingerprint{12, std::nullopt}), R"({"length":12,"modifiedMs":null})");
   EXPECT_EQ(to_json_text(SavedAppState{}),
             R"({"openPaths":[],"activePath":null,"sessionTabs":[],"activeTabId":null,)"
@@ -244,8 +238,7 @@ TEST(DocumentsJsonWriter, RecordsWriteEveryKeyInOrder) {
             R"({"openPaths":["/a"],"activePath":null,"tabs":[{"id":"t","path":null,"title":"",)"
             R"("contentFile":"c.json","lineEnding":"","savedLineEnding":"","encoding":"",)"
             R"("savedEncoding":"","lightweightMode":false,"scrollTop":1.25,"scrollLeft":0.0,)"
-            R"("selectionStart":0,"selectionEnd":0,"diskFingerprint":null,"topLine":null,"topLineOffset":null}],)"
-            R"("activeTabId":"t"})");
+            R"("selectionStart":0,"selectionEnd":0,"diskFingerprint":null}],"activeTabId":"t"})");
 }
 
 TEST(DocumentsJsonWriter, WrittenRecordsReadBack) {
@@ -263,9 +256,7 @@ TEST(DocumentsJsonWriter, WrittenRecordsReadBack) {
                     .scrollLeft = 1e-7,
                     .selectionStart = std::numeric_limits<std::uint64_t>::max(),
                     .selectionEnd = 3,
-                    .diskFingerprint = FileFingerprint{5, 1765720000123u},
-                    .topLine = 10012,
-                    .topLineOffset = -18.5};
+                    .diskFingerprint = FileFingerprint{5, 1765720000123u}};
   SavedAppState state{.openPaths = {"/a", "/b"},
                       .activePath = "/a",
                       .sessionTabs = {tab, SavedTabState{}},

@@ -106,12 +106,11 @@ TEST_F(DocumentsSession, FullSaveExactBytes) {
             R"({"id":"t2","path":null,"title":"Untitled","contentFile":")" + name2 + R"(",)"
             R"("lineEnding":"\n","savedLineEnding":"\n","encoding":"utf-8","savedEncoding":"utf-8",)"
             R"("lightweightMode":false,"scrollTop":0.0,"scrollLeft":0.0,"selectionStart":0,)"
-            R"("selectionEnd":0,"diskFingerprint":null,"topLine":null,"topLineOffset":null},)"
+            R"("selectionEnd":0,"diskFingerprint":null},)"
             R"({"id":"t1","path":")" + file + R"(","title":"Untitled","contentFile":")" + name1 + R"(",)"
             R"("lineEnding":"\r\n","savedLineEnding":"\n","encoding":"utf-8-bom","savedEncoding":"utf-8",)"
             R"("lightweightMode":true,"scrollTop":12.5,"scrollLeft":0.0,"selectionStart":3,)"
-            R"("selectionEnd":7,"diskFingerprint":{"length":4,"modifiedMs":1765720000123},)"
-            R"("topLine":null,"topLineOffset":null}],)"
+            R"("selectionEnd":7,"diskFingerprint":{"length":4,"modifiedMs":1765720000123}}],)"
             R"("activeTabId":"t1"})"
             "\n");
   // Only the user may read copies of unsaved documents.
@@ -220,7 +219,7 @@ TEST_F(DocumentsSession, ViewStateSaveMovesOnlyViewFields) {
   auto tabs_before = snapshot(tabs_dir());
   ASSERT_TRUE(save_open_file_session_view_state(
                   app_,
-                  {SavedTabViewState{"b", 10.5, 2, 4, 9, 120, 8.5}, SavedTabViewState{"unknown", 1, 1, 1, 1}},
+                  {SavedTabViewState{"b", 10.5, 2, 4, 9}, SavedTabViewState{"unknown", 1, 1, 1, 1}},
                   path_in_root("missing.txt"), "b")
                   .ok());
   SavedAppState reply = saved_app_state(app_);
@@ -230,8 +229,6 @@ TEST_F(DocumentsSession, ViewStateSaveMovesOnlyViewFields) {
   expected_b.scrollLeft = 2;
   expected_b.selectionStart = 4;
   expected_b.selectionEnd = 9;
-  expected_b.topLine = 120;
-  expected_b.topLineOffset = 8.5;
   EXPECT_EQ(reply.sessionTabs[0], tab("a", "A"));
   EXPECT_EQ(reply.sessionTabs[1], expected_b);
   EXPECT_EQ(reply.activeTabId, "b");

@@ -7,6 +7,7 @@ import {
   isViewStateOnlyChange,
   normalizeSavedTab,
   toSavedTabState,
+  toSavedTabViewState,
 } from "./saved-tabs";
 
 function tab(id: string, change: Partial<EditorTab> = {}): EditorTab {
@@ -66,25 +67,30 @@ describe("normalizeSavedTab", () => {
       ...record,
       path: "C:\\a.txt",
       diskFingerprint: { length: 3, modifiedMs: null },
+      recordScrollTop: 40.5,
     });
   });
 
+  it("takes a record's scroll offset as the one its record keeps, and drops keys of earlier builds", () => {
+    const restored = normalizeSavedTab({ id: "t", text: "abc", scrollTop: 240.5, topLine: 11, topLineOffset: -18 })!;
+    expect(restored.scrollTop).toBe(240.5);
+    expect(restored.recordScrollTop).toBe(240.5);
+    const stored = toSavedTabState(restored);
+    expect(Object.keys(stored)).toEqual([
+      "id", "path", "title", "text", "savedText", "lineEnding", "savedLineEnding", "encoding", "savedEncoding",
+      "lightweightMode", "scrollTop", "scrollLeft", "selectionStart", "selectionEnd", "diskFingerprint",
+    ]);
+    expect(Object.keys(toSavedTabViewState(restored))).toEqual(["id", "scrollTop", "scrollLeft", "selectionStart", "selectionEnd"]);
+  });
+
   it.each([
-    ["a line and the offset into it", { topLine: 120, topLineOffset: -18 }, { topLine: 120, topLineOffset: -18 }],
-    ["a line without an offset", { topLine: 3 }, { topLine: 3, topLineOffset: 0 }],
-    ["no line", { topLineOffset: 5 }, {}],
-    ["line 0", { topLine: 0, topLineOffset: 5 }, {}],
-    ["a fractional line", { topLine: 2.5 }, {}],
-    ["a line as text", { topLine: "7" }, {}],
-    ["an offset that is not a number", { topLine: 7, topLineOffset: "x" }, { topLine: 7, topLineOffset: 0 }],
-  ])("reads the wrapped view's top line from %s, and stores it so again", (_case, record, kept) => {
-    const restored = normalizeSavedTab({ id: "t", text: "abc", ...record });
-    const stored = toSavedTabState(restored!);
-    for (const value of [restored, stored]) {
-      expect({ topLine: value?.topLine, topLineOffset: value?.topLineOffset }).toEqual({ topLine: undefined, topLineOffset: undefined, ...kept });
-    }
-    // A record without a line has no key for it, as records stored before it was kept.
-    if (!("topLine" in kept)) expect(Object.keys(stored)).not.toContain("topLine");
+    ["a wrapped view's kept offset", 900, 812.5, 812.5],
+    ["no kept offset", 900, null, 900],
+    ["a kept offset that is not a number", 900, Number.NaN, 900],
+  ])("stores %s as the scroll offset", (_case, scrollTop, recordScrollTop, stored) => {
+    const tab = { ...normalizeSavedTab({ id: "t", text: "abc" })!, scrollTop, recordScrollTop };
+    expect(toSavedTabState(tab).scrollTop).toBe(stored);
+    expect(toSavedTabViewState(tab).scrollTop).toBe(stored);
   });
 });
 

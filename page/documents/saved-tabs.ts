@@ -14,12 +14,10 @@ function scroll(value: number): number {
   return Number.isFinite(value) ? Math.max(0, value) : 0;
 }
 
-/** The wrapped view's top line and the offset into it, only when the tab names a line. */
-function topLineOf(tab: SavedTabState | EditorTab): Pick<SavedTabState, "topLine" | "topLineOffset"> {
-  const line = tab.topLine;
-  if (typeof line !== "number" || !Number.isInteger(line) || line < 1) return {};
-  const into = tab.topLineOffset;
-  return { topLine: line, topLineOffset: typeof into === "number" && Number.isFinite(into) ? into : 0 };
+/** The scroll offset a tab's record keeps: a wrapped view's own when it has one (see `recordScrollTop`). */
+function recordScroll(tab: SavedTabState | EditorTab): number {
+  const kept = "recordScrollTop" in tab ? tab.recordScrollTop : null;
+  return scroll(typeof kept === "number" && Number.isFinite(kept) ? kept : tab.scrollTop);
 }
 
 /** The tab's first fifteen fields, texts as the tab holds them. */
@@ -35,12 +33,11 @@ export function snapshotSavedTab(tab: SavedTabState | EditorTab): SavedTabState 
     encoding: tab.encoding,
     savedEncoding: tab.savedEncoding,
     lightweightMode: tab.lightweightMode,
-    scrollTop: scroll(tab.scrollTop),
+    scrollTop: recordScroll(tab),
     scrollLeft: scroll(tab.scrollLeft),
     selectionStart: offset(tab.selectionStart),
     selectionEnd: offset(tab.selectionEnd),
     diskFingerprint: tab.diskFingerprint ? { ...tab.diskFingerprint } : null,
-    ...topLineOf(tab),
   };
 }
 
@@ -87,24 +84,16 @@ export function toSavedTabChange(
 export function toSavedTabViewState(tab: SavedTabState | EditorTab): SavedTabViewState {
   return {
     id: tab.id,
-    scrollTop: scroll(tab.scrollTop),
+    scrollTop: recordScroll(tab),
     scrollLeft: scroll(tab.scrollLeft),
     selectionStart: offset(tab.selectionStart),
     selectionEnd: offset(tab.selectionEnd),
-    ...topLineOf(tab),
   };
 }
 
 /** Equal scroll positions and selection. */
 export function isSameViewState(a: SavedTabViewState, b: SavedTabViewState): boolean {
-  return (
-    a.scrollTop === b.scrollTop &&
-    a.scrollLeft === b.scrollLeft &&
-    a.selectionStart === b.selectionStart &&
-    a.selectionEnd === b.selectionEnd &&
-    (a.topLine ?? null) === (b.topLine ?? null) &&
-    (a.topLineOffset ?? null) === (b.topLineOffset ?? null)
-  );
+  return a.scrollTop === b.scrollTop && a.scrollLeft === b.scrollLeft && a.selectionStart === b.selectionStart && a.selectionEnd === b.selectionEnd;
 }
 
 /**
@@ -161,6 +150,7 @@ export function normalizeSavedTab(value: unknown): EditorTab | null {
   const savedEncoding =
     record.savedEncoding === "utf-8-bom" || record.savedEncoding === "utf-8" ? record.savedEncoding : encoding;
   const clampOffset = (raw: unknown): number => Math.min(text.length, offset(numberOr0(raw)));
+  const scrollTop = Math.max(0, numberOr0(record.scrollTop));
   return {
     id: typeof record.id === "string" && record.id !== "" ? record.id : crypto.randomUUID(),
     path: typeof record.path === "string" && record.path !== "" ? toDisplayPath(record.path) : null,
@@ -172,12 +162,13 @@ export function normalizeSavedTab(value: unknown): EditorTab | null {
     encoding,
     savedEncoding,
     lightweightMode: record.lightweightMode === true,
-    scrollTop: Math.max(0, numberOr0(record.scrollTop)),
+    scrollTop,
     scrollLeft: Math.max(0, numberOr0(record.scrollLeft)),
     selectionStart: clampOffset(record.selectionStart),
     selectionEnd: clampOffset(record.selectionEnd),
     diskFingerprint: readFingerprint(record.diskFingerprint),
-    ...topLineOf({ topLine: record.topLine, topLineOffset: record.topLineOffset } as EditorTab),
+    // Written by a wrapped view in its own measure: read back in that measure.
+    recordScrollTop: scrollTop,
   };
 }
 

@@ -10,7 +10,7 @@ export type PathKind = "file" | "directory" | "other";
 
 /** One tab as the session store and the tab transfers carry it: the tab
  * record without the Markdown state, which is never saved. */
-export type SavedTabState = Omit<EditorTab, "markdownView" | "markdownGuide">;
+export type SavedTabState = Omit<EditorTab, "markdownView" | "markdownGuide" | "recordScrollTop">;
 
 /**
  * A tab of a full session save whose texts the store holds: its record
@@ -27,7 +27,7 @@ export type SavedTabChange = Omit<SavedTabState, "text" | "savedText"> & {
 /** A tab of a full save sent whole, with the name of its texts. */
 export type SavedTabRecord = SavedTabState & { revision: string };
 
-export type SavedTabViewState = Pick<SavedTabState, "id" | "scrollTop" | "scrollLeft" | "selectionStart" | "selectionEnd" | "topLine" | "topLineOffset">;
+export type SavedTabViewState = Pick<SavedTabState, "id" | "scrollTop" | "scrollLeft" | "selectionStart" | "selectionEnd">;
 
 /** The editor's view, kept across a save (and by the Markdown view). */
 export type { MarkdownEditorView } from "../editor/tab-record";

@@ -36,12 +36,14 @@ export type EditorTab = {
   selectionEnd: number;
   diskFingerprint: FileFingerprint | null;
   /**
-   * With lines wrapped: the line at the top of the view at `scrollTop` and
-   * how far into it the view began, kept with the session so that the view
-   * finds that line again over rows measured or estimated otherwise.
+   * The scroll offset the tab's record keeps instead of `scrollTop` (page
+   * memory only, never a key of the record). A wrapped view's pixel offset
+   * depends on which rows above it were measured and cannot find its line
+   * again after a restart, so with lines wrapped the record keeps the
+   * offset the view's top line would have with no line wrapped (see
+   * `recordOffsetOf`); a tab made from a record holds that record's offset.
    */
-  topLine?: number | null;
-  topLineOffset?: number | null;
+  recordScrollTop?: number | null;
   markdownView?: MarkdownView;
   markdownGuide?: MarkdownGuide;
 };

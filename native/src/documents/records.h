@@ -78,9 +78,7 @@ constexpr auto saved_tab_tail_fields() {
       records::field("scrollLeft", &R::scrollLeft),
       records::field("selectionStart", &R::selectionStart),
       records::field("selectionEnd", &R::selectionEnd),
-      records::field("diskFingerprint", &R::diskFingerprint),
-      records::field("topLine", &R::topLine),
-      records::field("topLineOffset", &R::topLineOffset)
+      records::field("diskFingerprint", &R::diskFingerprint)
   };
 }
 
@@ -101,11 +99,6 @@ struct SavedTabState {
   std::uint64_t selectionStart = 0;
   std::uint64_t selectionEnd = 0;
   std::optional<FileFingerprint> diskFingerprint;
-  // With lines wrapped: the line at the top of the view and how far into it
-  // the view began, which find the view again where `scrollTop` alone, a
-  // pixel offset over rows measured or estimated, may not.
-  std::optional<std::uint64_t> topLine;
-  std::optional<double> topLineOffset;
 
   bool operator==(const SavedTabState&) const = default;
 };
@@ -143,11 +136,6 @@ struct SavedTabMetadata {
   std::uint64_t selectionStart = 0;
   std::uint64_t selectionEnd = 0;
   std::optional<FileFingerprint> diskFingerprint;
-  // With lines wrapped: the line at the top of the view and how far into it
-  // the view began, which find the view again where `scrollTop` alone, a
-  // pixel offset over rows measured or estimated, may not.
-  std::optional<std::uint64_t> topLine;
-  std::optional<double> topLineOffset;
 
   bool operator==(const SavedTabMetadata&) const = default;
 };
@@ -175,8 +163,6 @@ struct SavedTabViewState {
   double scrollLeft = 0.0;
   std::uint64_t selectionStart = 0;
   std::uint64_t selectionEnd = 0;
-  std::optional<std::uint64_t> topLine;
-  std::optional<double> topLineOffset;
 
   bool operator==(const SavedTabViewState&) const = default;
 };
@@ -194,9 +180,7 @@ struct RecordFields<documents::SavedTabViewState> {
       field("scrollTop", &R::scrollTop),
       field("scrollLeft", &R::scrollLeft),
       field("selectionStart", &R::selectionStart),
-      field("selectionEnd", &R::selectionEnd),
-      field("topLine", &R::topLine),
-      field("topLineOffset", &R::topLineOffset)
+      field("selectionEnd", &R::selectionEnd)
   };
 };
 

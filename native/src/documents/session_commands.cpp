@@ -93,8 +93,6 @@ Status save_open_file_session_view_state(const AppHandle& app, std::vector<Saved
     entry->scrollLeft = view.scrollLeft;
     entry->selectionStart = view.selectionStart;
     entry->selectionEnd = view.selectionEnd;
-    entry->topLine = view.topLine;
-    entry->topLineOffset = view.topLineOffset;
   }
   manifest.activeTabId =
       active_tab_id && find_entry(manifest, *active_tab_id) ? active_tab_id : std::nullopt;

@@ -31,8 +31,6 @@ SavedTabMetadata metadata_of(const SavedTabState& tab, std::string content_file)
   entry.selectionStart = tab.selectionStart;
   entry.selectionEnd = tab.selectionEnd;
   entry.diskFingerprint = tab.diskFingerprint;
-  entry.topLine = tab.topLine;
-  entry.topLineOffset = tab.topLineOffset;
   return entry;
 }
 

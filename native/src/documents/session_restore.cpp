@@ -43,8 +43,6 @@ SavedTabState tab_of(const SavedTabMetadata& entry, SavedTabContent content) {
   tab.selectionStart = entry.selectionStart;
   tab.selectionEnd = entry.selectionEnd;
   tab.diskFingerprint = entry.diskFingerprint;
-  tab.topLine = entry.topLine;
-  tab.topLineOffset = entry.topLineOffset;
   return tab;
 }
 

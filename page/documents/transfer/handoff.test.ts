@@ -43,7 +43,8 @@ describe("the hand-over through storage", () => {
     expect(storeDetachedTabHandoff(storage, "17-x", dirtyTab())).toBe(true);
     expect(JSON.parse(storage.items.get(KEY)!)).toEqual({ tab: expect.objectContaining({ id: "t1", text: "edited\ntext" }) });
     const read = takeDetachedTabHandoff(storage, "17-x");
-    expect(read).toEqual({ kind: "tab", tab: dirtyTab() });
+    // Its scroll offset is the one its record kept, in the record's measure.
+    expect(read).toEqual({ kind: "tab", tab: { ...dirtyTab(), recordScrollTop: dirtyTab().scrollTop } });
     expect(storage.items.has(KEY)).toBe(false);
   });
 

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { LineIndex } from "../model/line-index";
-import { estimatedRows, lineCells, snapToRows, WrapHeights, type WrapMetrics } from "./wrap-heights";
+import { anchorOfRecordOffset, estimatedRows, lineCells, recordOffsetOf, snapToRows, WrapHeights, type WrapMetrics } from "./wrap-heights";
 import { chooseWrapSpan, wrapMarginLines, wrapSpanServes, wrapWholeDocumentLines } from "./wrap-layout";
 
 const metrics: WrapMetrics = { columns: 10, rowHeight: 20, tabSize: 4 };
@@ -114,6 +114,46 @@ describe("WrapHeights", () => {
     const anchor = heights.anchorAt(-18);
     heights.measure(1, 40);
     expect(heights.topOfAnchor(anchor)).toBe(-18);
+  });
+});
+
+describe("the scroll offset a record keeps for a wrapped view", () => {
+  it.each([
+    ["the top of a line", { line: 9986, offset: 0 }, 80, 9985 * 20],
+    ["a row into a line of four", { line: 9986, offset: 20 }, 80, 9985 * 20 + 5],
+    ["the last px of a line", { line: 3, offset: 79 }, 80, 2 * 20 + 19.75],
+    ["an unwrapped line, as the view's own offset", { line: 41, offset: 13 }, 20, 40 * 20 + 13],
+    ["the top padding above line 1", { line: 1, offset: -18 }, 60, -18],
+  ])("is the offset with no line wrapped for %s", (_case, anchor, lineHeight, offset) => {
+    expect(recordOffsetOf(anchor, lineHeight, 20)).toBeCloseTo(offset, 9);
+  });
+
+  it("finds the same line after a restart, as far into it once the line is measured again, whatever was measured above it", () => {
+    const lines = Array.from({ length: 12000 }, (_, index) => (index % 3 ? "x".repeat(25) : "word ".repeat(9)));
+    const before = heightsOf(lines);
+    // The session measured rows above the view otherwise than estimated.
+    for (let line = 100; line < 9000; line += 7) before.measure(line, before.index.heightOf(line) + 20);
+    before.measure(9986, 80);
+    const anchor = before.anchorAt(before.index.topOf(9986) + 50);
+    expect(anchor).toEqual({ line: 9986, offset: 50 });
+    const stored = recordOffsetOf(anchor, before.index.heightOf(9986), metrics.rowHeight);
+
+    const after = heightsOf(lines);
+    const found = anchorOfRecordOffset(stored, metrics.rowHeight);
+    expect(found.line).toBe(9986);
+    after.measure(9986, 80);
+    expect(after.topOfAnchor(found) - after.index.topOf(9986)).toBeCloseTo(50, 6);
+    // Stored again unchanged, from the anchor found.
+    expect(recordOffsetOf(found, 80, metrics.rowHeight)).toBeCloseTo(stored, 9);
+  });
+
+  it.each([
+    ["the top padding", -18, { line: 1, offset: -18 }],
+    ["a whole line", 40 * 20, { line: 41, offset: 0, fraction: 0 }],
+    ["a hair short of a whole line", 40 * 20 - 1e-9, { line: 41, offset: 0, fraction: 0 }],
+    ["not a number", Number.NaN, { line: 1, offset: 0 }],
+  ])("reads %s back", (_case, y, anchor) => {
+    expect(anchorOfRecordOffset(y, 20)).toEqual(anchor);
   });
 });
 

@@ -41,6 +41,31 @@ export function snapToRows(height: number, rowHeight: number): number {
 export interface ScrollAnchor {
   line: number;
   offset: number;
+  /** When given, how far into the line as a share of its height, which decides instead of `offset`. */
+  fraction?: number;
+}
+
+/**
+ * The content px (0 at the top of line 1) a record keeps for an anchor: the
+ * offset its line would have with no line wrapped, one row per line, and
+ * the share of its line above the view as a share of one row. Unlike the
+ * view's own offset it depends on no measured height, so a restart finds
+ * the line again. Above the first line (the text's top padding, a negative
+ * offset) it is the offset itself; without wrapping it is the view's own.
+ */
+export function recordOffsetOf(anchor: ScrollAnchor, lineHeight: number, rowHeight: number): number {
+  if (anchor.fraction === undefined && anchor.offset < 0) return anchor.offset;
+  const share = anchor.fraction ?? anchor.offset / Math.max(1, lineHeight);
+  return (Math.max(1, anchor.line) - 1 + Math.min(Math.max(0, share), 1 - 1e-9)) * rowHeight;
+}
+
+/** The anchor a record's content px names (the reverse of `recordOffsetOf`). */
+export function anchorOfRecordOffset(y: number, rowHeight: number): ScrollAnchor {
+  if (!(y >= 0)) return { line: 1, offset: Number.isFinite(y) ? y : 0 };
+  const rows = y / Math.max(1, rowHeight);
+  // A value written as a whole line must not fall a hair short of it.
+  const line = Math.floor(rows + 1e-7) + 1;
+  return { line, offset: 0, fraction: Math.max(0, rows - (line - 1)) };
 }
 
 export class WrapHeights {
@@ -120,6 +145,7 @@ export class WrapHeights {
   topOfAnchor(anchor: ScrollAnchor): number {
     const line = Math.min(Math.max(1, anchor.line), this.index.rows);
     const height = this.index.heightOf(line);
-    return this.index.topOf(line) + Math.min(anchor.offset, Math.max(0, height - 1));
+    const offset = anchor.fraction === undefined ? anchor.offset : anchor.fraction * height;
+    return this.index.topOf(line) + Math.min(offset, Math.max(0, height - 1));
   }
 }

@@ -8,7 +8,7 @@ import { activeModel, linesOf } from "../model/editor-model";
 import { rowSpliceOf } from "../model/render-choice";
 import { measureCharWidth } from "./measure";
 import { rowsOnScreen } from "./visible-rows";
-import { WrapHeights, type ScrollAnchor, type WrapMetrics } from "./wrap-heights";
+import { WrapHeights, anchorOfRecordOffset, recordOffsetOf, type ScrollAnchor, type WrapMetrics } from "./wrap-heights";
 import { documentScroller } from "../editing/dom";
 
 /** Documents up to this many lines are held and drawn whole in wrap mode. */
@@ -151,6 +151,18 @@ function setPendingAnchor(anchor: ScrollAnchor): void {
  */
 export function heldWrapAnchor(text: string, scrollTop: number): ScrollAnchor | null {
   return current && current.text === text ? current.anchorAt(scrollTop - paddingTop()) : null;
+}
+
+/** The scroll offset a tab's record keeps for an anchored line of `text` (see `recordOffsetOf`). */
+export function wrapRecordScrollTop(text: string, anchor: ScrollAnchor): number {
+  const heights = wrapHeightsFor(text);
+  const line = Math.min(Math.max(1, anchor.line), heights.index.rows);
+  return paddingTop() + recordOffsetOf(anchor, heights.index.heightOf(line), heights.metrics.rowHeight);
+}
+
+/** The line a record's scroll offset names. */
+export function wrapAnchorOfRecord(scrollTop: number): ScrollAnchor {
+  return anchorOfRecordOffset(scrollTop - paddingTop(), metricsNow().rowHeight);
 }
 
 /** The scroll position that puts an anchored line of `text` at the top of the view, with the heights known now. */

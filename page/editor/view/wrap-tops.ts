@@ -1,11 +1,11 @@
 // The line at the top of a wrapped tab's view when it was left, and how far
-// into it the view began (also written into the tab's record, which the
-// session keeps for the next start). Its pixel offset alone does not find
+// into it the view began (also the scroll offset of the tab's record, which
+// the session keeps for the next start, in a measure of its own). Its pixel offset alone does not find
 // that line again: the rows above it may be estimated when it was left and
 // measured when it comes back, or the reverse when its view is drawn anew.
 import type { EditorTab } from "../tab-record";
 import type { ScrollAnchor } from "./wrap-heights";
-import { heldWrapAnchor, wrapScrollTopOf } from "./wrap-layout";
+import { heldWrapAnchor, wrapAnchorOfRecord, wrapRecordScrollTop, wrapScrollTopOf } from "./wrap-layout";
 import { isWrapMode } from "../editing/settings-access";
 
 interface KeptTop {
@@ -27,14 +27,17 @@ export function keepWrapTop(tab: EditorTab): void {
   // put back keeps that line.
   else if (!holds(tab)) keptTops.delete(tab);
   const kept = holds(tab);
-  tab.topLine = kept ? kept.anchor.line : null;
-  tab.topLineOffset = kept ? kept.anchor.offset : null;
+  tab.recordScrollTop = kept ? wrapRecordScrollTop(tab.text, kept.anchor) : null;
 }
 
-/** The line a tab's record names for its offset (as restored from the session), kept for it when nothing else is. */
+/**
+ * The line a tab's record names with its offset (a tab restored from the
+ * session or handed over from another window), kept for it when nothing
+ * else is.
+ */
 function recordedTop(tab: EditorTab): KeptTop | null {
-  if (!isWrapMode() || keptTops.has(tab) || tab.topLine == null) return null;
-  const kept = { scrollTop: tab.scrollTop, text: tab.text, anchor: { line: tab.topLine, offset: tab.topLineOffset ?? 0 }, shownAt: null };
+  if (!isWrapMode() || keptTops.has(tab) || tab.recordScrollTop !== tab.scrollTop) return null;
+  const kept = { scrollTop: tab.scrollTop, text: tab.text, anchor: wrapAnchorOfRecord(tab.scrollTop), shownAt: null };
   keptTops.set(tab, kept);
   return kept;
 }
