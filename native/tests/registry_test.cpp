@@ -168,6 +168,26 @@ TEST(Registry, ReadFileTextRunsOnAWorker) {
   EXPECT_FALSE(call("file_byte_length", R"({"path":"/no/such/file"})").on_worker);
 }
 
+// The bridge parses a worker command's arguments on the worker and then runs
+// it there: it must not be queued again (at quit the pool no longer takes it).
+TEST(Registry, RunHereNeverHandsTheCommandToThePool) {
+  static DirectorySearchState state;
+  CommandContext context;
+  context.app.home = "/nonexistent-home-for-tests";
+  context.app.config_home = "/nonexistent-home-for-tests/.config";
+  context.search_state = &state;
+  int queued = 0;
+  context.run_blocking = [&queued](std::function<void()>) { ++queued; };
+  std::optional<Result<json::Json>> reply;
+  auto answer = [&](Result<json::Json> result) { reply.emplace(std::move(result)); };
+  EXPECT_TRUE(command_run_here(program::program_commands(), context,
+                               {"read_file_text", json::parse_json(R"({"path":"/no/such/file"})").value(), "main"}, answer));
+  EXPECT_EQ(queued, 0);
+  ASSERT_TRUE(reply.has_value());
+  EXPECT_EQ(reply->error(), "Path is not a file.");
+  EXPECT_FALSE(command_run_here(program::program_commands(), context, {"no_such_command", json::Json(), "main"}, answer));
+}
+
 TEST(Registry, UndeclaredAndSuppliedKeysDoNotChangeTheCall) {
   // A page key named like a supplied value is ignored like any other.
   EXPECT_EQ(error_of("initial_file_paths", R"({"app":1,"window":"x","state":null})"), "<ok []>");

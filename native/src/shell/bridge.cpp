@@ -157,7 +157,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
       // The head said which command this is; a message that says otherwise
       // is not one the page wrote.
       if (call->name != name) return answer(make_error("The call is not a valid command message."));
-      command_registry(table, context, std::move(call).value(), answer);
+      if (!command_run_here(table, context, *call, answer)) answer(make_error(command_not_found_text(name)));
     });
     return TRUE;
   }

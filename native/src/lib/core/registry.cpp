@@ -99,4 +99,12 @@ bool command_registry(const CommandTable& table, const CommandContext& context, 
   return true;
 }
 
+bool command_run_here(const CommandTable& table, const CommandContext& context, const CommandCall& call,
+                      const CommandReply& reply) {
+  const CommandEntry* entry = find_command(table, call.name);
+  if (entry == nullptr) return false;
+  run_guarded(*entry, context, call, reply);
+  return true;
+}
+
 }  // namespace nebri

@@ -23,6 +23,13 @@ struct CommandCall {
 bool command_registry(const CommandTable& table, const CommandContext& context, CommandCall call,
                       CommandReply reply);
 
+// Runs the named command on the calling thread whatever its mode, for a
+// caller that is already on a worker: handing it to the pool a second time
+// would queue it behind the pool's own shutdown at quit and drop it there.
+// Returns false, without answering, when the name is not in the table.
+bool command_run_here(const CommandTable& table, const CommandContext& context, const CommandCall& call,
+                      const CommandReply& reply);
+
 // The mode of the named command; absent when the table has no such name.
 std::optional<CommandMode> command_mode(const CommandTable& table, std::string_view name);
 
