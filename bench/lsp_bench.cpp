@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "documents/write_all.h"
+#include "lib/write_all.h"
 #include "lsp/diagnostics_session.h"
 #include "lsp/framing.h"
 
@@ -45,7 +45,7 @@ void framing_throughput() {
   int ends[2];
   if (::pipe(ends) != 0) return;
   std::thread writer([&] {
-    for (int i = 0; i < count; ++i) documents::write_all(ends[1], frame);
+    for (int i = 0; i < count; ++i) write_all(ends[1], frame);
     ::close(ends[1]);
   });
   int input = ends[0];

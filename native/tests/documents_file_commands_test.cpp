@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include "documents/commands.h"
-#include "documents/io_error.h"
+#include "lib/io_error.h"
 #include "documents_test_support.h"
 
 namespace nebri::documents {

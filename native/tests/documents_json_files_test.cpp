@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include "documents/data_folders.h"
-#include "documents/json_files.h"
+#include "lib/json_files.h"
 #include "documents/records.h"
 #include "documents_test_support.h"
 

@@ -3,8 +3,8 @@
 
 #include <limits>
 
-#include "documents/json_text.h"
-#include "documents/json_writer.h"
+#include "lib/json_text.h"
+#include "lib/json_writer.h"
 #include "documents/records.h"
 #include "documents_test_support.h"
 

@@ -2,7 +2,7 @@
 // ranges applied to the kept texts, UTF-16 offsets over UTF-8 bytes, and the
 // refusals that make the page send a tab whole.
 #include "documents/commands.h"
-#include "documents/json_files.h"
+#include "lib/json_files.h"
 #include "documents/session_changes.h"
 #include "documents/session_store.h"
 #include "documents_test_support.h"

@@ -2,7 +2,7 @@
 #include <sys/stat.h>
 
 #include "documents/commands.h"
-#include "documents/digest.h"
+#include "lib/digest.h"
 #include "documents/session_store.h"
 #include "documents_test_support.h"
 

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-#include "documents/json_files.h"
+#include "lib/json_files.h"
 #include "documents/records.h"
 #include "documents_test_support.h"
 #include "lib/json_parse.h"
@@ -106,7 +106,7 @@ TEST_F(LargeStoredFiles, AHundredMegabyteContentFileReadsInOnePass) {
   text.shrink_to_fit();
 
   double started = cpu_seconds();
-  auto content = documents::read_json_file(path, documents::saved_tab_content_from_json);
+  auto content = read_json_file(path, documents::saved_tab_content_from_json);
   double spent = cpu_seconds() - started;
   ASSERT_TRUE(content);
   EXPECT_LT(spent, kHundredMegabyteLimitSeconds);

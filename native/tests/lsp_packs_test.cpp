@@ -308,7 +308,7 @@ TEST_F(LspInstall, FailuresWriteNothing) {
 }
 
 TEST_F(LspInstall, DigestsCompareIgnoringCase) {
-  site_.pack_digests["lua"] = documents::sha256_hex(read_bytes(packs_ / "nebri-lsp-lua.zip"));
+  site_.pack_digests["lua"] = sha256_hex(read_bytes(packs_ / "nebri-lsp-lua.zip"));
   serve({{pack_path("lua"), pack_route("lua")}});
   auto status = install_lsp_pack(app_, site_, "lua");
   ASSERT_TRUE(status.ok()) << status.error();

@@ -18,7 +18,7 @@
 #include <string>
 #include <thread>
 
-#include "documents/digest.h"
+#include "lib/digest.h"
 #include "lib/app_handle.h"
 #include "lsp/child_process.h"
 #include "lsp/pack_table.h"
@@ -188,9 +188,9 @@ inline PackSite fixture_site(const std::string& base_url, const fs::path& packs)
   site.base_url = base_url;
   for (const char* id : {"lua", "java", "cpp", "go", "yaml", "rust", "python", "php", "web", "typescript"}) {
     site.pack_digests[id] =
-        upper(documents::sha256_hex(read_bytes(packs / ("nebri-lsp-" + std::string(id) + ".zip"))));
+        upper(sha256_hex(read_bytes(packs / ("nebri-lsp-" + std::string(id) + ".zip"))));
   }
-  site.runtime_digest = upper(documents::sha256_hex(read_bytes(packs / "nebri-node-linux-x64.zip")));
+  site.runtime_digest = upper(sha256_hex(read_bytes(packs / "nebri-node-linux-x64.zip")));
   return site;
 }
 

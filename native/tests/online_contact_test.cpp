@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "documents/digest.h"
+#include "lib/digest.h"
 #include "loopback_server.h"
 #include "online/contact.h"
 #include "online/http/http_client.h"
@@ -48,7 +48,7 @@ TEST(ContactRules, SignatureAndNonce) {
   auto first = sign_contact_body(body, kTestKey, 1700000000, 5);
   auto second = sign_contact_body(body, kTestKey, 1700000000, 6);
   EXPECT_EQ(first.timestamp, "1700000000");
-  EXPECT_EQ(first.nonce, documents::sha256_hex("1700000000000000005\n" + std::to_string(::getpid()) + "\n" + body));
+  EXPECT_EQ(first.nonce, sha256_hex("1700000000000000005\n" + std::to_string(::getpid()) + "\n" + body));
   EXPECT_NE(first.nonce, second.nonce);  // equal messages in one second
   EXPECT_EQ(first.signature.size(), 64u);
   EXPECT_NE(first.signature, sign_contact_body(body, "other", 1700000000, 5).signature);

@@ -5,8 +5,8 @@
 
 #include "documents/commands.h"
 #include "documents/data_folders.h"
-#include "documents/json_files.h"
-#include "documents/paths.h"
+#include "lib/json_files.h"
+#include "lib/paths.h"
 #include "documents/session_store.h"
 
 namespace nebri::documents {

@@ -1,6 +1,6 @@
 #include "documents/data_folders.h"
 
-#include "documents/json_files.h"
+#include "lib/json_files.h"
 
 namespace nebri::documents {
 

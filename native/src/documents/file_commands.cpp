@@ -10,11 +10,11 @@
 #include <limits>
 
 #include "documents/commands.h"
-#include "documents/io_error.h"
-#include "documents/json_files.h"
-#include "documents/paths.h"
-#include "documents/unique_fd.h"
-#include "documents/utf8.h"
+#include "lib/io_error.h"
+#include "lib/json_files.h"
+#include "lib/paths.h"
+#include "lib/unique_fd.h"
+#include "lib/utf8.h"
 
 namespace nebri::documents {
 namespace {

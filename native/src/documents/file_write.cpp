@@ -19,11 +19,11 @@
 #include <vector>
 
 #include "documents/commands.h"
-#include "documents/io_error.h"
-#include "documents/json_files.h"
-#include "documents/paths.h"
-#include "documents/unique_fd.h"
-#include "documents/write_all.h"
+#include "lib/io_error.h"
+#include "lib/json_files.h"
+#include "lib/paths.h"
+#include "lib/unique_fd.h"
+#include "lib/write_all.h"
 
 namespace nebri::documents {
 namespace {

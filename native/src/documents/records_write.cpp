@@ -2,7 +2,7 @@
 // JSON text, and JSON values for replies.
 #include <type_traits>
 
-#include "documents/json_writer.h"
+#include "lib/json_writer.h"
 #include "documents/records.h"
 
 namespace nebri::documents {

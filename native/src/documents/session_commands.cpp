@@ -3,8 +3,8 @@
 // active tab.
 #include "documents/commands.h"
 #include "documents/data_folders.h"
-#include "documents/json_files.h"
-#include "documents/paths.h"
+#include "lib/json_files.h"
+#include "lib/paths.h"
 #include "documents/session_content.h"
 #include "documents/session_store.h"
 #include "documents/session_texts.h"

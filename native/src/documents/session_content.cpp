@@ -4,8 +4,8 @@
 #include <mutex>
 #include <unordered_set>
 
-#include "documents/digest.h"
-#include "documents/json_writer.h"
+#include "lib/digest.h"
+#include "lib/json_writer.h"
 
 namespace nebri::documents {
 namespace {

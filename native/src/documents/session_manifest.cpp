@@ -4,10 +4,10 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "documents/digest.h"
-#include "documents/io_error.h"
-#include "documents/json_files.h"
-#include "documents/paths.h"
+#include "lib/digest.h"
+#include "lib/io_error.h"
+#include "lib/json_files.h"
+#include "lib/paths.h"
 #include "documents/session_store.h"
 
 namespace nebri::documents {

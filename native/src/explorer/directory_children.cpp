@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "documents/io_error.h"
-#include "documents/paths.h"
+#include "lib/io_error.h"
+#include "lib/paths.h"
 #include "explorer/ignored_folders.h"
 #include "explorer/lossy_utf8.h"
 #include "lib/unicode_case.h"
@@ -23,16 +23,16 @@ struct Child {
 }  // namespace
 
 Result<std::vector<DirectoryEntry>> directory_children(const std::string& path, bool show_ignored) {
-  if (documents::has_nul(path)) return make_error(documents::kNulInPathText);
-  if (!documents::is_directory(path)) return make_error(kNotADirectoryText);
+  if (has_nul(path)) return make_error(kNulInPathText);
+  if (!is_directory(path)) return make_error(kNotADirectoryText);
   std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(path.c_str()), ::closedir);
-  if (!folder) return make_error(documents::last_io_error_text());
+  if (!folder) return make_error(last_io_error_text());
 
   std::vector<Child> children;
   while (const dirent* listed = ::readdir(folder.get())) {
     std::string_view name = listed->d_name;
     if (name == "." || name == "..") continue;
-    std::string full = documents::join_path(path, name);
+    std::string full = join_path(path, name);
     struct stat info;
     // Links are followed; a broken one or an unreadable kind leaves it out.
     if (::stat(full.c_str(), &info) != 0) continue;

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "documents/io_error.h"
-#include "documents/paths.h"
+#include "lib/io_error.h"
+#include "lib/paths.h"
 #include "explorer/directory_children.h"
 #include "explorer/folder_walk.h"
 #include "explorer/fuzzy_score.h"
@@ -103,11 +103,11 @@ void rank(Search& search, const FolderWalk& walk, std::string_view name, bool is
   RankedDirectoryEntry candidate;
   candidate.score = *score;
   candidate.lower_name = std::move(lower_name);
-  std::string relative = documents::join_path(walk.relative(), name);
+  std::string relative = join_path(walk.relative(), name);
   std::string lossy_relative = lossy_utf8(relative);
   std::replace(lossy_relative.begin(), lossy_relative.end(), '\\', '/');
   candidate.lower_relative_path = lower_case_full(lossy_relative);
-  std::string full = documents::join_path(walk.path(), name);
+  std::string full = join_path(walk.path(), name);
   candidate.entry.path = lossy_utf8(full);
   candidate.entry.name = std::move(lossy_name);
   candidate.entry.isDirectory = is_folder;
@@ -133,13 +133,13 @@ Result<std::vector<DirectoryEntry>> search_directory_entries_in_path(
     const std::string& path, const std::string& query, bool show_ignored,
     const std::atomic<std::uint64_t>& counter, std::uint64_t request_id) {
   if (counter.load() != request_id) return make_error(kSearchCancelledText);
-  if (!documents::is_directory(path)) return make_error(kNotADirectoryText);
+  if (!is_directory(path)) return make_error(kNotADirectoryText);
   std::string needle = lower_case_full(search_needle(query));
   if (needle.empty()) return std::vector<DirectoryEntry>{};
   // Only the root is resolved: below it links are never followed, so every
   // folder walked lies inside it.
   std::unique_ptr<char, void (*)(void*)> canonical_root(::realpath(path.c_str(), nullptr), ::free);
-  if (!canonical_root) return make_error(documents::last_io_error_text());
+  if (!canonical_root) return make_error(last_io_error_text());
 
   Search search{needle, show_ignored, counter, request_id, {}, {}};
   FolderWalk walk;

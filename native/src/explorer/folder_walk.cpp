@@ -9,14 +9,14 @@
 #include <unordered_set>
 #include <vector>
 
-#include "documents/io_error.h"
-#include "documents/paths.h"
-#include "documents/unique_fd.h"
+#include "lib/io_error.h"
+#include "lib/paths.h"
+#include "lib/unique_fd.h"
 
 namespace nebri::explorer {
 namespace {
 
-using documents::UniqueFd;
+using nebri::UniqueFd;
 
 constexpr int kOpenFolder = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
@@ -99,11 +99,11 @@ void append_name(std::string& path, std::string_view name) {
 Result<FolderWalk::End> FolderWalk::run(const std::string& root, const Visit& visit, const Stopped& stopped) {
   path_ = root;
   relative_.clear();
-  if (documents::has_nul(root)) return make_error(documents::kNulInPathText);
+  if (has_nul(root)) return make_error(kNulInPathText);
   UniqueFd folder(::open(root.c_str(), kOpenFolder));
-  if (!folder.valid()) return make_error(documents::last_io_error_text());
+  if (!folder.valid()) return make_error(last_io_error_text());
   auto root_id = identity(folder.get());
-  if (!root_id) return make_error(documents::last_io_error_text());
+  if (!root_id) return make_error(last_io_error_text());
 
   std::unordered_set<FolderId, FolderIdHash> visited{*root_id};
   std::vector<Frame> stack;
@@ -111,7 +111,7 @@ Result<FolderWalk::End> FolderWalk::run(const std::string& root, const Visit& vi
   int error = 0;
   switch (list_folder(folder.get(), visit, stopped, stack.back().subfolders, error)) {
     case Listed::Stopped: return End::Stopped;
-    case Listed::Failed: return make_error(documents::io_error_text(error));
+    case Listed::Failed: return make_error(io_error_text(error));
     case Listed::Done: break;
   }
 

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "documents/paths.h"
+#include "lib/paths.h"
 
 namespace nebri::explorer {
 namespace {
@@ -25,7 +25,7 @@ std::int64_t character_count(std::string_view text) {
 }  // namespace
 
 std::string search_needle(std::string_view query) {
-  std::string trimmed = documents::trim_white_space(query);
+  std::string trimmed = trim_white_space(query);
   std::string needle;
   needle.reserve(trimmed.size());
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(trimmed.data());

@@ -6,7 +6,7 @@
 #include <array>
 #include <memory>
 
-#include "documents/paths.h"
+#include "lib/paths.h"
 #include "explorer/lossy_utf8.h"
 #include "lib/unicode_case.h"
 
@@ -41,14 +41,14 @@ bool is_ignored_folder_name(std::string_view name_bytes) {
 
 bool should_skip_ignored_directory(const std::string& path, bool show_ignored) {
   if (show_ignored) return false;
-  if (documents::has_nul(path) || !is_folder(path)) return false;
-  auto name = documents::file_name_component(path);
+  if (has_nul(path) || !is_folder(path)) return false;
+  auto name = file_name_component(path);
   if (!name) return false;
   return is_ignored_folder_name(*name);
 }
 
 bool directory_has_children(const std::string& path, bool show_ignored) {
-  if (documents::has_nul(path)) return false;
+  if (has_nul(path)) return false;
   std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(path.c_str()), ::closedir);
   if (!folder) return false;
   while (const dirent* entry = ::readdir(folder.get())) {
@@ -56,7 +56,7 @@ bool directory_has_children(const std::string& path, bool show_ignored) {
     // Only a folder with an ignored name can be left out; every other entry
     // answers without a look at its kind.
     if (show_ignored || !is_ignored_folder_name(entry->d_name)) return true;
-    if (!is_folder(documents::join_path(path, entry->d_name))) return true;
+    if (!is_folder(join_path(path, entry->d_name))) return true;
   }
   return false;
 }

@@ -1,6 +1,6 @@
 #include "explorer/lossy_utf8.h"
 
-#include "documents/utf8.h"
+#include "lib/utf8.h"
 
 namespace nebri::explorer {
 namespace {
@@ -41,11 +41,11 @@ std::size_t maximal_subpart(std::string_view bytes) {
 }  // namespace
 
 std::string lossy_utf8(std::string_view bytes) {
-  if (documents::is_valid_utf8(bytes)) return std::string(bytes);
+  if (is_valid_utf8(bytes)) return std::string(bytes);
   std::string out;
   out.reserve(bytes.size() + 8);
   while (!bytes.empty()) {
-    std::size_t length = documents::utf8_sequence_length(bytes);
+    std::size_t length = utf8_sequence_length(bytes);
     if (length > 0) {
       out.append(bytes.substr(0, length));
     } else {

@@ -13,4 +13,4 @@ set_source_files_properties(${NEBRI_SRC}/lsp/configured_site.cpp PROPERTIES
     COMPILE_DEFINITIONS "${nebri_lsp_definitions}")
 
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
-target_link_libraries(nebri_lsp PUBLIC nebri_documents nebri_http PkgConfig::LIBZIP)
+target_link_libraries(nebri_lsp PUBLIC nebri_http PkgConfig::LIBZIP)

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <utility>
 
-#include "documents/io_error.h"
+#include "lib/io_error.h"
 
 extern char** environ;
 
@@ -35,7 +35,7 @@ struct SpawnSetup {
 
 Result<std::pair<UniqueFd, UniqueFd>> make_pipe() {
   int ends[2];
-  if (::pipe2(ends, O_CLOEXEC) != 0) return make_error(documents::last_io_error_text());
+  if (::pipe2(ends, O_CLOEXEC) != 0) return make_error(last_io_error_text());
   return std::pair<UniqueFd, UniqueFd>{UniqueFd(ends[0]), UniqueFd(ends[1])};
 }
 
@@ -69,9 +69,9 @@ ChildProcess::~ChildProcess() { finish(); }
 
 Result<ChildProcess> ChildProcess::start(const std::vector<std::string>& argv,
                                          const ChildOptions& options) {
-  if (argv.empty()) return make_error(documents::io_error_text(ENOENT));
+  if (argv.empty()) return make_error(io_error_text(ENOENT));
   for (const auto& part : argv) {
-    if (part.find('\0') != std::string::npos) return make_error(documents::io_error_text(EINVAL));
+    if (part.find('\0') != std::string::npos) return make_error(io_error_text(EINVAL));
   }
   SpawnSetup setup;
   UniqueFd child_in, child_out, child_err;
@@ -136,7 +136,7 @@ Result<ChildProcess> ChildProcess::start(const std::vector<std::string>& argv,
   int code = argv[0].find('/') == std::string::npos
                  ? posix_spawnp(&pid, argv[0].c_str(), actions, &setup.attributes, args.data(), envp)
                  : posix_spawn(&pid, argv[0].c_str(), actions, &setup.attributes, args.data(), envp);
-  if (code != 0) return make_error(documents::io_error_text(code));
+  if (code != 0) return make_error(io_error_text(code));
   child.pid_ = pid;
   child.pidfd_.reset(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
   return child;

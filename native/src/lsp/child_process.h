@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "documents/unique_fd.h"
+#include "lib/unique_fd.h"
 #include "lib/result.h"
 
 namespace nebri::lsp {
 
-using documents::UniqueFd;
+using nebri::UniqueFd;
 using Clock = std::chrono::steady_clock;
 
 enum class ChildStream { Null, Pipe };

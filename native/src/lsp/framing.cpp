@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <limits>
 
-#include "documents/io_error.h"
-#include "documents/utf8.h"
+#include "lib/io_error.h"
+#include "lib/utf8.h"
 #include "lib/json_parse.h"
 #include "lsp/child_process.h"
 
@@ -149,7 +149,7 @@ Status send_lsp_message(int fd, const OutgoingMessage& value, Clock::time_point 
     }
     if (written == 0) return make_error("failed to write whole buffer");
     if (errno == EINTR) continue;
-    if (errno != EAGAIN && errno != EWOULDBLOCK) return make_error(documents::last_io_error_text());
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return make_error(last_io_error_text());
     int timeout = millis_until(deadline);
     if (timeout == 0) return make_error("Timed out writing to the language server.");
     pollfd watch{fd, POLLOUT, 0};
@@ -169,7 +169,7 @@ Result<bool> LspMessageReader::fill() {
     }
     if (got == 0) return false;
     if (errno == EINTR) continue;
-    return make_error(documents::last_io_error_text());
+    return make_error(last_io_error_text());
   }
 }
 
@@ -213,7 +213,7 @@ ReadOutcome LspMessageReader::read_lsp_message() {
     if (!line) return make_error(line.error());
     if (!*line) return EndOfInput{};
     std::string& text = **line;
-    if (!documents::is_valid_utf8(text)) return make_error("stream did not contain valid UTF-8");
+    if (!is_valid_utf8(text)) return make_error("stream did not contain valid UTF-8");
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
     if (text.empty()) break;
     std::size_t colon = text.find(':');
@@ -250,7 +250,7 @@ std::optional<std::vector<LspDiagnostic>> parse_lsp_diagnostics(const Message& m
 
 std::string path_to_file_uri(const std::string& path) {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string text = documents::replace_invalid_utf8(path);
+  std::string text = replace_invalid_utf8(path);
   std::string uri = "file://";
   for (char c : text) {
     auto byte = static_cast<unsigned char>(c == '\\' ? '/' : c);

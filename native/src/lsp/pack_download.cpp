@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "documents/digest.h"
-#include "documents/paths.h"
+#include "lib/digest.h"
+#include "lib/paths.h"
 #include "online/http/http_client.h"
 #include "online/http/status_text.h"
 
@@ -43,12 +43,12 @@ Result<std::string> http_get_bytes(const std::string& url, const DownloadLimits&
 
 Result<std::string> download_verified_zip(const std::string& url, const std::string& expected_sha256,
                                           const DownloadLimits& limits) {
-  if (documents::trim_white_space(url).empty() || documents::trim_white_space(expected_sha256).empty()) {
+  if (trim_white_space(url).empty() || trim_white_space(expected_sha256).empty()) {
     return make_error(kNotConfiguredText);
   }
   auto body = http_get_bytes(url, limits);
   if (!body) return body;
-  if (!equal_ignoring_ascii_case(documents::sha256_hex(*body), expected_sha256)) {
+  if (!equal_ignoring_ascii_case(sha256_hex(*body), expected_sha256)) {
     return make_error(kChecksumMismatchText);
   }
   return body;

@@ -4,9 +4,9 @@
 
 #include <array>
 
-#include "documents/json_files.h"
-#include "documents/paths.h"
-#include "documents/utf8.h"
+#include "lib/json_files.h"
+#include "lib/paths.h"
+#include "lib/utf8.h"
 
 namespace nebri::lsp {
 namespace {
@@ -59,7 +59,7 @@ std::optional<LspPackSpec> lsp_pack_spec(const PackSite& site, std::string_view 
   LspPackSpec spec;
   spec.id = std::string(row->id);
   // An unconfigured base leaves the address empty, which downloads refuse.
-  if (!documents::trim_white_space(site.base_url).empty()) {
+  if (!trim_white_space(site.base_url).empty()) {
     spec.url = site.base_url + "/editor/nebri-lsp-" + spec.id + ".zip";
   }
   if (auto digest = site.pack_digests.find(row->id); digest != site.pack_digests.end()) {
@@ -77,14 +77,14 @@ bool pack_needs_node(std::string_view id) {
 }
 
 std::string runtime_archive_url(const PackSite& site) {
-  if (documents::trim_white_space(site.base_url).empty()) return "";
+  if (trim_white_space(site.base_url).empty()) return "";
   return site.base_url + kRuntimeArchivePath;
 }
 
 Result<fs::path> nebri_data_dir(const AppHandle& app) {
   auto folder = app.app_data_dir();
   if (!folder) return make_error(folder.error());
-  Status created = documents::create_folder_chain(*folder);
+  Status created = create_folder_chain(*folder);
   if (!created) return make_error(created.error());
   return *folder;
 }
@@ -134,7 +134,7 @@ std::optional<fs::path> find_jdtls_launcher(const fs::path& pack_dir) {
   for (auto it = entries; it != fs::directory_iterator(); it.increment(error)) {
     if (error) break;
     std::string name = it->path().filename().string();
-    if (!documents::is_valid_utf8(name)) continue;
+    if (!is_valid_utf8(name)) continue;
     if (name.size() >= kPrefix.size() + kSuffix.size() && name.starts_with(kPrefix) &&
         name.ends_with(kSuffix)) {
       return pack_dir / "plugins" / name;
@@ -158,6 +158,6 @@ bool exists_at(const fs::path& path) {
   return ::lstat(path.c_str(), &info) == 0;
 }
 
-std::string path_text(const fs::path& path) { return documents::replace_invalid_utf8(path.native()); }
+std::string path_text(const fs::path& path) { return replace_invalid_utf8(path.native()); }
 
 }  // namespace nebri::lsp

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <map>
 
-#include "documents/utf8.h"
+#include "lib/utf8.h"
 #include "lsp/child_process.h"
 #include "lsp/pack_table.h"
 
@@ -140,8 +140,8 @@ bool java_command_supports_jdtls(const std::string& program) {
   ProbeOutcome outcome = run_probe({program, "-version"}, true);
   // A probe that had to be killed counts as failed, whatever it printed.
   if (!outcome.ended) return false;
-  std::string joined = documents::replace_invalid_utf8(outcome.output) +
-                       documents::replace_invalid_utf8(outcome.error_output);
+  std::string joined = replace_invalid_utf8(outcome.output) +
+                       replace_invalid_utf8(outcome.error_output);
   return java_version_supports_jdtls(joined);
 }
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <map>
 
-#include "documents/json_files.h"
+#include "lib/json_files.h"
 #include "lsp/pack_table.h"
 
 namespace nebri::lsp {
@@ -83,7 +83,7 @@ LspServerConfig search_path_command(const FileLanguage& file) {
 LspServerConfig jdtls_config(const fs::path& data_dir, const fs::path& launcher) {
   fs::path pack = lsp_pack_dir(data_dir, "java");
   fs::path workspace = data_dir / "lsp-workspaces" / "java";
-  (void)documents::create_folder_chain(workspace);
+  (void)create_folder_chain(workspace);
   LspServerConfig config;
   auto java = pack_java_executable(pack);
   config.program = java ? path_text(*java) : "java";

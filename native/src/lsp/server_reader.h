@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "documents/unique_fd.h"
+#include "lib/unique_fd.h"
 #include "lsp/framing.h"
 
 namespace nebri::lsp {
@@ -54,7 +54,7 @@ class ServerReader {
 
   int output_;
   ServerChannel& channel_;
-  documents::UniqueFd wake_;
+  UniqueFd wake_;
   std::thread thread_;
 };
 

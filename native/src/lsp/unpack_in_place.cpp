@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "documents/io_error.h"
+#include "lib/io_error.h"
 #include "lsp/unpack_zip.h"
 
 namespace nebri::lsp {
@@ -24,13 +24,13 @@ bool is_real_folder(const fs::path& path) {
 Status carry_over_missing(const fs::path& old, const fs::path& fresh) {
   std::error_code error;
   fs::directory_iterator entries(old, error);
-  if (error) return make_error(documents::io_error_text(error.value()));
+  if (error) return make_error(io_error_text(error.value()));
   for (const auto& entry : entries) {
     fs::path there = fresh / entry.path().filename();
     struct stat info {};
     if (::lstat(there.c_str(), &info) != 0) {
-      if (errno != ENOENT) return make_error(documents::last_io_error_text());
-      if (::rename(entry.path().c_str(), there.c_str()) != 0) return make_error(documents::last_io_error_text());
+      if (errno != ENOENT) return make_error(last_io_error_text());
+      if (::rename(entry.path().c_str(), there.c_str()) != 0) return make_error(last_io_error_text());
       continue;
     }
     if (S_ISDIR(info.st_mode) && is_real_folder(entry.path())) {
@@ -45,15 +45,15 @@ Status carry_over_missing(const fs::path& old, const fs::path& fresh) {
 Status move_into_place(const fs::path& partial, const fs::path& destination) {
   struct stat info {};
   if (::lstat(destination.c_str(), &info) != 0) {
-    if (::rename(partial.c_str(), destination.c_str()) != 0) return make_error(documents::last_io_error_text());
+    if (::rename(partial.c_str(), destination.c_str()) != 0) return make_error(last_io_error_text());
     return ok_status();
   }
   if (::renameat2(AT_FDCWD, partial.c_str(), AT_FDCWD, destination.c_str(), RENAME_EXCHANGE) == 0) {
     return remove_everything_at(partial);  // now the earlier folder
   }
-  if (errno != EINVAL && errno != ENOSYS) return make_error(documents::last_io_error_text());
+  if (errno != EINVAL && errno != ENOSYS) return make_error(last_io_error_text());
   if (Status removed = remove_everything_at(destination); !removed) return removed;
-  if (::rename(partial.c_str(), destination.c_str()) != 0) return make_error(documents::last_io_error_text());
+  if (::rename(partial.c_str(), destination.c_str()) != 0) return make_error(last_io_error_text());
   return ok_status();
 }
 
@@ -68,7 +68,7 @@ Status remove_everything_at(const fs::path& path) {
   if (::lstat(path.c_str(), &info) != 0) return ok_status();
   std::error_code error;
   fs::remove_all(path, error);
-  if (error) return make_error(documents::io_error_text(error.value()));
+  if (error) return make_error(io_error_text(error.value()));
   return ok_status();
 }
 

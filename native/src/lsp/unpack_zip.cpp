@@ -9,10 +9,10 @@
 #include <memory>
 #include <set>
 
-#include "documents/io_error.h"
-#include "documents/json_files.h"
-#include "documents/unique_fd.h"
-#include "documents/write_all.h"
+#include "lib/io_error.h"
+#include "lib/json_files.h"
+#include "lib/unique_fd.h"
+#include "lib/write_all.h"
 
 namespace nebri::lsp {
 namespace {
@@ -62,24 +62,24 @@ std::optional<unsigned> stored_unix_mode(zip_t* archive, zip_uint64_t index) {
 Status write_entry(zip_t* archive, zip_uint64_t index, const fs::path& target, mode_t mode) {
   std::unique_ptr<zip_file_t, EntryCloser> entry(zip_fopen_index(archive, index, 0));
   if (!entry) return make_error(archive_error_text(zip_get_error(archive)));
-  Status parent = documents::create_folder_chain(target.parent_path());
+  Status parent = create_folder_chain(target.parent_path());
   if (!parent) return parent;
   // Never through a link that is already there.
-  documents::UniqueFd file(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
+  UniqueFd file(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
                                   mode));
-  if (!file.valid()) return make_error(documents::last_io_error_text());
+  if (!file.valid()) return make_error(last_io_error_text());
   char buffer[64 * 1024];
   for (;;) {
     zip_int64_t got = zip_fread(entry.get(), buffer, sizeof buffer);
     if (got < 0) return make_error(archive_error_text(zip_file_get_error(entry.get())));
     if (got == 0) break;
-    if (int code = documents::write_all(file.get(), std::string_view(buffer, static_cast<size_t>(got)))) {
-      return make_error(documents::io_error_text(code));
+    if (int code = write_all(file.get(), std::string_view(buffer, static_cast<size_t>(got)))) {
+      return make_error(io_error_text(code));
     }
   }
   // A file that was already there keeps no mode of its own.
-  if (::fchmod(file.get(), mode) != 0) return make_error(documents::last_io_error_text());
-  if (int code = file.close()) return make_error(documents::io_error_text(code));
+  if (::fchmod(file.get(), mode) != 0) return make_error(last_io_error_text());
+  if (int code = file.close()) return make_error(io_error_text(code));
   return ok_status();
 }
 
@@ -159,7 +159,7 @@ unsigned unpacked_file_mode(std::optional<unsigned> stored_mode) {
 }
 
 Status unpack_zip(std::string_view bytes, const fs::path& destination) {
-  Status created = documents::create_folder_chain(destination);
+  Status created = create_folder_chain(destination);
   if (!created) return created;
   zip_error_t error;
   zip_error_init(&error);
@@ -191,7 +191,7 @@ Status unpack_zip(std::string_view bytes, const fs::path& destination) {
     if (!relative) continue;
     fs::path target = destination / *relative;
     if (name.ends_with('/') || name.ends_with('\\')) {
-      Status folder = documents::create_folder_chain(target);
+      Status folder = create_folder_chain(target);
       if (!folder) return folder;
       continue;
     }

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <chrono>
 
-#include "documents/digest.h"
-#include "documents/json_writer.h"
+#include "lib/digest.h"
+#include "lib/json_writer.h"
 #include "lib/app_handle.h"
 #include "online/http/http_client.h"
 #include "online/http/status_text.h"
@@ -157,11 +157,11 @@ bool is_valid_reply_email(std::string_view address) {
 std::string contact_body(std::string_view message, std::string_view reply_email) {
   std::string body;
   {
-    documents::json_out::ObjectWriter object(body);
-    documents::json_out::append_string(object.key("appVersion"), kAppVersion);
-    documents::json_out::append_string(object.key("message"), message);
-    documents::json_out::append_string(object.key("replyEmail"), reply_email);
-    documents::json_out::append_string(object.key("subject"),
+    json_out::ObjectWriter object(body);
+    json_out::append_string(object.key("appVersion"), kAppVersion);
+    json_out::append_string(object.key("message"), message);
+    json_out::append_string(object.key("replyEmail"), reply_email);
+    json_out::append_string(object.key("subject"),
                                        std::string(kProductName) + "エディタアプリから連絡");
   }
   return body;
@@ -178,7 +178,7 @@ SignedContact sign_contact_body(std::string_view body, std::string_view key, std
     nanos_text.insert(nanos_text.begin(), static_cast<char>('0' + static_cast<int>(total_nanos % 10)));
     total_nanos /= 10;
   } while (total_nanos > 0);
-  signed_contact.nonce = documents::sha256_hex(nanos_text + "\n" + std::to_string(::getpid()) + "\n" +
+  signed_contact.nonce = sha256_hex(nanos_text + "\n" + std::to_string(::getpid()) + "\n" +
                                                std::string(body));
   signed_contact.signature = hmac_sha256_hex(
       key, signed_contact.timestamp + "\n" + signed_contact.nonce + "\n" + std::string(body));

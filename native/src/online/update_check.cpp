@@ -1,6 +1,6 @@
 #include "online/update_check.h"
 
-#include "documents/json_text.h"
+#include "lib/json_text.h"
 #include "lib/app_handle.h"
 #include "lib/record_reader.h"
 #include "online/http/http_client.h"
@@ -58,7 +58,7 @@ std::string end_position(std::string_view body) {
 }
 
 Result<AppUpdateResponse> read_response(std::string_view body) {
-  auto value = documents::parse_json_text(body);
+  auto value = parse_json_text(body);
   if (!value) return make_error(value.error());
   auto record = records::read_record<AppUpdateResponse>(*value);
   if (!record) return make_error(record.error() + end_position(body));

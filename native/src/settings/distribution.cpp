@@ -5,7 +5,7 @@
 #include <array>
 #include <optional>
 
-#include "documents/json_files.h"
+#include "lib/json_files.h"
 #include "lib/record_reader.h"
 #include "settings/shared_settings.h"
 
@@ -43,7 +43,7 @@ void remove_store_edition_marker(const AppHandle& app) {
   auto folder = shared_nebri_directory(app);
   if (!folder) return;
   std::filesystem::path marker = *folder / "store-edition.json";
-  if (!documents::read_json_file(marker, store_edition_marker_from_json, documents::Links::Follow,
+  if (!read_json_file(marker, store_edition_marker_from_json, Links::Follow,
                                  kMaxSharedFileBytes)) {
     return;
   }

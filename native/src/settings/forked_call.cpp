@@ -10,8 +10,8 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "documents/unique_fd.h"
-#include "documents/write_all.h"
+#include "lib/unique_fd.h"
+#include "lib/write_all.h"
 
 namespace nebri::settings {
 namespace {
@@ -47,7 +47,7 @@ std::size_t inherited_data_bytes() {
   }
   try {
     std::string bytes = work();
-    ::_exit(documents::write_all(kAnswerFd, bytes) == 0 ? 0 : 1);
+    ::_exit(write_all(kAnswerFd, bytes) == 0 ? 0 : 1);
   } catch (...) {
     ::_exit(1);
   }
@@ -59,8 +59,8 @@ ForkedOutcome run_forked(const std::function<std::string()>& work, const ForkedL
   ForkedOutcome outcome;
   int ends[2];
   if (::pipe2(ends, O_CLOEXEC) != 0) return outcome;
-  documents::UniqueFd read_end(ends[0]);
-  documents::UniqueFd write_end(ends[1]);
+  UniqueFd read_end(ends[0]);
+  UniqueFd write_end(ends[1]);
   pid_t child = ::fork();
   if (child < 0) return outcome;
   if (child == 0) run_child(work, ends[1], limits.extra_memory_bytes);

@@ -3,8 +3,8 @@
 #include <array>
 #include <chrono>
 
-#include "documents/json_files.h"
-#include "documents/json_writer.h"
+#include "lib/json_files.h"
+#include "lib/json_writer.h"
 #include "lib/record_reader.h"
 
 namespace nebri::records {
@@ -34,7 +34,7 @@ std::string channel_file_name(const std::string& channel) {
 // The record in one file when it names the channel.
 std::optional<SharedEditorSettings> read_matching(const std::filesystem::path& file,
                                                   const std::string& channel) {
-  auto record = documents::read_json_file(file, shared_editor_settings_from_json, documents::Links::Follow,
+  auto record = read_json_file(file, shared_editor_settings_from_json, Links::Follow,
                                              kMaxSharedFileBytes);
   if (!record || record->sourceChannel != channel) return std::nullopt;
   return record;
@@ -45,7 +45,7 @@ std::optional<SharedEditorSettings> read_matching(const std::filesystem::path& f
 Result<std::filesystem::path> shared_nebri_directory(const AppHandle& app) {
   if (!app.home) return make_error("unknown path");
   std::filesystem::path folder = *app.home / ".nebri";
-  Status created = documents::create_folder_chain(folder, 0777);
+  Status created = create_folder_chain(folder, 0777);
   if (!created) return make_error(created.error());
   return folder;
 }
@@ -91,18 +91,18 @@ Result<SharedEditorSettings> write_shared_editor_settings(
   auto folder = shared_nebri_directory(app);
   if (!folder) return make_error(folder.error());
   std::string text = to_json_text(record);
-  Status own = documents::write_json_atomic(*folder / channel_file_name(record.sourceChannel),
+  Status own = write_json_atomic(*folder / channel_file_name(record.sourceChannel),
                                             std::string_view(text));
   if (!own) return make_error(own.error());
   if (legacy_compatible) {
-    Status legacy = documents::write_json_atomic(*folder / kLegacySettingsFileName, std::string_view(text));
+    Status legacy = write_json_atomic(*folder / kLegacySettingsFileName, std::string_view(text));
     if (!legacy) return make_error(legacy.error());
   }
   return record;
 }
 
 std::string to_json_text(const SharedEditorSettings& record) {
-  namespace out = documents::json_out;
+  namespace out = json_out;
   std::string text;
   {
     out::ObjectWriter object(text);

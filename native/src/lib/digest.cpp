@@ -1,10 +1,10 @@
-#include "documents/digest.h"
+#include "lib/digest.h"
 
 #include <openssl/evp.h>
 
 #include <new>
 
-namespace nebri::documents {
+namespace nebri {
 
 std::string bytes_to_lower_hex(std::string_view bytes) {
   static constexpr char kDigits[] = "0123456789abcdef";
@@ -40,4 +40,4 @@ std::string sha256_hex(std::string_view bytes) {
   return bytes_to_lower_hex(sha.digest());
 }
 
-}  // namespace nebri::documents
+}  // namespace nebri

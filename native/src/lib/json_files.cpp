@@ -1,4 +1,4 @@
-#include "documents/json_files.h"
+#include "lib/json_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,13 +9,13 @@
 #include <cerrno>
 #include <new>
 
-#include "documents/io_error.h"
-#include "documents/paths.h"
-#include "documents/unique_fd.h"
-#include "documents/write_all.h"
-#include "documents/utf8.h"
+#include "lib/io_error.h"
+#include "lib/paths.h"
+#include "lib/unique_fd.h"
+#include "lib/write_all.h"
+#include "lib/utf8.h"
 
-namespace nebri::documents {
+namespace nebri {
 namespace {
 
 // Nanoseconds since the epoch as decimal text (128 bits wide); "0" before it.
@@ -166,4 +166,4 @@ Result<std::string> read_bounded_file(const std::string& path, std::size_t max_b
   return bytes;
 }
 
-}  // namespace nebri::documents
+}  // namespace nebri

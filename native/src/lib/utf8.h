@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace nebri::documents {
+namespace nebri {
 
 bool is_valid_utf8(std::string_view bytes);
 
@@ -16,4 +16,4 @@ std::size_t utf8_sequence_length(std::string_view bytes);
 // The text with every invalid sequence replaced by U+FFFD.
 std::string replace_invalid_utf8(std::string_view bytes);
 
-}  // namespace nebri::documents
+}  // namespace nebri

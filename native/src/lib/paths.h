@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace nebri::documents {
+namespace nebri {
 
 bool has_nul(std::string_view text);
 
@@ -34,4 +34,4 @@ bool is_directory(const std::string& path);
 // error number (EEXIST when the name is taken).
 int rename_no_replace(const std::string& from, const std::string& to);
 
-}  // namespace nebri::documents
+}  // namespace nebri

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <string_view>
 
-namespace nebri::documents {
+namespace nebri {
 
 inline int write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -21,4 +21,4 @@ inline int write_all(int fd, std::string_view bytes) {
   return 0;
 }
 
-}  // namespace nebri::documents
+}  // namespace nebri

@@ -1,9 +1,9 @@
-#include "documents/io_error.h"
+#include "lib/io_error.h"
 
 #include <cerrno>
 #include <cstring>
 
-namespace nebri::documents {
+namespace nebri {
 
 std::string io_error_text(int error_number) {
   char buffer[256];
@@ -14,4 +14,4 @@ std::string io_error_text(int error_number) {
 
 std::string last_io_error_text() { return io_error_text(errno); }
 
-}  // namespace nebri::documents
+}  // namespace nebri

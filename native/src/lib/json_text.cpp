@@ -1,8 +1,8 @@
-#include "documents/json_text.h"
+#include "lib/json_text.h"
 
 #include "lib/json_parse.h"
 
-namespace nebri::documents {
+namespace nebri {
 
 Result<json::Json> parse_json_text(std::string_view text) {
   // The parser would skip a byte-order mark; a file must not start with one.
@@ -10,4 +10,4 @@ Result<json::Json> parse_json_text(std::string_view text) {
   return json::parse_json(text);
 }
 
-}  // namespace nebri::documents
+}  // namespace nebri

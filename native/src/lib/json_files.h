@@ -12,10 +12,10 @@
 #include <string>
 #include <string_view>
 
-#include "documents/json_text.h"
+#include "lib/json_text.h"
 #include "lib/result.h"
 
-namespace nebri::documents {
+namespace nebri {
 
 struct AtomicWriteModes {
   mode_t file = 0666;    // the new file, under the umask
@@ -83,4 +83,4 @@ Status create_folder_chain(const std::filesystem::path& folder, mode_t mode = 07
 // Syncs a folder's entries (after a rename into it); errors are ignored.
 void sync_folder(const std::filesystem::path& folder);
 
-}  // namespace nebri::documents
+}  // namespace nebri

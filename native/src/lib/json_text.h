@@ -7,8 +7,8 @@
 #include "lib/json_kinds.h"
 #include "lib/result.h"
 
-namespace nebri::documents {
+namespace nebri {
 
 Result<json::Json> parse_json_text(std::string_view text);
 
-}  // namespace nebri::documents
+}  // namespace nebri

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace nebri::documents::json_out {
+namespace nebri::json_out {
 
 void append_string(std::string& out, std::string_view text);
 void append_double(std::string& out, double value);
@@ -59,4 +59,4 @@ void append_list(std::string& out, const std::vector<T>& items, Append append) {
   out += ']';
 }
 
-}  // namespace nebri::documents::json_out
+}  // namespace nebri::json_out

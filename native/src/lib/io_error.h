@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace nebri::documents {
+namespace nebri {
 
 // "No such file or directory (os error 2)": the system's description of the
 // error number, then the number itself.
@@ -16,4 +16,4 @@ std::string last_io_error_text();
 // it short at that character and act on another path.
 inline constexpr const char* kNulInPathText = "Path contains a NUL character.";
 
-}  // namespace nebri::documents
+}  // namespace nebri

@@ -5,7 +5,7 @@
 
 #include <utility>
 
-namespace nebri::documents {
+namespace nebri {
 
 class UniqueFd {
  public:
@@ -39,4 +39,4 @@ class UniqueFd {
   int fd_ = -1;
 };
 
-}  // namespace nebri::documents
+}  // namespace nebri

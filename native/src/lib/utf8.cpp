@@ -1,9 +1,9 @@
-#include "documents/utf8.h"
+#include "lib/utf8.h"
 
 #include <cstdint>
 #include <cstring>
 
-namespace nebri::documents {
+namespace nebri {
 
 std::size_t utf8_sequence_length(std::string_view bytes) {
   if (bytes.empty()) return 0;
@@ -82,4 +82,4 @@ std::string replace_invalid_utf8(std::string_view bytes) {
   return out;
 }
 
-}  // namespace nebri::documents
+}  // namespace nebri

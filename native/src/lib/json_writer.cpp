@@ -1,11 +1,11 @@
-#include "documents/json_writer.h"
+#include "lib/json_writer.h"
 
 #include <cmath>
 
-#include "documents/utf8.h"
+#include "lib/utf8.h"
 #include "lib/json_kinds.h"
 
-namespace nebri::documents::json_out {
+namespace nebri::json_out {
 namespace {
 
 const char* short_escape(unsigned char c) {
@@ -60,4 +60,4 @@ void append_double(std::string& out, double value) {
   out += std::isfinite(value) ? json::float_text(value) : "0.0";
 }
 
-}  // namespace nebri::documents::json_out
+}  // namespace nebri::json_out

@@ -1,4 +1,4 @@
-#include "documents/paths.h"
+#include "lib/paths.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -8,9 +8,9 @@
 
 #include <vector>
 
-#include "documents/utf8.h"
+#include "lib/utf8.h"
 
-namespace nebri::documents {
+namespace nebri {
 namespace {
 
 struct Components {
@@ -134,4 +134,4 @@ int rename_no_replace(const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
-}  // namespace nebri::documents
+}  // namespace nebri

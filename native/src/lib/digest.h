@@ -7,7 +7,7 @@
 // OpenSSL's own declaration, repeated to keep its headers out of this one.
 typedef struct evp_md_ctx_st EVP_MD_CTX;
 
-namespace nebri::documents {
+namespace nebri {
 
 // Two lower-case hexadecimal digits per byte.
 std::string bytes_to_lower_hex(std::string_view bytes);
@@ -32,4 +32,4 @@ class Sha256 {
 
 std::string sha256_hex(std::string_view bytes);
 
-}  // namespace nebri::documents
+}  // namespace nebri
