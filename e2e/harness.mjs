@@ -148,6 +148,17 @@ export async function invokeInPage(driver, command, args = {}) {
        const message = JSON.parse(event.detail);
        if (message.id !== id) return;
        document.removeEventListener("nebri:reply", onReply);
+       // A long string, or a long value as its JSON text, follows in the next text event.
+       if (message.text === true || message.json === true) {
+         document.addEventListener("nebri:reply-text", (text) => {
+           try {
+             reply({ ok: message.json === true ? JSON.parse(text.detail) : text.detail });
+           } catch (error) {
+             reply({ error: String(error) });
+           }
+         }, { once: true });
+         return;
+       }
        reply("error" in message ? { error: message.error } : { ok: message.ok });
      };
      document.addEventListener("nebri:reply", onReply);
