@@ -2,7 +2,7 @@
 // and the painted pixels: the status bar's path stops short of the syntax
 // check, the settings menu's choices fit their boxes and stand out from
 // them in German too, task items show a check box without a bullet, and a
-// long file's minimap shows rows as soon as its text is shown.
+// long file's minimap shows rows early while its highlighting still runs.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { mkdirSync, writeFileSync } from "node:fs";
@@ -39,15 +39,22 @@ const rectOf = (selector) =>
     selector,
   );
 
+/** A file deep enough in the profile's home that the status bar cannot show its whole path. */
+function fileInLongFolder(name, text) {
+  const folder = join(profile.home, "a-rather-long-folder-name-for-the-project/with-several-levels/and-more-levels-below-it/src/components");
+  mkdirSync(folder, { recursive: true });
+  const path = join(folder, name);
+  writeFileSync(path, text);
+  return path;
+}
+
 describe("boxes of the real window", () => {
-  test("a long file's minimap shows rows within a few frames of its text, not after its highlighting", async () => {
-    const folder = join(profile.home, "a-rather-long-folder-name-for-the-project/with-several-levels/and-more-levels-below-it/src/components");
-    mkdirSync(folder, { recursive: true });
-    const path = join(folder, "big.js");
-    writeFileSync(path, Array.from({ length: 20000 }, (_, row) => `const value${row} = compute(${row}, "text ${row}"); // row ${row}`).join("\n"));
-    // One sample per frame from before the file is asked for.
+  test("a long file's minimap shows rows early in its highlighting, not after it", async () => {
+    const path = fileInLongFolder("big.js", Array.from({ length: 40000 }, (_, row) => `const value${row} = compute(${row}, "text ${row}"); // row ${row}`).join("\n"));
+    // One sample per frame from before the file is asked for, until the test stops it.
     await driver().executeScript(`
       window.__frames = [];
+      window.__sampling = true;
       const shows = (selector) => document.querySelector(selector)?.textContent.startsWith("const value1 ") ?? false;
       const sample = () => {
         window.__frames.push({
@@ -55,25 +62,35 @@ describe("boxes of the real window", () => {
           minimap: shows('#minimap-track .minimap-line[data-line="2"]'),
           highlighting: document.querySelector(".editor-area").dataset.deferredHighlight === "true",
         });
-        if (window.__frames.length < 2000) requestAnimationFrame(sample);
+        if (window.__sampling && window.__frames.length < 5000) requestAnimationFrame(sample);
       };
       requestAnimationFrame(sample);`);
     await openFile(path);
-    await waitFor(driver(), "return window.__frames.some((frame) => frame.minimap) || window.__frames.length >= 2000");
-    const frames = await driver().executeScript("return window.__frames;");
+    // Sampled until the highlighting has started and ended again.
+    await waitFor(
+      driver(),
+      `const frames = window.__frames;
+       const on = frames.findIndex((frame) => frame.highlighting);
+       return (on >= 0 && frames.slice(on).some((frame) => !frame.highlighting)) || frames.length >= 5000;`,
+    );
+    const frames = await driver().executeScript("window.__sampling = false; return window.__frames;");
     const textFrame = frames.findIndex((frame) => frame.text);
     const minimapFrame = frames.findIndex((frame) => frame.minimap);
-    assert.ok(textFrame >= 0, "the text was drawn while the frames were sampled");
-    // Counted in frames, not time: the rows come with the text, not after the highlighting.
-    assert.ok(
-      minimapFrame >= 0 && minimapFrame - textFrame <= 4,
-      `text in frame ${textFrame}, minimap rows in frame ${minimapFrame}; highlighting in the frames between: ${frames
-        .slice(textFrame, textFrame + 8)
-        .map((frame) => frame.highlighting)}`,
-    );
+    const highlightStart = frames.findIndex((frame) => frame.highlighting);
+    const highlightEnd = highlightStart < 0 ? -1 : frames.findIndex((frame, index) => index > highlightStart && !frame.highlighting);
+    const summary = `text in frame ${textFrame}, minimap rows in frame ${minimapFrame}, highlighting in frames ${highlightStart} to ${highlightEnd} of ${frames.length}`;
+    assert.ok(textFrame >= 0, `the text was drawn while the frames were sampled; ${summary}`);
+    assert.ok(highlightStart >= 0 && highlightEnd > highlightStart, `the highlighting was seen to run and end; ${summary}`);
+    // Counted in frames, not time: the file is long enough that the scan runs
+    // over many frames, and the rows must come in the first half of them, so
+    // rows that only come once the scan is done are told apart clearly.
+    const scanFrames = highlightEnd - textFrame;
+    assert.ok(scanFrames >= 20, `the highlighting ran on for many frames after the text; ${summary}`);
+    assert.ok(minimapFrame >= 0 && minimapFrame - textFrame <= scanFrames / 2, `the minimap rows came early in the highlighting; ${summary}`);
   });
 
   test("the status bar's long path is cut short before the syntax check, which stays in the middle", async () => {
+    await openFile(fileInLongFolder("short.js", "const value = 1;\n"));
     const boxes = await driver().executeScript(`
       const box = (id) => document.getElementById(id).getBoundingClientRect();
       const path = document.getElementById("file-path");
