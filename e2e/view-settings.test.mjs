@@ -7,6 +7,7 @@ import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { By, Key } from "selenium-webdriver";
 import { makeProfile, startEditor, until, waitFor } from "./harness.mjs";
+import { isDeepStrictEqual } from "node:util";
 
 const proportionalValue = '"DejaVu Sans", "MS Gothic", ui-monospace, monospace';
 const defaultFamily = 'ui-monospace, "Cascadia Mono", Consolas, "MS Gothic", "Liberation Mono", monospace';
@@ -214,14 +215,16 @@ describe("view settings, fonts and themes in the real window", () => {
         return { id: element.id, role: element.getAttribute("role"), name: element.getAttribute("aria-label"),
                  value: element.getAttribute("aria-valuetext") ?? element.getAttribute("aria-valuenow"),
                  code: document.getElementById("color-value").value }`);
+    // The keys reach the page through the window, so the state they lead to is waited for.
+    const expectFocused = async (wanted) => assert.deepEqual(await until(focused, (value) => isDeepStrictEqual(value, wanted)), wanted);
     await driver().actions().sendKeys(Key.TAB).perform();
-    assert.deepEqual(await focused(), { id: "color-field", role: "slider", name: "Color saturation and brightness", value: "Saturation 100%, brightness 100%", code: "#FF0000" });
+    await expectFocused({ id: "color-field", role: "slider", name: "Color saturation and brightness", value: "Saturation 100%, brightness 100%", code: "#FF0000" });
     await driver().actions().keyDown(Key.SHIFT).sendKeys(Key.ARROW_LEFT, Key.ARROW_DOWN, Key.ARROW_DOWN).keyUp(Key.SHIFT).perform();
-    assert.deepEqual(await focused(), { id: "color-field", role: "slider", name: "Color saturation and brightness", value: "Saturation 90%, brightness 80%", code: "#CC1414" });
+    await expectFocused({ id: "color-field", role: "slider", name: "Color saturation and brightness", value: "Saturation 90%, brightness 80%", code: "#CC1414" });
     await driver().actions().sendKeys(Key.TAB, Key.END).perform();
-    assert.deepEqual(await focused(), { id: "hue-strip", role: "slider", name: "Hue", value: "360", code: "#CC1414" });
+    await expectFocused({ id: "hue-strip", role: "slider", name: "Hue", value: "360", code: "#CC1414" });
     await driver().actions().sendKeys(Key.PAGE_DOWN, Key.PAGE_DOWN, Key.PAGE_DOWN).perform();
-    assert.deepEqual(await focused(), { id: "hue-strip", role: "slider", name: "Hue", value: "330", code: "#CC1470" });
+    await expectFocused({ id: "hue-strip", role: "slider", name: "Hue", value: "330", code: "#CC1470" });
     assert.equal(await isShown("color-panel"), true);
     await click("color-button");
 
