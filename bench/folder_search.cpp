@@ -1,7 +1,9 @@
 // Folder listing and folder search on a generated tree of about 100,000
 // entries, through the program's own registry with a worker pool, beside a
 // baseline walk (readdir, one lstat per entry, one sort of all names).
-// Prints figures only: nothing here fails on speed.
+// Prints figures only: nothing here fails on speed. With NEBRI_BENCH_SMOKE=1
+// (bench/run-all.sh --smoke) the trees are small, the shortest chain is the
+// only one and each figure is taken once: it shows that each part still works.
 //
 //   build/bench/nebri-bench-folders [folder for the generated trees]
 #include <dirent.h>
@@ -13,6 +15,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -41,9 +44,24 @@ double median(std::vector<double> values) {
 
 void touch(const fs::path& path) { std::ofstream(path).put('x'); }
 
-// 10 × 10 × 10 folders, 99 files in each of the 1,000 deepest: 100,110
-// entries. Three files match the rare query.
-std::size_t make_search_tree(const fs::path& root) {
+// The sizes of one kind of run: the full figures, or the smoke run's.
+struct Sizes {
+  int files_per_leaf;
+  int runs;
+  int cancels;
+  std::vector<int> chain_depths;
+  int flat_entries;
+};
+
+Sizes sizes_of_run() {
+  const char* smoke = std::getenv("NEBRI_BENCH_SMOKE");
+  if (smoke != nullptr && std::string(smoke) == "1") return {4, 1, 5, {500}, 1000};
+  return {99, 5, 20, {500, 1000, 2000}, 10000};
+}
+
+// 10 × 10 × 10 folders, `files_per_leaf` files in each of the 1,000 deepest:
+// 100,110 entries with 99. Three files match the rare query.
+std::size_t make_search_tree(const fs::path& root, int files_per_leaf) {
   const char* words[] = {"render", "model", "view", "index", "state", "buffer", "parser", "client"};
   std::size_t entries = 0;
   for (int a = 0; a < 10; ++a) {
@@ -52,10 +70,10 @@ std::size_t make_search_tree(const fs::path& root) {
         fs::path leaf = root / ("pkg" + std::to_string(a)) / ("mod" + std::to_string(b)) /
                         ("part" + std::to_string(c));
         fs::create_directories(leaf);
-        for (int f = 0; f < 99; ++f) {
+        for (int f = 0; f < files_per_leaf; ++f) {
           touch(leaf / (std::string(words[(a + b + c + f) % 8]) + "_" + std::to_string(f) + ".txt"));
         }
-        entries += 99;
+        entries += files_per_leaf;
       }
     }
   }
@@ -154,11 +172,12 @@ int main(int argc, char** argv) {
   }
   fs::path work = pattern;
   fs::path tree = work / "tree";
-  std::size_t entries = make_search_tree(tree);
+  const Sizes sizes = sizes_of_run();
+  std::size_t entries = make_search_tree(tree, sizes.files_per_leaf);
   std::printf("generated tree: %zu entries\n", entries);
 
   std::vector<double> baseline;
-  for (int run = 0; run < 5; ++run) {
+  for (int run = 0; run < sizes.runs; ++run) {
     auto start = Clock::now();
     std::vector<std::string> names;
     baseline_walk(tree.string(), names);
@@ -172,7 +191,7 @@ int main(int argc, char** argv) {
   for (const auto& [label, query] : {std::pair{"broad", "txt"}, std::pair{"rare", "qzx"}}) {
     std::vector<double> times;
     std::size_t hits = 0;
-    for (int run = 0; run < 5; ++run) {
+    for (int run = 0; run < sizes.runs; ++run) {
       auto start = Clock::now();
       auto reply = registry.call("search_directory_entries", {{"path", tree.string()}, {"query", query},
                                                               {"showIgnored", false}, {"requestId", ++request}});
@@ -186,7 +205,7 @@ int main(int argc, char** argv) {
   // Cancel latency: a broad search runs for a while, then a newer id is
   // cancelled; the figure is the time from the cancel to the old reply.
   std::vector<double> latencies;
-  for (int run = 0; run < 20; ++run) {
+  for (int run = 0; run < sizes.cancels; ++run) {
     std::uint64_t id = ++request;
     auto waiter = registry.dispatch("search_directory_entries", {{"path", tree.string()}, {"query", "txt"},
                                                                  {"showIgnored", false}, {"requestId", id}});
@@ -200,18 +219,18 @@ int main(int argc, char** argv) {
   if (latencies.empty()) {
     std::printf("cancel latency: no search was still running when cancelled\n");
   } else {
-    std::printf("cancel latency to DIRECTORY_SEARCH_CANCELLED: median %.2f ms, max %.2f ms (%zu of 20 runs cancelled)\n",
-                median(latencies), *std::max_element(latencies.begin(), latencies.end()), latencies.size());
+    std::printf("cancel latency to DIRECTORY_SEARCH_CANCELLED: median %.2f ms, max %.2f ms (%zu of %d runs cancelled)\n",
+                median(latencies), *std::max_element(latencies.begin(), latencies.end()), latencies.size(), sizes.cancels);
   }
 
   // Nested chains: the search against the baseline walk of the same chain.
-  for (int depth : {500, 1000, 2000}) {
+  for (int depth : sizes.chain_depths) {
     fs::path chain = work / ("chain-" + std::to_string(depth));
     make_chain(chain, depth);
     std::vector<double> walks;
     std::vector<double> searches;
     std::size_t hits = 0;
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < std::min(sizes.runs, 3); ++run) {
       auto start = Clock::now();
       std::vector<std::string> names;
       baseline_walk(chain.string(), names);
@@ -226,24 +245,25 @@ int main(int argc, char** argv) {
                 depth, median(searches), median(walks), median(searches) / median(walks), hits);
   }
 
-  fs::path files = work / "ten-thousand-files";
-  fs::path folders = work / "ten-thousand-folders";
+  fs::path files = work / "many-files";
+  fs::path folders = work / "many-folders";
   fs::create_directories(files);
-  for (int i = 0; i < 10000; ++i) {
+  for (int i = 0; i < sizes.flat_entries; ++i) {
     touch(files / ("file_" + std::to_string(i) + ".txt"));
     fs::create_directories(folders / ("folder_" + std::to_string(i)));
     touch(folders / ("folder_" + std::to_string(i)) / "inside.txt");
   }
-  for (const auto& [label, folder] : {std::pair{"10,000 files", files}, std::pair{"10,000 subfolders", folders}}) {
+  const std::string how_many = std::to_string(sizes.flat_entries);
+  for (const auto& [label, folder] : {std::pair{how_many + " files", files}, std::pair{how_many + " subfolders", folders}}) {
     std::vector<double> times;
     std::size_t count = 0;
-    for (int run = 0; run < 5; ++run) {
+    for (int run = 0; run < sizes.runs; ++run) {
       auto start = Clock::now();
       auto reply = registry.call("directory_children", {{"path", folder.string()}, {"showIgnored", false}});
       times.push_back(ms_since(start));
       count = reply_size(reply);
     }
-    std::printf("directory_children of %s: median %.1f ms, %zu entries\n", label, median(times), count);
+    std::printf("directory_children of %s: median %.1f ms, %zu entries\n", label.c_str(), median(times), count);
   }
 
   std::error_code error;
