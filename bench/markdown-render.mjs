@@ -5,7 +5,9 @@
 // after one first render. jsdom builds nodes far slower than the web view,
 // so the figure is an upper bound; layout and paint are not in it. For
 // comparison it also prints a full parse and render of the text, which is
-// what each edit cost before unchanged blocks were kept.
+// what each edit cost before unchanged blocks were kept. With
+// NEBRI_BENCH_SMOKE=1 (bench/run-all.sh --smoke) the file has 500 lines: one
+// quick pass that shows it still works.
 //
 //   node bench/markdown-render.mjs [edits]
 import { JSDOM } from "jsdom";
@@ -13,6 +15,7 @@ import { createServer } from "vite";
 
 const edits = Number(process.argv[2] ?? 30);
 const TARGET_MS = 50;
+const lineCount = process.env.NEBRI_BENCH_SMOKE === "1" ? 500 : 5000;
 
 function markdownText(lines) {
   const out = [];
@@ -42,7 +45,7 @@ try {
   const outline = document.createElement("nav");
   document.body.append(article, outline);
   const folds = new Set();
-  let text = markdownText(5000);
+  let text = markdownText(lineCount);
   const timed = (work) => {
     const start = performance.now();
     work();
@@ -67,7 +70,7 @@ try {
     times.push(timed(() => renderMarkdownPreview(text, article, outline, folds, "bench.md", () => {}, undefined)));
   }
   console.log(
-    `markdown re-render per edit, 5,000 lines with math, into a jsdom document (${edits} edits): ${summary(times)} (target ${TARGET_MS} ms)`,
+    `markdown re-render per edit, ${lineCount.toLocaleString("en")} lines with math, into a jsdom document (${edits} edits): ${summary(times)} (target ${TARGET_MS} ms)`,
   );
   console.log(`of which the block parse and the changed blocks' HTML: ${summary(htmlTimes)}`);
   console.log(`the first render into a jsdom document: ${first.toFixed(0)} ms`);
