@@ -9,7 +9,7 @@
 #include "documents_test_support.h"
 #include "explorer/directory_children.h"
 #include "explorer/ignored_folders.h"
-#include "explorer/lossy_utf8.h"
+#include "lib/utf8.h"
 
 namespace nebri::explorer {
 namespace {

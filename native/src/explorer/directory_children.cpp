@@ -9,7 +9,7 @@
 #include "lib/io_error.h"
 #include "lib/paths.h"
 #include "explorer/ignored_folders.h"
-#include "explorer/lossy_utf8.h"
+#include "lib/utf8.h"
 #include "lib/unicode_case.h"
 
 namespace nebri::explorer {

@@ -14,7 +14,7 @@
 #include "explorer/folder_walk.h"
 #include "explorer/fuzzy_score.h"
 #include "explorer/ignored_folders.h"
-#include "explorer/lossy_utf8.h"
+#include "lib/utf8.h"
 #include "lib/unicode_case.h"
 
 namespace nebri::explorer {

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "lib/paths.h"
-#include "explorer/lossy_utf8.h"
+#include "lib/utf8.h"
 #include "lib/unicode_case.h"
 
 namespace nebri::explorer {

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "lib/utf8.h"
+
 namespace nebri::json {
 namespace {
 
@@ -62,26 +64,6 @@ void append_utf8(std::string& out, std::uint32_t code) {
   }
 }
 
-// The length of the well-formed UTF-8 sequence at `at` (the lead byte not
-// ASCII), or 0: no overlong forms, no surrogates, nothing past U+10FFFF.
-std::size_t utf8_sequence_length(std::string_view text, std::size_t at) {
-  auto byte = [&](std::size_t i) { return at + i < text.size() ? static_cast<unsigned char>(text[at + i]) : 0u; };
-  auto within = [](unsigned b, unsigned low, unsigned high) { return b >= low && b <= high; };
-  unsigned lead = byte(0);
-  if (within(lead, 0xC2, 0xDF)) return within(byte(1), 0x80, 0xBF) ? 2 : 0;
-  if (within(lead, 0xE0, 0xEF)) {
-    unsigned low = lead == 0xE0 ? 0xA0 : 0x80;
-    unsigned high = lead == 0xED ? 0x9F : 0xBF;
-    return within(byte(1), low, high) && within(byte(2), 0x80, 0xBF) ? 3 : 0;
-  }
-  if (within(lead, 0xF0, 0xF4)) {
-    unsigned low = lead == 0xF0 ? 0x90 : 0x80;
-    unsigned high = lead == 0xF4 ? 0x8F : 0xBF;
-    return within(byte(1), low, high) && within(byte(2), 0x80, 0xBF) && within(byte(3), 0x80, 0xBF) ? 4 : 0;
-  }
-  return 0;
-}
-
 class StringDecoder {
  public:
   StringDecoder(std::string_view text, std::size_t begin, std::size_t end) : text_(text), at_(begin), end_(end) {}
@@ -102,7 +84,7 @@ class StringDecoder {
       } else if (c < 0x20) {
         return fail(error, "control character must be escaped");
       } else {
-        std::size_t length = utf8_sequence_length(text_.substr(0, end_), at_);
+        std::size_t length = utf8_sequence_length(text_.substr(at_, end_ - at_));
         if (length == 0) return fail(error, "ill-formed UTF-8 byte");
         out.append(text_.data() + at_, length);
         at_ += length;
