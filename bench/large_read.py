@@ -9,30 +9,19 @@ fails on speed.
 import json
 import os
 import shutil
-import subprocess
-import sys
-import tempfile
-import time
 
-runs = int(sys.argv[1]) if len(sys.argv) > 1 else 3
-invoke = sys.argv[2] if len(sys.argv) > 2 else "build-test/native/nebri-invoke"
-if not os.path.exists(invoke):
-    sys.exit(f"nebri-invoke not found at {invoke}; build it or pass its path")
+from invoke_run import arguments, temporary_home, timed_call
 
-home = tempfile.mkdtemp(prefix="nebri-bench-read-")
-env = {"HOME": home, "XDG_CONFIG_HOME": os.path.join(home, ".config"), "PATH": os.environ.get("PATH", "")}
+runs, invoke = arguments()
+home, env = temporary_home("nebri-bench-read-")
 
 
 def read_once(path):
     """Seconds, peak MiB and the first bytes of the answer of one read."""
-    started = time.monotonic()
-    with open(os.path.join(home, "answer"), "wb") as answer:
-        child = subprocess.Popen([invoke, "read_file_text", json.dumps({"path": path})], stdout=answer, env=env)
-        _, _, usage = os.wait4(child.pid, 0)
-    seconds = time.monotonic() - started
+    seconds, _, peak, _ = timed_call(invoke, env, os.path.join(home, "answer"), "read_file_text", json.dumps({"path": path}))
     with open(os.path.join(home, "answer"), "rb") as answer:
         head = answer.read(40)
-    return seconds, usage.ru_maxrss / 1024, head
+    return seconds, peak, head
 
 
 def report(name, path):

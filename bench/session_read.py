@@ -12,18 +12,12 @@ fails on speed.
 import json
 import os
 import shutil
-import subprocess
 import sys
-import tempfile
-import time
 
-runs = int(sys.argv[1]) if len(sys.argv) > 1 else 3
-invoke = sys.argv[2] if len(sys.argv) > 2 else "build-test/native/nebri-invoke"
-if not os.path.exists(invoke):
-    sys.exit(f"nebri-invoke not found at {invoke}; build it or pass its path")
+from invoke_run import arguments, temporary_home, timed_call
 
-home = tempfile.mkdtemp(prefix="nebri-bench-session-read-")
-env = {"HOME": home, "XDG_CONFIG_HOME": os.path.join(home, ".config"), "PATH": os.environ.get("PATH", "")}
+runs, invoke = arguments()
+home, env = temporary_home("nebri-bench-session-read-")
 store = os.path.join(home, ".config", "com.nebri.desktop", "editor-session")
 content_name = "a" * 64 + ".json"
 
@@ -64,14 +58,10 @@ def blanks_then_x(file):
 
 def run_once():
     """Wall seconds, CPU seconds, peak MiB and the answer's size."""
-    started = time.monotonic()
-    with open(os.path.join(home, "answer"), "wb") as answer:
-        child = subprocess.Popen([invoke, "saved_app_state", "{}"], stdout=answer, env=env)
-        _, status, usage = os.wait4(child.pid, 0)
-    wall = time.monotonic() - started
+    wall, cpu, peak, status = timed_call(invoke, env, os.path.join(home, "answer"), "saved_app_state", "{}")
     if status != 0:
         sys.exit(f"saved_app_state failed with status {status}")
-    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024, os.path.getsize(os.path.join(home, "answer"))
+    return wall, cpu, peak, os.path.getsize(os.path.join(home, "answer"))
 
 
 def report(name, write_content):
