@@ -49,7 +49,7 @@ TEST(AnswerForm, ChoosesTheFormByKindLengthAndValidity) {
     auto form = answer_form(Result<json::Json>(entry.value));
     ASSERT_TRUE(form.ok()) << entry.name;
     EXPECT_EQ(form->is_string, entry.is_string) << entry.name;
-    EXPECT_EQ(form->is_long_json, !entry.is_string && entry.text.size() >= kStringAnswerBytes) << entry.name;
+    EXPECT_EQ(form->is_long_json(), !entry.is_string && entry.text.size() >= kStringAnswerBytes) << entry.name;
     EXPECT_EQ(form->text, entry.text) << entry.name;
   }
 }

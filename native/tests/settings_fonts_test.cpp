@@ -162,20 +162,26 @@ TEST_F(InstalledFonts, AConfigurationThatNeverEndsIsGivenUpAtTheLimit) {
   // the worker (and the memory it grew) for minutes or for good.
   std::string missing;
   for (int i = 0; i < 20000; ++i) missing += "<dir>" + (root_ / "missing" / std::to_string(i)).string() + "</dir>";
-  const std::pair<const char*, std::string> cases[] = {
-      {"/dev/zero", "/dev/zero"},
-      {"20,000 missing folders", write_config(missing)},
+  struct Case {
+    const char* label;
+    std::string config;
+    bool never_ends;  // can never be read whole: an error, whatever the machine
   };
-  for (const auto& [label, config] : cases) {
-    use_config(config);
+  const Case cases[] = {
+      {"/dev/zero", "/dev/zero", true},
+      {"20,000 missing folders", write_config(missing), false},
+  };
+  for (const auto& c : cases) {
+    use_config(c.config);
     auto started = std::chrono::steady_clock::now();
     auto names = installed_font_families(std::chrono::seconds(2));
     auto took = std::chrono::steady_clock::now() - started;
     // Given up, or done within the limit; never later than the limit.
+    if (c.never_ends) EXPECT_FALSE(names) << c.label;
     if (!names) {
-      EXPECT_EQ(names.error(), kFontListTimedOutText) << label;
+      EXPECT_EQ(names.error(), kFontListTimedOutText) << c.label;
     }
-    EXPECT_LT(took, std::chrono::seconds(20)) << label;
+    EXPECT_LT(took, std::chrono::seconds(20)) << c.label;
   }
 }
 

@@ -136,11 +136,7 @@ Result<std::vector<DirectoryEntry>> search_directory_entries_in_path(
   if (!is_directory(path)) return make_error(kNotADirectoryText);
   std::string needle = lower_case_full(search_needle(query));
   if (needle.empty()) return std::vector<DirectoryEntry>{};
-  // Only the root is resolved: below it links are never followed, so every
-  // folder walked lies inside it.
-  std::unique_ptr<char, void (*)(void*)> canonical_root(::realpath(path.c_str(), nullptr), ::free);
-  if (!canonical_root) return make_error(last_io_error_text());
-
+  // Below the root links are never followed, so every folder walked lies inside it.
   Search search{needle, show_ignored, counter, request_id, {}, {}};
   FolderWalk walk;
   auto walked = walk.run(

@@ -36,13 +36,6 @@ const PackRow* find_row(std::string_view id) {
   return nullptr;
 }
 
-bool stat_mode(const fs::path& path, mode_t& mode) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return false;
-  mode = info.st_mode;
-  return true;
-}
-
 std::optional<fs::path> first_file(const fs::path& base, std::initializer_list<const char*> names) {
   for (const char* name : names) {
     fs::path candidate = base / name;
@@ -143,15 +136,9 @@ std::optional<fs::path> find_jdtls_launcher(const fs::path& pack_dir) {
   return std::nullopt;
 }
 
-bool is_regular_file_at(const fs::path& path) {
-  mode_t mode;
-  return stat_mode(path, mode) && S_ISREG(mode);
-}
+bool is_regular_file_at(const fs::path& path) { return is_regular_file(path.native()); }
 
-bool is_directory_at(const fs::path& path) {
-  mode_t mode;
-  return stat_mode(path, mode) && S_ISDIR(mode);
-}
+bool is_directory_at(const fs::path& path) { return is_directory(path.native()); }
 
 bool exists_at(const fs::path& path) {
   struct stat info {};

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "lib/io_error.h"
+#include "lsp/pack_table.h"
 #include "lsp/unpack_zip.h"
 
 namespace nebri::lsp {
@@ -43,8 +44,7 @@ Status carry_over_missing(const fs::path& old, const fs::path& fresh) {
 // Puts `partial` where `destination` is: swapped with what is there in one
 // step, else (a file system without the swap) moved aside first.
 Status move_into_place(const fs::path& partial, const fs::path& destination) {
-  struct stat info {};
-  if (::lstat(destination.c_str(), &info) != 0) {
+  if (!exists_at(destination)) {
     if (::rename(partial.c_str(), destination.c_str()) != 0) return make_error(last_io_error_text());
     return ok_status();
   }
@@ -64,8 +64,7 @@ fs::path partial_folder(const fs::path& destination) {
 }
 
 Status remove_everything_at(const fs::path& path) {
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0) return ok_status();
+  if (!exists_at(path)) return ok_status();
   std::error_code error;
   fs::remove_all(path, error);
   if (error) return make_error(io_error_text(error.value()));

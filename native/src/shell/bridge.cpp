@@ -67,7 +67,7 @@ class ScriptReply {
       return;
     }
     JSCValue* value = form->is_string      ? string_value(std::move(form->text))
-                      : form->is_long_json ? json_text_value(std::move(form->text))
+                      : form->is_long_json() ? json_text_value(std::move(form->text))
                                            : jsc_value_new_from_json(context_, form->text.c_str());
     if (value == nullptr) {
       webkit_script_message_reply_return_error_message(reply_, out_of_memory_text().c_str());

@@ -20,12 +20,10 @@ Result<AnswerForm> answer_form(Result<json::Json>&& result) {
     if (value.is_string()) {
       auto& text = value.get_ref<std::string&>();
       if (text.size() >= kStringAnswerBytes && g_utf8_validate_len(text.data(), text.size(), nullptr)) {
-        return AnswerForm{true, false, std::move(text)};
+        return AnswerForm{true, std::move(text)};
       }
     }
-    std::string text = json::dump_compact(value);
-    bool long_json = text.size() >= kStringAnswerBytes;
-    return AnswerForm{false, long_json, std::move(text)};
+    return AnswerForm{false, json::dump_compact(value)};
   } catch (const std::bad_alloc&) {
     return make_error(out_of_memory_text());
   }

@@ -21,10 +21,9 @@ inline constexpr std::size_t kStringAnswerBytes = 64 * 1024;
 struct AnswerForm {
   // True: `text` is the answer string's UTF-8. False: `text` is the answer as JSON.
   bool is_string = false;
-  // True: `text` is long JSON text, to be handed over as a string and parsed
-  // by the page.
-  bool is_long_json = false;
   std::string text;
+  // Long JSON text, handed over as a string and parsed by the page.
+  bool is_long_json() const { return !is_string && text.size() >= kStringAnswerBytes; }
 };
 
 // The error text of an answer that cannot be had for want of memory.
