@@ -1,7 +1,8 @@
 // A workspace folder of 100,000 files in the real window: its first rows
-// come, the window answers scripts while the folder is listed and drawn, the
-// tree draws only the rows near the screen, and scrolling to the end shows
-// the last file.
+// come before the listing is whole, the window answers scripts while the
+// folder is listed and drawn, the tree draws only the rows near the screen,
+// and once whole it stands for exactly every file, the last ones shown when
+// scrolled to the end.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { closeSync, mkdirSync, openSync } from "node:fs";
@@ -12,6 +13,15 @@ const COUNT = 100000;
 const nameOf = (index) => `f${String(index).padStart(6, "0")}.txt`;
 
 const NAMES = "return [...document.querySelectorAll('#folder-tree .folder-tree-name')].map((name) => name.textContent)";
+
+/** The lines the tree stands for: those drawn and those the space above and below holds. */
+const LINES = `
+  const tree = document.getElementById("folder-tree");
+  const rows = tree.querySelectorAll(".folder-tree-row");
+  if (rows.length === 0) return 0;
+  const height = rows[0].offsetHeight;
+  const undrawn = (name) => parseFloat(tree.style.getPropertyValue(name)) / height;
+  return Math.round(undrawn("--tree-lines-above") + rows.length + undrawn("--tree-lines-below"));`;
 
 test("a workspace of 100,000 files shows its rows while the window keeps answering", async () => {
   const profile = makeProfile();
@@ -34,10 +44,20 @@ test("a workspace of 100,000 files shows its rows while the window keeps answeri
     const first = await driver.executeScript(NAMES);
     assert.equal(first[0], nameOf(0));
     assert.ok(first.length < 500, `${first.length} rows drawn at once`);
+    // The listing comes in parts: its first rows show before it is whole,
+    // and scripts are answered while the rest arrives.
+    let whileListing = 0;
+    while ((await driver.executeScript(LINES)) < COUNT) {
+      whileListing += 1;
+      assert.ok(Date.now() - started < 240000, "the listing never became whole");
+    }
+    assert.ok(whileListing > 0, "the first rows showed only once the listing was whole");
+    assert.equal(await driver.executeScript(LINES), COUNT);
     await driver.executeScript("const tree = document.getElementById('folder-tree'); tree.scrollTop = tree.scrollHeight;");
     await waitFor(driver, `${NAMES}.includes(arguments[0])`, nameOf(COUNT - 1));
     const last = await driver.executeScript(NAMES);
     assert.equal(last.at(-1), nameOf(COUNT - 1));
+    assert.deepEqual(last, last.map((_, index) => nameOf(COUNT - last.length + index)), "the last rows are the last files in order");
     assert.ok(last.length < 500, `${last.length} rows drawn at the end`);
   } finally {
     await stop();

@@ -54,7 +54,7 @@ describe("new file and folder", () => {
   ])("%s on %j creates it in the right folder and lists that folder again", async (action, target, command, folder) => {
     await act(action, target, "  made.txt ");
     expect(callsOf(command)).toEqual([{ directory: folder, name: "made.txt" }]);
-    expect(callsOf("directory_children").map((args) => args.path)).toEqual([folder]);
+    expect(callsOf("directory_children_start").map((args) => args.path)).toEqual([folder]);
   });
 
   it("offers the initial names and does nothing when dismissed", async () => {
@@ -90,7 +90,7 @@ describe("rename", () => {
     expect(documentsState.sessionNeedsFullSave).toBe(true);
     expect(documentsState.sessionSaveTimer).not.toBeNull();
     expect([...el("tab-list").querySelectorAll(".tab-title")].map((title) => title.textContent)).toContain("a.md");
-    expect(callsOf("directory_children").map((args) => args.path)).toEqual(["/p"]);
+    expect(callsOf("directory_children_start").map((args) => args.path)).toEqual(["/p"]);
   });
 
   it.each([["a.txt"], ["   "], [null]])("does nothing for the answer %j", async (name) => {
@@ -127,7 +127,7 @@ describe("delete", () => {
     await act("delete", fileAt("/p/a.txt"));
     expect(window.alert).toHaveBeenCalledWith("Operation failed.\n\nPath does not exist.");
     expect(editorState.openTabs).toHaveLength(1);
-    expect(callsOf("directory_children")).toEqual([]);
+    expect(callsOf("directory_children_start")).toEqual([]);
   });
 });
 

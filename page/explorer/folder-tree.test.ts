@@ -9,7 +9,8 @@ import { editorState } from "../editor/state";
 import { makeUntitledTab } from "../editor/tab-record";
 import { loadFolderChildren, markActiveFileInTree, renderFolderTree, toggleFolderExpanded } from "./folder-tree";
 import { explorerState, sidebarState } from "./state";
-import { answerListings, resetExplorerTest, treeLines } from "../test-support/test-tree";
+import { treeState } from "./tree-state";
+import { answerListingParts, answerListings, entry, resetExplorerTest, treeLines } from "../test-support/test-tree";
 import { refreshFolderTree, reloadFolderTree } from "./tree-reload";
 import { closeWorkspaceFolder, openWorkspaceFolder, restoreWorkspace } from "./workspace";
 
@@ -102,7 +103,7 @@ describe("tree rows", () => {
     await toggleFolderExpanded("/p/src");
     expect(treeLines()).toEqual(["8px > src", "8px v empty", "28px [No files]", "8px a.txt", "8px A.txt"]);
     await toggleFolderExpanded("/p/src");
-    expect(callsOf("directory_children").map((args) => args.path)).toEqual(["/p", "/p/src", "/p/src/lib", "/p/empty"]);
+    expect(callsOf("directory_children_start").map((args) => args.path)).toEqual(["/p", "/p/src", "/p/src/lib", "/p/empty"]);
   });
 
   it("shows a folder that cannot be listed as empty, after a warning", async () => {
@@ -129,9 +130,9 @@ describe("tree rows", () => {
     await reloadFolderTree();
     expect(row("/p/node_modules")).not.toBeNull();
     expect(row("/p/src/main.rs")).not.toBeNull();
-    expect(callsOf("directory_children").slice(-2)).toEqual([
-      { path: "/p", showIgnored: true },
-      { path: "/p/src", showIgnored: true },
+    expect(callsOf("directory_children_start").slice(-2)).toEqual([
+      { path: "/p", showIgnored: true, count: 500 },
+      { path: "/p/src", showIgnored: true, count: 500 },
     ]);
   });
 
@@ -211,13 +212,42 @@ describe("refreshFolderTree", () => {
     await refreshing;
     expect(button.dataset.loading).toBe("false");
     expect(treeLines()).toEqual(["8px v src", "24px a.rs", "24px b.rs", "8px new.txt"]);
-    expect(callsOf("directory_children").map((args) => args.path)).toEqual(["/p", "/p/src", "/p", "/p/src"]);
+    expect(callsOf("directory_children_start").map((args) => args.path)).toEqual(["/p", "/p/src", "/p", "/p/src"]);
+  });
+
+  it("shows the first part's rows before the listing is whole, and drops parts of an outdated listing", async () => {
+    const parts: Array<(names: string[]) => void> = [];
+    let starts = 0;
+    answer("directory_children_start", () => {
+      starts += 1;
+      return { listing: starts, total: 3, entries: [entry("/p", starts === 1 ? "a.txt" : "new.txt")] };
+    });
+    answer("directory_children_part", ({ listing }: Record<string, unknown>) =>
+      new Promise((resolve) => parts.push((names) => resolve({ listing: null, total: 3, entries: names.map((name) => entry("/p", `${listing}${name}`)) }))));
+    const first = openWorkspaceFolder("/p");
+    await vi.waitFor(() => expect(parts).toHaveLength(1));
+    expect(treeLines()).toEqual(["8px a.txt"]);
+    parts[0]!(["b.txt", "c.txt"]);
+    await first;
+    expect(treeLines()).toEqual(["8px a.txt", "8px 1b.txt", "8px 1c.txt"]);
+    // Listed again while its older listing still reads: the older parts are dropped.
+    treeState.folderChildrenCache.delete("/p");
+    const older = loadFolderChildren("/p");
+    await vi.waitFor(() => expect(parts).toHaveLength(2));
+    const newer = loadFolderChildren("/p");
+    await vi.waitFor(() => expect(parts).toHaveLength(3));
+    parts[1]!(["stale.txt"]);
+    await older;
+    expect(treeLines()).toEqual(["8px new.txt"]);
+    parts[2]!(["z.txt"]);
+    await newer;
+    expect(treeLines()).toEqual(["8px new.txt", "8px 3z.txt"]);
   });
 
   it("drops a listing that comes after the workspace changed", async () => {
     let release: (names: string[]) => void = () => undefined;
-    answer("directory_children", ({ path }: Record<string, unknown>) =>
-      path === "/old" ? new Promise((resolve) => (release = (names) => resolve(names.map((name) => ({ path: `/old/${name}`, name, isDirectory: false, hasChildren: false }))))) : [],
+    answerListingParts(({ path }) =>
+      path === "/old" ? new Promise((resolve) => (release = (names) => resolve(names.map((name) => entry("/old", name))))) : [],
     );
     const old = openWorkspaceFolder("/old");
     await openWorkspaceFolder("/new");

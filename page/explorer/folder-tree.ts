@@ -10,6 +10,7 @@ import { getFolderName, type FolderEntry } from "./folder-paths";
 import { createEntryRow, createMessageRow } from "./folder-rows";
 import { renderSearchResults } from "./search-results";
 import { explorerState } from "./state";
+import { readListingInParts, type ListingPart, type ListingReader } from "./listing-parts";
 import { flattenTree, linesInView, type TreeLine } from "./tree-lines";
 import { folderSearchState, treeState, type DirectoryEntry } from "./tree-state";
 import { applySidebarLayout } from "./workspace-layout";
@@ -161,25 +162,47 @@ export function markActiveFileInTree(): void {
   }
 }
 
-/** Lists a folder into the cache; a folder that cannot be listed shows "No files". */
+/** The native listing of one folder, read in parts. */
+function folderReader(path: string, showIgnored: boolean): ListingReader {
+  return {
+    start: (count) => invoke<ListingPart>("directory_children_start", { path, showIgnored, count }),
+    next: (listing, count) => invoke<ListingPart>("directory_children_part", { listing, count }),
+  };
+}
+
+/**
+ * Lists a folder into the cache; a folder that cannot be listed shows "No
+ * files". Its rows show from the first part on, and each further part adds
+ * to them; the promise settles once the listing is whole.
+ */
 export async function loadFolderChildren(path: string): Promise<DirectoryEntry[]> {
   const generation = treeState.cacheGeneration;
   treeState.loadingFolders.add(path);
   renderFolderTree();
-  let entries: DirectoryEntry[];
+  let held: DirectoryEntry[] | null = null;
+  // A refresh, another workspace or a newer listing of the folder took its
+  // place meanwhile: this listing belongs to none of them.
+  const current = () => generation === treeState.cacheGeneration && (held === null || treeState.folderChildrenCache.get(path) === held);
   try {
-    entries = await invoke<DirectoryEntry[]>("directory_children", { path, showIgnored: explorerState.showIgnoredFolders });
+    return await readListingInParts(folderReader(path, explorerState.showIgnoredFolders), (entries) => {
+      if (!current()) return false;
+      if (held === null) {
+        held = entries;
+        treeState.folderChildrenCache.set(path, entries);
+        treeState.loadingFolders.delete(path);
+      }
+      renderFolderTree();
+      return true;
+    });
   } catch (error) {
     console.warn(`Failed to load directory: ${path}`, error);
-    entries = [];
+    if (current()) {
+      treeState.folderChildrenCache.set(path, []);
+      treeState.loadingFolders.delete(path);
+    }
+    renderFolderTree();
+    return [];
   }
-  // A refresh or another workspace emptied the cache meanwhile: this listing belongs to neither.
-  if (generation === treeState.cacheGeneration) {
-    treeState.folderChildrenCache.set(path, entries);
-    treeState.loadingFolders.delete(path);
-  }
-  renderFolderTree();
-  return entries;
 }
 
 /** A click on a folder row: it closes, or opens and is listed the first time. */

@@ -36,12 +36,38 @@ export function entry(folder: string, name: string): DirectoryEntry {
   return { path: `${folder}/${bare}`, name: bare, isDirectory, hasChildren: isDirectory };
 }
 
-/** `directory_children` answers each folder of the table in its order; other folders fail. */
+/**
+ * The folder listing commands answer each folder of the table in its order,
+ * in parts of the asked sizes as the native side does; other folders fail.
+ */
 export function answerListings(listings: Record<string, string[]>): void {
-  answer("directory_children", ({ path }: Record<string, unknown>) => {
+  answerListingParts(({ path }) => {
     const names = listings[String(path)];
     if (!names) throw "Path is not a directory.";
     return names.map((name) => entry(String(path), name));
+  });
+}
+
+/** `directory_children_start` answers the first part of what `list` gives; the rest comes through `directory_children_part`. */
+export function answerListingParts(list: (args: Record<string, unknown>) => DirectoryEntry[] | Promise<DirectoryEntry[]>): void {
+  const held = new Map<number, { entries: DirectoryEntry[]; next: number }>();
+  let lastId = 0;
+  const take = (id: number, count: number) => {
+    const listing = held.get(id)!;
+    const end = Math.min(listing.entries.length, listing.next + Math.max(1, count));
+    const part = { listing: end < listing.entries.length ? id : null, total: listing.entries.length, entries: listing.entries.slice(listing.next, end) };
+    listing.next = end;
+    if (part.listing === null) held.delete(id);
+    return part;
+  };
+  answer("directory_children_start", async (args: Record<string, unknown>) => {
+    lastId += 1;
+    held.set(lastId, { entries: await list(args), next: 0 });
+    return take(lastId, Number(args.count));
+  });
+  answer("directory_children_part", ({ listing, count }: Record<string, unknown>) => {
+    if (!held.has(Number(listing))) throw "The folder listing is no longer held.";
+    return take(Number(listing), Number(count));
   });
 }
 

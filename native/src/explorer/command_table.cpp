@@ -5,6 +5,7 @@
 
 #include "explorer/directory_children.h"
 #include "explorer/directory_search.h"
+#include "explorer/listing_parts.h"
 #include "lib/core/command_shorthand.h"
 
 namespace nebri::explorer {
@@ -25,6 +26,12 @@ DirectorySearchState::Counter counter_of(Ctx context, Label window_label) {
   return std::make_shared<std::atomic<std::uint64_t>>(0);
 }
 
+// The listings read only in part, for every window of the program.
+ListingParts& held_listings() {
+  static ListingParts parts;
+  return parts;
+}
+
 }  // namespace
 
 void add_explorer_commands(CommandTable& table) {
@@ -34,6 +41,23 @@ void add_explorer_commands(CommandTable& table) {
                      NEBRI_ARG(show_ignored, args.boolean("showIgnored"));
                      reply(entries_json(directory_children(path, show_ignored)));
                    }});
+  // The same listing in parts: the first `count` entries now, the rest
+  // through directory_children_part, so no answer is large.
+  table.push_back(on_worker("directory_children_start", [](Ctx, Args args, Label, Reply reply) {
+    NEBRI_ARG(path, args.string("path"));
+    NEBRI_ARG(show_ignored, args.boolean("showIgnored"));
+    NEBRI_ARG(count, args.u64("count"));
+    auto entries = directory_children(path, show_ignored);
+    if (!entries) return reply(make_error(entries.error()));
+    reply(to_json(held_listings().start(std::move(*entries), count)));
+  }));
+  table.push_back(on_worker("directory_children_part", [](Ctx, Args args, Label, Reply reply) {
+    NEBRI_ARG(listing, args.u64("listing"));
+    NEBRI_ARG(count, args.u64("count"));
+    auto part = held_listings().next(listing, count);
+    if (!part) return reply(make_error(part.error()));
+    reply(to_json(*part));
+  }));
   table.push_back({"search_directory_entries", CommandMode::Dispatched,
                    [](Ctx context, Args args, Label window_label, Reply reply) {
                      NEBRI_ARG(path, args.string("path"));
