@@ -53,6 +53,7 @@ window_status=$(mktemp)
     window bench/theme_change.mjs "$(pick 5 1)"
     window bench/open.mjs "$(pick 3 1)"
     window bench/explorer-window.mjs "$(pick 5 1)"
+    window bench/explorer-large.mjs "$(pick 3 1)" "$(pick 100000 10000)"
     window bench/hostile-input.mjs "$(pick 3 1)"
     window bench/large-documents.mjs "$(pick 2 1)" $(pick "" quick)
     window bench/freeze.mjs replace $(pick "" --mb=1)
