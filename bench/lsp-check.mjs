@@ -1,7 +1,9 @@
 // Prints the time from the click on the check button to the drawn count
 // (median and worst, ms) in the real window, against the scripted server as
-// clangd answering 1,000 findings for a 5,000-line C file. Figures only:
-// nothing here fails on speed.
+// clangd answering 1,000 findings for a 5,000-line C file; beside it the
+// part of that time until the server's answer reached the page, and the
+// longest gap between animation frames from the click to the drawn count
+// (target: at most 100 ms). Figures only: nothing here fails on speed.
 //
 //   xvfb-run -a dbus-run-session --config-file=e2e/dbus-session.conf -- node bench/lsp-check.mjs [runs]
 import { chmodSync, copyFileSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
@@ -37,25 +39,54 @@ async function windowFigures() {
     await waitFor(driver, "return document.querySelector(\".lsp-item[data-tool-id='cpp']\").dataset.state === 'enabled'");
     await driver.executeScript("document.getElementById('lsp-panel').hidden = true;");
     const timings = [];
+    const answered = [];
+    const gaps = [];
     for (let run = 0; run < runs; run += 1) {
       // A typed character forgets the last result, so each run draws its count anew.
       await driver.executeScript("document.getElementById('editor').focus();");
       await driver.actions().sendKeys(" ").perform();
       await waitFor(driver, "return document.getElementById('syntax-error-count').hidden");
-      const elapsed = await driver.executeAsyncScript(`
+      const { elapsed, answer, gap } = await driver.executeAsyncScript(`
         const done = arguments[arguments.length - 1];
         const count = document.getElementById("syntax-error-count");
+        let callId = null, answer = null, last = 0, gap = 0, finished = false;
+        const onCall = (event) => {
+          const call = JSON.parse(event.detail);
+          if (call.command === "lsp_diagnostics") callId = call.id;
+        };
+        const onReply = (event) => {
+          if (answer === null && callId !== null && JSON.parse(event.detail).id === callId) answer = performance.now() - started;
+        };
+        window.addEventListener("nebri:call", onCall, true);
+        document.addEventListener("nebri:reply", onReply, true);
+        const tick = (now) => {
+          gap = Math.max(gap, now - last);
+          last = now;
+          if (!finished) requestAnimationFrame(tick);
+        };
         const started = performance.now();
+        last = started;
+        requestAnimationFrame(tick);
         const observer = new MutationObserver(() => {
           if (count.hidden || !count.textContent.startsWith("Syntax errors")) return;
           observer.disconnect();
-          requestAnimationFrame(() => done(performance.now() - started));
+          requestAnimationFrame((now) => {
+            finished = true;
+            gap = Math.max(gap, now - last);
+            window.removeEventListener("nebri:call", onCall, true);
+            document.removeEventListener("nebri:reply", onReply, true);
+            done({ elapsed: performance.now() - started, answer, gap });
+          });
         });
         observer.observe(count, { attributes: true, childList: true, characterData: true, subtree: true });
         document.getElementById("syntax-check-button").click();`);
       timings.push(elapsed);
+      answered.push(answer ?? Number.NaN);
+      gaps.push(gap);
     }
     report("check of a 5,000-line file with 1,000 findings, click to drawn count", timings);
+    report("  of which click to the server's answer on the page", answered);
+    report("  longest gap between frames from click to drawn count (target: <= 100 ms)", gaps);
   } finally {
     await session.stop();
     profile.remove();

@@ -9,7 +9,7 @@ import { chmodSync, copyFileSync, existsSync, mkdtempSync, renameSync, rmSync, w
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { By, Key } from "selenium-webdriver";
-import { WAIT_LIMIT_MS, invokeInPage, makeProfile, repoRoot, startEditor, waitFor } from "./harness.mjs";
+import { WAIT_LIMIT_MS, invokeInPage, makeProfile, repoRoot, startEditor, until, waitFor } from "./harness.mjs";
 import { onlineTestSettings } from "./loopback.mjs";
 
 const settings = onlineTestSettings();
@@ -213,6 +213,46 @@ describe("language tools in the real window", { skip }, () => {
     );
     await waitFor(driver(), `return document.querySelector('#highlight-layer > [data-line="15000"] .lsp-diagnostic-error') ? true : null`);
     assert.deepEqual(await marks(), { spans: ["lsp-diagnostic lsp-diagnostic-error"], rows: [15000] });
+  });
+
+  test("1,000 findings in 5,000 lines: the count names every line and the rows near the screen carry their marks", async () => {
+    const findingLines = Array.from({ length: 1000 }, (_, index) => index * 5 + (index % 3));
+    script(fakeBin, "scripted", findingLines.map((line) => finding(line, 1, "expected expression")));
+    const lines = Array.from({ length: 5000 }, (_, index) => `int v${index} = ${index};`);
+    await openFile("many.c", `${lines.join("\n")}\n`);
+    await enableFound("cpp");
+    const rowsMarked = `
+      const drawn = [...document.querySelectorAll("#highlight-layer > [data-line]")];
+      return {
+        drawn: drawn.length,
+        first: drawn.length ? Number(drawn[0].dataset.line) : 0,
+        marked: drawn.filter((row) => row.querySelector(".lsp-diagnostic-error")).map((row) => Number(row.dataset.line)),
+        numbers: [...document.querySelectorAll("#line-numbers .is-diagnostic")].map((row) => Number(row.dataset.line)),
+      };`;
+    const rows = new Set(findingLines.map((line) => line + 1));
+    const expectedOf = (shown) => Array.from({ length: shown.drawn }, (_, index) => shown.first + index).filter((row) => rows.has(row));
+    const expectMarks = async () => {
+      // The drawn rows may wait for their highlighting a moment: read them
+      // until their marks are those of the findings, or the limit passed.
+      const shown = await until(
+        () => driver().executeScript(rowsMarked),
+        (seen) => seen.drawn > 0 && JSON.stringify(seen.marked) === JSON.stringify(expectedOf(seen)),
+      );
+      assert.ok(shown.drawn > 0 && shown.drawn < 1000, `${shown.drawn} rows drawn`);
+      assert.ok(expectedOf(shown).length > 0, "findings among the drawn rows");
+      assert.deepEqual(shown.marked, expectedOf(shown));
+      for (const row of shown.numbers) assert.ok(rows.has(row), `line number ${row} marked without a finding`);
+    };
+    await click("#syntax-check-button");
+    await waitForCount(`Syntax errors: ${findingLines.map((line) => line + 1).join(" / ")}`);
+    await expectMarks();
+    await driver().executeScript(
+      `const scroller = document.getElementById("editor-scroller");
+       scroller.scrollTop = 2500 * parseFloat(getComputedStyle(document.getElementById("editor")).lineHeight);
+       scroller.dispatchEvent(new Event("scroll"));`,
+    );
+    await waitFor(driver(), `return document.querySelector('#highlight-layer > [data-line="2501"]') ? true : null`);
+    await expectMarks();
   });
 
   test("the page's own CSS checks beside an empty publication", async () => {

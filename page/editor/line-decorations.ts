@@ -4,6 +4,7 @@
 import { getLineRangeAt, type TextRange } from "./text";
 import { mixColors, normalizeHexColor, parseHexColor, pickReadableTextColor, type RgbColor } from "./colors";
 import type { SyntaxBoundary } from "./scan-pairs";
+import { rangesTouching } from "./ranges-touching";
 
 /** A class wrapped around a character range, or markup inserted at a point (`insertHtml` set). */
 export interface LineDecoration {
@@ -183,7 +184,7 @@ export interface DecorationSources {
   editorFocused: boolean;
   selectionStart: number;
   selectionEnd: number;
-  /** Diagnostics already in offsets, each with its class. */
+  /** Diagnostics already in offsets, each with its class, sorted by start (an unsorted list is read whole). */
   diagnostics?: readonly LineDecoration[];
   multiCursorRanges?: readonly TextRange[];
   /** Class of multi-caret selections ("multi-selection" by default). */
@@ -321,7 +322,7 @@ export function collectLineDecorations(
     decorations.push({ start: range.start, end: range.end, className: "unmatched-pair" });
   }
   const rest: LineDecoration[] = [];
-  for (const diagnostic of sources.diagnostics ?? []) {
+  for (const diagnostic of rangesTouching(sources.diagnostics ?? [], lineStart, lineEnd, text.length)) {
     rest.push({ ...diagnostic, ...clampRange(diagnostic, text.length) });
   }
   rest.push(...selectionDecorations(text, sources));
