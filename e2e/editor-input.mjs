@@ -1,5 +1,6 @@
 // Keys and text of the editor, shared by the tests that type.
 import assert from "node:assert/strict";
+import { Key } from "selenium-webdriver";
 import { invokeInPage, until } from "./harness.mjs";
 
 /** The rows and characters of a text as the status bar counts them, whatever its language. */
@@ -45,4 +46,17 @@ export async function chord(driver, modifiers, key) {
   actions = actions.sendKeys(key);
   for (const modifier of [...modifiers].reverse()) actions = actions.keyUp(modifier);
   await actions.perform();
+}
+
+/** Puts `text` on the system clipboard through a real copy (Ctrl+C). */
+export async function copyToClipboard(driver, text) {
+  await driver.executeScript(
+    `const text = arguments[0];
+     document.addEventListener("copy", (event) => {
+       event.clipboardData.setData("text/plain", text);
+       event.preventDefault();
+     }, { once: true });`,
+    text,
+  );
+  await chord(driver, [Key.CONTROL], "c");
 }

@@ -177,11 +177,11 @@ export const WAIT_LIMIT_MS = 120000;
 
 /**
  * Reads `read()` again and again until `done` holds for what it gave, and
- * returns the last value read, whether or not `done` held by the limit (the
+ * returns the last value read, whether or not `done` held by `limitMs` (the
  * caller's assertion then names what was seen).
  */
-export async function until(read, done = (value) => Boolean(value)) {
-  const deadline = Date.now() + WAIT_LIMIT_MS;
+export async function until(read, done = (value) => Boolean(value), limitMs = WAIT_LIMIT_MS) {
+  const deadline = Date.now() + limitMs;
   for (;;) {
     const value = await read();
     if (done(value) || Date.now() > deadline) return value;
@@ -189,11 +189,24 @@ export async function until(read, done = (value) => Boolean(value)) {
   }
 }
 
-/** Waits until `condition` (a script returning a truthy value, given `args`) holds, and returns that value. */
-export async function waitFor(driver, script, ...args) {
-  const last = await until(() => driver.executeScript(script, ...args).catch((error) => ({ scriptError: String(error) })), (value) => value && !value.scriptError);
+/**
+ * Waits until `condition` (a script returning a truthy value, given `args`)
+ * holds, and returns that value. Every argument after the script goes to
+ * the script: a wait with a limit of its own is `waitWithin`.
+ */
+export function waitFor(driver, script, ...args) {
+  return waitWithin(driver, WAIT_LIMIT_MS, script, ...args);
+}
+
+/** As `waitFor`, giving up after `limitMs`. */
+export async function waitWithin(driver, limitMs, script, ...args) {
+  const last = await until(
+    () => driver.executeScript(script, ...args).catch((error) => ({ scriptError: String(error) })),
+    (value) => value && !value.scriptError,
+    limitMs,
+  );
   if (last && !last.scriptError) return last;
-  throw new Error(`condition not met: ${script} (last: ${JSON.stringify(last)})`);
+  throw new Error(`condition not met within ${limitMs} ms: ${script} (last: ${JSON.stringify(last)})`);
 }
 
 /** Runs the editor binary directly (a second launch), resolving its exit code. */

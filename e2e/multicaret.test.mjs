@@ -6,6 +6,7 @@ import { describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { By, Key } from "selenium-webdriver";
 import { sharedEditor, until, waitFor } from "./harness.mjs";
+import { copyToClipboard } from "./editor-input.mjs";
 
 const shared = sharedEditor();
 const driver = shared.driver;
@@ -55,19 +56,6 @@ async function newTabWith(lines, text = lines.join("\n")) {
   await waitForState({ start: 0, end: 0 });
 }
 
-/** Puts `text` on the system clipboard through a real copy. */
-async function copyToClipboard(text) {
-  await driver().executeScript(
-    `const text = arguments[0];
-     document.addEventListener("copy", (event) => {
-       event.clipboardData.setData("text/plain", text);
-       event.preventDefault();
-     }, { once: true });`,
-    text,
-  );
-  await chord("c");
-}
-
 describe("multi-caret editing in the real window", () => {
 
   test("Ctrl+D three times then typing replaces three occurrences; one Ctrl+Z restores them", async () => {
@@ -96,10 +84,10 @@ describe("multi-caret editing in the real window", () => {
     await newTabWith(["v = 1", "v = 2", "v = 3"]);
     await chord("d", 3);
     await waitForState({ selections: 3 });
-    await copyToClipboard("alpha\r\nbeta\r\ngamma\r\n");
+    await copyToClipboard(driver(), "alpha\r\nbeta\r\ngamma\r\n");
     await chord("v");
     await waitForState({ text: "alpha = 1\nbeta = 2\ngamma = 3", start: 24, end: 24, carets: 3 });
-    await copyToClipboard("<\r\n>");
+    await copyToClipboard(driver(), "<\r\n>");
     await chord("v");
     await waitForState({ text: "alpha<\n> = 1\nbeta<\n> = 2\ngamma<\n> = 3", carets: 3 });
     await chord("z");
