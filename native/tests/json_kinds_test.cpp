@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "lib/json_kinds.h"
 
 namespace nebri::json {
@@ -39,6 +42,31 @@ TEST(JsonKinds, IntegerKindsKeepTheirRanges) {
 TEST(JsonKinds, CompactDumpNeverThrowsOnBadUtf8) {
   Json value = std::string("a\xff" "b");
   EXPECT_EQ(dump_compact(value), "\"a\xEF\xBF\xBD" "b\"");
+}
+
+// The compact dump copies plain runs eight bytes at a time; whatever the
+// text, it must write exactly what the library's own serializer writes.
+TEST(JsonKinds, CompactDumpMatchesTheLibrarySerializer) {
+  std::string every_control;
+  for (int c = 0; c < 0x20; ++c) every_control += static_cast<char>(c);
+  std::vector<Json> values = {
+      Json(nullptr), Json(true), Json(-0.0), Json(1.5), Json(-7), Json(18446744073709551615ull),
+      Json(""), Json("plain text longer than one word"), Json(every_control), Json("\"\\/\x7f"),
+      Json("caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80"), Json(std::string("a\xff" "b\xC3")),
+      Json::parse(R"({"b":[1,{"x":"y\n"},[]],"a":{},"":null})"),
+  };
+  // Each escape at every offset within and across the eight-byte words.
+  for (std::size_t at = 0; at < 17; ++at) {
+    for (const char* special : {"\"", "\\", "\n", "\x01", "\xC3\xA9"}) {
+      values.push_back(Json(std::string(at, 'a') + special + std::string(9, 'b')));
+    }
+  }
+  for (const Json& value : values) {
+    EXPECT_EQ(dump_compact(value), value.dump(-1, ' ', false, Json::error_handler_t::replace)) << value.dump();
+  }
+  Json object = Json::object();
+  object["key with \"quote\""] = std::string(100000, 'x') + "\t";
+  EXPECT_EQ(dump_compact(object), object.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
 }  // namespace

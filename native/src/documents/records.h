@@ -299,6 +299,8 @@ std::string to_json_text(const SavedAppState& record);
 json::Json to_json(const FileFingerprint& record);
 json::Json to_json(const SavedTabState& record);
 json::Json to_json(const SavedAppState& record);
+// The same value, with the record's texts moved into it rather than copied.
+json::Json to_json(SavedAppState&& record);
 
 // Readers of parsed values. Duplicate keys are the JSON text's concern: the
 // file reader refuses them while parsing (see lib/json_parse.h).

@@ -4,6 +4,9 @@
 #include <charconv>
 #include <limits>
 
+#include "lib/json_writer.h"
+#include "lib/utf8.h"
+
 namespace nebri::json {
 
 std::string float_text(double value) {
@@ -148,14 +151,69 @@ std::size_t text_size_estimate(const Json& value) {
   }
 }
 
+// Writes the compact text the library's serializer writes, but copies each
+// valid string in long plain runs instead of decoding it byte by byte, which
+// made a 100 MB answer cost seconds. Numbers, and strings with invalid
+// UTF-8 (which the serializer repairs), still go through the serializer.
+class CompactWriter {
+ public:
+  explicit CompactWriter(std::string& text)
+      : text_(text),
+        serializer_(nlohmann::detail::output_adapter<char, std::string>(text), ' ', Json::error_handler_t::replace) {}
+
+  void write(const Json& value) {
+    switch (value.type()) {
+      case Json::value_t::object: {
+        text_ += '{';
+        bool first = true;
+        for (const auto& [key, element] : value.items()) {
+          if (!first) text_ += ',';
+          first = false;
+          write_string(key);
+          text_ += ':';
+          write(element);
+        }
+        text_ += '}';
+        return;
+      }
+      case Json::value_t::array: {
+        text_ += '[';
+        bool first = true;
+        for (const auto& element : value) {
+          if (!first) text_ += ',';
+          first = false;
+          write(element);
+        }
+        text_ += ']';
+        return;
+      }
+      case Json::value_t::string:
+        write_string(value.get_ref<const std::string&>());
+        return;
+      default:
+        serializer_.dump(value, false, false, 0);
+    }
+  }
+
+ private:
+  void write_string(const std::string& text) {
+    if (is_valid_utf8(text)) {
+      json_out::append_string(text_, text);
+    } else {
+      serializer_.dump(Json(text), false, false, 0);
+    }
+  }
+
+  std::string& text_;
+  nlohmann::detail::serializer<Json> serializer_;
+};
+
 }  // namespace
 
 std::string dump_compact(const Json& value) {
   std::string text;
   text.reserve(text_size_estimate(value));
-  nlohmann::detail::serializer<Json> serializer(nlohmann::detail::output_adapter<char, std::string>(text), ' ',
-                                               Json::error_handler_t::replace);
-  serializer.dump(value, false, false, 0);
+  CompactWriter(text).write(value);
   return text;
 }
 

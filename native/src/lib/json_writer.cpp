@@ -1,9 +1,12 @@
 #include "lib/json_writer.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
-#include "lib/utf8.h"
+#include "lib/json_bytes.h"
 #include "lib/json_kinds.h"
+#include "lib/utf8.h"
 
 namespace nebri::json_out {
 namespace {
@@ -25,6 +28,14 @@ void append_escaped(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::size_t run = 0;  // start of the pending run of bytes copied as they are
   for (std::size_t i = 0; i < text.size(); ++i) {
+    // Eight bytes at a time while none needs escaping: texts are mostly plain.
+    while (i + 8 <= text.size()) {
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + i, 8);
+      if (json::has_escaped_byte(word)) break;
+      i += 8;
+    }
+    if (i == text.size()) break;
     auto c = static_cast<unsigned char>(text[i]);
     if (c >= 0x20 && c != '"' && c != '\\') continue;
     out.append(text.substr(run, i - run));
