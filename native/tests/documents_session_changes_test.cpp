@@ -69,6 +69,12 @@ TEST(SessionTextRange, EveryOffsetFromEitherEndFindsItsCharacter) {
     }
   }
   ASSERT_EQ(utf16_length(text), units);
+  // The count goes eight bytes at a time: every prefix and suffix puts the
+  // characters at other places within the words.
+  for (const auto& [at, bytes] : boundaries) {
+    EXPECT_EQ(utf16_length(std::string_view(text).substr(0, bytes)), at) << bytes;
+    EXPECT_EQ(utf16_length(std::string_view(text).substr(bytes)), units - at) << bytes;
+  }
   for (const auto& [at, bytes] : boundaries) EXPECT_EQ(utf8_offset_of(text, at, units), bytes) << at;
   for (const auto& [at, bytes] : boundaries) {
     // One unit after a pair's start is inside it.

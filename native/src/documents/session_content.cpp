@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "lib/digest.h"
+#include "lib/json_bytes.h"
 #include "lib/json_writer.h"
 
 namespace nebri::documents {
@@ -31,7 +32,11 @@ std::shared_ptr<const std::string> escaped(const std::string& text) {
   // Sized once for the longest form (\u00XX), so the escaped text is
   // written into one block instead of being moved each time it grows.
   std::size_t specials = 0;
-  for (unsigned char c : text) specials += needs_escape(c);
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    // Plain words are skipped whole: most of a text needs no escape.
+    at = json::skip_unescaped_words(text, at);
+    if (at < text.size()) specials += needs_escape(static_cast<unsigned char>(text[at]));
+  }
   auto out = std::make_shared<std::string>();
   out->reserve(text.size() + specials * 5 + 2);
   json_out::append_string(*out, text);

@@ -1,6 +1,9 @@
 // UTF-16 offsets of the page into UTF-8 bytes, and a range replaced by them.
 #include "documents/session_text_range.h"
 
+#include <bit>
+#include <cstring>
+
 namespace nebri::documents {
 namespace {
 
@@ -12,8 +15,23 @@ std::uint64_t units_of_lead(unsigned char byte) { return byte >= 0xF0 ? 2 : 1; }
 }  // namespace
 
 std::uint64_t utf16_length(std::string_view text) {
+  constexpr std::uint64_t kHighs = 0x8080808080808080u;
   std::uint64_t units = 0;
-  for (unsigned char byte : text) {
+  std::size_t at = 0;
+  // Eight bytes at a time: every byte but a continuation (10xxxxxx) starts a
+  // character of one unit, and a lead of four bytes (11110xxx) adds another.
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + at, 8);
+    if ((word & kHighs) == 0) {
+      units += 8;
+      continue;
+    }
+    std::uint64_t continuations = word & ~(word << 1) & kHighs;
+    std::uint64_t four_byte_leads = word & (word << 1) & (word << 2) & (word << 3) & kHighs;
+    units += 8 - std::popcount(continuations) + std::popcount(four_byte_leads);
+  }
+  for (unsigned char byte : text.substr(at)) {
     if (!is_continuation(byte)) units += units_of_lead(byte);
   }
   return units;

@@ -1,8 +1,6 @@
 #include "lib/json_writer.h"
 
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 
 #include "lib/json_bytes.h"
 #include "lib/json_kinds.h"
@@ -29,12 +27,7 @@ void append_escaped(std::string& out, std::string_view text) {
   std::size_t run = 0;  // start of the pending run of bytes copied as they are
   for (std::size_t i = 0; i < text.size(); ++i) {
     // Eight bytes at a time while none needs escaping: texts are mostly plain.
-    while (i + 8 <= text.size()) {
-      std::uint64_t word;
-      std::memcpy(&word, text.data() + i, 8);
-      if (json::has_escaped_byte(word)) break;
-      i += 8;
-    }
+    i = json::skip_unescaped_words(text, i);
     if (i == text.size()) break;
     auto c = static_cast<unsigned char>(text[i]);
     if (c >= 0x20 && c != '"' && c != '\\') continue;
