@@ -47,6 +47,7 @@ window_status=$(mktemp)
     lock="$NEBRI_BUILD_DIR/loopback-port.lock"
     window() { run flock --shared "$lock" node "$@"; }
     window bench/startup.mjs "$(pick 5 1)"
+    window bench/startup-large-session.mjs "$(pick 3 1)"
     window bench/keystroke.mjs "$(pick 40 4)"
     window bench/session-save-typing.mjs "$(pick 30 4)"
     window bench/tab-switch.mjs "$(pick 7 1)"

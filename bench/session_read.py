@@ -69,7 +69,8 @@ def report(name, write_content):
     figures = sorted(run_once() for _ in range(runs))
     wall, cpu, peak, answer = figures[len(figures) // 2]
     print(f"{name} ({size / 1e6:.0f} MB content file): median {wall * 1000:.0f} ms wall,"
-          f" {cpu * 1000:.0f} ms CPU, peak memory {peak:.0f} MiB, answer {answer / 1e6:.1f} MB")
+          f" {cpu * 1000:.0f} ms CPU, peak memory {peak:.0f} MiB, answer {answer / 1e6:.1f} MB"
+          " (target: within 2000 ms wall)")
 
 
 try:
