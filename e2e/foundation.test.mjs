@@ -25,6 +25,27 @@ test("the main window shows the embedded page and answers commands", async () =>
     assert.deepEqual(await invokeInPage(driver, "shell:window|set_size", { width: 10, height: 10 }), {
       error: "Command window|set_size not allowed by ACL",
     });
+    // The relay reads the id from the head of a call; a call written in
+    // another key order is still answered, and one broken after its id gets
+    // an error instead of silence.
+    const rawCall = (text, id) =>
+      driver.executeAsyncScript(
+        `const [text, id, done] = arguments;
+         const onReply = (event) => {
+           const message = JSON.parse(event.detail);
+           if (message.id !== id) return;
+           document.removeEventListener("nebri:reply", onReply);
+           done(message);
+         };
+         document.addEventListener("nebri:reply", onReply);
+         document.dispatchEvent(new CustomEvent("nebri:call", { detail: text }));`,
+        text,
+        id,
+      );
+    assert.deepEqual(await rawCall(`{"command":"initial_file_paths","args":{},"id":71}`, 71), { id: 71, ok: [] });
+    const broken = await rawCall(`{"id":72,"command":"initial_file_paths","args":{`, 72);
+    assert.equal(broken.id, 72);
+    assert.match(broken.error, /^The call is not a valid command message/);
     const size = await invokeInPage(driver, "shell:window|inner_size");
     assert.deepEqual(size, { ok: { width: 1000, height: 720 } });
     const rect = await driver.manage().window().getRect();

@@ -33,8 +33,13 @@ constexpr const char* kRelayScript = R"JS((() => {
   document.addEventListener("nebri:call", (event) => {
     const text = event.detail;
     if (typeof text !== "string") return;
-    let id = 0;
-    try { id = JSON.parse(text).id; } catch (error) { return; }
+    // The page writes the id first: a session save may carry whole texts,
+    // and parsing all of it here only to find the id held the page's frames.
+    const head = /^\{"id":(\d{1,15})[,}]/.exec(text.slice(0, 24));
+    let id = head ? Number(head[1]) : 0;
+    if (!head) {
+      try { id = JSON.parse(text).id; } catch (error) { return; }
+    }
     handler.postMessage(text).then(
       (value) => answer(id, value),
       (error) => send({ id, error: error && error.message !== undefined ? String(error.message) : String(error) }));
