@@ -11,7 +11,7 @@ import { createEntryRow, createMessageRow } from "./folder-rows";
 import { renderSearchResults } from "./search-results";
 import { explorerState } from "./state";
 import { readListingInParts, type ListingPart, type ListingReader } from "./listing-parts";
-import { flattenTree, linesInView, type TreeLine } from "./tree-lines";
+import { flattenTree, linesInView, linesWithAddedEntries, type TreeLine } from "./tree-lines";
 import { folderSearchState, treeState, type DirectoryEntry } from "./tree-state";
 import { applySidebarLayout } from "./workspace-layout";
 
@@ -108,29 +108,53 @@ function watchTreeScroll(tree: HTMLElement): void {
   });
 }
 
+/** Draws the tree anew with `draw`; the row that had the focus keeps it. */
+function keepingFocus(tree: HTMLElement, draw: () => void): void {
+  const focused = document.activeElement instanceof HTMLElement && tree.contains(document.activeElement) ? document.activeElement : null;
+  const focusedPath = focused?.dataset.path ?? null;
+  draw();
+  if (focusedPath !== null) findRow(focusedPath, focused?.dataset.directory === "true")?.focus({ preventScroll: true });
+}
+
+function treeSource() {
+  return { ...treeState, showIgnoredFolders: explorerState.showIgnoredFolders };
+}
+
 /** Rebuilds the tree; the row that had the focus keeps it. */
 export function renderFolderTree(): void {
   applySidebarLayout();
   const tree = el("folder-tree");
   watchTreeScroll(tree);
-  const focused = document.activeElement instanceof HTMLElement && tree.contains(document.activeElement) ? document.activeElement : null;
-  const focusedPath = focused?.dataset.path ?? null;
+  keepingFocus(tree, () => {
+    const workspace = explorerState.workspacePath;
+    treeView.lines = [];
+    setUndrawnHeights(tree, 0, 0);
+    if (!workspace) {
+      tree.replaceChildren();
+      el("folder-root-name").textContent = "";
+      return;
+    }
+    el("folder-root-name").textContent = getFolderName(workspace);
+    if (folderSearchState.folderSearchQuery !== "") {
+      tree.replaceChildren(...renderSearchResults());
+    } else {
+      treeView.lines = flattenTree(workspace, treeSource());
+      drawTreeLines(tree);
+    }
+  });
+}
+
+/** More entries of a listed folder came: their lines join the tree's, and the rows near the screen are drawn again. */
+function showAddedEntries(folder: string, added: readonly DirectoryEntry[]): void {
   const workspace = explorerState.workspacePath;
-  treeView.lines = [];
-  setUndrawnHeights(tree, 0, 0);
-  if (!workspace) {
-    tree.replaceChildren();
-    el("folder-root-name").textContent = "";
-    return;
-  }
-  el("folder-root-name").textContent = getFolderName(workspace);
-  if (folderSearchState.folderSearchQuery !== "") {
-    tree.replaceChildren(...renderSearchResults());
-  } else {
-    treeView.lines = flattenTree(workspace, { ...treeState, showIgnoredFolders: explorerState.showIgnoredFolders });
-    drawTreeLines(tree);
-  }
-  if (focusedPath !== null) findRow(focusedPath, focused?.dataset.directory === "true")?.focus({ preventScroll: true });
+  // The search results do not change with a listing.
+  if (!workspace || folderSearchState.folderSearchQuery !== "") return;
+  const lines = linesWithAddedEntries(treeView.lines, workspace, folder, added, treeSource());
+  if (lines === null) return renderFolderTree();
+  if (lines === treeView.lines) return;
+  treeView.lines = lines;
+  const tree = el("folder-tree");
+  keepingFocus(tree, () => drawTreeLines(tree));
 }
 
 /** The row of a path, scrolled into the drawn part of the tree first when it lies outside. */
@@ -180,6 +204,7 @@ export async function loadFolderChildren(path: string): Promise<DirectoryEntry[]
   treeState.loadingFolders.add(path);
   renderFolderTree();
   let held: DirectoryEntry[] | null = null;
+  let shown = 0;
   // A refresh, another workspace or a newer listing of the folder took its
   // place meanwhile: this listing belongs to none of them.
   const current = () => generation === treeState.cacheGeneration && (held === null || treeState.folderChildrenCache.get(path) === held);
@@ -190,8 +215,11 @@ export async function loadFolderChildren(path: string): Promise<DirectoryEntry[]
         held = entries;
         treeState.folderChildrenCache.set(path, entries);
         treeState.loadingFolders.delete(path);
+        renderFolderTree();
+      } else {
+        showAddedEntries(path, entries.slice(shown));
       }
-      renderFolderTree();
+      shown = entries.length;
       return true;
     });
   } catch (error) {

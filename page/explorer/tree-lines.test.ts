@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { flattenTree, linesInView, type TreeLine } from "./tree-lines";
+import { flattenTree, linesInView, linesWithAddedEntries, type TreeLine } from "./tree-lines";
 import type { DirectoryEntry } from "./tree-state";
 
 function entry(folder: string, name: string): DirectoryEntry {
@@ -42,6 +42,57 @@ describe("flattenTree", () => {
     const lines = flattenTree("/p", { folderChildrenCache: chain, expandedFolders: open, loadingFolders: new Set(), showIgnoredFolders: false });
     expect(lines).toHaveLength(3001);
     expect(shown(lines.slice(-1))).toEqual(["3000 end.txt"]);
+  });
+});
+
+describe("linesWithAddedEntries", () => {
+  // The whole listings; a folder's listing arrives in parts of `size` entries.
+  const whole = new Map<string, DirectoryEntry[]>([
+    ["/p", ["a/", "b/", "node_modules/", ...Array.from({ length: 7 }, (_, index) => `f${index}.txt`)].map((name) => entry("/p", name))],
+    ["/p/a", ["x/", "one.txt", "two.txt", "node_modules/", "three.txt"].map((name) => entry("/p/a", name))],
+    ["/p/a/x", [entry("/p/a/x", "deep.txt")]],
+    ["/p/b", [entry("/p/b", "b.txt")]],
+    ["/p/hidden", ["node_modules/", "vendor/", "c.txt"].map((name) => entry("/p/hidden", name))],
+  ]);
+  const source = (cache: Map<string, DirectoryEntry[]>, expanded: string[]) => ({
+    folderChildrenCache: cache,
+    expandedFolders: new Set(["/p", ...expanded]),
+    loadingFolders: new Set<string>(),
+    showIgnoredFolders: false,
+  });
+
+  it.each([
+    ["the workspace folder", "/p", ["/p/a", "/p/a/x"], 3],
+    ["an open folder in the middle", "/p/a", ["/p/a", "/p/a/x", "/p/b"], 2],
+    ["an open folder, one entry at a time", "/p/a", ["/p/a", "/p/b"], 1],
+  ])("parts of %s join to the lines of the whole listing", (_label, folder, expanded, size) => {
+    const cache = new Map(whole);
+    const list = whole.get(folder)!;
+    cache.set(folder, list.slice(0, size));
+    let lines = flattenTree("/p", source(cache, expanded));
+    for (let from = size; from < list.length; from += size) {
+      const added = list.slice(from, from + size);
+      cache.set(folder, list.slice(0, from + size));
+      const next = linesWithAddedEntries(lines, "/p", folder, added, source(cache, expanded));
+      expect(next).not.toBeNull();
+      lines = next!;
+      expect(lines).toEqual(flattenTree("/p", source(cache, expanded)));
+    }
+    expect(lines).toEqual(flattenTree("/p", source(whole, expanded)));
+  });
+
+  it("leaves the lines of a closed folder and of hidden entries as they are, and makes a message row's folder anew", () => {
+    const lines = flattenTree("/p", source(whole, []));
+    expect(linesWithAddedEntries(lines, "/p", "/p/a", [entry("/p/a", "more.txt")], source(whole, []))).toBe(lines);
+    const withHidden = new Map(whole).set("/p/hidden", [entry("/p/hidden", "c.txt")]);
+    const root = new Map(whole).set("/p", [entry("/p", "hidden/")]);
+    for (const [name, value] of withHidden) if (name !== "/p") root.set(name, value);
+    const shownLines = flattenTree("/p", source(root, ["/p/hidden"]));
+    expect(linesWithAddedEntries(shownLines, "/p", "/p/hidden", [entry("/p/hidden", "node_modules/")], source(root, ["/p/hidden"]))).toBe(shownLines);
+    const empty = new Map(root).set("/p/hidden", []);
+    const emptyLines = flattenTree("/p", source(empty, ["/p/hidden"]));
+    expect(shown(emptyLines)).toEqual(["0 v hidden", "1 [emptyFolder]"]);
+    expect(linesWithAddedEntries(emptyLines, "/p", "/p/hidden", [entry("/p/hidden", "c.txt")], source(empty, ["/p/hidden"]))).toBeNull();
   });
 });
 

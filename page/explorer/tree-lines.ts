@@ -9,14 +9,14 @@ export type TreeLine =
   | { kind: "message"; text: "loading" | "emptyFolder"; depth: number };
 
 export type TreeSource = {
-  folderChildrenCache: ReadonlyMap<string, DirectoryEntry[]>;
+  folderChildrenCache: Pick<ReadonlyMap<string, DirectoryEntry[]>, "get">;
   expandedFolders: ReadonlySet<string>;
   loadingFolders: ReadonlySet<string>;
   showIgnoredFolders: boolean;
 };
 
-/** The lines below `root`, depth first in the native order (folders first); no recursion, so any depth is fine. */
-export function flattenTree(root: string, source: TreeSource): TreeLine[] {
+/** The lines below `root` (its rows at `depth`), depth first in the native order (folders first); no recursion, so any depth is fine. */
+export function flattenTree(root: string, source: TreeSource, depth = 0): TreeLine[] {
   const lines: TreeLine[] = [];
   // Folders still to expand, each with the position of its next child.
   const stack: Array<{ entries: DirectoryEntry[]; next: number; depth: number }> = [];
@@ -31,7 +31,7 @@ export function flattenTree(root: string, source: TreeSource): TreeLine[] {
     if (entries.length === 0) lines.push({ kind: "message", text: "emptyFolder", depth });
     else stack.push({ entries, next: 0, depth });
   };
-  enter(root, 0);
+  enter(root, depth);
   while (stack.length > 0) {
     const top = stack[stack.length - 1];
     if (top.next === top.entries.length) {
@@ -45,6 +45,36 @@ export function flattenTree(root: string, source: TreeSource): TreeLine[] {
     if (open) enter(entry.path, top.depth + 1);
   }
   return lines;
+}
+
+/**
+ * The lines once more entries of `folder` came (`added`, the end of its
+ * list): their lines go in after the folder's last line, so a long listing
+ * arriving in parts costs each part's own lines. The same array when the
+ * folder's rows are not shown; null when the lines are to be made anew (the
+ * folder showed a message row).
+ */
+export function linesWithAddedEntries(
+  lines: TreeLine[],
+  root: string,
+  folder: string,
+  added: readonly DirectoryEntry[],
+  source: TreeSource,
+): TreeLine[] | null {
+  let row = -1;
+  if (folder !== root) {
+    row = lines.findIndex((line) => line.kind === "entry" && line.entry.isDirectory && line.entry.path === folder);
+    const line = lines[row];
+    if (!line || line.kind !== "entry" || !line.open) return lines;
+  }
+  const depth = row < 0 ? 0 : lines[row]!.depth + 1;
+  let end = row + 1;
+  while (end < lines.length && lines[end]!.depth >= depth) end += 1;
+  if (end === row + 1 || (end === row + 2 && lines[row + 1]!.kind === "message")) return null;
+  const only = { get: (path: string) => (path === folder ? [...added] : source.folderChildrenCache.get(path)) };
+  const more = flattenTree(folder, { ...source, folderChildrenCache: only }, depth);
+  if (more.length === 0 || more[0]!.kind === "message") return lines;
+  return lines.slice(0, end).concat(more, lines.slice(end));
 }
 
 /** The lines to draw for a scroll position: those on screen and `spare` more on each side; all of them before the tree has a height. */
