@@ -3,7 +3,7 @@
 // each connects its own functions here when the page starts. Until one does,
 // the editor works alone: nothing is told, and no subsystem has anything to
 // add (no find matches, no suggestions, no diagnostics, no compare view).
-import type { SelectionRange } from "./editing/selection";
+import type { SelectionRange } from "./model/apply-edit";
 import type { EditorTab } from "./tab-record";
 
 /** One finding of a language server in a tab's text. */

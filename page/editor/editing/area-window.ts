@@ -18,7 +18,8 @@ import { documentScroller, editorTextArea, isEditorComposing } from "./dom";
 import { placeArea, refitAreaHeight, rowsAboveArea } from "./area-place";
 import { areaSpanServes, chooseAreaSpan, type AreaSpan } from "./area-span";
 import { isWrapMode } from "./settings-access";
-import type { SelectionDirection, SelectionRange } from "./selection";
+import type { SelectionRange } from "../model/apply-edit";
+import type { SelectionDirection } from "./selection";
 import { anchorWrapView, chooseWrapSpan, wrapLineTop, wrapScreenLines, wrapSpanServes, wrapStandIns } from "../view/wrap-layout";
 
 interface HeldText {

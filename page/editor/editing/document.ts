@@ -12,7 +12,6 @@ import { renderCaretLine } from "../view/editing-line";
 import { renderDocument } from "../view/document-render";
 import { renderLineCountChange } from "../view/row-splice";
 import { renderLineNumbers } from "../view/line-numbers";
-import { wholeDocumentRows } from "../view/row-window";
 import type { EditorTab } from "../tab-record";
 import { clamp } from "../text";
 import { scrollCaretIntoView } from "./caret";
@@ -45,45 +44,22 @@ interface DocumentEdit {
   record: boolean;
 }
 
-/** Whether `text` holds more than `limit` line breaks in [start, end); stops counting at the limit. */
-function spansMoreLines(text: string, start: number, end: number, limit: number): boolean {
-  let count = 0;
-  for (let at = text.indexOf("\n", start); at !== -1 && at < end; at = text.indexOf("\n", at + 1)) {
-    count += 1;
-    if (count > limit) return true;
-  }
-  return false;
-}
-
-/**
- * A change over more rows than a document is drawn whole up to (replace
- * all, its undo, a reload): drawn anew with its scan in slices, like a text
- * just opened, instead of being spliced after a scan of the whole text.
- */
-function isWideChange(before: string, change: TextReplacement): boolean {
-  return (
-    spansMoreLines(before, change.start, change.end, wholeDocumentRows) ||
-    spansMoreLines(change.text, 0, change.text.length, wholeDocumentRows)
-  );
-}
-
 /** Dispatches one edit of the active tab and writes `#editor`; answers the texts before and after. */
 function editActiveDocument(
   tab: EditorTab,
   edit: DocumentEdit,
-  wide = false,
-): { before: string; after: string; start: number; end: number } {
+): { before: string; after: string; start: number; end: number; wide: boolean } {
   const before = tab.text;
   const base = edit.record ? activeUndoBase(tab) : null;
-  const { delta } = dispatchEdit(
+  const { delta, wide } = dispatchEdit(
     tab,
     { changes: [edit.change], selection: [{ start: edit.selectionStart, end: edit.selectionEnd }], cause: edit.cause },
-    { undo: edit.record ? "record" : "none", undoBase: base, scan: wide ? "redraw" : "move" },
+    { undo: edit.record ? "record" : "none", undoBase: base },
   );
   const { start, end } = delta.after.selection.at(-1)!;
   writeEditorValue(tab.text, undefined, end);
   setAreaDocumentSelection(start, end);
-  return { before, after: tab.text, start, end };
+  return { before, after: tab.text, start, end, wide };
 }
 
 /** Brings every view of the active tab up to date after its text was replaced. */
@@ -104,8 +80,7 @@ function showReplacedDocument(tab: EditorTab, before: string, after: string, sta
 function replaceDocument(tab: EditorTab, edit: DocumentEdit): void {
   releaseInputLine(tab.text);
   clearMultiCursor(false);
-  const wide = isWideChange(tab.text, edit.change);
-  const { before, after, start, end } = editActiveDocument(tab, edit, wide);
+  const { before, after, start, end, wide } = editActiveDocument(tab, edit);
   showReplacedDocument(tab, before, after, start, end, wide);
 }
 

@@ -28,7 +28,7 @@ vi.mock(
 );
 vi.mock(
   "../view/deferred-render",
-  withStubs({ cancelDeferredRowRender: vi.fn(), isDeferredRenderActive: vi.fn(() => false) }),
+  withStubs({ cancelDeferredRowRender: vi.fn() }),
 );
 vi.mock("../view/document-render", withStubs(mocksNamed(["renderDocument"])));
 vi.mock("../view/editing-line", withStubs(mocksNamed(["hideEditingLine", "renderCaretLine", "renderEditingLine"])));

@@ -9,8 +9,6 @@ import { editingState } from "./state";
 import { getActiveTab } from "../state";
 import { readAreaSelection, readAreaSelectionDirection, setAreaDocumentSelection } from "./area-window";
 
-export type { SelectionRange } from "../model/apply-edit";
-
 export type SelectionDirection = "forward" | "backward" | "none";
 
 export { isEditorFocused } from "../focus";

@@ -1,7 +1,7 @@
 // State of the editing core, one of each per window. Written only by the
 // editing modules (and the mouse selection, which says when it runs); the
 // renderer reads the composition fields.
-import type { SelectionRange } from "./selection";
+import type { SelectionRange } from "../model/apply-edit";
 import type { EditSnapshot } from "../model/undo-history";
 
 /** The line of a composition in `#editor` without wrapping. */

@@ -57,6 +57,22 @@ describe("dispatchEdit", () => {
     expect(undo?.entry.beforeStart).toBe(2);
   });
 
+  it.each([
+    ["a one-line edit", "a\nb", { start: 0, end: 1, text: "x" }, false],
+    ["a paste of 400 lines", "a", { start: 1, end: 1, text: "\nx".repeat(400) }, false],
+    ["a paste of 401 lines", "a", { start: 1, end: 1, text: "\nx".repeat(401) }, true],
+    ["removing 401 lines", "x\n".repeat(402), { start: 0, end: 802, text: "" }, true],
+    ["replacing 401 lines by as many", "x\n".repeat(402), { start: 0, end: 802, text: "y\n".repeat(401) }, true],
+  ])("calls %s wide from its own line counts", (_name, text, change, wide) => {
+    const tab = tabWith("active", text);
+    editorState.openTabs = [tab];
+    editorState.activeTabId = tab.id;
+    const result = dispatchEdit(tab, { changes: [change], selection: [{ start: 0, end: 0 }], cause: "replace" });
+    expect(result.wide).toBe(wide);
+    // A wide edit is drawn anew and scanned with it, not row by row now.
+    if (wide) expect(result.commentRows).toEqual([]);
+  });
+
   it("follows a text written into the record from outside by indexing it anew", () => {
     const tab = tabWith("active", "one");
     expect(modelOf(tab).lineCount).toBe(1);

@@ -12,7 +12,7 @@ import type { TextChange } from "../text";
 import { applyEdit, type Edit, type EditorDelta } from "./apply-edit";
 import { modelOf } from "./editor-model";
 import { undoHistory } from "./history";
-import { chooseRender, type RenderChoice } from "./render-choice";
+import { chooseRender, isWideChange, type RenderChoice } from "./render-choice";
 import { toEditDelta } from "./undo-history";
 
 /** Told after every edit of any tab, active or not. */
@@ -52,15 +52,18 @@ export interface DispatchOptions {
   /**
    * The scan cache: moved along the edit (the default), left alone while a
    * composition runs, or moved from the text the composition began with.
-   * "redraw" moves it when that costs nothing but scans nothing now: the
-   * caller draws the whole text anew, which scans it (a long one in slices).
+   * After a wide change it is moved when that costs nothing but nothing is
+   * scanned now: the view draws the whole text anew, which scans it (a long
+   * one in slices).
    */
-  scan?: "move" | "skip" | "redraw" | { from: string; change: TextChange | null };
+  scan?: "move" | "skip" | { from: string; change: TextChange | null };
 }
 
 export interface DispatchResult {
   delta: EditorDelta;
   render: RenderChoice | null;
+  /** The edit spans more lines than a document is drawn whole up to: the view draws it anew. */
+  wide: boolean;
   /** Rows of the new text whose comment state the edit changed (the active tab only). */
   commentRows: number[];
 }
@@ -92,6 +95,7 @@ export function dispatchEdit(tab: EditorTab, edit: Edit, options: DispatchOption
   if (options.undo !== "none") recordUndo(tab, delta, options.undoBase, options.undoChange);
 
   const active = editorState.activeTabId === tab.id;
+  const wide = isWideChange(delta.lines);
   let commentRows: number[] = [];
   const scan = options.scan ?? "move";
   const before = typeof scan === "object" ? scan.from : delta.before.text;
@@ -103,7 +107,7 @@ export function dispatchEdit(tab: EditorTab, edit: Edit, options: DispatchOption
     const scanning = scanCache.isScanning(before, language);
     const oldRanges = scanCache.peekCommentRanges(before, language);
     scanCache.update(before, after, change, language);
-    if (!scanning && scan !== "redraw") {
+    if (!scanning && !wide) {
       commentRows = findChangedLines(before, after, change, {
         language,
         oldRanges,
@@ -114,5 +118,5 @@ export function dispatchEdit(tab: EditorTab, edit: Edit, options: DispatchOption
   model.lastCommentRows = commentRows;
   const render = active && options.view ? chooseRender(delta, { ...options.view, lineCountBefore }) : null;
   for (const listener of [...listeners]) listener(tab, delta);
-  return { delta, render, commentRows };
+  return { delta, render, wide, commentRows };
 }

@@ -4,6 +4,19 @@
 import type { RowSplice } from "../text";
 import type { EditorDelta, EditDeltaLines } from "./apply-edit";
 
+/** Documents up to this many rows are drawn whole: a window would save nothing. */
+export const wholeDocumentRows = 400;
+
+/**
+ * An edit over more lines than a document is drawn whole up to (replace
+ * all, its undo, a reload, a long paste): drawn anew with its scan in
+ * slices, like a text just opened, rather than spliced after a scan of the
+ * whole text. Decided from the delta's own line counts.
+ */
+export function isWideChange(lines: EditDeltaLines | null): boolean {
+  return lines !== null && (lines.lastBefore - lines.first > wholeDocumentRows || lines.lastAfter - lines.first > wholeDocumentRows);
+}
+
 export type RenderChoice =
   | { kind: "none" }
   /** The same rows: redraw these 1-based rows. */

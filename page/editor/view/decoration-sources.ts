@@ -7,7 +7,7 @@ import { isEditorFocused } from "../focus";
 import { getHighlightLanguage, getScanLanguage } from "../languages";
 import { collectDocumentDecorations, collectLineDecorations, type DecorationSources, type LineDecoration, type LineRenderContext } from "../line-render";
 import { getEditorSelection } from "../editing/selection";
-import type { SelectionRange } from "../editing/selection";
+import type { SelectionRange } from "../model/apply-edit";
 import { linesOf, multiCaretRanges } from "../model/editor-model";
 import { scanCache } from "../scan-cache";
 import { getVisibleTextRange, type TextRange, type WrappedRowGeometry } from "../text";

@@ -50,7 +50,6 @@ export function isDeferredRowRenderActive(tabId: string): boolean {
   return viewState.deferredRowTabId !== null && viewState.deferredRowTabId === tabId;
 }
 
-export { isDeferredRenderActive };
 
 function activeTabText(tabId: string): string | null {
   if (editorState.activeTabId !== tabId) return null;

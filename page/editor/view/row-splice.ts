@@ -21,7 +21,8 @@ import {
   syncLineNumberHeights,
   updateLineNumberMarks,
 } from "./line-numbers";
-import { drawnRangeOf, wantedRange, wholeDocumentRows } from "./row-window";
+import { drawnRangeOf, wantedRange } from "./row-window";
+import { wholeDocumentRows } from "../model/render-choice";
 import { drawnRowsHtml, drawWindow } from "./window-render";
 import { drawMinimapRows, isMinimapShown, markMinimapSearchRows } from "./minimap";
 import { decoratedRowSelector, currentRowsOf, findChangedLines, renderLine, renderLines, unmatchedDecorationRows } from "./row-render";

@@ -15,9 +15,8 @@ import { textPaddingTop } from "../editing/metrics";
 import { chooseWrapSpan, wrapHeightsFor, wrapScreenLines } from "./wrap-layout";
 import { getActiveTab } from "../state";
 import { documentScroller } from "../editing/dom";
+import { wholeDocumentRows } from "../model/render-choice";
 
-/** Documents up to this many rows are drawn whole: a window would save nothing. */
-export const wholeDocumentRows = 400;
 
 /** The drawn rows of a list (highlight layer or line numbers), or null when it holds none. */
 export function drawnRangeOf(list: Element): RowRange | null {

@@ -3,7 +3,7 @@ import { settingsState, el, part } from "../../ui";
 import { editorState } from "../state";
 import type { EditorTab } from "../tab-record";
 import { discardTabEditorState, parkActiveTabView, showTabInEditor } from "./show-tab";
-import { isDeferredRenderActive } from "./deferred-render";
+import { isDeferredRenderActive } from "./deferred-highlight";
 import { isDeferredHighlightActive, setHighlightClock } from "./deferred-highlight";
 import { applyTextEdit } from "../editing/document";
 import { scanCache } from "../scan-cache";

@@ -4,7 +4,8 @@
 import { multiCaretRanges } from "../../editor/model/editor-model";
 import { applyTextEdit } from "../../editor/editing/document";
 import { documentScroller, isEditorComposing } from "../../editor/editing/dom";
-import { getEditorSelection, type SelectionRange } from "../../editor/editing/selection";
+import { getEditorSelection } from "../../editor/editing/selection";
+import type { SelectionRange } from "../../editor/model/apply-edit";
 import { el, settingsState } from "../../ui";
 import { isEditorFocused } from "../../editor/focus";
 import { getFileExtension } from "../../editor/languages";
