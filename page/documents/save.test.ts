@@ -13,6 +13,7 @@ import { renderTabBar } from "./tab-bar";
 import { answer, callsOf, native, resetDocumentsTest } from "../test-support/test-native";
 import { connectPanelsToDocuments } from "../app/wiring/panel-hooks";
 import { connectDocumentsToEditor } from "./wiring";
+import { editTabText } from "../test-support/test-edits";
 
 function show(tab: EditorTab): EditorTab {
   editorState.openTabs.push(tab);
@@ -52,7 +53,7 @@ describe("saveTab", () => {
   it("keeps keys typed during the write unsaved", async () => {
     const tab = fileTab();
     answer("write_file_text", async () => {
-      tab.text += "c";
+      editTabText(tab, `${tab.text}c`);
     });
     await saveTab();
     expect(tab.savedText).toBe("a\nb");

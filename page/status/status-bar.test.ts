@@ -18,6 +18,7 @@ import { editorState } from "../editor/state";
 import type { EditorTab } from "../editor/tab-record";
 import { LineIndex } from "../editor/model/line-index";
 import { addTab, mountViewTestPage } from "../test-support/view-test-page";
+import { editTabText } from "../test-support/test-edits";
 
 vi.mock("../editor", withStubs({ layoutMinimap: vi.fn() }));
 vi.mock(
@@ -73,12 +74,13 @@ describe("getDocumentCountText", () => {
     expect(getDocumentCountText(tab)).toBe("50001 rows / 250000 chars");
     expect(getDocumentCountText(tab)).toBe("50001 rows / 250000 chars");
     expect(indexed).toHaveBeenCalledTimes(1);
-    tab.text = `${big}x`;
+    editTabText(tab, `${big}x`);
     expect(getDocumentCountText(tab)).toBe("50001 rows / 250001 chars");
     expect(getDocumentCountText(other)).toBe("2 rows / 3 chars");
     expect(getDocumentCountText(tab)).toBe("50001 rows / 250001 chars");
     expect(getDocumentCountText(other)).toBe("2 rows / 3 chars");
-    expect(indexed).toHaveBeenCalledTimes(3);
+    // The edit moved the tab's index: only the other tab's text was indexed since.
+    expect(indexed).toHaveBeenCalledTimes(2);
     indexed.mockRestore();
   });
 });
@@ -197,7 +199,7 @@ describe("updateStatusBar", () => {
     const tab = activate(addTab("one", { path: "/w/a.txt" }));
     refreshStatusBar();
     el<HTMLSelectElement>("line-ending-select").value = "crlf";
-    tab.text = "one\ntwo\nthree";
+    editTabText(tab, "one\ntwo\nthree");
     tab.lineEnding = "\r\n";
     updateStatusBar(tab);
     expect([text("document-count"), text("document-line-ending")]).toEqual(["3 rows / 13 chars", "CRLF"]);

@@ -4,6 +4,8 @@
 import { vi } from "vitest";
 import { mountTestPage } from "./test-page";
 import { editorState } from "../editor/state";
+import type { EditorTab } from "../editor/tab-record";
+import { editTabText } from "./test-edits";
 import { documentsState } from "../documents/state";
 
 type Handler = (args: Record<string, unknown>) => unknown;
@@ -185,8 +187,9 @@ export function editorMock() {
       Object.assign(tab, { scrollTop: editor().scrollTop, scrollLeft: 0, selectionStart: editor().selectionStart, selectionEnd: editor().selectionEnd });
     }),
     // The editor's one writer of a tab's text: the text and the caret at 0, #editor for the active tab.
-    replaceTabText: vi.fn((tab: { id: string; text: string; selectionStart: number; selectionEnd: number }, text: string) => {
-      Object.assign(tab, { text, selectionStart: 0, selectionEnd: 0 });
+    replaceTabText: vi.fn((tab: EditorTab, text: string) => {
+      Object.assign(tab, { selectionStart: 0, selectionEnd: 0 });
+      editTabText(tab, text);
       if (tab.id === editorState.activeTabId) editor().value = text;
     }),
     documentText: vi.fn(() => editor().value),

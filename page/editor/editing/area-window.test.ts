@@ -4,7 +4,8 @@ import { mountTestPage } from "../../test-support/test-page";
 import { areaMarginLines, chooseAreaSpan, wholeAreaMaximumLines } from "./area-span";
 import {
   adoptAreaEdit,
-  areaDocumentText,
+  areaHoldsTextAt,
+  areaInputChange,
   beginAreaComposition,
   holdsWholeDocument,
   keepAnchorWhileExtending,
@@ -16,6 +17,9 @@ import {
   writeAreaText,
 } from "./area-window";
 import { documentScroller, editorTextArea } from "./dom";
+import type { TextReplacement } from "../model/apply-edit";
+
+const applied = (text: string, change: TextReplacement): string => text.slice(0, change.start) + change.text + text.slice(change.end);
 
 const lineCount = Math.max(wholeAreaMaximumLines * 2, 12000);
 const longText = Array.from({ length: lineCount }, (_, index) => `line ${index + 1}`).join("\n");
@@ -63,7 +67,10 @@ describe("a long document in #editor", () => {
     expect(rows.above + value.slice(0, at).split("\n").length).toBe(line);
   });
 
-  it("maps offsets both ways and gives the whole document back after a native edit", () => {
+  it.each([
+    ["told by the event", "X" as string | null],
+    ["found in the held lines", null],
+  ])("maps offsets both ways and gives the change of a native edit, %s", (_name, inserted) => {
     const scrollTop = 6000 * 24;
     writeAreaText(longText, scrollTop);
     const at = offsetOfLine(6010) + 2;
@@ -72,7 +79,17 @@ describe("a long document in #editor", () => {
     expect(toDocumentOffset(area)).toBe(at);
     const editor = editorTextArea();
     editor.setRangeText("X", area, area, "end");
-    expect(areaDocumentText()).toBe(`${longText.slice(0, at)}X${longText.slice(at)}`);
+    expect(areaInputChange({ start: at, end: at }, inserted)).toEqual({ start: at, end: at, text: "X" });
+  });
+
+  it("finds a change the event misreports in the held lines", () => {
+    writeAreaText(longText, scrollTopAt(6000));
+    const at = offsetOfLine(6010);
+    const editor = editorTextArea();
+    // An autocorrection of "line" before the caret, the event naming another text.
+    editor.setSelectionRange(toAreaOffset(at + 4), toAreaOffset(at + 4));
+    editor.setRangeText("Line", toAreaOffset(at), toAreaOffset(at + 4), "end");
+    expect(areaInputChange({ start: at + 4, end: at + 4 }, "Lime")).toEqual({ start: at, end: at + 1, text: "L" });
   });
 
   it("keeps a selection past the held lines and shows it clamped", () => {
@@ -90,7 +107,8 @@ describe("a long document in #editor", () => {
     const before = placedRows();
     const at = toAreaOffset(offsetOfLine(6010));
     editorTextArea().setRangeText("\n\n", at, at, "end");
-    expect(adoptAreaEdit(areaDocumentText())).toBe(true);
+    const change = areaInputChange({ start: toDocumentOffset(at), end: toDocumentOffset(at) }, "\n\n");
+    expect(adoptAreaEdit(applied(longText, change))).toBe(true);
     expect(placedRows()).toEqual({ ...before, held: before.held + 2 });
   });
 
@@ -109,7 +127,7 @@ describe("a long document in #editor", () => {
     const below = text.indexOf("line 9500\n");
     expect(editorTextArea().value.slice(toAreaOffset(below), toAreaOffset(below) + 9)).toBe("line 9500");
     editorTextArea().setRangeText("X", toAreaOffset(below), toAreaOffset(below), "end");
-    expect(areaDocumentText()).toBe(`${text.slice(0, below)}X${text.slice(below)}`);
+    expect(areaInputChange({ start: below, end: below }, null)).toEqual({ start: below, end: below, text: "X" });
   });
 
   it("holds a short document whole", () => {
@@ -172,8 +190,10 @@ describe("a selection reaching past the held lines", () => {
     beginAreaComposition();
     const editor = editorTextArea();
     editor.setRangeText("漢字", editor.selectionStart, editor.selectionEnd, "end");
-    expect(areaDocumentText()).toBe(`${before}漢字${longText.slice(end)}`);
+    const length = longText.length - (end - start) + 2;
+    expect(areaHoldsTextAt(start, "漢字", length)).toBe(true);
+    expect(areaHoldsTextAt(start, "漢", length - 1)).toBe(false);
     expect(readAreaSelection()).toEqual({ start: before.length + 2, end: before.length + 2 });
-    expect(adoptAreaEdit(areaDocumentText())).toBe(false);
+    expect(adoptAreaEdit(`${before}漢字${longText.slice(end)}`)).toBe(false);
   });
 });

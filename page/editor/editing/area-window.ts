@@ -18,7 +18,8 @@ import { documentScroller, editorTextArea, isEditorComposing } from "./dom";
 import { placeArea, refitAreaHeight, rowsAboveArea } from "./area-place";
 import { areaSpanServes, chooseAreaSpan, type AreaSpan } from "./area-span";
 import { isWrapMode } from "./settings-access";
-import type { SelectionRange } from "../model/apply-edit";
+import { replaceAllChange, type SelectionRange, type TextReplacement } from "../model/apply-edit";
+import { changeFromInput } from "./input-change";
 import type { SelectionDirection } from "./selection";
 import { anchorWrapView, chooseWrapSpan, wrapLineTop, wrapScreenLines, wrapSpanServes, wrapStandIns } from "../view/wrap-layout";
 
@@ -91,16 +92,45 @@ export function toAreaOffset(offset: number): number {
   return held.lead + Math.min(Math.max(offset - held.start, 0), heldLength());
 }
 
+/** The document text `#editor` was last written with or took an edit of. */
+export function areaSourceText(): string {
+  return held.source;
+}
+
+/** [start, end) of the document as `#editor` has it now, or null when that is not all held. */
+function readHeld(start: number, end: number): string | null {
+  const heldEnd = held.start + heldLength();
+  if (start < held.start || end > heldEnd || start > end) return null;
+  return editorTextArea().value.slice(held.lead + start - held.start, held.lead + end - held.start);
+}
+
 /**
- * The document as `#editor` has it now: what it holds, between the parts of
- * the text it was cut from that it does not hold (native input and
- * composition change only the held part).
+ * The change a native input made to what `#editor` holds, as a replacement
+ * of `areaSourceText()`: from the event (see input-change.ts), or when the
+ * event leaves it open, from comparing the held lines before and after
+ * (never the whole document). `before` is the selection before the input,
+ * `inserted` what the event says it inserted.
  */
-export function areaDocumentText(): string {
-  const value = editorTextArea().value;
-  if (holdsWholeDocument()) return value;
-  const part = value.slice(held.lead, held.lead + heldLength());
-  return held.source.slice(0, held.start) + part + held.source.slice(held.end);
+export function areaInputChange(before: SelectionRange, inserted: string | null): TextReplacement {
+  const after = readAreaSelection();
+  const heldBefore = held.end - held.start;
+  const lengthBefore = held.source.length;
+  const lengthAfter = lengthBefore - heldBefore + heldLength();
+  const derived = changeFromInput({ before, after, lengthBefore, lengthAfter, inserted }, readHeld);
+  if (derived) return derived;
+  const oldPart = held.source.slice(held.start, held.end);
+  const newPart = readHeld(held.start, held.start + heldLength()) ?? "";
+  const part = replaceAllChange(oldPart, newPart);
+  return { start: held.start + part.start, end: held.start + part.end, text: part.text };
+}
+
+/**
+ * True when the document as `#editor` has it now is `length` long and holds
+ * `text` at offset `start` (the text a composition committed there).
+ */
+export function areaHoldsTextAt(start: number, text: string, length: number): boolean {
+  const areaLength = held.source.length - (held.end - held.start) + heldLength();
+  return areaLength === length && readHeld(start, start + text.length) === text;
 }
 
 /** The anchor of a selection: where it started, the caret being at its other end. */

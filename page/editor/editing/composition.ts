@@ -29,12 +29,32 @@ import { editingState } from "./state";
 import { captureEditSnapshot } from "./undo";
 import type { EditSnapshot } from "../model/undo-history";
 import { getActiveTab } from "../state";
-import { adoptAreaEdit, areaDocumentText, beginAreaComposition, readAreaSelection } from "./area-window";
+import { adoptAreaEdit, areaHoldsTextAt, areaInputChange, areaSourceText, beginAreaComposition, readAreaSelection } from "./area-window";
+import { composedDocument } from "./input-events";
 import { writeEditorValue } from "./mirror";
 
 function compositionChange(snapshot: EditSnapshot | null, text: string): TextChange | null {
   if (!snapshot) return null;
   return computeEditDelta(snapshot.beforeText, text, snapshot.beforeStart, snapshot.beforeEnd, "insertCompositionText");
+}
+
+/** The change a composition in `#editor` made: the committed text in place of the selection it began over. */
+function committedChange(snapshot: EditSnapshot, committed: string): TextChange {
+  const { beforeText: text, beforeStart: start, beforeEnd: end } = snapshot;
+  return { beforeStart: start, beforeEnd: end, nextStart: start, nextEnd: start + committed.length, removedText: text.slice(start, end), insertedText: committed };
+}
+
+/**
+ * The text a composition in `#editor` committed: the composed text its
+ * inputs left, or the end event's, whichever `#editor` holds in the
+ * selection's place; null when it holds neither.
+ */
+function committedText(snapshot: EditSnapshot, event: CompositionEvent): string | null {
+  const selected = snapshot.beforeEnd - snapshot.beforeStart;
+  const held = (text: string) => areaHoldsTextAt(snapshot.beforeStart, text, snapshot.beforeText.length - selected + text.length);
+  const tracked = editingState.compositionText;
+  if (held(tracked)) return tracked;
+  return event.data && held(event.data) ? event.data : null;
 }
 
 /**
@@ -105,7 +125,7 @@ export function handleEditorCompositionStart(): void {
   const text = snapshot.beforeText;
   editingState.multiCompositionState =
     multiCaretRanges().length >= 2 ? { ...snapshot, ranges: getSortedMultiCursorRanges(text.length) } : null;
-  editingState.multiCompositionText = "";
+  editingState.compositionText = "";
   editingState.editorCompositionSnapshot = snapshot;
   editingState.wrapCompositionBaseText = isWrapMode() ? text : null;
   // The composed text takes the selection's place: on the line where it starts, before what follows its end.
@@ -125,9 +145,9 @@ export function handleEditorCompositionStart(): void {
 export function handleEditorCompositionUpdate(event: CompositionEvent): void {
   cancelDeferredLineRender();
   const composed = event.data ?? "";
+  editingState.compositionText = composed;
   const multi = editingState.multiCompositionState;
   if (multi) {
-    editingState.multiCompositionText = composed;
     showMultiCompositionPreview(multi, composed);
     return;
   }
@@ -140,8 +160,9 @@ export function handleEditorCompositionUpdate(event: CompositionEvent): void {
     renderWrappedEditLine(text.slice(0, snapshot.beforeStart) + composed + text.slice(snapshot.beforeEnd), snapshot.beforeStart + composed.length);
     return;
   }
-  if (composed === "" && areaDocumentText() !== snapshot.beforeText) {
-    syncInputLineEditor(areaDocumentText());
+  if (composed === "" && snapshot.beforeStart !== snapshot.beforeEnd) {
+    // The selection went and nothing is composed yet.
+    syncInputLineEditor(composedDocument(snapshot, ""));
     return;
   }
   if (line) showInputLineText(line.before + composed + line.after, line.lineStart, line.row);
@@ -161,13 +182,14 @@ export function handleEditorCompositionEnd(event: CompositionEvent): void {
   const tab = getActiveTab();
   if (!tab) return;
   const snapshot = editingState.compositionSnapshot;
-  const change = compositionChange(snapshot, areaDocumentText());
+  const committed = snapshot ? committedText(snapshot, event) : null;
   const multi = editingState.multiCompositionState;
+  const composedText = editingState.compositionText;
   editingState.multiCompositionState = null;
-  editingState.multiCompositionText = "";
+  editingState.compositionText = "";
 
   if (multi) {
-    const committed = change?.insertedText || event.data || "";
+    const typed = composedText || event.data || "";
     endCompositionState();
     // The web view's own composition is discarded; the edit goes to every caret.
     writeEditorValue(multi.beforeText);
@@ -178,8 +200,8 @@ export function handleEditorCompositionEnd(event: CompositionEvent): void {
     setMultiCursorRanges(multi.ranges);
     const primary = multi.ranges.at(-1);
     if (primary) setDocumentSelection(primary.start, primary.end);
-    if (committed) {
-      applyMultiCaretEdit(committed, "insertCompositionText");
+    if (typed) {
+      applyMultiCaretEdit(typed, "insertCompositionText");
     } else {
       renderLinesAtOffsets(tab.text, multi.ranges.map((range) => range.end));
       updateLineNumberMarks(tab.text);
@@ -188,16 +210,26 @@ export function handleEditorCompositionEnd(event: CompositionEvent): void {
     return;
   }
 
-  const before = snapshot?.beforeText ?? "";
   // The composition ran in `#editor` alone; the tab takes its result as one undo entry.
-  const composed = areaDocumentText();
-  const composedSelection = readAreaSelection();
-  const exact = change && tab.text === before;
+  const before = snapshot?.beforeText ?? tab.text;
+  const text = committed ?? composedText;
+  const change = snapshot ? committedChange(snapshot, text) : null;
+  // Without its start the composition is read from the held lines, when `#editor` holds the tab's text.
+  const replacement = change
+    ? { start: change.beforeStart, end: change.beforeEnd, text }
+    : areaSourceText() === before
+      ? areaInputChange({ start: tab.selectionStart, end: tab.selectionEnd }, null)
+      : { start: 0, end: 0, text: "" };
+  const composed = before.slice(0, replacement.start) + replacement.text + before.slice(replacement.end);
+  // `#editor` holds what the events said it composed, or it is written anew from the tab.
+  const agrees = committed !== null || (!snapshot && areaSourceText() === before);
+  const caret = replacement.start + replacement.text.length;
+  const composedSelection = agrees ? readAreaSelection() : { start: caret, end: caret };
   const unmatched = snapshotUnmatchedRows(before, composed, change);
   const { commentRows } = dispatchEdit(
     tab,
     {
-      changes: [exact ? { start: change.beforeStart, end: change.beforeEnd, text: change.insertedText } : replaceAllChange(tab.text, composed)],
+      changes: [tab.text === before ? replacement : replaceAllChange(tab.text, composed)],
       selection: [{ start: composedSelection.start, end: composedSelection.end }],
       cause: "composition",
     },
@@ -208,7 +240,7 @@ export function handleEditorCompositionEnd(event: CompositionEvent): void {
     },
   );
   editingState.compositionSnapshot = null;
-  if (tab.text !== composed || !adoptAreaEdit(tab.text)) {
+  if (!agrees || tab.text !== composed || !adoptAreaEdit(tab.text)) {
     writeEditorValue(tab.text);
     setDocumentSelection(tab.selectionStart, tab.selectionEnd);
   }

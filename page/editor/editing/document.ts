@@ -21,7 +21,7 @@ import { flushEditorMirror, writeEditorValue } from "./mirror";
 import { getEditorSelection, writeTabSelection } from "./selection";
 import { editingState } from "./state";
 import { getActiveTab } from "../state";
-import { areaDocumentText, readAreaSelection, setAreaDocumentSelection } from "./area-window";
+import { readAreaSelection, setAreaDocumentSelection } from "./area-window";
 
 /** The active tab when it may be edited (the built-in guide never is). */
 function editableTab(): EditorTab | null {
@@ -153,7 +153,8 @@ export function applyTextEditInPlace(
 
 /**
  * Brings the tab record up to `#editor` before a save: the selection, and a
- * composition still running in `#editor` (no undo entry; nothing is drawn).
+ * composition still running in `#editor` (the text composed so far, no undo
+ * entry; nothing is drawn).
  */
 export function commitEditorToTab(selectionStart?: number, selectionEnd?: number): void {
   const tab = getActiveTab();
@@ -165,9 +166,12 @@ export function commitEditorToTab(selectionStart?: number, selectionEnd?: number
   if (isInputLineFocused() && editingState.inputLineStart !== null) {
     ({ start, end } = getEditorSelection());
   }
-  const value = areaDocumentText();
-  if (value !== tab.text) {
-    dispatchEdit(tab, { changes: [replaceAllChange(tab.text, value)], selection: [{ start, end }], cause: "composition" }, { undo: "none" });
+  const snapshot = editingState.editorCompositionSnapshot;
+  if (snapshot && !editingState.multiCompositionState && snapshot.beforeText === tab.text) {
+    const change = { start: snapshot.beforeStart, end: snapshot.beforeEnd, text: editingState.compositionText };
+    if (change.start !== change.end || change.text !== "") {
+      dispatchEdit(tab, { changes: [change], selection: [{ start, end }], cause: "composition" }, { undo: "none" });
+    }
   }
   writeTabSelection(tab, start, end);
 }

@@ -55,19 +55,20 @@ export function markLineBreakKey(textArea: HTMLTextAreaElement): void {
 }
 
 /** After a line break, copies the previous line's indentation into the text area at the caret. */
-export function autoIndentAfterLineBreak(textArea: HTMLTextAreaElement, event: InputEvent): void {
+export function autoIndentAfterLineBreak(textArea: HTMLTextAreaElement, event: InputEvent): string {
   const marked = editingState.lineBreakKeyTarget === textArea;
   if (marked) editingState.lineBreakKeyTarget = null;
   const lineBreak = marked || event.inputType === "insertLineBreak" || event.inputType === "insertParagraph";
-  if (!behavior().autoIndent || isCompositionInput(event) || !lineBreak) return;
+  if (!behavior().autoIndent || isCompositionInput(event) || !lineBreak) return "";
   const caret = textArea.selectionStart;
-  if (caret !== textArea.selectionEnd || caret === 0) return;
+  if (caret !== textArea.selectionEnd || caret === 0) return "";
   const value = textArea.value;
-  if (value[caret - 1] !== "\n") return;
+  if (value[caret - 1] !== "\n") return "";
   const previousStart = value.lastIndexOf("\n", caret - 2) + 1;
   const indentation = leadingIndentation(value.slice(previousStart, caret - 1));
-  if (!indentation) return;
+  if (!indentation) return "";
   textArea.setRangeText(indentation, caret, caret, "end");
+  return indentation;
 }
 
 const cleanupInputTypes = new Set([

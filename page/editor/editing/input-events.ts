@@ -1,4 +1,5 @@
 // What an input event is, as the pipelines need to know it.
+import type { EditSnapshot } from "../model/undo-history";
 import { editingState } from "./state";
 
 /** WebKitGTK commits a composition with these two, sometimes without `isComposing`. */
@@ -12,6 +13,21 @@ const compositionCommitTypes = new Set(["insertFromComposition", "deleteComposit
 export function isCompositionInput(event: InputEvent): boolean {
   if (event.isComposing || event.inputType === "insertCompositionText") return true;
   return compositionCommitTypes.has(event.inputType) && editingState.compositionSnapshot !== null;
+}
+
+/**
+ * Follows the composed text of a composition in `#editor` from one of its
+ * inputs: the composed text replaces the one before, a deletion empties it.
+ */
+export function followComposedText(event: InputEvent): void {
+  if (event.inputType === "deleteCompositionText") editingState.compositionText = "";
+  else if (event.data !== null) editingState.compositionText = event.data;
+}
+
+/** The document while a composition runs: the composed text in place of the selection it began over. */
+export function composedDocument(snapshot: EditSnapshot, composed: string): string {
+  const text = snapshot.beforeText;
+  return text.slice(0, snapshot.beforeStart) + composed + text.slice(snapshot.beforeEnd);
 }
 
 /** The plain text an input event carries (paste, drop), or the empty text. */

@@ -32,7 +32,7 @@ import { renderWholeDocument } from "./document";
 import { editorTextArea, focusQuietly, inputLineEditor } from "./dom";
 import { applyTypingCleanup, autoIndentAfterLineBreak } from "./indentation";
 import { neighbourLinesWindow } from "./text-rules";
-import { inputEventPlainText, isCompositionInput } from "./input-events";
+import { composedDocument, followComposedText, inputEventPlainText, isCompositionInput } from "./input-events";
 import { hideInputLineEditor, releaseInputLine, syncInputLineEditor } from "../view/input-line";
 import { deferEditorValue, writeEditorValue } from "./mirror";
 import { handlePairingInput } from "./pairing";
@@ -42,7 +42,9 @@ import { editingState } from "./state";
 import { captureEditSnapshot, redoLastEdit, undoLastEdit } from "./undo";
 import type { EditSnapshot } from "../model/undo-history";
 import { getActiveTab } from "../state";
-import { adoptAreaEdit, areaDocumentText, readAreaSelection, setAreaDocumentSelection } from "./area-window";
+import { adoptAreaEdit, areaInputChange, areaSourceText, readAreaSelection, setAreaDocumentSelection } from "./area-window";
+import { insertedTextOf } from "./input-change";
+import type { EditorTab } from "../tab-record";
 
 const multiCaretInputTypes = new Set([
   "insertText",
@@ -327,24 +329,39 @@ function followEditorComposition(event: InputEvent): void {
   const tab = getActiveTab();
   if (!tab) return;
   const area = readAreaSelection();
-  const value = areaDocumentText();
   writeTabSelection(tab, area.start, area.end);
   editingState.pendingEditSnapshot = null;
+  followComposedText(event);
   const multi = editingState.multiCompositionState;
   if (multi) {
-    const change = computeEditDelta(multi.beforeText, value, multi.beforeStart, multi.beforeEnd, "insertCompositionText");
-    editingState.multiCompositionText = change?.insertedText ?? event.data ?? editingState.multiCompositionText;
-    showMultiCompositionPreview(multi, editingState.multiCompositionText);
+    showMultiCompositionPreview(multi, editingState.compositionText);
     return;
   }
+  const snapshot = editingState.editorCompositionSnapshot;
+  if (!snapshot) return;
+  const value = composedDocument(snapshot, editingState.compositionText);
   if (isWrapMode()) {
     renderWrappedEditLine(value);
     return;
   }
-  const snapshot = editingState.editorCompositionSnapshot;
-  if (!snapshot || value !== snapshot.beforeText) {
-    syncInputLineEditor(value, area.start, area.end);
-  }
+  if (value !== snapshot.beforeText) syncInputLineEditor(value, area.start, area.end);
+}
+
+/** The text of `#editor`'s input as a replacement of `text`: from the event, over what the area held. */
+function editorInputChange(event: InputEvent, tab: EditorTab, snapshot: EditSnapshot | null, indentation: string): TextReplacement {
+  const text = tab.text;
+  const source = areaSourceText();
+  // The selection the input replaced: taken before it, else the tab's (an input without its beforeinput).
+  const before =
+    snapshot && snapshot.beforeText === source
+      ? { start: snapshot.beforeStart, end: snapshot.beforeEnd }
+      : { start: tab.selectionStart, end: tab.selectionEnd };
+  const told = insertedTextOf(event.inputType, event.data, event.dataTransfer?.getData("text/plain") ?? null);
+  const inserted = told === null ? null : told + indentation;
+  const change = areaInputChange(before, inserted);
+  if (source === text) return change;
+  // `#editor` lagged behind the document: what it now shows stands for the whole text.
+  return replaceAllChange(text, source.slice(0, change.start) + change.text + source.slice(change.end));
 }
 
 export function handleEditorInput(event: InputEvent): void {
@@ -352,7 +369,7 @@ export function handleEditorInput(event: InputEvent): void {
   if (!tab) return;
   const editor = editorTextArea();
   const snapshot = editingState.pendingEditSnapshot;
-  autoIndentAfterLineBreak(editor, event);
+  const indentation = autoIndentAfterLineBreak(editor, event);
   if (editor.dataset.composing === "true") {
     followEditorComposition(event);
     return;
@@ -361,35 +378,30 @@ export function handleEditorInput(event: InputEvent): void {
   clearMultiCursor(false);
   const oldText = tab.text;
   releaseInputLine(oldText);
-  const value = areaDocumentText();
+  const typedChange = editorInputChange(event, tab, snapshot, indentation);
+  const value = oldText.slice(0, typedChange.start) + typedChange.text + oldText.slice(typedChange.end);
   const area = readAreaSelection();
-  const change =
-    snapshot && snapshot.beforeText === oldText
-      ? computeEditDelta(oldText, value, snapshot.beforeStart, snapshot.beforeEnd, event.inputType)
-      : null;
   const cleanup = applyTypingCleanup(value, area.start, area.end, event);
-  const typed = cleanup.changed ? cleanup.text : value;
   const selectionStart = cleanup.changed ? cleanup.selectionStart : area.start;
   const selectionEnd = cleanup.changed ? cleanup.selectionEnd : area.end;
   const paste = event.inputType === "insertFromPaste";
   const wrap = isWrapMode();
-  const renderedRows = getRenderedRowCount();
   const { delta, commentRows } = dispatchEdit(
     tab,
     {
-      changes: [inputReplacement(oldText, typed, change, null, cleanup.changed)],
+      changes: [cleanup.changed ? replaceAllChange(oldText, cleanup.text) : typedChange],
       selection: [{ start: selectionStart, end: selectionEnd }],
       cause: paste ? "paste" : "input",
     },
     { undo: snapshot ? "record" : "none", undoBase: undoBaseOf(snapshot) },
   );
   const newText = tab.text;
-  if (cleanup.changed || newText !== typed || !adoptAreaEdit(newText)) {
+  if (cleanup.changed || newText !== value || !adoptAreaEdit(newText)) {
     writeEditorValue(newText, undefined, selectionEnd);
     setAreaDocumentSelection(selectionStart, selectionEnd);
   }
-  const countChanged = change ? (delta.lines?.countChange ?? 0) !== 0 : activeModel()!.lineCount !== renderedRows;
-  const unmatched = countChanged ? null : snapshotUnmatchedRows(oldText, newText, change);
+  const countChanged = (delta.lines?.countChange ?? 0) !== 0;
+  const unmatched = countChanged ? null : snapshotUnmatchedRows(oldText, newText, delta.change);
   editingState.pendingEditSnapshot = null;
 
   if (paste) {

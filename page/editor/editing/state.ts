@@ -36,7 +36,8 @@ export const editingState = {
   wrapCompositionBaseText: null as string | null,
   compositionLine: null as CompositionLine | null,
   multiCompositionState: null as MultiCompositionState | null,
-  multiCompositionText: "",
+  /** The composed text of the composition running in `#editor`, as its inputs and updates left it. */
+  compositionText: "",
   /**
    * `#editor` still holds the text from before the input line's latest edits
    * (see mirror.ts); the active tab's text is the document.
@@ -59,7 +60,7 @@ export function resetEditingSnapshots(): void {
   editingState.wrapCompositionBaseText = null;
   editingState.compositionLine = null;
   editingState.multiCompositionState = null;
-  editingState.multiCompositionText = "";
+  editingState.compositionText = "";
   // #editor is given the next tab's text.
   editingState.editorValueStale = false;
 }

@@ -73,10 +73,12 @@ describe("dispatchEdit", () => {
     if (wide) expect(result.commentRows).toEqual([]);
   });
 
-  it("follows a text written into the record from outside by indexing it anew", () => {
+  it("refuses a record whose text was written past the dispatch", () => {
     const tab = tabWith("active", "one");
     expect(modelOf(tab).lineCount).toBe(1);
     tab.text = "one\ntwo";
-    expect(modelOf(tab).lineCount).toBe(2);
+    expect(() => modelOf(tab)).toThrow("written outside the edit dispatch");
+    // A new record (a tab opened or moved in) is indexed from its text.
+    expect(modelOf({ ...tab }).lineCount).toBe(2);
   });
 });

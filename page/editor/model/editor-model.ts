@@ -101,18 +101,19 @@ function tabSelection(tab: EditorTab): SelectionRange[] {
 }
 
 /**
- * The model of a tab. A text that reached the record from outside the
- * dispatch (opening, restoring, moving a tab between windows) is indexed
- * anew here, once.
+ * The model of a tab, made from the record the first time it is asked for
+ * (a tab opened, restored or moved in from another window is a new record).
+ * Afterwards only the edit dispatch writes the text, into both: a record
+ * whose text no longer matches its model was written past it, and that is
+ * refused rather than indexed anew.
  */
 export function modelOf(tab: EditorTab): EditorModel {
   let model = models.get(tab);
-  if (!model || model.text !== tab.text) {
-    const previous = model;
+  if (!model) {
     model = new EditorModel(tab.text, tabSelection(tab));
     models.set(tab, model);
-    // A text written from outside keeps the carets shown on it.
-    if (previous && caretHolder === previous) holdMultiCarets(model, previous.multiCarets);
+  } else if (model.text !== tab.text) {
+    throw new Error(`The text of tab ${tab.id} was written outside the edit dispatch.`);
   }
   const primary = model.selection.at(-1);
   if (!primary || primary.start !== tab.selectionStart || primary.end !== tab.selectionEnd) {

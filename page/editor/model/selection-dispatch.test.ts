@@ -35,10 +35,6 @@ describe("dispatchSelection", () => {
 
   it.each([
     ["a primary write", (tab: EditorTab) => dispatchSelection(tab, { primary: { start: 1, end: 1 } })],
-    ["a text written from outside the dispatch", (tab: EditorTab) => {
-      tab.text = "changed elsewhere";
-      modelOf(tab);
-    }],
     ["an edit", (tab: EditorTab) => {
       dispatchEdit(tab, { changes: [{ start: 0, end: 0, text: "x" }], selection: carets(1), cause: "input" }, { undo: "none" });
     }],

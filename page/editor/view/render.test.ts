@@ -13,6 +13,7 @@ import { cancelScheduledRender, pendingRenderReason, scheduleCaretLineRender, sc
 import { renderLineCountChange, renderPasteRows } from "./row-splice";
 import { addTab, mountViewTestPage } from "../../test-support/view-test-page";
 import { highlightLayer, lineNumbersList, minimapContent, viewState } from "./view-state";
+import { editTabText } from "../../test-support/test-edits";
 
 /** Makes the tab active and draws it the way a full render does. */
 function show(tab: EditorTab): void {
@@ -37,7 +38,7 @@ function expectListsMatch(text: string): void {
 /** Edits the active tab's text the way the editing core does before a splice. */
 function edit(tab: EditorTab, next: string): string {
   const old = tab.text;
-  tab.text = next;
+  editTabText(tab, next);
   el<HTMLTextAreaElement>("editor").value = next;
   return old;
 }
@@ -105,7 +106,7 @@ describe("a long document", () => {
     show(tab);
     expect(highlightLayer().querySelectorAll(".is-pending-highlight").length).toBe(drawnLines().length);
     expect(highlightLayer().querySelector(".hljs-keyword")).toBeNull();
-    tab.text = tab.text.replace("const row1 = 1;", "const row1 = 11;");
+    editTabText(tab, tab.text.replace("const row1 = 1;", "const row1 = 11;"));
     await vi.advanceTimersToNextFrame();
     expect(highlightLayer().querySelectorAll(".is-pending-highlight")).toHaveLength(0);
     const second = highlightLayer().children[1]!;
@@ -140,7 +141,7 @@ describe("a long document", () => {
     expect(highlightLayer().children[1]!.querySelector(".multiline-comment")).not.toBeNull();
     // Closing the comment on the first line while the slices still run.
     expect(part("editor-area").dataset.deferredHighlight).toBe("true");
-    tab.text = tab.text.replace("/* opened", "/* opened */");
+    editTabText(tab, tab.text.replace("/* opened", "/* opened */"));
     for (let frame = 0; frame < 20 && part("editor-area").dataset.deferredHighlight; frame += 1) await vi.advanceTimersToNextFrame();
     expect(part("editor-area").dataset.deferredHighlight).toBeUndefined();
     expect(highlightLayer().querySelectorAll(".is-pending-highlight")).toHaveLength(0);

@@ -9,6 +9,7 @@ import { editorState } from "../../editor/state";
 import type { EditorTab } from "../../editor/tab-record";
 import { addTab, mountViewTestPage } from "../../test-support/view-test-page";
 import { toolsState } from "../state";
+import { editTabText } from "../../test-support/test-edits";
 
 const editor = (): HTMLTextAreaElement => el<HTMLTextAreaElement>("editor");
 const field = (id: string): HTMLInputElement => el<HTMLInputElement>(id);
@@ -205,7 +206,7 @@ describe("replace", () => {
     openReplace("foo", "X");
     replaceNext();
     // The text changed under the match without the panel being told.
-    tab.text = "fob foo";
+    editTabText(tab, "fob foo");
     editor().value = tab.text;
     replaceNext();
     expect(tab.text).toBe("fob foo");
