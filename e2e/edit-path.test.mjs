@@ -8,8 +8,8 @@ import assert from "node:assert/strict";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { By, Key } from "selenium-webdriver";
-import { invokeInPage, makeProfile, replayComposition, startEditor, waitFor } from "./harness.mjs";
-import { chord } from "./editor-input.mjs";
+import { chooseLineWrap, invokeInPage, makeProfile, replayComposition, startEditor, waitFor } from "./harness.mjs";
+import { chord, copyToClipboard } from "./editor-input.mjs";
 
 /** What the window shows of the active tab. */
 const SHOWN = `
@@ -84,6 +84,54 @@ test("typing, a paste and an undo across a composition", async () => {
     await expectAgreement(driver, "one\ntwoA\nB漢字");
     await chord(driver, [Key.CONTROL], "z");
     await expectAgreement(driver, "one\ntwoA\nB");
+  } finally {
+    await stop();
+    profile.remove();
+  }
+});
+
+test("typing into #editor itself: keys, a word deleted, a paste over a selection, a drop and an autocorrection", async () => {
+  const profile = makeProfile();
+  const { driver, stop } = await startEditor(profile);
+  try {
+    await waitFor(driver, "return !!document.getElementById('new-file')");
+    await driver.findElement(By.css("#new-file")).click();
+    // With wrapping the input line stays hidden: the keys go to #editor.
+    await chooseLineWrap(driver, "wrap");
+    await driver.findElement(By.css("#editor")).click();
+    await waitFor(driver, "return document.activeElement && document.activeElement.id === 'editor'", 5000);
+    await driver.actions().sendKeys("  one two", Key.ENTER, "three").perform();
+    await expectAgreement(driver, "  one two\n  three");
+    await chord(driver, [Key.CONTROL], Key.BACK_SPACE);
+    await driver.actions().sendKeys(Key.BACK_SPACE).perform();
+    await expectAgreement(driver, "  one two\n ");
+
+    await copyToClipboard(driver, "A\nB");
+    // "one" selected, then pasted over.
+    await driver.executeScript(`
+      const editor = document.getElementById("editor");
+      editor.focus();
+      editor.setSelectionRange(2, 5);
+      editor.dispatchEvent(new Event("select"));`);
+    await chord(driver, [Key.CONTROL], "v");
+    await expectAgreement(driver, "  A\nB two\n ");
+
+    // A drop and an autocorrection as the web view delivers them: the input names its text, the caret ends after it.
+    await driver.executeScript(`
+      const editor = document.getElementById("editor");
+      editor.focus();
+      const put = (inputType, data, from, to, selectFrom) => {
+        editor.setSelectionRange(selectFrom, selectFrom);
+        editor.dispatchEvent(new InputEvent("beforeinput", { bubbles: true, cancelable: true, inputType, data }));
+        editor.setRangeText(data, from, to, "end");
+        editor.dispatchEvent(new InputEvent("input", { bubbles: true, inputType, data }));
+      };
+      put("insertFromDrop", "dropped ", 0, 0, 0);
+      // "two" becomes "Two", the caret after the word.
+      put("insertReplacementText", "Two", 14, 17, 17);`);
+    await expectAgreement(driver, "dropped   A\nB Two\n ");
+    await chord(driver, [Key.CONTROL], "z");
+    await expectAgreement(driver, "dropped   A\nB two\n ");
   } finally {
     await stop();
     profile.remove();
