@@ -58,6 +58,45 @@ describe("findBracketMatchLines", () => {
   });
 });
 
+/** The straightforward answer: each bracket of the caret's line, nearest first, searched for its partner on its own. */
+function referenceMatchLines(text: string, caret: number): number[] {
+  const start = text.lastIndexOf("\n", caret - 1) + 1;
+  const lineFeed = text.indexOf("\n", caret);
+  const end = lineFeed === -1 ? text.length : lineFeed;
+  const candidates: number[] = [];
+  for (let index = start; index < end; index += 1) if ("()[]{}".includes(text[index]!)) candidates.push(index);
+  candidates.sort((a, b) => Math.abs(a - caret) - Math.abs(b - caret) || a - b);
+  const lineOf = (offset: number) => text.slice(0, offset).split("\n").length;
+  for (const index of candidates) {
+    const partner = findMatchingBracket(text, index);
+    if (partner !== null) return [...new Set([lineOf(index), lineOf(partner)])].sort((a, b) => a - b);
+  }
+  return [];
+}
+
+describe("findBracketMatchLines against the straightforward search", () => {
+  test("every caret of generated texts", () => {
+    let seed = 7;
+    const next = () => (seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648;
+    for (let sample = 0; sample < 300; sample += 1) {
+      const length = 1 + Math.floor(next() * 14);
+      const text = Array.from({ length }, () => "([{)]}\nx"[Math.floor(next() * 8)]).join("");
+      for (let caret = 0; caret <= text.length; caret += 1) {
+        expect(findBracketMatchLines(text, caret), `${JSON.stringify(text)} at ${caret}`).toEqual(referenceMatchLines(text, caret));
+      }
+    }
+  });
+
+  test.each([
+    ["100,000 openers and no closer", "[".repeat(100000), 100000, []],
+    ["100,000 closers and no opener", "]".repeat(100000), 0, []],
+    ["openers on a long line closed on the next", `${"(".repeat(50000)}\n${")".repeat(50000)}`, 50000, [1, 2]],
+    ["a long line of closers after a line of openers", `${"{".repeat(60000)}\n${"}".repeat(30000)}`, 60001, [1, 2]],
+  ])("%s", (_name, text, caret, lines) => {
+    expect(findBracketMatchLines(text, caret)).toEqual(lines);
+  });
+});
+
 describe("parseTagAt", () => {
   test.each([
     ["<div>", { name: "div", start: 0, end: 5, closing: false, selfClosing: false }],
