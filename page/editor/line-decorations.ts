@@ -1,7 +1,7 @@
 // Decorations of the drawn lines: the marks found in a line's own text
 // (colour swatches, trailing whitespace) and the collection of every
 // decoration of a document from the state the DOM side passes in.
-import { getLineRangeAt, type TextRange } from "./text";
+import { appendAll, getLineRangeAt, type TextRange } from "./text";
 import { mixColors, normalizeHexColor, parseHexColor, pickReadableTextColor, type RgbColor } from "./colors";
 import type { SyntaxBoundary } from "./scan-pairs";
 import { rangesTouching } from "./ranges-touching";
@@ -255,7 +255,7 @@ export function collectDocumentDecorations(text: string, sources: DecorationSour
   for (const diagnostic of sources.diagnostics ?? []) {
     decorations.push({ ...diagnostic, ...clampRange(diagnostic, text.length) });
   }
-  decorations.push(...selectionDecorations(text, sources));
+  appendAll(decorations, selectionDecorations(text, sources));
   return decorations;
 }
 
@@ -270,6 +270,7 @@ function overlappingInRun<T extends TextRange>(
   to: number,
   lineStart: number,
   lineEnd: number,
+  limit = Infinity,
 ): T[] {
   let low = from;
   let high = to;
@@ -279,7 +280,7 @@ function overlappingInRun<T extends TextRange>(
     else low = middle + 1;
   }
   const found: T[] = [];
-  for (let index = low; index < to && ranges[index]!.start < lineEnd; index += 1) {
+  for (let index = low; index < to && ranges[index]!.start < lineEnd && found.length < limit; index += 1) {
     if (ranges[index]!.end > lineStart) found.push(ranges[index]!);
   }
   return found;
@@ -297,11 +298,20 @@ function firstCommentBoundary(boundaries: readonly SyntaxBoundary[]): number {
   return low;
 }
 
+/** Decorations of one line wrapped in its highlighted markup at most (each wrap walks that markup). */
+export const highlightedDecorationLimit = 300;
+/** Decorations drawn past a line's highlighted head at most (the first ones in line order). */
+export const plainDecorationLimit = 1000;
+/** What a line can draw of each sorted run of decorations: the first ones of a run are the ones drawn. */
+const drawnDecorationLimit = highlightedDecorationLimit + plainDecorationLimit;
+
 /**
  * The decorations that touch one line: the same sources, rules and order as
  * `collectDocumentDecorations`, without going through the decorations of the
  * rest of the document (the syntax boundaries are the PHP tags, then the
- * comments, each run in order; the unmatched pairs are in order).
+ * comments, each run in order; the unmatched pairs are in order). Of each
+ * sorted run only the first ones a line can draw are taken, so a line of
+ * 100,000 unmatched brackets costs what it draws.
  */
 export function collectLineDecorations(
   text: string,
@@ -312,12 +322,12 @@ export function collectLineDecorations(
   const boundaries = sources.syntaxBoundaries;
   const split = firstCommentBoundary(boundaries);
   const decorations: LineDecoration[] = [
-    ...overlappingInRun(boundaries, 0, split, lineStart, lineEnd),
-    ...overlappingInRun(boundaries, split, boundaries.length, lineStart, lineEnd),
+    ...overlappingInRun(boundaries, 0, split, lineStart, lineEnd, drawnDecorationLimit),
+    ...overlappingInRun(boundaries, split, boundaries.length, lineStart, lineEnd, drawnDecorationLimit),
   ].map((boundary) => ({ start: boundary.start, end: boundary.end, className: boundary.className }));
   const caretLine = sources.editorFocused ? getLineRangeAt(text, sources.selectionEnd) : null;
   const unmatched = sources.unmatchedRanges;
-  for (const range of overlappingInRun(unmatched, 0, unmatched.length, lineStart, lineEnd)) {
+  for (const range of overlappingInRun(unmatched, 0, unmatched.length, lineStart, lineEnd, drawnDecorationLimit)) {
     if (caretLine && range.start >= caretLine.start && range.start <= caretLine.end) continue;
     decorations.push({ start: range.start, end: range.end, className: "unmatched-pair" });
   }
@@ -325,6 +335,6 @@ export function collectLineDecorations(
   for (const diagnostic of rangesTouching(sources.diagnostics ?? [], lineStart, lineEnd, text.length)) {
     rest.push({ ...diagnostic, ...clampRange(diagnostic, text.length) });
   }
-  rest.push(...selectionDecorations(text, sources));
+  appendAll(rest, selectionDecorations(text, sources));
   return [...decorations, ...decorationsTouchingLine(rest, lineStart, lineEnd)];
 }

@@ -8,9 +8,11 @@ import {
   clipDecorationsToLine,
   findColorCodes,
   findTrailingWhitespace,
+  highlightedDecorationLimit,
   isPointDecoration,
   type LineDecoration,
 } from "./line-decorations";
+import { highlightCut, longLineHighlightLimit, renderPlainDecorated } from "./long-line-render";
 
 export { escapeHtml };
 export * from "./line-decorations";
@@ -61,11 +63,57 @@ export function renderLineHtml(
   decorations: readonly LineDecoration[] = [],
   context: LineRenderContext = {},
 ): string {
-  const tokenHtml = highlightLineText(line, lineStart, context.source ?? plainSource);
+  if (line.length <= longLineHighlightLimit && decorations.length <= highlightedDecorationLimit) {
+    return renderHighlightedLineHtml(line, lineStart, lineEnd, decorations, context, true);
+  }
+  const own = clipDecorationsToLine(decorations, lineStart, lineEnd);
+  const trailing = findTrailingWhitespace(line).map((range) => ({ ...range, className: "empty-whitespace" }));
+  const all = [...own, ...trailing];
+  const cut = highlightCut(line, all);
+  if (cut >= line.length) return renderHighlightedLineHtml(line, 0, line.length, all, context, false, lineStart);
+  return renderSplitLineHtml(line, cut, all, context, lineStart);
+}
+
+/**
+ * A long line, or one with very many decorations: its head highlighted and
+ * decorated as any line is, the rest plain text with its decorations'
+ * classes, so the work stays linear in the line's length (highlight.js and
+ * the markup tree are not, on hostile lines). Decorations in line offsets.
+ */
+function renderSplitLineHtml(
+  line: string,
+  cut: number,
+  decorations: readonly LineDecoration[],
+  context: LineRenderContext,
+  lineStart: number,
+): string {
+  const head = cut > 0 ? renderHighlightedLineHtml(line.slice(0, cut), 0, cut, decorations, context, false, lineStart) : "";
+  // A point decoration at the cut belongs to the head.
+  const rest = clipDecorationsToLine(decorations, cut, line.length).filter(
+    (decoration) => !(isPointDecoration(decoration) && decoration.start === 0),
+  );
+  return head + renderPlainDecorated(line.slice(cut), rest);
+}
+
+/**
+ * `renderLineHtml` of a line drawn whole. Decorations are clipped to
+ * [lineStart, lineEnd); the line starts at `documentStart` in the document
+ * (what highlighting asks of the text around it).
+ */
+function renderHighlightedLineHtml(
+  line: string,
+  lineStart: number,
+  lineEnd: number,
+  decorations: readonly LineDecoration[],
+  context: LineRenderContext,
+  markTrailing: boolean,
+  documentStart = lineStart,
+): string {
+  const tokenHtml = highlightLineText(line, documentStart, context.source ?? plainSource);
   const length = line.length;
   const listed: LineDecoration[] = [
     ...findColorCodes(line, context.editorBackground),
-    ...findTrailingWhitespace(line).map((range) => ({ ...range, className: "empty-whitespace" })),
+    ...(markTrailing ? findTrailingWhitespace(line).map((range) => ({ ...range, className: "empty-whitespace" })) : []),
     ...clipDecorationsToLine(decorations, lineStart, lineEnd),
   ];
   const usable = listed

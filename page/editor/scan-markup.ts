@@ -1,6 +1,6 @@
 // Scanners for the mixtures of web files: HTML comments, script and style
 // elements, PHP blocks between markup, and the front matter of component files.
-import type { TextRange } from "./text";
+import { appendAll, type TextRange } from "./text";
 import { getCommentSyntax, type CommentSyntax } from "./scan-syntax";
 import { isEscapedAt, mergeRanges, scanComments } from "./scan-comments";
 
@@ -109,10 +109,10 @@ export function scanEmbeddedBlocks(
     if (contentStart >= limit) break;
     if (name === "script") {
       scripts.push({ start: contentStart, end: contentEnd });
-      comments.push(...scanComments(text, contentStart, contentEnd, scriptSyntax, regexLiterals));
+      appendAll(comments, scanComments(text, contentStart, contentEnd, scriptSyntax, regexLiterals));
     } else {
       const syntax = styleLineCommentLang.test(open[0]) ? preprocessedStyleSyntax : styleSyntax;
-      comments.push(...scanComments(text, contentStart, contentEnd, syntax, regexLiterals));
+      appendAll(comments, scanComments(text, contentStart, contentEnd, syntax, regexLiterals));
     }
     if (!closed) break;
     searchFrom = close.index + close[0].length;

@@ -1,6 +1,6 @@
 // Comment scanning of a whole document in its scan language. Pure functions
 // of their arguments; the caches live in highlight.ts and scan-cache.ts.
-import type { TextRange } from "./text";
+import { appendAll, type TextRange } from "./text";
 import { getCommentSyntax } from "./scan-syntax";
 import { mergeRanges, scanComments } from "./scan-comments";
 import {
@@ -33,7 +33,7 @@ function scanPhp(text: string, regexLiterals: TextRange[]): TextRange[] {
   const comments = [...template.comments];
   const stretches = template.code.length > 0 ? gapsBetween(text.length, template.code) : [{ start: 0, end: text.length }];
   for (const stretch of stretches) {
-    comments.push(...scanEmbeddedBlocks(text, stretch.start, stretch.end, regexLiterals, []));
+    appendAll(comments, scanEmbeddedBlocks(text, stretch.start, stretch.end, regexLiterals, []));
   }
   return comments;
 }
@@ -53,7 +53,7 @@ function scanAstro(text: string, regexLiterals: TextRange[]): TextRange[] {
     regexLiterals,
   );
   for (const stretch of gapsBetween(text.length, [frontMatter])) {
-    comments.push(...scanMarkupStretch(text, stretch.start, stretch.end, regexLiterals));
+    appendAll(comments, scanMarkupStretch(text, stretch.start, stretch.end, regexLiterals));
   }
   return comments;
 }
@@ -114,16 +114,16 @@ function scanLineOriented(text: string, language: string | null, regexLiterals: 
   const comments = scanComments(text, 0, text.length, getCommentSyntax(language), regexLiterals);
   switch (language) {
     case "ruby":
-      comments.push(...findLineBlocks(text, rubyBlockOpen, rubyBlockClose));
+      appendAll(comments, findLineBlocks(text, rubyBlockOpen, rubyBlockClose));
       break;
     case "perl":
-      comments.push(...findLineBlocks(text, perlBlockOpen, perlBlockClose));
+      appendAll(comments, findLineBlocks(text, perlBlockOpen, perlBlockClose));
       break;
     case "dos":
-      comments.push(...findWholeLines(text, dosRemark));
+      appendAll(comments, findWholeLines(text, dosRemark));
       break;
     case "vbnet":
-      comments.push(...findWholeLines(text, vbnetRemark));
+      appendAll(comments, findWholeLines(text, vbnetRemark));
       break;
   }
   return comments;

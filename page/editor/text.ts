@@ -24,6 +24,12 @@ export interface RowSplice {
   removeRowCount: number;
 }
 
+/** Appends every item of `items` to `target`, however many (spreading them into push overflows the stack). */
+export function appendAll<T>(target: T[], items: readonly T[]): T[] {
+  for (const item of items) target.push(item);
+  return target;
+}
+
 export function clamp(value: number, min: number, max: number): number {
   return Math.min(max, Math.max(min, value));
 }
