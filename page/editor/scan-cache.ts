@@ -58,6 +58,8 @@ export class ScanCache {
   private comments: CommentRangeEntry | null = null;
   private result: ScanResult | null = null;
   private job: ScanJob | null = null;
+  /** The finished scan behind `result`, kept to follow edits from its stops. */
+  private last: ScanJob | null = null;
   private generation = 0;
   private jobRestarts = 0;
   /** Oldest first. */
@@ -177,6 +179,7 @@ export class ScanCache {
     const result = job.finish();
     this.job = null;
     this.result = result;
+    this.last = job;
     if (job.language) this.comments = { text: job.text, language: job.language, ranges: result.commentRanges, regexLiterals: job.regexLiterals() };
     return result;
   }
@@ -217,6 +220,8 @@ export class ScanCache {
     const job = this.jobFor(text, language);
     if (job) return job.partialResult();
     if (this.result && this.result.text === text && this.result.language === key) return this.result;
+    const scan = new ScanJob(text, language);
+    if (scan.followsEdits) return this.install(scan);
     const commentRanges = this.getCommentRanges(text, language);
     const entry = this.comments;
     const regexLiterals =
@@ -245,6 +250,13 @@ export class ScanCache {
     const result = this.result;
     if (!change || !result || result.text !== oldText || result.language !== key) {
       this.result = null;
+      return;
+    }
+    const last = this.last;
+    if (last && last.result() === result && last.followsEdits) {
+      // Walked again from the stops before the edit until it agrees with the old scan past it.
+      last.edit(newText, change);
+      this.install(last);
       return;
     }
     if (needsFullRescan(oldText, newText, change, language)) {

@@ -1,7 +1,7 @@
 // The generic comment scanner: one forward walk that skips strings (and, in
 // script code, regular-expression literals) so comment tokens inside them do
 // not count.
-import type { TextRange } from "./text";
+import { appendAll, type TextRange } from "./text";
 import type { BlockCommentPair, CommentSyntax } from "./scan-syntax";
 
 /** True when the run of backslashes right before `index` has odd length. */
@@ -117,10 +117,35 @@ function tokenStartCharacters(syntax: CommentSyntax): string {
   return starts;
 }
 
+/** The state of a comment walk where it stopped: what it needs to go on from there. */
+export interface CommentWalkMark {
+  position: number;
+  quote: string | null;
+  regexAllowed: boolean;
+  lastWord: string;
+  parens: readonly boolean[];
+  /** Comments and regular-expression literals found before the position. */
+  comments: number;
+  literals: number;
+}
+
+/** Whether two walks in the same state at their marks read the rest of a text alike. */
+export function sameCommentState(a: CommentWalkMark, b: CommentWalkMark): boolean {
+  return (
+    a.quote === b.quote &&
+    a.regexAllowed === b.regexAllowed &&
+    a.lastWord === b.lastWord &&
+    a.parens.length === b.parens.length &&
+    a.parens.every((paren, index) => paren === b.parens[index])
+  );
+}
+
 /**
  * The comment walk, resumable: `run` advances it to a position and stops
  * there (after the token it stands in), keeping its state, so a long text
- * can be scanned a slice at a time with the same result as one walk.
+ * can be scanned a slice at a time with the same result as one walk. A walk
+ * can also go on from a mark taken earlier, over a text that is the same
+ * before the mark.
  */
 export class CommentWalk {
   /** Comment ranges found so far, in text order, not merged. */
@@ -158,6 +183,44 @@ export class CommentWalk {
   retarget(text: string): void {
     this.text = text;
     this.limit = text.length;
+  }
+
+  /** The walk's state where it stands now. */
+  mark(): CommentWalkMark {
+    return {
+      position: this.position,
+      quote: this.quote,
+      regexAllowed: this.regexAllowed,
+      lastWord: this.lastWord,
+      parens: [...this.parens],
+      comments: this.comments.length,
+      literals: this.regexLiterals.length,
+    };
+  }
+
+  /**
+   * Goes on from `mark`, taken by a walk over a text equal to `text` before
+   * the mark, with what that walk had found before it (`comments` and
+   * `literals`); `text` runs to its own end.
+   */
+  resumeAt(mark: CommentWalkMark, text: string, comments: readonly TextRange[], literals: readonly TextRange[]): void {
+    this.text = text;
+    this.limit = text.length;
+    this.position = mark.position;
+    this.quote = mark.quote;
+    this.regexAllowed = mark.regexAllowed;
+    this.lastWord = mark.lastWord;
+    this.parens.length = 0;
+    appendAll(this.parens, mark.parens);
+    this.comments.length = 0;
+    for (let index = 0; index < mark.comments; index += 1) this.comments.push(comments[index]!);
+    this.regexLiterals.length = 0;
+    for (let index = 0; index < mark.literals; index += 1) this.regexLiterals.push(literals[index]!);
+  }
+
+  /** Stops the walk: what lies past its position was found by another walk. */
+  passRest(): void {
+    this.position = Math.max(this.position, this.limit);
   }
 
   /** Walks on until `until` (or the limit) is reached. */

@@ -2,6 +2,7 @@ import { describe, expect, test } from "vitest";
 import { ScanCache } from "./scan-cache";
 import { ScanJob, scanChunkCharacters, type ScanResult } from "./scan-job";
 import { diffTexts } from "./text";
+import { referenceScan } from "../test-support/scan-reference";
 
 /** A clock that moves one unit each time it is read: every `advance` then runs exactly two chunks. */
 function stepClock(): () => number {
@@ -15,9 +16,7 @@ function runSliced(job: ScanJob, clock = stepClock()): number {
   return slices + 1;
 }
 
-function wholeScan(text: string, language: string | null): ScanResult {
-  return new ScanCache().getScanResult(text, language);
-}
+const wholeScan = referenceScan;
 
 function repeat(count: number, line: (index: number) => string): string {
   return Array.from({ length: count }, (_, index) => line(index)).join("\n");

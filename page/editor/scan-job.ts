@@ -5,8 +5,9 @@
 // finished result equals the one-block scan of the same text.
 import type { TextChange, TextRange } from "./text";
 import { getCommentSyntax, mergeRanges, scanCommentRanges } from "./scan";
-import { CommentWalk } from "./scan-comments";
-import { PairWalk, getSyntaxBoundaries, type SyntaxBoundary } from "./scan-pairs";
+import { CommentWalk, type CommentWalkMark } from "./scan-comments";
+import { PairWalk, getSyntaxBoundaries, joinSkipRanges, type PairWalkMark, type SyntaxBoundary } from "./scan-pairs";
+import { commentStop, joinComments, joinPairs, joinTouching, pairStop, type Rejoin } from "./scan-rejoin";
 
 /** The scan of one text: comment ranges, unmatched pairs and the boundaries drawn over the highlighting. */
 export interface ScanResult {
@@ -31,6 +32,24 @@ function commentRangesOfBoundaries(ranges: readonly TextRange[]): SyntaxBoundary
   return ranges.map((range) => ({ start: range.start, end: range.end, className: "multiline-comment" }));
 }
 
+/** Deepest stack of open brackets a pair-walk mark copies; deeper, no mark is taken. */
+const markedStackDepth = 256;
+
+/** How far before an edit the comment walk goes back at least: a token that reaches the edit starts after that. */
+const tokenReach = 8;
+
+/** The index of the last mark at or before `offset`, or -1. */
+function lastIndexAtOrBefore(marks: readonly { position: number }[], offset: number): number {
+  let low = 0;
+  let high = marks.length;
+  while (low < high) {
+    const middle = (low + high) >>> 1;
+    if (marks[middle]!.position <= offset) low = middle + 1;
+    else high = middle;
+  }
+  return low - 1;
+}
+
 export class ScanJob {
   /** Counts the times the scan had to start again from the top after an edit. */
   restarts = 0;
@@ -42,6 +61,16 @@ export class ScanJob {
   private finished: ScanResult | null = null;
   private known: { count: number; ranges: TextRange[] } = { count: -1, ranges: [] };
   private partial: ScanResult | null = null;
+  /** The comment walk's state at each of its stops, in text order. */
+  private commentMarks: CommentWalkMark[] = [];
+  /** The pair walk's state at its stops (those with a shallow stack). */
+  private pairMarks: PairWalkMark[] = [];
+  /** Where the pair walk goes on from after an edit, with the unmatched closers before it. */
+  private pairStart: { mark: PairWalkMark; unmatched: readonly number[] } | null = null;
+  /** What the scan before the last edit found past it, while the walks may still join it. */
+  private rejoin: Rejoin | null = null;
+  /** The result before the edit being followed, whose boundaries the new result reuses. */
+  private previous: { result: ScanResult; oldText: string; change: TextChange } | null = null;
 
   constructor(
     public text: string,
@@ -50,7 +79,17 @@ export class ScanJob {
     this.start();
   }
 
-  private start(): void {
+  /** Whether an edit of a finished scan is followed from the stops before it (else the scan starts again). */
+  get followsEdits(): boolean {
+    return !this.language || this.progressive;
+  }
+
+  private get progressive(): boolean {
+    return !!this.language && !wholeScanLanguages.has(this.language);
+  }
+
+  /** Forgets what the walks found: they go on (or start) from where they are put next. */
+  private forgetFindings(): void {
     this.literals = [];
     this.comments = null;
     this.mergedLiterals = [];
@@ -58,8 +97,16 @@ export class ScanJob {
     this.finished = null;
     this.known = { count: -1, ranges: [] };
     this.partial = null;
-    const progressive = !!this.language && !wholeScanLanguages.has(this.language);
-    this.walk = progressive ? new CommentWalk(this.text, 0, this.text.length, getCommentSyntax(this.language), this.literals) : null;
+  }
+
+  private start(): void {
+    this.forgetFindings();
+    this.pairMarks = [];
+    this.pairStart = null;
+    this.rejoin = null;
+    this.previous = null;
+    this.walk = this.progressive ? new CommentWalk(this.text, 0, this.text.length, getCommentSyntax(this.language), this.literals) : null;
+    this.commentMarks = this.walk ? [this.walk.mark()] : [];
   }
 
   get done(): boolean {
@@ -89,45 +136,119 @@ export class ScanJob {
     const walk = this.walk;
     if (this.comments === null) {
       if (walk && !walk.done) {
-        walk.run(walk.position + scanChunkCharacters);
+        walk.run(commentStop(this.rejoin, walk.position, scanChunkCharacters));
+        const here = walk.mark();
+        if (joinComments(this.rejoin, this.text, here, walk.comments, this.literals, this.commentMarks)) walk.passRest();
+        else this.commentMarks.push(here);
         return;
       }
       if (!this.language) this.comments = [];
-      else if (walk) this.comments = mergeRanges(walk.comments);
+      else if (walk) this.comments = joinTouching(walk.comments);
       else this.comments = scanCommentRanges(this.text, this.language, this.literals);
-      this.mergedLiterals = mergeRanges(this.literals);
+      this.mergedLiterals = walk ? joinTouching(this.literals) : mergeRanges(this.literals);
+      // Without a scan language there are no comments for the pair walk to wait for.
+      if (!this.language && this.rejoin) this.rejoin.commentsJoinedAt = 0;
       return;
     }
     if (!this.pairs) {
-      this.pairs = new PairWalk(this.text, this.comments, this.language, this.mergedLiterals);
+      const sorted = walk || !this.language ? joinSkipRanges(this.comments, this.mergedLiterals) : undefined;
+      this.pairs = new PairWalk(this.text, this.comments, this.language, this.mergedLiterals, sorted);
+      if (this.pairStart) this.pairs.resumeAt(this.pairStart.mark, this.pairStart.unmatched);
+      else this.pairMarks = [this.pairs.mark()];
       return;
     }
-    if (!this.pairs.done) {
-      this.pairs.run(this.pairs.position + scanChunkCharacters);
+    const pairs = this.pairs;
+    if (!pairs.done) {
+      pairs.run(pairStop(this.rejoin, pairs.position, scanChunkCharacters));
+      const here = pairs.depth <= markedStackDepth ? pairs.mark() : null;
+      const joined = here && joinPairs(this.rejoin, this.text, here, this.pairMarks);
+      if (joined) pairs.finishWith(joined.unmatched, joined.stack, joined.openQuote);
+      else if (here) this.pairMarks.push(here);
       return;
     }
+    const previous = this.previous;
     this.finished = {
       text: this.text,
       language: this.language ?? "",
       commentRanges: this.comments,
-      unmatchedRanges: this.pairs.result(),
-      syntaxBoundaries: getSyntaxBoundaries(this.text, this.comments),
+      unmatchedRanges: pairs.result(),
+      syntaxBoundaries: previous
+        ? getSyntaxBoundaries(this.text, this.comments, previous.result, { oldText: previous.oldText, change: previous.change })
+        : getSyntaxBoundaries(this.text, this.comments),
     };
+    this.rejoin = null;
+    this.previous = null;
   }
 
   /**
-   * Follows an edit of the text: an edit past the comment walk lets it walk
-   * on over the new text; any other starts the scan again.
+   * Follows an edit of the text. The walks go back to their last stops
+   * before the edit and walk on from there; an edit past the comment walk
+   * lets it walk on over the new text. When the comment walk was over, the
+   * walks stop again once they agree with the old scan past the edit, so a
+   * finished scan follows an edit at the cost of the text near it.
    */
   edit(newText: string, change: TextChange | null): void {
+    const oldText = this.text;
     const walk = this.walk;
     this.text = newText;
-    if (walk && this.comments === null && change && change.beforeStart > walk.position) {
+    // Comments scanned whole (markup, line-anchored blocks) cannot be walked again from a stop.
+    if (!change || (!walk && this.language)) {
+      this.restarts += 1;
+      this.start();
+      return;
+    }
+    if (walk && this.comments === null && change.beforeStart > walk.position) {
       walk.retarget(newText);
       return;
     }
-    this.restarts += 1;
-    this.start();
+    const oldFinished = this.finished;
+    const resume = this.commentResumeIndex(change.beforeStart);
+    const mark = this.commentMarks[resume];
+    const resumeAt = mark?.position ?? 0;
+    const oldPairs = this.pairs;
+    const pairsWereDone = oldPairs !== null && oldPairs.done;
+    const commentsWereDone = this.comments !== null;
+    // The pair walk goes back to a stop at or before the comment walk's, where nothing it skips has changed.
+    const pairIndex = lastIndexAtOrBefore(this.pairMarks, walk ? Math.min(resumeAt, change.beforeStart) : change.beforeStart);
+    this.pairStart =
+      oldPairs && pairIndex >= 0 ? { mark: this.pairMarks[pairIndex]!, unmatched: [...oldPairs.unmatchedClosers()] } : null;
+    const oldPairMarks = this.pairMarks;
+    this.pairMarks = pairIndex >= 0 ? oldPairMarks.slice(0, pairIndex + 1) : [];
+    const oldMarks = this.commentMarks;
+    const oldComments = walk ? walk.comments : [];
+    const oldLiterals = this.literals;
+    const finishedPairs = pairsWereDone ? oldPairs!.finalState() : null;
+    this.rejoin = commentsWereDone
+      ? {
+          change,
+          delta: change.nextEnd - change.beforeEnd,
+          from: change.nextEnd + 1,
+          commentMarks: oldMarks.slice(resume + 1),
+          comments: oldComments,
+          literals: oldLiterals,
+          commentIndex: 0,
+          commentsJoinedAt: null,
+          pairMarks: finishedPairs ? oldPairMarks.slice(pairIndex + 1) : [],
+          unmatched: finishedPairs?.unmatched ?? [],
+          stack: finishedPairs?.stack ?? [],
+          openQuote: finishedPairs?.openQuote ?? null,
+          pairIndex: 0,
+        }
+      : null;
+    this.previous = oldFinished ? { result: oldFinished, oldText, change } : null;
+    this.forgetFindings();
+    if (walk && mark) {
+      this.walk = new CommentWalk(newText, 0, newText.length, getCommentSyntax(this.language), this.literals);
+      this.walk.resumeAt(mark, newText, oldComments, oldLiterals);
+      this.commentMarks = oldMarks.slice(0, resume + 1);
+    }
+    // Rows drawn from the comment state between the resume point and the old frontier may be out of date.
+    if (!oldFinished) this.restarts += 1;
+  }
+
+  /** The index of the last comment-walk stop far enough before `offset`, the first stop (the text start) at least. */
+  private commentResumeIndex(offset: number): number {
+    return Math.max(0, lastIndexAtOrBefore(this.commentMarks, offset - tokenReach));
   }
 
   /** The finished result, or null while the scan runs. */

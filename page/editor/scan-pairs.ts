@@ -2,7 +2,7 @@
 // regular-expression literals; and the syntax boundaries drawn over the
 // highlighting (PHP tags, comments). The pair walk is resumable, so a long
 // text can be walked a slice at a time with the same result as one walk.
-import type { TextChange, TextRange } from "./text";
+import { appendAll, type TextChange, type TextRange } from "./text";
 import { findRegexLiteralRanges, isEscapedAt } from "./scan";
 
 export interface SyntaxBoundary extends TextRange {
@@ -31,6 +31,31 @@ function tracksQuotes(language: string | null): boolean {
   return !!language && language !== "plaintext" && language !== "markdown";
 }
 
+/** The state of a pair walk where it stopped. */
+export interface PairWalkMark {
+  position: number;
+  /** The open brackets, innermost last. */
+  stack: readonly number[];
+  openQuote: { ch: string; at: number } | null;
+  /** Unmatched closers found before the position. */
+  unmatched: number;
+}
+
+/**
+ * The skipped ranges of the pair walk: comments and regular-expression
+ * literals, each run sorted and apart from the other, joined in order.
+ */
+export function joinSkipRanges(commentRanges: readonly TextRange[], regexLiterals: readonly TextRange[]): TextRange[] {
+  const joined: TextRange[] = [];
+  let literal = 0;
+  for (const comment of commentRanges) {
+    while (literal < regexLiterals.length && regexLiterals[literal]!.start < comment.start) joined.push(regexLiterals[literal++]!);
+    joined.push(comment);
+  }
+  while (literal < regexLiterals.length) joined.push(regexLiterals[literal++]!);
+  return joined;
+}
+
 /** The pair walk over a text whose comments and literals are all known. */
 export class PairWalk {
   /** The walk has read every character before this offset. */
@@ -42,14 +67,70 @@ export class PairWalk {
   private openQuote: { ch: string; at: number } | null = null;
   private skipIndex = 0;
 
+  /** `sortedSkip`: the comments and literals already joined in order (`joinSkipRanges`). */
   constructor(
     private readonly text: string,
     commentRanges: readonly TextRange[],
     language: string | null,
     regexLiterals: readonly TextRange[],
+    sortedSkip?: TextRange[],
   ) {
     this.quotes = tracksQuotes(language);
-    this.skip = [...commentRanges, ...regexLiterals].sort((a, b) => a.start - b.start || b.end - a.end);
+    this.skip = sortedSkip ?? [...commentRanges, ...regexLiterals].sort((a, b) => a.start - b.start || b.end - a.end);
+  }
+
+  /** The walk's state where it stands now; its stack is copied. */
+  mark(): PairWalkMark {
+    return { position: this.position, stack: [...this.stack], openQuote: this.openQuote, unmatched: this.unmatched.length };
+  }
+
+  /** The depth of the open brackets now. */
+  get depth(): number {
+    return this.stack.length;
+  }
+
+  /**
+   * Goes on from `mark`, taken by a walk over a text and skipped ranges
+   * equal to these before the mark, with the unmatched closers that walk
+   * had found before it.
+   */
+  resumeAt(mark: PairWalkMark, unmatched: readonly number[]): void {
+    this.position = mark.position;
+    this.stack.length = 0;
+    appendAll(this.stack, mark.stack);
+    this.openQuote = mark.openQuote;
+    this.unmatched.length = 0;
+    for (let index = 0; index < mark.unmatched; index += 1) this.unmatched.push(unmatched[index]!);
+    let low = 0;
+    let high = this.skip.length;
+    while (low < high) {
+      const middle = (low + high) >>> 1;
+      if (this.skip[middle]!.end <= mark.position) low = middle + 1;
+      else high = middle;
+    }
+    this.skipIndex = low;
+  }
+
+  /**
+   * Ends the walk with the rest of another walk's findings: the unmatched
+   * closers after the point where both agree, and its final state.
+   */
+  finishWith(unmatched: Iterable<number>, stack: readonly number[], openQuote: { ch: string; at: number } | null): void {
+    for (const at of unmatched) this.unmatched.push(at);
+    this.stack.length = 0;
+    appendAll(this.stack, stack);
+    this.openQuote = openQuote;
+    this.position = this.text.length;
+  }
+
+  /** The unmatched closers found so far, in text order. */
+  unmatchedClosers(): readonly number[] {
+    return this.unmatched;
+  }
+
+  /** What a finished walk ends with: its unmatched closers, open brackets and open quote (copies). */
+  finalState(): { unmatched: number[]; stack: number[]; openQuote: { ch: string; at: number } | null } {
+    return { unmatched: [...this.unmatched], stack: [...this.stack], openQuote: this.openQuote };
   }
 
   get done(): boolean {
@@ -94,7 +175,7 @@ export class PairWalk {
   result(): TextRange[] {
     const all = [...this.unmatched];
     if (this.openQuote) all.push(this.openQuote.at);
-    all.push(...this.stack);
+    appendAll(all, this.stack);
     return all.sort((a, b) => a - b).map((at) => ({ start: at, end: at + 1 }));
   }
 }

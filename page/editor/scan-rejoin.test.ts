@@ -1,0 +1,120 @@
+import { describe, expect, test } from "vitest";
+import { ScanCache } from "./scan-cache";
+import { ScanJob, scanChunkCharacters } from "./scan-job";
+import type { TextChange } from "./text";
+import { referenceScan } from "../test-support/scan-reference";
+
+function lines(count: number, line: (index: number) => string): string {
+  return Array.from({ length: count }, (_, index) => line(index)).join("\n");
+}
+
+const texts: Record<string, [string | null, string]> = {
+  javascript: [
+    "javascript",
+    lines(2500, (i) =>
+      i % 60 === 0
+        ? `/* block ${i}\n   goes on ${i} */`
+        : i % 7 === 0
+          ? `const re${i} = /[/*]+\\/x/g.test(s) ? "a\\"b" : 'c'; // tail ${i}`
+          : `if (a${i}) { call(${i}, [${i}], \`t \${x}\`); } ${i % 300 === 0 ? "(" : ""}`,
+    ),
+  ],
+  rust: ["rust", lines(2000, (i) => (i % 40 === 0 ? "/* a /* nested */ b */" : `let v${i} = "s ${i}"; // n ${i} ]`))],
+  python: ["python", lines(3000, (i) => `value_${i} = ('#not', "x") # note ${i} ${i % 500 === 0 ? "[" : ""}`)],
+  plain: [null, lines(3000, (i) => `plain ( line ${i} ${i % 13 === 0 ? ")" : ""} "quote`)],
+};
+
+type Edit = [label: string, at: (text: string) => number, removed: number, inserted: string];
+
+const edits: Edit[] = [
+  ["a letter at the top", () => 3, 0, "x"],
+  ["a letter in the middle", (t) => t.length >> 1, 0, "y"],
+  ["a letter at the end", (t) => t.length, 0, "z"],
+  ["a block comment opened at the top", () => 0, 0, "/*"],
+  ["a block comment opened in the middle", (t) => t.indexOf("\n", t.length >> 1) + 1, 0, "/* "],
+  ["a quote at the top", () => 1, 0, '"'],
+  ["an opening bracket at the top", () => 2, 0, "("],
+  ["a closing bracket in the middle", (t) => t.length >> 1, 0, ")"],
+  ["a line break in the middle", (t) => t.length >> 1, 0, "\n"],
+  ["a backslash before a quote", (t) => t.indexOf('"', t.length >> 1), 0, "\\"],
+  ["a comment's close taken out", (t) => Math.max(0, t.indexOf("*/", 4000)), 2, ""],
+  ["a span across lines replaced", (t) => t.length >> 2, 300, "q = 1;\n// c\n"],
+  ["the whole text replaced", () => 0, Number.POSITIVE_INFINITY, "fresh ( text"],
+  ["the end taken away", (t) => t.length - 500, 500, ""],
+];
+
+function applyEdit(text: string, [, at, removed, inserted]: Edit): { next: string; change: TextChange } {
+  const start = Math.min(text.length, at(text));
+  const end = Math.min(text.length, start + removed);
+  const next = text.slice(0, start) + inserted + text.slice(end);
+  return {
+    next,
+    change: {
+      beforeStart: start,
+      beforeEnd: end,
+      nextStart: start,
+      nextEnd: start + inserted.length,
+      removedText: text.slice(start, end),
+      insertedText: inserted,
+    },
+  };
+}
+
+describe("a scan followed through edits equals a scan of the new text", () => {
+  for (const [name, [language, text]] of Object.entries(texts)) {
+    test.each(edits)(`${name}: %s`, (...edit) => {
+      const cache = new ScanCache();
+      cache.getScanResult(text, language);
+      const { next, change } = applyEdit(text, edit);
+      cache.update(text, next, change, language);
+      expect(cache.getScanResult(next, language)).toEqual(referenceScan(next, language));
+      expect(cache.getCommentRanges(next, language)).toEqual(referenceScan(next, language).commentRanges);
+    });
+  }
+
+  test("a run of generated edits anywhere, each checked against a fresh scan", () => {
+    let seed = 5;
+    const next = (limit: number) => Math.floor(((seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648) * limit);
+    const pieces = ["x", "/*", "*/", "//", '"', "'", "`", "\\", "(", ")", "[", "]", "{", "}", "\n", "/", "re = /a/;", " "];
+    for (const [language, start] of Object.values(texts)) {
+      const cache = new ScanCache();
+      let text = start.slice(0, 30000);
+      cache.getScanResult(text, language);
+      for (let step = 0; step < 40; step += 1) {
+        const at = next(text.length + 1);
+        const edit: Edit = ["", () => at, next(3) === 0 ? next(20) : 0, pieces[next(pieces.length)]!];
+        const { next: changed, change } = applyEdit(text, edit);
+        cache.update(text, changed, change, language);
+        text = changed;
+        expect(cache.getScanResult(text, language), `${language} step ${step} at ${at}`).toEqual(referenceScan(text, language));
+      }
+    }
+  });
+
+  test("edits while the scan goes a slice at a time, then to its end", () => {
+    const [language, text] = texts.javascript!;
+    const job = new ScanJob(text, language);
+    let current = text;
+    let now = 0;
+    const clock = () => now++;
+    for (const edit of [edits[1]!, edits[0]!, edits[4]!, edits[2]!]) {
+      job.advance(clock() + 3, clock);
+      const { next, change } = applyEdit(current, edit);
+      job.edit(next, change);
+      current = next;
+    }
+    expect(job.finish()).toEqual(referenceScan(current, language));
+  });
+
+  test("comments well before a typed letter keep their boundary objects", () => {
+    const [language, text] = texts.javascript!;
+    const cache = new ScanCache();
+    const before = cache.getScanResult(text, language);
+    const { next, change } = applyEdit(text, edits[1]!);
+    cache.update(text, next, change, language);
+    const after = cache.getScanResult(next, language);
+    const early = before.syntaxBoundaries.filter((boundary) => boundary.end < change.beforeStart - 2 * scanChunkCharacters);
+    expect(early.length).toBeGreaterThan(10);
+    expect(early.every((boundary, index) => boundary === after.syntaxBoundaries[index])).toBe(true);
+  });
+});

@@ -1,0 +1,153 @@
+// Joining a scan walked again after an edit with the scan of the text before
+// it: past the edit, once a walk stands where the old walk stood (moved by
+// the edit) and in the same state, everything the old walk found from there
+// on holds for the new text too, moved along, so the walk stops there.
+import type { TextChange, TextRange } from "./text";
+import { sameCommentState, type CommentWalkMark } from "./scan-comments";
+import type { PairWalkMark } from "./scan-pairs";
+
+/** What the scan before an edit found past the point where the walks go on from. */
+export interface Rejoin {
+  change: TextChange;
+  /** Length change of the edit. */
+  delta: number;
+  /** The walks may join only at new offsets from here on, past the edit. */
+  from: number;
+  /** The old comment walk's marks past its resume point, its comments and literals (not merged). */
+  commentMarks: readonly CommentWalkMark[];
+  comments: readonly TextRange[];
+  literals: readonly TextRange[];
+  commentIndex: number;
+  /** Where the comment walk joined (new offsets), or null while it has not. */
+  commentsJoinedAt: number | null;
+  /** The old pair walk's marks past its resume point (none when it had not finished), and its findings. */
+  pairMarks: readonly PairWalkMark[];
+  unmatched: readonly number[];
+  stack: readonly number[];
+  openQuote: { ch: string; at: number } | null;
+  pairIndex: number;
+}
+
+/** An old offset in the new text; offsets inside what the edit replaced have none (NaN). */
+export function movedOffset(rejoin: Rejoin, at: number): number {
+  const { beforeStart, beforeEnd } = rejoin.change;
+  if (at < beforeStart) return at;
+  return at >= beforeEnd ? at + rejoin.delta : Number.NaN;
+}
+
+function moved(range: TextRange, delta: number): TextRange {
+  return { start: range.start + delta, end: range.end + delta };
+}
+
+/** The index of the first mark that may be joined at or after new offset `after` (exclusive). */
+function nextCandidate(marks: readonly { position: number }[], index: number, delta: number, after: number): number {
+  let at = index;
+  while (at < marks.length && marks[at]!.position + delta <= after) at += 1;
+  return at;
+}
+
+/** Where a walk standing at `position` stops next: its chunk's end, or the next old mark it may join at. */
+export function commentStop(rejoin: Rejoin | null, position: number, chunk: number): number {
+  const next = position + chunk;
+  if (!rejoin || rejoin.commentsJoinedAt !== null) return next;
+  rejoin.commentIndex = nextCandidate(rejoin.commentMarks, rejoin.commentIndex, rejoin.delta, Math.max(position, rejoin.from - 1));
+  const candidate = rejoin.commentMarks[rejoin.commentIndex];
+  return candidate ? Math.min(next, candidate.position + rejoin.delta) : next;
+}
+
+/** Whether a walk that stopped at `position` may take the old walk's findings from there: a backslash before it may escape differently. */
+function mayJoinAt(text: string, position: number, from: number): boolean {
+  return position >= from && text.charCodeAt(position - 1) !== 92;
+}
+
+/**
+ * Joins the comment walk that stands at `here` with the old one when the
+ * old one stood there in the same state: the old comments, literals and
+ * marks past that point are appended, moved. True when joined.
+ */
+export function joinComments(
+  rejoin: Rejoin | null,
+  text: string,
+  here: CommentWalkMark,
+  comments: TextRange[],
+  literals: TextRange[],
+  marks: CommentWalkMark[],
+): boolean {
+  if (!rejoin || rejoin.commentsJoinedAt !== null || !mayJoinAt(text, here.position, rejoin.from)) return false;
+  const candidate = rejoin.commentMarks[rejoin.commentIndex];
+  const { delta } = rejoin;
+  if (!candidate || candidate.position + delta !== here.position || !sameCommentState(here, candidate)) return false;
+  for (let index = candidate.comments; index < rejoin.comments.length; index += 1) comments.push(moved(rejoin.comments[index]!, delta));
+  for (let index = candidate.literals; index < rejoin.literals.length; index += 1) literals.push(moved(rejoin.literals[index]!, delta));
+  marks.push(here);
+  for (let index = rejoin.commentIndex + 1; index < rejoin.commentMarks.length; index += 1) {
+    const mark = rejoin.commentMarks[index]!;
+    marks.push({
+      ...mark,
+      position: mark.position + delta,
+      comments: mark.comments - candidate.comments + here.comments,
+      literals: mark.literals - candidate.literals + here.literals,
+    });
+  }
+  rejoin.commentsJoinedAt = here.position;
+  return true;
+}
+
+/** Where the pair walk standing at `position` stops next. */
+export function pairStop(rejoin: Rejoin | null, position: number, chunk: number): number {
+  const next = position + chunk;
+  if (!rejoin || rejoin.commentsJoinedAt === null) return next;
+  const earliest = Math.max(rejoin.from, rejoin.commentsJoinedAt);
+  rejoin.pairIndex = nextCandidate(rejoin.pairMarks, rejoin.pairIndex, rejoin.delta, Math.max(position, earliest - 1));
+  const candidate = rejoin.pairMarks[rejoin.pairIndex];
+  return candidate ? Math.min(next, candidate.position + rejoin.delta) : next;
+}
+
+function samePairState(rejoin: Rejoin, here: PairWalkMark, old: PairWalkMark): boolean {
+  if (here.stack.length !== old.stack.length) return false;
+  if ((here.openQuote === null) !== (old.openQuote === null)) return false;
+  if (here.openQuote && (here.openQuote.ch !== old.openQuote!.ch || here.openQuote.at !== movedOffset(rejoin, old.openQuote!.at))) return false;
+  return here.stack.every((at, index) => at === movedOffset(rejoin, old.stack[index]!));
+}
+
+/** The old pair walk's findings past the mark the walk standing at `here` joins, or null when it may not join there. */
+export function joinPairs(
+  rejoin: Rejoin | null,
+  text: string,
+  here: PairWalkMark,
+  marks: PairWalkMark[],
+): { unmatched: number[]; stack: number[]; openQuote: { ch: string; at: number } | null } | null {
+  if (!rejoin || rejoin.commentsJoinedAt === null) return null;
+  if (!mayJoinAt(text, here.position, Math.max(rejoin.from, rejoin.commentsJoinedAt))) return null;
+  const candidate = rejoin.pairMarks[rejoin.pairIndex];
+  const { delta } = rejoin;
+  if (!candidate || candidate.position + delta !== here.position || !samePairState(rejoin, here, candidate)) return null;
+  const move = (at: number) => movedOffset(rejoin, at);
+  marks.push(here);
+  for (let index = rejoin.pairIndex + 1; index < rejoin.pairMarks.length; index += 1) {
+    const mark = rejoin.pairMarks[index]!;
+    marks.push({
+      position: mark.position + delta,
+      stack: mark.stack.map(move),
+      openQuote: mark.openQuote && { ch: mark.openQuote.ch, at: move(mark.openQuote.at) },
+      unmatched: mark.unmatched - candidate.unmatched + here.unmatched,
+    });
+  }
+  return {
+    unmatched: rejoin.unmatched.slice(candidate.unmatched).map(move),
+    stack: rejoin.stack.map(move),
+    openQuote: rejoin.openQuote && { ch: rejoin.openQuote.ch, at: move(rejoin.openQuote.at) },
+  };
+}
+
+/** Sequential ranges (each starting at or after the end of the one before) with touching ones joined and empty ones left out; untouched ranges stay the same objects. */
+export function joinTouching(ranges: readonly TextRange[]): TextRange[] {
+  const joined: TextRange[] = [];
+  for (const range of ranges) {
+    if (range.start >= range.end) continue;
+    const last = joined[joined.length - 1];
+    if (last && range.start <= last.end) joined[joined.length - 1] = { start: last.start, end: Math.max(last.end, range.end) };
+    else joined.push(range);
+  }
+  return joined;
+}
