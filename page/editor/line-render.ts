@@ -48,6 +48,17 @@ export function renderWhitespaceMarkedText(text: string): string {
   return out + escapeHtml(text.slice(last));
 }
 
+/**
+ * `renderWhitespaceMarkedText` of a line's text, marked only as far as lines
+ * are highlighted (past that, one marker element per blank run would cost
+ * the page a layout of tens of thousands of elements).
+ */
+export function renderLineWhitespaceMarks(line: string): string {
+  if (line.length <= longLineHighlightLimit) return renderWhitespaceMarkedText(line);
+  const cut = highlightCut(line, []);
+  return renderWhitespaceMarkedText(line.slice(0, cut)) + escapeHtml(line.slice(cut));
+}
+
 // One line ------------------------------------------------------------------
 
 /**

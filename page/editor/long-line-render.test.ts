@@ -1,6 +1,13 @@
 import { describe, expect, test } from "vitest";
 import { longLineHighlightLimit, renderPlainDecorated } from "./long-line-render";
-import { collectLineDecorations, multiCaretHtml, plainDecorationLimit as longLineDecorationLimit, renderLineHtml, type LineDecoration } from "./line-render";
+import {
+  collectLineDecorations,
+  multiCaretHtml,
+  plainDecorationLimit as longLineDecorationLimit,
+  renderLineHtml,
+  renderLineWhitespaceMarks,
+  type LineDecoration,
+} from "./line-render";
 import { ScanCache } from "./scan-cache";
 
 function parse(html: string): HTMLElement {
@@ -131,4 +138,13 @@ describe("renderLineHtml of long lines", () => {
     // Blanks in the head carry their whitespace marker class as well.
     expect(classes.map((key) => key.replace(/ ?whitespace-\S+/g, "").replace(/^ /, ""))).toEqual(expected.map((key) => key.replace(/ ?whitespace-\S+/g, "").replace(/^ /, "")));
   });
+});
+
+test.each([
+  ["a short line is marked throughout", "a b\tc  d", 3],
+  ["a long line only up to the bound", "- ".repeat(50000), longLineHighlightLimit / 2],
+])("whitespace marks: %s", (_name, line, markers) => {
+  const holder = parse(renderLineWhitespaceMarks(line));
+  expect(holder.textContent).toBe(line);
+  expect(holder.querySelectorAll(".whitespace-marker")).toHaveLength(markers);
 });

@@ -4,7 +4,7 @@
 // the line and the selection surface paints its selection.
 import { el } from "../../ui";
 import { isEditorFocused } from "../focus";
-import { renderWhitespaceMarkedText } from "../line-render";
+import { renderLineWhitespaceMarks } from "../line-render";
 import { getHorizontalScroll, sizeHorizontalScrollbar, syncEditorScroll } from "./scroll-sync";
 import { getRowGeometry, updateLineNumberMarks } from "./line-numbers";
 import { measureCharWidth } from "./measure";
@@ -88,7 +88,7 @@ export function renderInputLineWhitespace(
   const layer = whitespaceLayer();
   layer.hidden = false;
   // Escaped: the line is document text.
-  layer.innerHTML = renderWhitespaceMarkedText(lineText);
+  layer.innerHTML = renderLineWhitespaceMarks(lineText);
   layer.style.top = input.style.top;
   layer.style.left = input.style.left;
   layer.style.height = input.style.height;
