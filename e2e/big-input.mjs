@@ -87,3 +87,33 @@ export function openFileScript(path, length) {
      })()`,
   );
 }
+
+/** Page script: from now on, notes the longest gap between animation frames (read it with `readFrameGaps`). */
+export const startFrameGaps = `
+  const gaps = { last: 0, longest: 0, on: true };
+  window.__frameGaps = gaps;
+  const tick = (now) => {
+    if (gaps.last) gaps.longest = Math.max(gaps.longest, now - gaps.last);
+    gaps.last = now;
+    if (gaps.on) requestAnimationFrame(tick);
+  };
+  requestAnimationFrame(tick);`;
+
+/** Async page script: after one more frame, stops the watch and answers the longest gap in ms. */
+export const readFrameGaps = `
+  const done = arguments[arguments.length - 1];
+  requestAnimationFrame(() => { window.__frameGaps.on = false; done(window.__frameGaps.longest); });`;
+
+/** One line of about `bytes` characters of each hostile kind, with the file name it is opened as. */
+export function longLines(bytes) {
+  const repeat = (piece) => piece.repeat(Math.ceil(bytes / piece.length)).slice(0, bytes);
+  const half = Math.floor(bytes / 8);
+  return [
+    { name: "minified.js", label: "one-line script", text: repeat("var a=[1,{b:'x'}];/* c */function f(x){return x/2}") },
+    { name: "brackets.txt", label: "openers", text: "[".repeat(Math.min(bytes, 100000)) },
+    { name: "dashes.md", label: "list markers", text: repeat("- ") },
+    { name: "quotes.md", label: "quote markers", text: repeat("> ") },
+    { name: "emphasis.md", label: "emphasis openers", text: repeat("*a ") },
+    { name: "label.md", label: "nested link label", text: `${"[".repeat(half)}x${"](u)".repeat(half)}` },
+  ];
+}

@@ -1,7 +1,9 @@
 // Big input in the real window gets bounded work: replace all in a file of
 // megabytes with thousands of matches, or a few far apart, finishes with
 // exactly the text a plain string replacement gives, undo gives the old text
-// back in one step, and the window answers a script call while it runs.
+// back in one step, and the window answers a script call while it runs; a
+// 1 MB one-line script and a line of 100,000 openers take typing at their
+// end with exactly the typed text added, the window answering meanwhile.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { writeFileSync } from "node:fs";
@@ -9,7 +11,7 @@ import { join } from "node:path";
 import { Key } from "selenium-webdriver";
 import { makeProfile, startEditor, waitFor } from "./harness.mjs";
 import { chord, waitForEditorText } from "./editor-input.mjs";
-import { bigInputs, openFileScript, shownLength } from "./big-input.mjs";
+import { bigInputs, longLines, openFileScript, shownLength } from "./big-input.mjs";
 
 let profile;
 let session;
@@ -52,6 +54,24 @@ describe("big input", { concurrency: false }, () => {
       await driver().executeScript(`document.getElementById("replace-close").click()`);
       await chord(driver(), [Key.CONTROL], "z");
       await waitForEditorText(driver(), text);
+    });
+  }
+
+  const [script, openers] = longLines(1000000);
+  for (const { name, label, text } of [script, openers]) {
+    test(`${label} (${text.length} characters): typing at its end is exact and the window answers meanwhile`, async () => {
+      const path = join(profile.home, name);
+      writeFileSync(path, text);
+      const opened = await driver().executeAsyncScript(openFileScript(path, text.length), 600000);
+      assert.ok(opened.finished, "the file opened");
+      await driver().executeScript(`document.getElementById("editor").focus()`);
+      await chord(driver(), [Key.CONTROL], Key.END);
+      await driver().actions().sendKeys("ab]").perform();
+      // The window answers while the keys are worked through: a page held by
+      // work on the whole line would answer only once it is done, if at all.
+      assert.equal(await driver().executeScript("return 1"), 1);
+      await waitFor(driver(), `return ${shownLength(text.length + 3)}`);
+      await waitForEditorText(driver(), `${text}ab]`);
     });
   }
 });
