@@ -130,5 +130,6 @@ export function bootPage(app: HTMLElement): Promise<void> {
   followEditsInDocuments();
   followEditsInStatusBar();
   registerPageListeners();
+  performance.mark("nebri-page-built");
   return startPage();
 }

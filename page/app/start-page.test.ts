@@ -50,6 +50,7 @@ vi.mock("../settings/theme/theme-panel", withStubs({ renderThemePanel: record("r
 vi.mock(
   "../documents",
   withStubs({
+    beginStartReads: record("beginStartReads"),
     renderTabBar: record("renderTabBar"),
     listenTabTransfer: recordAsync("listenTabTransfer"),
     listenFileOwnership: recordAsync("listenFileOwnership"),
@@ -123,6 +124,8 @@ describe("startPage", () => {
     await flush();
     expect(settingsState.uiLanguage).toBe("ja");
     expect(calls).toEqual([
+      // Sent before the shared settings are read.
+      "beginStartReads",
       "loadUiLanguage",
       "applyUiTexts",
       "applyBehaviorSettingsToMenu",
@@ -151,6 +154,7 @@ describe("startPage", () => {
     await startPage();
     expect(calls.slice(-5)).toEqual(["listenTabTransfer", "listenFileOwnership", "watchExternalChanges", "restoreDetachedTab", "listenFileDrop"]);
     expect(calls).not.toContain("loadInitialFiles");
+    expect(calls).not.toContain("beginStartReads");
   });
 
   it("goes on when the shared-settings import fails", async () => {
@@ -165,6 +169,6 @@ describe("startPage", () => {
     vi.mocked(importSharedSettings).mockResolvedValueOnce("changed");
     await startPage();
     expect(reload).toHaveBeenCalledTimes(1);
-    expect(calls).toEqual([]);
+    expect(calls).toEqual(["beginStartReads"]);
   });
 });

@@ -2,6 +2,7 @@
 // the window listeners, in a fixed order. Only the shared-settings import is
 // awaited; the rest runs as one uninterrupted sequence.
 import {
+  beginStartReads,
   listenFileDrop,
   listenFileOwnership,
   listenOpenFiles,
@@ -49,12 +50,17 @@ function loadViewState(): void {
   settingsState.letterSpacing = view.letterSpacing;
 }
 
+/** The frame after the start's tabs (or none) are in place: the end of a start, for the start-up benchmark. */
+function markStartShown(): void {
+  requestAnimationFrame(() => performance.mark("nebri-start-shown"));
+}
+
 function windowSteps(): StartStep[] {
   if (editorState.isDetachedWindow) return [["restoreDetachedTab", restoreDetachedTab]];
   return [
     ["watchWindowGeometry", watchWindowGeometry],
     ["restoreWorkspace", restoreWorkspace],
-    ["loadInitialFiles", loadInitialFiles],
+    ["loadInitialFiles", () => loadInitialFiles().finally(markStartShown)],
     ["listenOpenFiles", listenOpenFiles],
   ];
 }
@@ -92,6 +98,8 @@ export function startSequence(): StartStep[] {
 }
 
 export async function startPage(): Promise<void> {
+  // The native side reads the session and the launch's file meanwhile.
+  if (!editorState.isDetachedWindow) beginStartReads();
   if ((await importSharedSettingsOrGoOn()) === "changed") {
     window.location.reload();
     return;

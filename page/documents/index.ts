@@ -55,7 +55,7 @@ export {
   scheduleSessionSave,
 } from "./session-save";
 export { followEditsInDocuments } from "./follow-edits";
-export { loadInitialFiles, readSavedSession, restoreSession } from "./session-restore";
+export { beginStartReads, loadInitialFiles, readSavedSession, restoreSession } from "./session-restore";
 export { watchWindowGeometry } from "./window-geometry";
 export {
   registerDocumentListeners,

@@ -107,6 +107,8 @@ describe("openDocumentPaths", () => {
   beforeEach(() => {
     vi.mocked(listen).mockReset();
     vi.mocked(emit).mockReset();
+    // Another window is up, so each open asks about its path.
+    native.windows = [{ label: "main" }, { label: "detached-b" }];
   });
   const activeTitle = () => editorState.openTabs.find((tab) => tab.id === editorState.activeTabId)?.path ?? null;
 

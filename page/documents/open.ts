@@ -7,7 +7,8 @@ import { editorState } from "../editor/state";
 import { insertOpenTab, setOpenTabs } from "../editor/tab-list";
 import { makeUntitledTab, type EditorTab } from "../editor/tab-record";
 import { dialog, getCurrentWindow, hasNativeBridge, listen, type DragDropPayload } from "../shell";
-import { readFileByteLength, readFileText, readPathKind } from "./file-commands";
+import { earlyOrFreshText, takeEarlyRead } from "./early-reads";
+import { readFileByteLength, readPathKind } from "./file-commands";
 import { rememberFingerprint } from "./fingerprints";
 import { askLargeFileMode } from "./large-file-prompt";
 import { queryFileOwner, requestFocusFileTab } from "./ownership-wiring";
@@ -57,7 +58,8 @@ async function openOne(path: string, road: OpenRoad): Promise<OpenOutcome> {
     return null;
   }
   try {
-    const size = await readFileByteLength(path);
+    const early = takeEarlyRead(path);
+    const size = await (early?.size ?? readFileByteLength(path));
     let lightweight = false;
     if (size !== null && size >= LARGE_FILE_BYTES) {
       road.beforeDialog();
@@ -66,7 +68,7 @@ async function openOne(path: string, road: OpenRoad): Promise<OpenOutcome> {
       lightweight = choice === "lightweight";
     }
     showRenderLoading();
-    const raw = await readFileText(path);
+    const raw = await earlyOrFreshText(path, early);
     // Another open of the same path may have finished while this one waited.
     const opened = findOpenTab(path);
     if (opened) {

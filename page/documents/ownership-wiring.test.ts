@@ -8,7 +8,7 @@ import { makeUntitledTab, type EditorTab } from "../editor/tab-record";
 import { settingsState } from "../ui";
 import { emit, listen } from "../shell";
 import { handleTabClaim, queryFileOwner } from "./ownership-wiring";
-import { resetDocumentsTest } from "../test-support/test-native";
+import { native, resetDocumentsTest } from "../test-support/test-native";
 import { connectPanelsToDocuments } from "../app/wiring/panel-hooks";
 import { connectDocumentsToEditor } from "./wiring";
 import { makeTabClaim } from "./transfer";
@@ -25,7 +25,14 @@ beforeEach(() => {
 });
 
 describe("queryFileOwner", () => {
+  it("asks nobody and answers no owner at once when this is the only window", async () => {
+    expect(await queryFileOwner("/w/a.txt")).toBeNull();
+    expect(emit).not.toHaveBeenCalled();
+    expect(listen).not.toHaveBeenCalled();
+  });
+
   it("answers the owner that replies to this question", async () => {
+    native.windows = [{ label: "main" }, { label: "detached-b" }];
     let handler: ((event: { event: string; payload: unknown }) => void) | null = null;
     vi.mocked(listen).mockImplementationOnce(async (_event, h) => {
       handler = h as typeof handler;
@@ -40,6 +47,7 @@ describe("queryFileOwner", () => {
   });
 
   it("gives up with no owner when nobody answers", async () => {
+    native.windows = [{ label: "main" }, { label: "detached-b" }];
     vi.useFakeTimers();
     const owner = queryFileOwner("/w/a.txt");
     await vi.advanceTimersByTimeAsync(200);

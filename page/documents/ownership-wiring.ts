@@ -6,7 +6,7 @@ import { editorState } from "../editor/state";
 import { setOpenTabs } from "../editor/tab-list";
 import type { EditorTab } from "../editor/tab-record";
 import { formatUiText } from "../ui";
-import { emit, emitTo, getCurrentWindow, listen } from "../shell";
+import { emit, emitTo, getAllWindows, getCurrentWindow, listen } from "../shell";
 import { closeEmptyWindow, releaseRemovedTabs } from "./close";
 import { getTabTitle, renderTabBar } from "./tab-bar";
 import { activateTab } from "./tab-switch";
@@ -41,8 +41,21 @@ export function watchTabClaims(watcher: (claim: TabClaim) => void): () => void {
   return () => claimWatchers.delete(watcher);
 }
 
+async function hasOtherWindow(): Promise<boolean> {
+  try {
+    const own = ownLabel();
+    return (await getAllWindows()).some((window) => window.label !== own);
+  } catch (error) {
+    console.warn("Failed to list the windows.", error);
+    return true;
+  }
+}
+
 /** The label of another window that has the path open, or null after a short wait. */
 export async function queryFileOwner(path: string): Promise<string | null> {
+  // Alone, nobody can answer: the wait would only hold up the open (the
+  // start's files above all).
+  if (!(await hasOtherWindow())) return null;
   const requestId = crypto.randomUUID();
   let finish: (owner: string | null) => void = () => undefined;
   const answered = new Promise<string | null>((resolve) => (finish = resolve));

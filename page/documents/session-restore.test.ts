@@ -6,7 +6,7 @@ vi.mock("../editor", async () => (await import("../test-support/test-native")).e
 import { el } from "../ui";
 import { showTabInEditor } from "../editor";
 import { editorState } from "../editor/state";
-import { loadInitialFiles } from "./session-restore";
+import { beginStartReads, loadInitialFiles } from "./session-restore";
 import { runSessionSave } from "./session-save";
 import { documentsState } from "./state";
 import { answer, callsOf, resetDocumentsTest } from "../test-support/test-native";
@@ -80,6 +80,18 @@ describe("loadInitialFiles", () => {
     expect(editorState.openTabs).toHaveLength(2);
     expect(editorState.activeTabId).toBe("b");
     expect(callsOf("read_file_text")).toHaveLength(0);
+  });
+
+  it("takes the answers of reads sent early and asks nothing twice", async () => {
+    storedSession({ sessionTabs: [savedTab("a", "/w/a.txt")], activeTabId: "a" }, ["/w/new.txt"]);
+    beginStartReads();
+    await loadInitialFiles();
+    expect(editorState.openTabs.map((tab) => [tab.path, tab.text])).toEqual([
+      ["/w/a.txt", "text"],
+      ["/w/new.txt", "disk"],
+    ]);
+    expect(editorState.activeTabId).toBe(editorState.openTabs[1].id);
+    expect(["initial_file_paths", "saved_app_state", "read_file_text"].map((command) => callsOf(command).length)).toEqual([1, 1, 1]);
   });
 
   it("opens the command-line files after the restored tabs", async () => {

@@ -6,6 +6,7 @@ import { editorState } from "../editor/state";
 import { setOpenTabs } from "../editor/tab-list";
 import type { EditorTab } from "../editor/tab-record";
 import { invoke } from "../shell";
+import { dropEarlyReads, readEarly, settle, type Settled } from "./early-reads";
 import { checkTabsForExternalChanges } from "./external-changes";
 import { openDocumentPaths } from "./open";
 import { isSamePath, toDisplayPath } from "./paths";
@@ -58,9 +59,10 @@ function mergeRestoredTabs(restored: EditorTab[]): EditorTab[] {
   return [...restored, ...kept];
 }
 
-export async function restoreSession(): Promise<void> {
+/** Restores the session `read` brings (read here when not given). */
+export async function restoreSession(read: Promise<SavedSession | null> = readSavedSession()): Promise<void> {
   const token = showRenderLoading();
-  const session = await readSavedSession();
+  const session = await read;
   if (!session) {
     hideRenderLoading(token);
     return;
@@ -91,18 +93,49 @@ async function readInitialFilePaths(): Promise<string[]> {
   return paths.filter((path): path is string => typeof path === "string" && path !== "");
 }
 
+interface StartReads {
+  paths: Promise<Settled<string[]>>;
+  session: Promise<SavedSession | null>;
+}
+
+let startReads: StartReads | null = null;
+
+/**
+ * Sends the start's questions (the files named at launch, the stored
+ * session, the text of the file to be shown) while the page is still being
+ * set up; `loadInitialFiles` takes the answers.
+ */
+export function beginStartReads(): void {
+  if (startReads) return;
+  const paths = settle(readInitialFilePaths());
+  const session = readSavedSession();
+  startReads = { paths, session };
+  // Only the last one is drawn at start (the others are read in turn as
+  // before), and a file the session has is not read at all.
+  void Promise.all([paths, session]).then(([read, restored]) => {
+    const last = read.ok ? read.value.at(-1) : undefined;
+    if (last === undefined) return;
+    const path = toDisplayPath(last);
+    if (!restored?.tabs.some((tab) => isSamePath(normalizeSavedTab(tab)?.path ?? null, path))) readEarly(path);
+  });
+}
+
 export async function loadInitialFiles(): Promise<void> {
   try {
+    beginStartReads();
+    const reads = startReads!;
+    startReads = null;
     let initialPaths: string[] | null = null;
-    try {
-      initialPaths = await readInitialFilePaths();
-    } catch (error) {
-      console.warn("Initial file loading needs the window shell.", error);
+    const paths = await reads.paths;
+    if (paths.ok) initialPaths = paths.value;
+    else {
+      console.warn("Initial file loading needs the window shell.", paths.error);
       cancelRenderLoading();
     }
-    await restoreSession();
+    await restoreSession(reads.session);
     if (initialPaths && initialPaths.length > 0) await openDocumentPaths(initialPaths);
   } finally {
+    dropEarlyReads();
     documentsState.sessionReady = true;
     scheduleSessionSave();
   }

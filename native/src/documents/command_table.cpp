@@ -60,7 +60,9 @@ void add_document_commands(CommandTable& table) {
                      (void)default_path;
                      reply(make_error("This save dialog is only used on Windows."));
                    }});
-  table.push_back(sync("saved_app_state", [](Ctx context, Args, Label, Reply reply) {
+  // Read at every start with every tab's text: on a worker, so the window
+  // paints its first frames while the store is read.
+  table.push_back(on_worker("saved_app_state", [](Ctx context, Args, Label, Reply reply) {
     reply(to_json(saved_app_state(context.app)));
   }));
   table.push_back(sync("save_workspace_state", [](Ctx context, Args args, Label, Reply reply) {
