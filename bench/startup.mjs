@@ -2,8 +2,9 @@
 // 20,000-line file named on the command line: exec of the editor, its web
 // process spawned, the page's navigation start, its script running (fetched
 // through the app scheme, parsed, its modules evaluated), the page built, and
-// the first frame with the start's text (the page's own performance marks). Also the peak resident memory of the
-// empty editor's processes. Figures only: nothing here fails on speed.
+// the first frame with the start's text (the page's own performance marks).
+// Also the peak resident memory of the empty editor's processes. Figures
+// only: nothing here fails on speed.
 //
 //   xvfb-run -a dbus-run-session --config-file=e2e/dbus-session.conf -- node bench/startup.mjs [runs]
 import { readFileSync, writeFileSync } from "node:fs";
