@@ -151,6 +151,21 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
   g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_create_view), nullptr);
 }
 
+// WebKit draws a caret that must not blink through a caret animation that
+// asks for the next frame as soon as one is done: with the desktop's
+// blinking turned off, a focused editor drew about 60 frames a second for as
+// long as it stayed idle. A blink period too long to ever run out looks the
+// same (the caret stays on, and every key starts it anew) and draws nothing
+// while idle. It is set for this process alone and before the first web view.
+void keep_steady_caret_idle() {
+  GtkSettings* settings = gtk_settings_get_default();
+  if (settings == nullptr) return;
+  gboolean blink = TRUE;
+  g_object_get(settings, "gtk-cursor-blink", &blink, nullptr);
+  if (blink) return;
+  g_object_set(settings, "gtk-cursor-blink", TRUE, "gtk-cursor-blink-time", G_MAXINT, nullptr);
+}
+
 std::string app_data_folder(const CommandContext& commands, const char* leaf) {
   auto base = commands.app.app_data_dir();
   if (base) return (base.value() / leaf).string();
@@ -186,6 +201,7 @@ void Shell::setup_web_context() {
   auto* home = g_get_user_cache_dir();
   auto cache_dir = std::string(home) + "/com.nebri.desktop/webview";
   gtk_window_set_default_icon(default_window_icon());
+  keep_steady_caret_idle();
   g_autoptr(WebKitWebsiteDataManager) data = webkit_website_data_manager_new(
       "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr);
   web_context_ = webkit_web_context_new_with_website_data_manager(data);
