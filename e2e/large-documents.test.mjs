@@ -126,6 +126,24 @@ describe("large documents in the real window", () => {
     for (const environment of environments) assert.ok(environment.includes("WEBKIT_DISABLE_DMABUF_RENDERER=1"));
   });
 
+  test("a drawn window runs no animation; the render loader's spinner turns only while the loader shows", async () => {
+    await showTab("big.js");
+    // CSS animations only: the loader's own fades are transitions that end by themselves.
+    const running = `return document.getAnimations()
+      .filter((animation) => animation instanceof CSSAnimation && animation.playState === "running")
+      .map((animation) => animation.effect?.target?.className ?? "")`;
+    // An endless animation, even of a hidden element, keeps the web view drawing frames while idle.
+    assert.deepEqual(await driver().executeScript(running), []);
+    const loader = `document.getElementById("editor-render-loader").dataset.visible`;
+    await driver().executeScript(`${loader} = "true"`);
+    try {
+      assert.deepEqual(await driver().executeScript(running), ["editor-render-spinner"]);
+    } finally {
+      await driver().executeScript(`${loader} = "false"`);
+    }
+    assert.deepEqual(await driver().executeScript(running), []);
+  });
+
   test("the last rows of a 1 MiB file are highlighted once scrolled to", async () => {
     await showTab("big.js");
     const drawn = await driver().executeScript("return document.getElementById('highlight-layer').childElementCount");
