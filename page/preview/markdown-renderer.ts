@@ -9,6 +9,7 @@ import { sub } from "@mdit/plugin-sub";
 import { sup } from "@mdit/plugin-sup";
 import { tasklist } from "@mdit/plugin-tasklist";
 import { linkRulesPlugin } from "./link-rules";
+import { mathBoundsPlugin } from "./math-bounds";
 import { taskOffsetsPlugin } from "./task-offsets";
 
 /** Highlighted HTML for a fence whose info word names a known language, else "". */
@@ -43,6 +44,7 @@ export function createMarkdownRenderer(hljs: HLJSApi): MarkdownIt {
       maxExpand: 1000,
       logger: () => "ignore" as const,
     })
+    .use(mathBoundsPlugin)
     .use(taskOffsetsPlugin)
     .use(linkRulesPlugin);
   return md;
