@@ -2,6 +2,9 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 
 vi.mock("../shell/bridge", () => ({ invoke: vi.fn(() => Promise.resolve(null)) }));
 
+import hljs from "highlight.js/lib/common";
+import { createBlockRenderer } from "./block-render";
+import { createMarkdownRenderer } from "./markdown-renderer";
 import { renderMarkdownPreview } from "./markdown-preview";
 
 function article(): HTMLElement {
@@ -106,4 +109,19 @@ it("numbers task boxes across the whole document, so every label ticks its own b
   expect(ids).toEqual(["task-item-0", "task-item-1", "task-item-2"]);
   const targets = [...documentElement.querySelectorAll("label[for]")].map((label) => label.getAttribute("for"));
   expect(targets).toEqual(ids);
+});
+
+it("a document of many link references renders each block once with them, its keys no longer than its blocks", () => {
+  const md = createMarkdownRenderer(hljs);
+  const renderBlocks = createBlockRenderer(md);
+  const count = 1000;
+  const paragraphs = Array.from({ length: count }, (_, index) => `See [r${index}] and > [q${index}].`);
+  const definitions = Array.from({ length: count }, (_, index) => `[r${index}]: https://example.com/${index}\n[q${index}]: /q/${index}`);
+  const text = `${paragraphs.join("\n\n")}\n\n> [inner]: /inner\n\nLast [inner].\n\n${definitions.join("\n")}\n`;
+  const blocks = renderBlocks(text);
+  expect(blocks.map((block) => block.html).join("")).toBe(md.render(text));
+  const keys = blocks.reduce((sum, block) => sum + block.key.length, 0);
+  expect(keys).toBeLessThan(4 * text.length);
+  // The same references again: every block's key is the same, so the blocks are kept.
+  expect(renderBlocks(`${text}`).map((block) => block.key)).toEqual(blocks.map((block) => block.key));
 });

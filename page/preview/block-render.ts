@@ -63,6 +63,15 @@ export type BlockRenderer = (text: string) => RenderedBlock[];
 
 export function createBlockRenderer(md: MarkdownIt): BlockRenderer {
   const cache = new Map<string, string>();
+  // Keys name the references by a number, so a key stays as long as its block:
+  // equal numbers mean equal references (a number is never given twice, and
+  // the numbers of this renderer are its own, apart from another's).
+  const namespace = crypto.randomUUID();
+  let references = { text: "", id: 0 };
+  const referencesId = (text: string): string => {
+    if (text !== references.text) references = { text, id: references.id + 1 };
+    return `${namespace}:${references.id}`;
+  };
   const remember = (key: string, html: string): void => {
     cache.set(key, html);
     if (cache.size > CACHE_LIMIT) cache.delete(cache.keys().next().value!);
@@ -78,7 +87,8 @@ export function createBlockRenderer(md: MarkdownIt): BlockRenderer {
 
   /** One block's HTML from its own lines, or null when alone they would not form the same block. */
   const renderAlone = (source: string, shape: string, references: BlockEnv["references"]): string | null => {
-    const env: BlockEnv = { references: { ...references } };
+    // Reads find the document's references; a definition inside the block lands on the block's own layer.
+    const env: BlockEnv = { references: Object.create(references ?? null) as BlockEnv["references"] };
     const tokens = md.parse(source, env);
     if (blockShape(tokens, 0) !== shape) return null;
     return md.renderer.render(tokens, md.options, env);
@@ -91,8 +101,8 @@ export function createBlockRenderer(md: MarkdownIt): BlockRenderer {
     const env: BlockEnv = {};
     const tokens: Token[] = [];
     md.block.parse(text, md, env, tokens);
-    const references = env.references ?? {};
-    const referenceKey = JSON.stringify(references);
+    const documentReferences = env.references ?? {};
+    const referenceKey = referencesId(JSON.stringify(documentReferences));
     const starts = lineStarts(text);
     const blocks: RenderedBlock[] = [];
     for (const group of topLevelGroups(tokens)) {
@@ -107,7 +117,7 @@ export function createBlockRenderer(md: MarkdownIt): BlockRenderer {
       const key = `${referenceKey}\u0001${shape}\u0001${source}`;
       let html = cached(key);
       if (html === undefined) {
-        const alone = renderAlone(source, shape, references);
+        const alone = renderAlone(source, shape, documentReferences);
         if (alone === null) return whole();
         html = alone;
         remember(key, html);
