@@ -59,6 +59,7 @@ window_status=$(mktemp)
     window bench/large-documents.mjs "$(pick 2 1)" $(pick "" quick)
     window bench/freeze.mjs replace $(pick "" --mb=1)
     window bench/long-lines.mjs "$(pick 4 2)"
+    window bench/preview-freeze.mjs
     window bench/wrap-mode.mjs "$(pick 2 1)" "$(pick 30 4)"
     run flock --exclusive "$lock" node bench/online.mjs "$(pick 20 1)"
     window bench/lsp-check.mjs "$(pick 5 1)"

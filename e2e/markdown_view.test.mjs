@@ -29,7 +29,7 @@ test("a .md file opens rendered; tree, source toggle, task tick and undo", async
   const path = writeDocument(profile, "notes.md", longDocument);
   const { driver, stop } = await startEditor(profile, { args: [path] });
   try {
-    await waitFor(driver, "return document.querySelector('#markdown-document .katex') !== null");
+    await waitFor(driver, "return document.querySelector('#markdown-document .katex') !== null && !document.getElementById('markdown-document').hasAttribute('aria-busy')");
     assert.equal(await driver.executeScript("return document.getElementById('markdown-preview').hidden"), false);
     assert.equal(await driver.executeScript("return document.getElementById('markdown-outline').hidden"), false);
 

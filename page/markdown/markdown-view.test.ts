@@ -26,7 +26,10 @@ function openMarkdownTab(text: string, path = "/notes/read.md"): EditorTab {
 
 async function showPreview(): Promise<void> {
   updateMarkdownPreview();
-  await vi.waitFor(() => expect(el("markdown-document").childElementCount).toBeGreaterThan(0));
+  await vi.waitFor(() => {
+    expect(el("markdown-document").childElementCount).toBeGreaterThan(0);
+    expect(el("markdown-document").hasAttribute("aria-busy")).toBe(false);
+  });
 }
 
 beforeEach(() => {

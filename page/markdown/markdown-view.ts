@@ -98,34 +98,59 @@ function showRawText(text: string, error: unknown): void {
   el("markdown-document").replaceChildren(pre);
 }
 
-async function renderPreview(tab: EditorTab, text: string, newTab: boolean, focusOffset: string | null): Promise<void> {
+/** The tree shows from its first row on, so that its rows are laid out as they come. */
+function showOutline(shown: boolean): void {
+  el("markdown-outline").hidden = !shown;
+  el("markdown-outline-resizer").hidden = !shown;
+  setOutlineWidth(markdownState.outlineWidth);
+}
+
+async function renderPreview(tab: EditorTab, text: string, autoExpand: boolean | undefined, focusOffset: string | null): Promise<void> {
   try {
     const chunk = await loadPreviewChunk();
     if (!isCurrent(tab, text)) return;
     const outline = outlineStateOf(tab);
     const documentElement = el("markdown-document");
-    const result = chunk.renderMarkdownPreview(
+    const startScroll = documentElement.scrollTop;
+    const run = chunk.startMarkdownPreview(
       text,
       documentElement,
       el("markdown-outline-items"),
       outline.collapsed,
       markdownPageHooks.getTabTitle(tab),
       tab.markdownGuide ? undefined : (offset, checked) => toggleTask(tab, text, offset, checked),
-      newTab ? (markdownState.previewThemePanel?.autoExpandOutline ?? true) : undefined,
+      autoExpand,
+      { onOutlineShown: () => showOutline(true) },
     );
-    el("markdown-outline").hidden = !result.hasOutline;
-    el("markdown-outline-resizer").hidden = !result.hasOutline;
+    markdownState.previewRun = { cancel: run.cancel, tab, autoExpand };
+    const result = await run.result;
+    if (!result || !isCurrent(tab, text)) return;
+    markdownState.previewRun = null;
+    documentElement.removeAttribute("aria-busy");
+    showOutline(result.hasOutline);
     el("markdown-outline").scrollTop = outline.scrollTop;
-    setOutlineWidth(markdownState.outlineWidth);
-    documentElement.scrollTop = (tab.markdownGuide ?? tab.markdownView)?.scrollTop ?? 0;
+    // A long document shows while it is built: one the user scrolled meanwhile stays where it is.
+    if (documentElement.scrollTop === startScroll) documentElement.scrollTop = (tab.markdownGuide ?? tab.markdownView)?.scrollTop ?? 0;
     if (focusOffset !== null) {
       const box = documentElement.querySelector<HTMLElement>(`input[data-markdown-task-offset="${focusOffset}"]`);
       box?.focus({ preventScroll: true });
     }
     askImageConsent(tab, result.images, chunk.loadMarkdownRemoteImages);
   } catch (error) {
-    if (isCurrent(tab, text)) showRawText(text, error);
+    if (isCurrent(tab, text)) {
+      markdownState.previewRun = null;
+      el("markdown-document").removeAttribute("aria-busy");
+      showRawText(text, error);
+    }
   }
+}
+
+/** Stops an unfinished render; answers the outline's auto-expand flag it was given, when it was for the tab. */
+function cancelPreviewRun(tab: EditorTab | null): boolean | undefined {
+  const running = markdownState.previewRun;
+  markdownState.previewRun = null;
+  running?.cancel();
+  return running && running.tab === tab ? running.autoExpand : undefined;
 }
 
 /** Shows, renders again or hides the preview for the active tab. */
@@ -135,6 +160,8 @@ export function updateMarkdownPreview(): void {
   setThemeButtonMode(tab !== null);
   if (tab === markdownState.previewedTab && text === markdownState.previewedText) return;
   const newTab = tab !== markdownState.previewedTab;
+  // A newer text replaces an unfinished render, which may not have set the tab's folds yet.
+  const unfinishedAutoExpand = cancelPreviewRun(tab);
   const focusOffset = focusedTaskOffset();
   dropImageQuestion();
   savePositions(markdownState.previewedTab);
@@ -146,7 +173,13 @@ export function updateMarkdownPreview(): void {
     el("markdown-document").replaceChildren();
     el("markdown-outline-items").replaceChildren();
   }
-  if (!tab || text === null) return;
+  if (!tab || text === null) {
+    el("markdown-document").removeAttribute("aria-busy");
+    return;
+  }
+  // Until the render is in place: a long document shows block by block.
+  el("markdown-document").setAttribute("aria-busy", "true");
   editorHooks.hideSuggestions();
-  void renderPreview(tab, text, newTab, focusOffset);
+  const autoExpand = newTab ? (markdownState.previewThemePanel?.autoExpandOutline ?? true) : unfinishedAutoExpand;
+  void renderPreview(tab, text, autoExpand, focusOffset);
 }

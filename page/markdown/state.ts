@@ -26,6 +26,8 @@ export const markdownState = {
   /** The tab whose content the preview shows, and the text of its last render. */
   previewedTab: null as EditorTab | null,
   previewedText: null as string | null,
+  /** The render still putting `previewedText` in place, or null once it is shown. */
+  previewRun: null as { cancel: () => void; tab: EditorTab; autoExpand: boolean | undefined } | null,
   /** Receives the answer of the open image question. */
   pendingImageConsent: null as ((approved: boolean) => void) | null,
   imageLoadController: null as AbortController | null,

@@ -55,51 +55,85 @@ function keptState(article: HTMLElement): ArticleState | null {
 }
 
 /**
- * Makes the article show the blocks; answers the views of all blocks in
- * order and those that were created by this call (the others were kept).
+ * Makes the article show the blocks, one block per `next` call in document
+ * order, so that a long document can be put in place over several tasks.
+ * Each block keeps the elements of an unchanged block of the article or gets
+ * new ones; until `finish`, the article holds the blocks placed so far
+ * followed by the old blocks not taken, whose task boxes are disabled.
  */
-export function patchBlocks(article: HTMLElement, blocks: readonly RenderedBlock[]): { views: BlockView[]; created: BlockView[] } {
-  const old = keptState(article);
-  if (!old) article.replaceChildren();
-  const pool = new Map<string, BlockView[]>();
-  for (const view of old?.blocks ?? []) {
-    const list = pool.get(view.key);
-    if (list) list.push(view);
-    else pool.set(view.key, [view]);
-  }
-  const parse = document.createElement("template");
-  const created: BlockView[] = [];
-  const views = blocks.map((block) => {
-    const kept = pool.get(block.key)?.shift();
-    if (kept) return kept;
-    const view = createBlockView(block, parse);
-    created.push(view);
-    return view;
-  });
-  for (const list of pool.values()) for (const view of list) for (const node of view.nodes) node.remove();
-  let cursor: ChildNode | null = article.firstChild;
-  let count = 0;
-  for (const view of views) {
-    for (const node of view.nodes) {
-      count += 1;
-      if (node === cursor) cursor = cursor.nextSibling;
-      else article.insertBefore(node, cursor);
+export class BlockPatch {
+  readonly views: BlockView[] = [];
+  private readonly old: BlockView[];
+  private readonly pool = new Map<string, BlockView[]>();
+  private readonly taken = new Set<BlockView>();
+  private readonly parse = document.createElement("template");
+  private cursor: ChildNode | null;
+  private count = 0;
+  private taskNumber = 0;
+  private ended = false;
+
+  constructor(
+    private readonly article: HTMLElement,
+    private readonly blocks: readonly RenderedBlock[],
+  ) {
+    const kept = keptState(article);
+    if (!kept) article.replaceChildren();
+    this.old = kept?.blocks ?? [];
+    for (const view of this.old) {
+      const list = this.pool.get(view.key);
+      if (list) list.push(view);
+      else this.pool.set(view.key, [view]);
     }
+    this.cursor = article.firstChild;
+    // Until their block is placed again, the old boxes' offsets are those of the old text.
+    for (const view of this.old) for (const [box, offset] of view.tasks) if (offset !== null) box.disabled = true;
   }
-  let taskNumber = 0;
-  views.forEach((view, index) => {
-    const start = blocks[index]!.start;
+
+  get done(): boolean {
+    return this.views.length >= this.blocks.length;
+  }
+
+  /**
+   * Puts the next block in place; answers its view and whether it was
+   * created now. Its task boxes get their offsets in the text and their ids.
+   */
+  next(): { view: BlockView; created: boolean } {
+    const block = this.blocks[this.views.length]!;
+    const kept = this.pool.get(block.key)?.shift();
+    const view = kept ?? createBlockView(block, this.parse);
+    if (kept) this.taken.add(kept);
+    this.views.push(view);
+    for (const node of view.nodes) {
+      this.count += 1;
+      if (node === this.cursor) this.cursor = node.nextSibling;
+      else this.article.insertBefore(node, this.cursor);
+    }
     for (const [box, offset, label] of view.tasks) {
-      const value = offset === null ? null : String(start + offset);
+      const value = offset === null ? null : String(block.start + offset);
       if (value !== null && box.getAttribute(TASK_OFFSET) !== value) box.setAttribute(TASK_OFFSET, value);
       // Each block numbers its boxes from 0; in the document they count on.
-      const id = `task-item-${taskNumber++}`;
+      const id = `task-item-${this.taskNumber++}`;
       if (box.id !== id) {
         box.id = id;
         label?.setAttribute("for", id);
       }
     }
-  });
-  articles.set(article, { blocks: views, nodes: count });
-  return { views, created };
+    return { view, created: kept === undefined };
+  }
+
+  /** After the last block: the old blocks left over go. */
+  finish(): void {
+    this.ended = true;
+    for (const view of this.old) if (!this.taken.has(view)) for (const node of view.nodes) node.remove();
+    articles.set(this.article, { blocks: this.views, nodes: this.count });
+  }
+
+  /** Stops before the end: the article's blocks as they stand stay known, for the next patch to keep. */
+  abandon(): void {
+    if (this.ended) return;
+    this.ended = true;
+    const left = this.old.filter((view) => !this.taken.has(view));
+    const nodes = left.reduce((sum, view) => sum + view.nodes.length, this.count);
+    articles.set(this.article, { blocks: [...this.views, ...left], nodes });
+  }
 }

@@ -1,6 +1,6 @@
 // The contents tree beside the preview: one row per non-empty heading,
 // nested by level, with fold buttons whose state the caller keeps.
-import { uniqueSlug } from "./slugs";
+import { SlugTable } from "./slugs";
 
 export type OutlineIcons = { chevron: () => Element; document: () => Element };
 
@@ -11,8 +11,6 @@ export type OutlineResult = {
   slugs: Map<string, HTMLElement>;
   hasOutline: boolean;
 };
-
-const HEADINGS = "h1, h2, h3, h4, h5, h6";
 
 /** The heading's text without KaTeX's hidden MathML copy, trimmed. */
 export function headingText(heading: Element): string {
@@ -39,6 +37,8 @@ function createRow(rowClass: string, buttonClass: string): { item: HTMLLIElement
   return { item, row, button };
 }
 
+const FIRST_BATCH = 64;
+
 type OpenHeading = { level: number; key: string; item: HTMLLIElement; row: HTMLDivElement; children: HTMLUListElement | null };
 
 function createFoldButton(parent: OpenHeading, list: HTMLUListElement, folds: Set<string>, icons: OutlineIcons): HTMLButtonElement {
@@ -62,28 +62,49 @@ function createFoldButton(parent: OpenHeading, list: HTMLUListElement, folds: Se
   return button;
 }
 
-export function buildOutline(
-  documentElement: HTMLElement,
-  title: string,
-  folds: Set<string>,
-  autoExpand: boolean | undefined,
-  icons: OutlineIcons,
-  headingElements?: readonly HTMLElement[],
-): OutlineResult {
-  const root = document.createElement("ul");
-  const headings = document.createElement("ul");
-  headings.id = "markdown-document-headings";
-  const slugs = new Map<string, HTMLElement>();
-  const stack: OpenHeading[] = [];
-  const pendingFolds: Array<() => void> = [];
-  let number = 0;
-  for (const heading of headingElements ?? documentElement.querySelectorAll<HTMLElement>(HEADINGS)) {
-    number += 1;
+/**
+ * Builds the contents tree one heading at a time, in document order, in
+ * place: the container shows the tree from its first heading on, so rows
+ * are laid out as they come rather than all at once at the end.
+ */
+export class OutlineBuilder {
+  private readonly root = document.createElement("ul");
+  private readonly headings = document.createElement("ul");
+  private readonly slugTable = new SlugTable<HTMLElement>();
+  private readonly stack: OpenHeading[] = [];
+  private number = 0;
+  /** Top-level rows not yet in the tree, and how many are. */
+  private readonly waiting: HTMLLIElement[] = [];
+  private shownRows = 0;
+
+  constructor(
+    private readonly container: HTMLElement,
+    private readonly documentElement: HTMLElement,
+    private readonly title: string,
+    private readonly folds: Set<string>,
+    private readonly autoExpand: boolean | undefined,
+    private readonly icons: OutlineIcons,
+    /** Called when the tree gets its first heading and shows in the container. */
+    private readonly onShown: () => void = () => {},
+  ) {
+    this.headings.id = "markdown-document-headings";
+  }
+
+  /** Slug → heading, for in-document links: filled as headings are added. */
+  get slugs(): Map<string, HTMLElement> {
+    return this.slugTable.slugs;
+  }
+
+  /** The next heading element of the document. */
+  add(heading: HTMLElement): void {
+    const { root, stack, folds, icons, documentElement } = this;
+    this.number += 1;
+    const number = this.number;
     const text = headingText(heading);
-    if (text === "") continue;
+    if (text === "") return;
     const id = `markdown-heading-${number}`;
     heading.id = id;
-    slugs.set(uniqueSlug(text, slugs), heading);
+    this.slugTable.claim(text, heading);
     const level = Number(heading.tagName.slice(1));
     while (stack.length > 0 && stack[stack.length - 1]!.level >= level) stack.pop();
     const { item, row, button: link } = createRow("markdown-outline-row", "markdown-outline-link");
@@ -101,32 +122,48 @@ export function buildOutline(
         const list = document.createElement("ul");
         list.id = `markdown-children-${number}`;
         parent.children = list;
-        if (autoExpand === false) folds.add(parent.key);
+        if (this.autoExpand === false) folds.add(parent.key);
         parent.item.append(list);
-        pendingFolds.push(() => parent.row.prepend(createFoldButton(parent, list, folds, icons)));
+        // Labelled by the parent row's text, which is its link's.
+        parent.row.prepend(createFoldButton(parent, list, folds, icons));
       }
       parent.children.append(item);
     } else {
-      headings.append(item);
+      if (this.shownRows === 0 && this.waiting.length === 0) this.show();
+      this.waiting.push(item);
+      // The tree takes new rows in batches that grow with it, so that the
+      // rows already shown are laid out again only a few times.
+      if (this.waiting.length >= Math.max(FIRST_BATCH, this.shownRows / 4)) this.flush();
     }
     stack.push({ level, key: `${id}:${text}`, item, row, children: null });
   }
-  // Fold buttons are labelled by their row's text, so they join once the rows are complete.
-  for (const addFold of pendingFolds) addFold();
-  const hasOutline = headings.childElementCount > 0;
-  if (hasOutline) {
-    const { item, button: label } = createRow(
-      "markdown-outline-row markdown-outline-document-row",
-      "markdown-outline-document-label",
-    );
-    const name = document.createElement("span");
-    name.textContent = title;
-    label.append(icons.document(), name);
-    label.addEventListener("click", () => {
-      documentElement.scrollTop = 0;
-    });
-    item.append(headings);
-    root.append(item);
+
+  private flush(): void {
+    this.shownRows += this.waiting.length;
+    this.headings.append(...this.waiting);
+    this.waiting.length = 0;
   }
-  return { tree: root, slugs, hasOutline };
+
+  /** The document-title row over the headings, in the container. */
+  private show(): void {
+    const { item, button: label } = createRow("markdown-outline-row markdown-outline-document-row", "markdown-outline-document-label");
+    const name = document.createElement("span");
+    name.textContent = this.title;
+    label.append(this.icons.document(), name);
+    label.addEventListener("click", () => {
+      this.documentElement.scrollTop = 0;
+    });
+    item.append(this.headings);
+    this.root.append(item);
+    this.container.replaceChildren(this.root);
+    this.onShown();
+  }
+
+  /** The tree of every heading added; with none, the container holds an empty list. */
+  finish(): OutlineResult {
+    this.flush();
+    const hasOutline = this.headings.childElementCount > 0;
+    if (!hasOutline) this.container.replaceChildren(this.root);
+    return { tree: this.root, slugs: this.slugs, hasOutline };
+  }
 }

@@ -10,12 +10,28 @@ export function slugBase(text: string): string {
   return slug === "" ? "section" : slug;
 }
 
-/** The first free slug: the base, else the base with "-1", "-2" and so on. */
-export function uniqueSlug(text: string, taken: ReadonlySet<string> | ReadonlyMap<string, unknown>): string {
-  const base = slugBase(text);
-  if (!taken.has(base)) return base;
-  for (let suffix = 1; ; suffix += 1) {
-    const slug = `${base}-${suffix}`;
-    if (!taken.has(slug)) return slug;
+/**
+ * The slugs of one document, in heading order: each heading gets the first
+ * free slug, its base or else the base with "-1", "-2" and so on.
+ */
+export class SlugTable<T> {
+  readonly slugs = new Map<string, T>();
+  /** Per base, the suffix below which every numbered slug is taken. */
+  private readonly nextSuffix = new Map<string, number>();
+
+  /** Gives the target the first free slug of the text, and answers it. */
+  claim(text: string, target: T): string {
+    const base = slugBase(text);
+    let slug = base;
+    if (this.slugs.has(base)) {
+      // Slugs are only ever added, so a suffix found taken stays taken: the
+      // search goes on from where the last one for this base stopped.
+      let suffix = this.nextSuffix.get(base) ?? 1;
+      while (this.slugs.has(`${base}-${suffix}`)) suffix += 1;
+      this.nextSuffix.set(base, suffix + 1);
+      slug = `${base}-${suffix}`;
+    }
+    this.slugs.set(slug, target);
+    return slug;
   }
 }

@@ -1,0 +1,51 @@
+// Prints, for hostile Markdown opened in the real window, the time until its
+// preview shows complete and the longest gap between animation frames from
+// the open until then (target: every gap at most 100 ms): a 10 MB
+// document, 20,000 equal headings and a formula of 10,000 nested fractions.
+// Each opens in an editor of its own. With NEBRI_BENCH_SMOKE=1
+// (bench/run-all.sh --smoke) the inputs are a tenth of that or less: one
+// quick pass that shows it still works. Figures only: nothing here fails on
+// speed.
+//
+//   xvfb-run -a dbus-run-session --config-file=e2e/dbus-session.conf -- node bench/preview-freeze.mjs [big] [headings] [formula]
+import { writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { makeProfile, startEditor } from "../e2e/harness.mjs";
+import { timedOperationScript } from "../e2e/big-input.mjs";
+import { openPreviewScript, previewInputs, previewStateScript } from "../e2e/preview-input.mjs";
+
+const smoke = process.env.NEBRI_BENCH_SMOKE === "1";
+/** A figure, not a limit: an old build froze for minutes here. */
+const OPERATION_LIMIT_MS = 20 * 60 * 1000;
+const TARGET_GAP_MS = 100;
+
+const inputs = {
+  big: () => previewInputs.bigDocument(smoke ? 0.3e6 : 10e6),
+  headings: () => previewInputs.manyHeadings(smoke ? 2000 : 20000),
+  formula: () => previewInputs.nestedFormula(smoke ? 1000 : 10000),
+};
+const only = process.argv.slice(2);
+
+for (const [key, make] of Object.entries(inputs)) {
+  if (only.length > 0 && !only.includes(key)) continue;
+  const input = make();
+  const profile = makeProfile();
+  const path = join(profile.home, input.file);
+  writeFileSync(path, input.text);
+  const { driver, stop } = await startEditor(profile);
+  try {
+    await driver.manage().setTimeouts({ script: OPERATION_LIMIT_MS });
+    const open = openPreviewScript.replace("arguments[0]", JSON.stringify(path)).replace("return true;", "");
+    const { ms, longestGap, finished } = await driver.executeAsyncScript(
+      timedOperationScript(open, `(() => { ${previewStateScript(input)} })().shown`),
+      OPERATION_LIMIT_MS,
+    );
+    console.log(
+      `preview of the ${input.name}: ${finished ? `shown after ${ms.toFixed(0)} ms` : `not shown after ${(ms / 1000).toFixed(0)} s`}, ` +
+        `longest gap between frames ${longestGap.toFixed(0)} ms (target: gap <= ${TARGET_GAP_MS} ms)`,
+    );
+  } finally {
+    await stop();
+    profile.remove();
+  }
+}

@@ -1,0 +1,89 @@
+// Hostile Markdown for the preview, and a page script that opens a file
+// and tells, at each call, whether its preview is shown and right; shared by
+// the tests and the benchmark of the preview's bounded work.
+
+const MB = 1000 * 1000;
+
+/** About `bytes` of sections, paragraphs, lists, code and some math; ends with a known paragraph. */
+function bigDocument(bytes = 10 * MB) {
+  const lines = [];
+  let length = 0;
+  let sections = 0;
+  for (let index = 0; length < bytes; index += 1) {
+    let block;
+    if (index % 25 === 0) {
+      sections += 1;
+      block = `## Section ${sections}`;
+    } else if (index % 23 === 0) block = `- [ ] task ${index}\n- item with \`code ${index}\`\n- [x] done ${index}`;
+    else if (index % 19 === 0) block = `\`\`\`js\nconst value${index} = compute(${index}, "text");\n\`\`\``;
+    else if (index % 47 === 0) block = `Math $a_{${index}} + b^2 = \\frac{${index}}{2}$ in a line.`;
+    else block = `Paragraph ${index} with **bold**, _emphasis_, \`code\`, a [link](https://example.com/${index}) and [a section](#section-${index % 90}).`;
+    lines.push(block, "");
+    length += block.length + 2;
+  }
+  lines.push("The end of the big document.", "");
+  const text = lines.join("\n");
+  return {
+    name: `${(text.length / MB).toFixed(1)} MB document`,
+    file: "big.md",
+    text,
+    headings: sections,
+    shown: `doc.querySelectorAll("h2").length === ${sections} && doc.lastElementChild?.textContent === "The end of the big document."`,
+  };
+}
+
+/** `count` equal headings, one a line: every slug after the first is numbered. */
+function manyHeadings(count = 20000) {
+  const text = "## Step\n".repeat(count);
+  return {
+    name: `${count.toLocaleString("en")} headings`,
+    file: "headings.md",
+    text,
+    headings: count,
+    shown: `doc.querySelectorAll("h2").length === ${count} && doc.lastElementChild?.id === "markdown-heading-${count}"`,
+  };
+}
+
+/** One display formula of `depth` nested fractions: shown as an error box with its source. */
+function nestedFormula(depth = 10000) {
+  const formula = `${"\\frac{1}{".repeat(depth)}x${"}".repeat(depth)}`;
+  return {
+    name: `formula of ${depth.toLocaleString("en")} nested fractions`,
+    file: "formula.md",
+    text: `# Formula\n\n$$\n${formula}\n$$\n`,
+    headings: 1,
+    shown: `(() => {
+      const box = doc.querySelector(".katex-error");
+      return box !== null && box.textContent.trim() === ${JSON.stringify(formula)} && doc.querySelector(".katex-html") === null;
+    })()`,
+  };
+}
+
+export const previewInputs = { bigDocument, manyHeadings, nestedFormula };
+
+/**
+ * A page script (executeScript, argument: the input's path) that opens the
+ * file as a second launch does and answers at once; the large-file prompt
+ * is answered with the full mode by `previewStateScript`.
+ */
+export const openPreviewScript = `
+  const path = arguments[0];
+  setTimeout(() => document.dispatchEvent(new CustomEvent("nebri:call", { detail: JSON.stringify({ id: Math.floor(Math.random() * 1e9),
+    command: "shell:event|emit", args: { event: "open-files", payload: { paths: [path] } } }) })), 0);
+  return true;`;
+
+/**
+ * A page script: { busy, shown } for the input: whether the preview is
+ * still being built, and whether it is complete and right (document and
+ * contents tree).
+ */
+export function previewStateScript(input) {
+  return `
+    const modal = document.getElementById("large-file-modal");
+    if (modal && !modal.hidden) document.getElementById("large-file-full").click();
+    const doc = document.getElementById("markdown-document");
+    const busy = doc.getAttribute("aria-busy") === "true";
+    const rows = document.querySelectorAll("#markdown-outline-items .markdown-outline-link").length;
+    const shown = !busy && !document.getElementById("markdown-outline").hidden && rows === ${input.headings} && (${input.shown});
+    return { busy, shown };`;
+}

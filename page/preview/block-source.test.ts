@@ -1,0 +1,57 @@
+import { describe, expect, it, vi } from "vitest";
+import type { RenderedBlock } from "./block-render";
+import { BlockSource, type BlockReply, type BlockRequest, type BlockWorker } from "./block-source";
+
+const blocksOf = (text: string): RenderedBlock[] => [{ key: text, html: `<p>${text}</p>`, start: 0 }];
+
+function fakeWorker() {
+  const requests: BlockRequest[] = [];
+  const worker: BlockWorker = {
+    postMessage: (request) => requests.push(request),
+    terminate: vi.fn(),
+    onmessage: null,
+    onerror: null,
+  };
+  const reply = (data: BlockReply) => worker.onmessage!(new MessageEvent("message", { data }));
+  return { worker, requests, reply };
+}
+
+describe("the source of rendered blocks", () => {
+  it("answers a text replaced by a newer one with null and ignores its late reply", async () => {
+    const { worker, requests, reply } = fakeWorker();
+    const source = new BlockSource(blocksOf, () => worker);
+    const first = source.render("one");
+    const second = source.render("two");
+    expect(await first).toBeNull();
+    reply({ id: requests[0]!.id, blocks: blocksOf("stale") });
+    reply({ id: requests[1]!.id, blocks: blocksOf("two") });
+    expect(await second).toEqual(blocksOf("two"));
+    expect(requests.map((request) => request.text)).toEqual(["one", "two"]);
+  });
+
+  it("passes on a parser error from the worker", async () => {
+    const { worker, requests, reply } = fakeWorker();
+    const source = new BlockSource(blocksOf, () => worker);
+    const answer = source.render("bad");
+    reply({ id: requests[0]!.id, error: "RangeError: Maximum call stack size exceeded." });
+    await expect(answer).rejects.toThrow("Maximum call stack size exceeded");
+  });
+
+  it("renders on this thread when the worker fails, the waiting text and later ones", async () => {
+    const { worker } = fakeWorker();
+    const renderHere = vi.fn(blocksOf);
+    const source = new BlockSource(renderHere, () => worker);
+    const waiting = source.render("one");
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    worker.onerror!(new Event("error"));
+    expect(await waiting).toEqual(blocksOf("one"));
+    expect(await source.render("two")).toEqual(blocksOf("two"));
+    expect(worker.terminate).toHaveBeenCalled();
+    expect(renderHere.mock.calls.map(([text]) => text)).toEqual(["one", "two"]);
+  });
+
+  it("without a worker renders on this thread", async () => {
+    const source = new BlockSource(blocksOf, null);
+    expect(await source.render("one")).toEqual(blocksOf("one"));
+  });
+});

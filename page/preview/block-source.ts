@@ -1,0 +1,87 @@
+// Where the preview's rendered blocks come from: a worker that parses and
+// renders the text off the page's thread, or, where there is no worker (or
+// it failed), the same renderer on this thread. Only the newest text
+// counts: asking for another answers the one before with null.
+import type { RenderedBlock } from "./block-render";
+
+export type BlockRequest = { id: number; text: string };
+export type BlockReply = { id: number; blocks: RenderedBlock[] } | { id: number; error: string };
+
+/** The part of a Worker that the source uses. */
+export type BlockWorker = {
+  postMessage(request: BlockRequest): void;
+  terminate(): void;
+  onmessage: ((event: MessageEvent<BlockReply>) => void) | null;
+  onerror: ((event: Event) => void) | null;
+};
+
+type Waiting = { id: number; text: string; resolve: (blocks: RenderedBlock[] | null) => void; reject: (error: unknown) => void };
+
+export class BlockSource {
+  private worker: BlockWorker | null = null;
+  private waiting: Waiting | null = null;
+  private lastId = 0;
+
+  constructor(
+    private readonly renderHere: (text: string) => RenderedBlock[],
+    private createWorker: (() => BlockWorker) | null,
+  ) {}
+
+  /** The blocks of the text, or null when a newer text was asked for first. */
+  render(text: string): Promise<RenderedBlock[] | null> {
+    this.waiting?.resolve(null);
+    this.waiting = null;
+    const id = ++this.lastId;
+    return new Promise((resolve, reject) => {
+      const worker = this.workerToUse();
+      if (!worker) {
+        this.renderNow(text, resolve, reject);
+        return;
+      }
+      this.waiting = { id, text, resolve, reject };
+      worker.postMessage({ id, text });
+    });
+  }
+
+  private renderNow(text: string, resolve: Waiting["resolve"], reject: Waiting["reject"]): void {
+    try {
+      resolve(this.renderHere(text));
+    } catch (error) {
+      reject(error);
+    }
+  }
+
+  private workerToUse(): BlockWorker | null {
+    if (this.worker || !this.createWorker) return this.worker;
+    const create = this.createWorker;
+    this.createWorker = null;
+    try {
+      this.worker = create();
+    } catch (error) {
+      console.error("The preview renders on the page: its worker did not start.", error);
+      return null;
+    }
+    this.worker.onmessage = (event) => this.receive(event.data);
+    this.worker.onerror = (event) => this.fail(event);
+    return this.worker;
+  }
+
+  private receive(reply: BlockReply): void {
+    const waiting = this.waiting;
+    if (!waiting || reply.id !== waiting.id) return;
+    this.waiting = null;
+    if ("error" in reply) waiting.reject(new Error(reply.error));
+    else waiting.resolve(reply.blocks);
+  }
+
+  /** A worker that could not load or broke: the waiting text and every later one render here. */
+  private fail(event: Event): void {
+    console.error("The preview renders on the page: its worker failed.", event);
+    event.preventDefault();
+    this.worker?.terminate();
+    this.worker = null;
+    const waiting = this.waiting;
+    this.waiting = null;
+    if (waiting) this.renderNow(waiting.text, waiting.resolve, waiting.reject);
+  }
+}

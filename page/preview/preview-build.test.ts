@@ -1,0 +1,119 @@
+import { afterEach, describe, expect, it, vi } from "vitest";
+
+vi.mock("../shell/bridge", () => ({ invoke: vi.fn(() => Promise.resolve(null)) }));
+
+import { renderMarkdownPreview, startMarkdownPreview } from "./markdown-preview";
+
+const TEXT = [
+  "# Guide",
+  "",
+  "Intro with $x^2$ and [a link](#usage) and ![pic](https://example.com/a.png).",
+  "",
+  "## Usage",
+  "",
+  "- [ ] one",
+  "- [x] two",
+  "",
+  "### Usage",
+  "",
+  "## Usage",
+  "",
+  "> ## Quoted",
+  "",
+  "#",
+  "",
+  "## Last",
+  "",
+  "Done [ref].",
+  "",
+  "[ref]: https://example.com/",
+].join("\n");
+
+function place() {
+  const documentElement = document.createElement("article");
+  const outline = document.createElement("div");
+  document.body.append(documentElement, outline);
+  return { documentElement, outline, folds: new Set<string>() };
+}
+
+afterEach(() => {
+  document.body.replaceChildren();
+});
+
+/** Renders in runs of one block per slice; answers the places and the result. */
+async function renderSliced(text: string, autoExpand?: boolean) {
+  const target = place();
+  const run = startMarkdownPreview(text, target.documentElement, target.outline, target.folds, "notes.md", () => {}, autoExpand, { slice: 0 });
+  return { ...target, result: await run.result };
+}
+
+describe("a preview built in slices", () => {
+  it.each([
+    ["expanded", undefined],
+    ["folded", false],
+  ])("shows what a render at once shows, its tree %s", async (_name, autoExpand) => {
+    const whole = place();
+    const expected = renderMarkdownPreview(TEXT, whole.documentElement, whole.outline, whole.folds, "notes.md", () => {}, autoExpand);
+    const sliced = await renderSliced(TEXT, autoExpand);
+    expect(sliced.documentElement.innerHTML).toBe(whole.documentElement.innerHTML);
+    expect(sliced.outline.innerHTML).toBe(whole.outline.innerHTML);
+    expect([...sliced.folds]).toEqual([...whole.folds]);
+    expect(sliced.result?.hasOutline).toBe(expected.hasOutline);
+    expect([...sliced.result!.images.keys()]).toEqual([...expected.images.keys()]);
+  });
+
+  it("shows each block and the tree from its first heading on before the last is placed, and a run that is cancelled answers null", async () => {
+    const target = place();
+    const shown = vi.fn();
+    const run = startMarkdownPreview(TEXT, target.documentElement, target.outline, target.folds, "notes.md", undefined, undefined, {
+      slice: 0,
+      onOutlineShown: shown,
+    });
+    // One task later the run has placed its first block, the title.
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect([...target.documentElement.children].map((child) => child.tagName)).toEqual(["H1"]);
+    expect(target.outline.querySelector(".markdown-outline-document-label")?.textContent).toBe("notes.md");
+    expect(shown).toHaveBeenCalledTimes(1);
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    run.cancel();
+    expect(await run.result).toBeNull();
+    expect(target.documentElement.childElementCount).toBe(2);
+  });
+
+  it("a newer text replaces an unfinished run, keeps the blocks it placed, and ends as a fresh render", async () => {
+    const target = place();
+    const first = startMarkdownPreview(TEXT, target.documentElement, target.outline, target.folds, "notes.md", () => {}, undefined, { slice: 0 });
+    await vi.waitFor(() => expect(target.documentElement.querySelector("ul")).not.toBeNull());
+    const title = target.documentElement.querySelector("h1");
+    first.cancel();
+    const edited = TEXT.replace("- [x] two", "- [x] two\n- [ ] three").replace("## Last", "## Final");
+    const second = startMarkdownPreview(edited, target.documentElement, target.outline, target.folds, "notes.md", () => {}, undefined, { slice: 0 });
+    const result = await second.result;
+    expect(await first.result).toBeNull();
+    expect(target.documentElement.querySelector("h1")).toBe(title);
+    const fresh = place();
+    const expected = renderMarkdownPreview(edited, fresh.documentElement, fresh.outline, fresh.folds, "notes.md", () => {});
+    expect(target.documentElement.innerHTML).toBe(fresh.documentElement.innerHTML);
+    expect(target.outline.innerHTML).toBe(fresh.outline.innerHTML);
+    expect(result?.hasOutline).toBe(expected.hasOutline);
+  });
+
+
+  it("an old task box waits disabled until its block is placed again, then ticks at its offset in the new text", async () => {
+    const target = place();
+    const onToggle = vi.fn();
+    await startMarkdownPreview(TEXT, target.documentElement, target.outline, target.folds, "notes.md", onToggle).result;
+    const box = target.documentElement.querySelector<HTMLInputElement>("input[type=checkbox]")!;
+    const edited = `Added first.\n\n${TEXT}`;
+    const run = startMarkdownPreview(edited, target.documentElement, target.outline, target.folds, "notes.md", onToggle, undefined, { slice: 0 });
+    // One task later the run has placed its first block, not yet the list.
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(target.documentElement.firstElementChild?.textContent).toBe("Added first.");
+    expect(box.disabled).toBe(true);
+    await vi.waitFor(() => expect(box.disabled).toBe(false));
+    expect(box.isConnected).toBe(true);
+    box.click();
+    expect(onToggle).toHaveBeenCalledWith(edited.indexOf("- [ ] one") + 3, true);
+    await run.result;
+  });
+});

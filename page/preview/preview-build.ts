@@ -1,0 +1,135 @@
+// Puts rendered blocks into the preview article and builds the contents tree
+// beside it, one block per step, so that a long document can be shown over
+// several tasks; the last step wires what needs the whole document.
+import { attachLinkActivation, type LinkTargets } from "./link-activation";
+import { BlockPatch, type BlockView } from "./block-dom";
+import type { RenderedBlock } from "./block-render";
+import { applyLinkTarget } from "./link-rules";
+import { OutlineBuilder, type OutlineIcons } from "./outline";
+
+export type MarkdownPreviewResult = {
+  hasOutline: boolean;
+  images: Map<string, HTMLElement[]>;
+};
+
+export type TaskToggle = (offset: number, checked: boolean) => void;
+
+/** What the elements of an article act on; kept elements read the newest. */
+type ArticleHandlers = { onToggle: TaskToggle | undefined; targets: LinkTargets };
+
+const handlersByArticle = new WeakMap<HTMLElement, ArticleHandlers>();
+
+function handlersOf(documentElement: HTMLElement, openWebLink: (url: string) => Promise<unknown>): ArticleHandlers {
+  let handlers = handlersByArticle.get(documentElement);
+  if (!handlers) {
+    handlers = { onToggle: undefined, targets: { documentElement, slugs: new Map(), ids: new Map(), openWebLink } };
+    handlersByArticle.set(documentElement, handlers);
+  }
+  return handlers;
+}
+
+/** Every remote image address of the document: waiting placeholders, and images already shown. */
+function collectImages(views: readonly BlockView[]): Map<string, HTMLElement[]> {
+  const images = new Map<string, HTMLElement[]>();
+  for (const view of views) {
+    for (const element of view.images) {
+      const url = element.getAttribute("data-markdown-image")!;
+      let list = images.get(url);
+      if (!list) {
+        list = [];
+        images.set(url, list);
+      }
+      // A placeholder that was replaced by its image is no longer in the document.
+      if (element.isConnected && element.tagName === "SPAN") list.push(element as HTMLElement);
+    }
+  }
+  return images;
+}
+
+function viewElements(view: BlockView, selector: string): HTMLElement[] {
+  const found: HTMLElement[] = [];
+  for (const node of view.nodes) {
+    if (!(node instanceof HTMLElement)) continue;
+    if (node.matches(selector)) found.push(node);
+    found.push(...node.querySelectorAll<HTMLElement>(selector));
+  }
+  return found;
+}
+
+export type PreviewTarget = {
+  documentElement: HTMLElement;
+  outlineContainer: HTMLElement;
+  folds: Set<string>;
+  title: string;
+  onToggleTask: TaskToggle | undefined;
+  autoExpandOutline: boolean | undefined;
+  /** Called when the contents tree gets its first heading and shows. */
+  onOutlineShown?: () => void;
+  icons: OutlineIcons;
+  openWebLink: (url: string) => Promise<unknown>;
+};
+
+export class PreviewBuild {
+  private readonly patch: BlockPatch;
+  private readonly outline: OutlineBuilder;
+  private readonly handlers: ArticleHandlers;
+  private readonly ids = new Map<string, Element>();
+
+  constructor(
+    blocks: readonly RenderedBlock[],
+    private readonly target: PreviewTarget,
+  ) {
+    const { documentElement, outlineContainer, folds, title, autoExpandOutline, icons } = target;
+    if (autoExpandOutline !== undefined) folds.clear();
+    this.patch = new BlockPatch(documentElement, blocks);
+    this.outline = new OutlineBuilder(outlineContainer, documentElement, title, folds, autoExpandOutline, icons, target.onOutlineShown);
+    this.handlers = handlersOf(documentElement, target.openWebLink);
+    this.handlers.onToggle = target.onToggleTask;
+    // Links find the headings and elements placed so far.
+    this.handlers.targets.slugs = this.outline.slugs;
+    this.handlers.targets.ids = this.ids;
+  }
+
+  /** Places the next block; answers false when every block is placed. */
+  step(): boolean {
+    if (this.patch.done) return false;
+    const { view, created } = this.patch.next();
+    const { handlers } = this;
+    if (created) {
+      for (const [box, offset] of view.tasks) {
+        if (offset === null) continue;
+        box.addEventListener("change", () => {
+          handlers.onToggle?.(Number(box.getAttribute("data-markdown-task-offset")), box.checked);
+        });
+      }
+      // The footnote plugin's references and back-references link by "#".
+      for (const link of viewElements(view, "a[href^='#']")) {
+        const target = link.getAttribute("href")!;
+        link.removeAttribute("href");
+        applyLinkTarget((name, value) => link.setAttribute(name, value), target);
+      }
+      for (const link of viewElements(view, "[role='link']")) attachLinkActivation(link, handlers.targets);
+    }
+    const disabled = this.target.onToggleTask === undefined;
+    for (const [box, offset] of view.tasks) if (offset !== null && box.disabled !== disabled) box.disabled = disabled;
+    for (const element of view.idElements) this.ids.set(element.id, element);
+    for (const heading of view.headings) {
+      this.outline.add(heading);
+      if (heading.id) this.ids.set(heading.id, heading);
+    }
+    return true;
+  }
+
+  /** Once every block is placed: the contents tree, the link targets and the images. */
+  finish(): MarkdownPreviewResult {
+    while (this.step());
+    this.patch.finish();
+    const outline = this.outline.finish();
+    return { hasOutline: outline.hasOutline, images: collectImages(this.patch.views) };
+  }
+
+  /** Stops here; the next build of the article keeps what is in place. */
+  abandon(): void {
+    this.patch.abandon();
+  }
+}
