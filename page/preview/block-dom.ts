@@ -69,6 +69,9 @@ export class BlockPatch {
   private readonly parse = document.createElement("template");
   private cursor: ChildNode | null;
   private count = 0;
+  /** New blocks' nodes not yet in the article, and how many nodes the article got so far. */
+  private readonly waiting = document.createDocumentFragment();
+  private shown = 0;
   private taskNumber = 0;
   private ended = false;
 
@@ -103,9 +106,11 @@ export class BlockPatch {
     const view = kept ?? createBlockView(block, this.parse);
     if (kept) this.taken.add(kept);
     this.views.push(view);
+    if (kept) this.flush();
     for (const node of view.nodes) {
       this.count += 1;
-      if (node === this.cursor) this.cursor = node.nextSibling;
+      if (!kept) this.waiting.append(node);
+      else if (node === this.cursor) this.cursor = node.nextSibling;
       else this.article.insertBefore(node, this.cursor);
     }
     for (const [box, offset, label] of view.tasks) {
@@ -121,8 +126,23 @@ export class BlockPatch {
     return { view, created: kept === undefined };
   }
 
+  /**
+   * At the end of a slice: new blocks join the article in batches that grow
+   * with it, so that the blocks already shown are laid out again only a few
+   * times while a long document is built.
+   */
+  endSlice(): void {
+    if (this.waiting.childNodes.length >= this.shown / 4) this.flush();
+  }
+
+  private flush(): void {
+    this.shown += this.waiting.childNodes.length;
+    this.article.insertBefore(this.waiting, this.cursor);
+  }
+
   /** After the last block: the old blocks left over go. */
   finish(): void {
+    this.flush();
     this.ended = true;
     for (const view of this.old) if (!this.taken.has(view)) for (const node of view.nodes) node.remove();
     articles.set(this.article, { blocks: this.views, nodes: this.count });
@@ -131,6 +151,7 @@ export class BlockPatch {
   /** Stops before the end: the article's blocks as they stand stay known, for the next patch to keep. */
   abandon(): void {
     if (this.ended) return;
+    this.flush();
     this.ended = true;
     const left = this.old.filter((view) => !this.taken.has(view));
     const nodes = left.reduce((sum, view) => sum + view.nodes.length, this.count);

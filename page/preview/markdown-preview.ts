@@ -99,6 +99,7 @@ export function startMarkdownPreview(
       do {
         if (!build.step()) return build.finish();
       } while (performance.now() < end);
+      build.endSlice();
       await nextTask();
       if (cancelled) return null;
     }

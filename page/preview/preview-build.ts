@@ -120,6 +120,11 @@ export class PreviewBuild {
     return true;
   }
 
+  /** Ends a slice of steps: what they placed shows, now or with a later slice. */
+  endSlice(): void {
+    this.patch.endSlice();
+  }
+
   /** Once every block is placed: the contents tree, the link targets and the images. */
   finish(): MarkdownPreviewResult {
     while (this.step());
