@@ -152,6 +152,22 @@ export function applyTextEditInPlace(
 }
 
 /**
+ * The change that brings `text` up to the composition running in `#editor`:
+ * the text composed so far in place of the selection it began over, or of
+ * what an earlier commit put there. Null without one.
+ */
+function runningCompositionChange(text: string): TextReplacement | null {
+  const snapshot = editingState.editorCompositionSnapshot;
+  if (!snapshot || editingState.multiCompositionState) return null;
+  const composed = editingState.compositionText;
+  if (text === snapshot.beforeText) return { start: snapshot.beforeStart, end: snapshot.beforeEnd, text: composed };
+  // Committed before: the tab holds an earlier composed text where the selection was.
+  const earlier = text.length - (snapshot.beforeText.length - (snapshot.beforeEnd - snapshot.beforeStart));
+  if (earlier < 0 || snapshot.beforeStart + earlier > text.length) return null;
+  return { start: snapshot.beforeStart, end: snapshot.beforeStart + earlier, text: composed };
+}
+
+/**
  * Brings the tab record up to `#editor` before a save: the selection, and a
  * composition still running in `#editor` (the text composed so far, no undo
  * entry; nothing is drawn).
@@ -166,12 +182,9 @@ export function commitEditorToTab(selectionStart?: number, selectionEnd?: number
   if (isInputLineFocused() && editingState.inputLineStart !== null) {
     ({ start, end } = getEditorSelection());
   }
-  const snapshot = editingState.editorCompositionSnapshot;
-  if (snapshot && !editingState.multiCompositionState && snapshot.beforeText === tab.text) {
-    const change = { start: snapshot.beforeStart, end: snapshot.beforeEnd, text: editingState.compositionText };
-    if (change.start !== change.end || change.text !== "") {
-      dispatchEdit(tab, { changes: [change], selection: [{ start, end }], cause: "composition" }, { undo: "none" });
-    }
+  const change = runningCompositionChange(tab.text);
+  if (change && (change.start !== change.end || change.text !== "")) {
+    dispatchEdit(tab, { changes: [change], selection: [{ start, end }], cause: "composition" }, { undo: "none" });
   }
   writeTabSelection(tab, start, end);
 }

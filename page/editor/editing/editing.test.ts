@@ -99,7 +99,7 @@ import { undoHistory } from "../model/history";
 import { redoLastEdit, undoLastEdit } from "./undo";
 import { writeEditorValue } from "./mirror";
 import { getEditorSelection, setDocumentSelection } from "./selection";
-import { holdsWholeDocument } from "./area-window";
+import { holdsWholeDocument, writeAreaText } from "./area-window";
 
 let tab: EditorTab;
 
@@ -113,7 +113,8 @@ function openDocument(text: string, caret = text.length, caretEnd = caret, path:
   // jsdom lays nothing out; give the text area a view.
   Object.defineProperty(editor(), "clientWidth", { value: 800, configurable: true });
   Object.defineProperty(editor(), "clientHeight", { value: 480, configurable: true });
-  editor().value = text;
+  // As a tab is shown: what #editor holds of the text is known.
+  writeAreaText(text, 0, caret);
   editor().focus();
   editor().setSelectionRange(caret, caretEnd);
   syncInputLineEditor(text, caret, caretEnd);
@@ -419,6 +420,27 @@ describe("composition", () => {
     expect(documentState()).toEqual({ text: "日", start: 1, end: 1 });
     expect(undoLastEdit()).toBe(true);
     expect(tab.text).toBe(longText);
+  });
+
+  it("gives a save during a composition in #editor the text composed so far, each time, and one undo entry at its end", () => {
+    openDocument("one\ntwo", 1, 5);
+    editor().focus();
+    editor().setSelectionRange(1, 5);
+    editor().dispatchEvent(new CompositionEvent("compositionstart", { data: "" }));
+    performInput(editor(), "insertCompositionText", "k", true);
+    commitEditorToTab();
+    expect(tab.text).toBe("okwo");
+    editor().setSelectionRange(1, 2);
+    performInput(editor(), "insertCompositionText", "かな", true);
+    commitEditorToTab();
+    expect(tab.text).toBe("oかなwo");
+    editor().setSelectionRange(1, 3);
+    performInput(editor(), "insertFromComposition", "仮名", false);
+    editor().dispatchEvent(new CompositionEvent("compositionend", { data: "仮名" }));
+    expect(tab.text).toBe("o仮名wo");
+    expect(undoHistory.undoStacks.get(tab.id)).toHaveLength(1);
+    expect(undoLastEdit()).toBe(true);
+    expect(documentState()).toEqual({ text: "one\ntwo", start: 1, end: 5 });
   });
 
   it("treats the commit inputs after a finished composition as ordinary edits", () => {
