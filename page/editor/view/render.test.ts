@@ -14,6 +14,7 @@ import { renderLineCountChange, renderPasteRows } from "./row-splice";
 import { addTab, mountViewTestPage } from "../../test-support/view-test-page";
 import { highlightLayer, lineNumbersList, minimapContent, viewState } from "./view-state";
 import { editTabText } from "../../test-support/test-edits";
+import { applyTextEdit } from "../editing/document";
 
 /** Makes the tab active and draws it the way a full render does. */
 function show(tab: EditorTab): void {
@@ -141,7 +142,8 @@ describe("a long document", () => {
     expect(highlightLayer().children[1]!.querySelector(".multiline-comment")).not.toBeNull();
     // Closing the comment on the first line while the slices still run.
     expect(part("editor-area").dataset.deferredHighlight).toBe("true");
-    editTabText(tab, tab.text.replace("/* opened", "/* opened */"));
+    // Typed as a user types it: the edit path draws the rows whose comment state it changed.
+    applyTextEdit(9, 9, " */", 12, 12);
     for (let frame = 0; frame < 20 && part("editor-area").dataset.deferredHighlight; frame += 1) await vi.advanceTimersToNextFrame();
     expect(part("editor-area").dataset.deferredHighlight).toBeUndefined();
     expect(highlightLayer().querySelectorAll(".is-pending-highlight")).toHaveLength(0);
