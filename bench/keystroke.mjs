@@ -11,7 +11,7 @@
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { Key } from "selenium-webdriver";
-import { makeProfile, startEditor, waitFor } from "../e2e/harness.mjs";
+import { makeProfile, startEditor, waitFor, waitWithin } from "../e2e/harness.mjs";
 import { LARGE_LINE_COUNT, sourceLines } from "./source-text.mjs";
 
 const keys = Number(process.argv[2] ?? 40);
@@ -72,7 +72,7 @@ const drawnDocumentRows = `(() => {
 /** Types x and Backspace in turn in the middle of the file and prints the figures. */
 async function measureKeystrokes(rows) {
   const line = Math.floor(rows / 2) + 1;
-  await waitFor(driver, `return ${drawnDocumentRows} === ${rows + 1}`, 120000);
+  await waitFor(driver, `return ${drawnDocumentRows} === ${rows + 1}`);
   // The input line may hold the focus and its own caret from the start; the
   // caret is placed until it sticks.
   const placeCaret = `
@@ -87,15 +87,15 @@ async function measureKeystrokes(rows) {
     return document.activeElement === input && input.value.startsWith("  const value${line} ") || null`;
   for (let attempt = 0; attempt < 10; attempt += 1) {
     await driver.executeScript(placeCaret);
-    if (await waitFor(driver, caretPlaced, 1000).catch(() => null)) break;
+    if (await waitWithin(driver, 1000, caretPlaced).catch(() => null)) break;
   }
-  await waitFor(driver, caretPlaced, 5000);
+  await waitFor(driver, caretPlaced);
   await driver.executeScript("window.__keystrokes = []; window.__scriptTimes = [];");
   for (let index = 0; index < keys; index += 1) {
     await driver.actions().sendKeys(index % 2 === 0 ? "x" : Key.BACK_SPACE).perform();
     await new Promise((resolve) => setTimeout(resolve, 60));
   }
-  const keystrokes = await waitFor(driver, `return window.__keystrokes.length >= ${keys} ? window.__keystrokes : null`, 30000);
+  const keystrokes = await waitFor(driver, `return window.__keystrokes.length >= ${keys} ? window.__keystrokes : null`);
   const scripts = await driver.executeScript("return window.__scriptTimes");
   console.log(
     `keystroke to painted row, ${rows} lines: median ${ms(median(keystrokes))}, p95 ${ms(percentile(keystrokes, 0.95))}; ` +
@@ -104,15 +104,15 @@ async function measureKeystrokes(rows) {
 }
 
 try {
-  await waitFor(driver, "return document.querySelectorAll('#tab-list .tab').length === 2", 60000);
+  await waitFor(driver, "return document.querySelectorAll('#tab-list .tab').length === 2");
   await (await tabNamed("large.js")).click();
   await measureKeystrokes(lineCount);
   await (await tabNamed("small.js")).click();
   await measureKeystrokes(smallLineCount);
   // The view cache holds 20,000 rows in all: the small file goes, so the large one can keep its view.
   await (await tabNamed("small.js")).findElement({ css: ".tab-close" }).click();
-  await waitFor(driver, "return document.querySelectorAll('#tab-list .tab').length === 1", 10000);
-  await waitFor(driver, `return ${drawnDocumentRows} === ${lineCount + 1}`, 120000);
+  await waitFor(driver, "return document.querySelectorAll('#tab-list .tab').length === 1");
+  await waitFor(driver, `return ${drawnDocumentRows} === ${lineCount + 1}`);
 
   // Tab switch back to the large file, with its persistent view and after it went stale.
   const switchBack = async () => {
@@ -123,7 +123,6 @@ try {
       driver,
       `return /\\/ \\d{6,} chars/.test(document.getElementById("document-count").textContent) && document.querySelector('.editor-area').dataset.renderLoading === undefined
          ? new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))).then(() => performance.now()) : null`,
-      60000,
     );
     return finished - started;
   };
@@ -133,7 +132,7 @@ try {
   console.log(`tab switch to the ${lineCount}-line file with a cached view (${await areaData("tabRenderCache")}): ${ms(cached)}`);
   // Leaving it with a selection keeps no view: the next switch draws it anew.
   await driver.actions().keyDown(Key.SHIFT).sendKeys(Key.ARROW_RIGHT).keyUp(Key.SHIFT).perform();
-  await waitFor(driver, "const editor = document.getElementById('editor'); return editor.selectionEnd > editor.selectionStart", 5000);
+  await waitFor(driver, "const editor = document.getElementById('editor'); return editor.selectionEnd > editor.selectionStart");
   await driver.sleep(200);
   await driver.findElement({ css: "#new-file" }).click();
   await driver.sleep(300);
@@ -160,11 +159,10 @@ try {
     window.__pasteStart = 0;
     document.addEventListener("paste", () => (window.__pasteStart = performance.now()), { capture: true, once: true });`);
   await driver.actions().keyDown(Key.CONTROL).sendKeys("v").keyUp(Key.CONTROL).perform();
-  const shown = await waitFor(driver, `return ${drawnDocumentRows} >= 10000 ? performance.now() - window.__pasteStart : null`, 60000);
+  const shown = await waitFor(driver, `return ${drawnDocumentRows} >= 10000 ? performance.now() - window.__pasteStart : null`);
   const highlighted = await waitFor(
     driver,
     `return ${drawnDocumentRows} >= 10000 && !document.querySelector('.editor-area').dataset.deferredPasteRender ? performance.now() - window.__pasteStart : null`,
-    120000,
   );
   console.log(`10,000-line paste: rows shown after ${ms(shown)}, all highlighted after ${ms(highlighted)} (an untitled tab: plain text, no grammar)`);
 } finally {

@@ -12,7 +12,7 @@
 // only the 5,000- and 10,000-line files.
 import { mkdirSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { editorBinary, makeProfile, startEditor, waitFor } from "../e2e/harness.mjs";
+import { editorBinary, makeProfile, startEditor, waitFor, waitWithin } from "../e2e/harness.mjs";
 
 const runs = Number(process.argv[2] ?? 2);
 const only = process.argv[3] ?? null;
@@ -179,13 +179,13 @@ async function benchManyFiles() {
     const started = Date.now();
     const { driver, stop } = await startEditor(profile, { args: files });
     try {
-      const open = await waitFor(driver, "return document.querySelectorAll('#tab-list button.tab').length === 50", 240000).catch(() => null);
+      const open = await waitWithin(driver, 240000, "return document.querySelectorAll('#tab-list button.tab').length === 50").catch(() => null);
       if (open === null) {
         const count = await driver.executeScript("return document.querySelectorAll('#tab-list button.tab').length");
         console.log(`  run ${run + 1}: only ${count} of 50 tabs open after ${((Date.now() - started) / 1000).toFixed(0)} s`);
         continue;
       }
-      await waitFor(driver, "return document.getElementById('editor-render-loader').dataset.visible !== 'true'", 60000);
+      await waitFor(driver, "return document.getElementById('editor-render-loader').dataset.visible !== 'true'");
       times.push(Date.now() - started);
     } finally {
       await stop();

@@ -6,7 +6,7 @@
 //   xvfb-run -a dbus-run-session --config-file=e2e/dbus-session.conf -- node bench/open.mjs [runs] [open|restore]
 import { mkdirSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { editorBinary, makeProfile, startEditor, waitFor } from "../e2e/harness.mjs";
+import { editorBinary, makeProfile, startEditor, waitFor, waitWithin } from "../e2e/harness.mjs";
 
 const runs = Number(process.argv[2] ?? 3);
 const only = process.argv[3] ?? null;
@@ -119,9 +119,9 @@ async function benchRestore() {
     try {
       let editor = await startEditor(profile, { args: files });
       try {
-        await waitFor(editor.driver, "return document.querySelectorAll('#tab-list button.tab').length === 20", 180000);
+        await waitWithin(editor.driver, 180000, "return document.querySelectorAll('#tab-list button.tab').length === 20");
         // The session store holds all twenty tabs once the first save ran.
-        await waitFor(editor.driver, "return document.querySelector('.editor-area').dataset.sessionSaveMode === 'full'", 60000);
+        await waitFor(editor.driver, "return document.querySelector('.editor-area').dataset.sessionSaveMode === 'full'");
         await new Promise((resolve) => setTimeout(resolve, 500));
       } finally {
         await editor.stop();

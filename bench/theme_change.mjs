@@ -63,7 +63,7 @@ const changes = [
 
 try {
   // The status bar counts the whole document (a long one is not all in the text area).
-  await waitFor(driver, `return Number(/\\/ (\\d+) chars/.exec(document.getElementById("document-count").textContent)?.[1] ?? 0) > 1000000 || null`, 120000);
+  await waitFor(driver, `return Number(/\\/ (\\d+) chars/.exec(document.getElementById("document-count").textContent)?.[1] ?? 0) > 1000000 || null`);
   // The first paint of the large file: its rows are drawn and highlighted.
   await waitFor(driver, "return document.querySelector('#highlight-layer .hljs-keyword, #highlight-layer .hljs-string') && !document.querySelector('.editor-area').dataset.renderLoading || null");
   await driver.executeScript("document.getElementById('syntax-theme-button').click()");

@@ -56,7 +56,7 @@ test("typing, a paste and an undo across a composition", async () => {
     await waitFor(driver, "return !!document.getElementById('new-file')");
     await driver.findElement(By.css("#new-file")).click();
     await driver.findElement(By.css("#editor")).click();
-    await waitFor(driver, "return document.activeElement && document.activeElement.id === 'input-line-editor'", 5000);
+    await waitFor(driver, "return document.activeElement && document.activeElement.id === 'input-line-editor'");
     await driver.actions().sendKeys("one", Key.ENTER, "two").perform();
     await expectAgreement(driver, "one\ntwo");
 
@@ -152,7 +152,7 @@ test("a change on disk reloaded, and a compare side accepted, for a tab in the b
   /** Starts with both files, a.txt in front; b.txt changes on disk while the editor is closed. */
   async function restartWithChange(diskText) {
     const editor = await startEditor(profile, { args: [a, b] });
-    await waitFor(editor.driver, "return document.querySelectorAll('#tab-list button.tab').length === 2 || null", 30000);
+    await waitFor(editor.driver, "return document.querySelectorAll('#tab-list button.tab').length === 2 || null");
     await (await waitFor(editor.driver, tabTitle("a.txt"))).click();
     await waitFor(editor.driver, "return document.getElementById('editor').value === 'front\\n' || null");
     await expectAgreement(editor.driver, "front\n");
@@ -160,7 +160,7 @@ test("a change on disk reloaded, and a compare side accepted, for a tab in the b
     writeFileSync(b, diskText);
     // The restored session checks every tab on disk, the one in front first.
     const next = await startEditor(profile);
-    await waitFor(next.driver, "return !document.getElementById('external-change-modal').hidden && document.getElementById('external-change-path').textContent || null", 30000);
+    await waitFor(next.driver, "return !document.getElementById('external-change-modal').hidden && document.getElementById('external-change-path').textContent || null");
     assert.match(await next.driver.executeScript("return document.getElementById('external-change-path').textContent"), /b\.txt$/);
     return next;
   }

@@ -21,7 +21,7 @@ before(async () => {
   const lines = Array.from({ length: lineCount }, (_, index) => `const value${index + 1} = ${index + 1};`);
   writeFileSync(join(work, "colors.js"), `${lines.join("\n")}\n`);
   session = await startEditor(profile, { args: [join(work, "colors.js")] });
-  await waitFor(driver(), "return document.querySelector('#highlight-layer .hljs-keyword') && document.querySelector('#minimap-track .minimap-line') || null", 60000);
+  await waitFor(driver(), "return document.querySelector('#highlight-layer .hljs-keyword') && document.querySelector('#minimap-track .minimap-line') || null");
 });
 
 after(async () => {
