@@ -1,6 +1,6 @@
 // Big and hostile input in the real window: for each operation its time and
-// the longest gap between painted frames while it runs (measured in the
-// page with requestAnimationFrame, as bench/online.mjs does). Operations: a
+// the longest gap between painted frames while it runs (timed in the page
+// by e2e/big-input.mjs's timedOperationScript, within a limit). Operations: a
 // workspace of 100,000 files to its first row, a folder search of a chain of
 // 2,000 nested folders (query to results drawn), and
 // read_shared_editor_settings with a 2 GiB sparse store file. Figures only.
@@ -10,35 +10,18 @@ import { closeSync, mkdirSync, openSync } from "node:fs";
 import { spawnSync } from "node:child_process";
 import { join } from "node:path";
 import { folderDialogScript, makeProfile, openFolderByDialog, startEditor, waitFor } from "../e2e/harness.mjs";
+import { timedOperationScript } from "../e2e/big-input.mjs";
 
 const runs = Number(process.argv[2] ?? 3);
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const fixed = (value) => value.toFixed(1);
 
-/** Page script: counts the longest gap between frames from now on. */
-const START_GAPS = `
-  const gaps = { last: 0, longest: 0, on: true, began: performance.now() };
-  window.__benchGaps = gaps;
-  const tick = (now) => {
-    if (gaps.last) gaps.longest = Math.max(gaps.longest, now - gaps.last);
-    gaps.last = now;
-    if (gaps.on) requestAnimationFrame(tick);
-  };
-  requestAnimationFrame(tick);`;
+/** How long one operation may take before it is printed as not finished: a figure, not a verdict. */
+const OPERATION_LIMIT_MS = 100000;
 
-/** Runs `start` (page script text) and answers {ms, gap} once `finished` (a page expression) holds. */
-async function measure(driver, start, finished) {
-  await driver.executeScript(START_GAPS);
-  await driver.executeScript(start);
-  let ms = null;
-  while (ms === null) {
-    ms = await driver.executeScript(`return (${finished}) ? performance.now() - window.__benchGaps.began : null`);
-  }
-  return driver.executeAsyncScript(
-    `const [ms, done] = arguments;
-    requestAnimationFrame(() => { window.__benchGaps.on = false; done({ ms, gap: window.__benchGaps.longest }); });`,
-    ms,
-  );
+/** Runs `start` (page script text) and answers {ms, longestGap, finished} once `finished` (a page expression) holds, or at the limit. */
+function measure(driver, start, finished) {
+  return driver.executeAsyncScript(timedOperationScript(start, finished), OPERATION_LIMIT_MS);
 }
 
 const SEARCH = (query) => `
@@ -75,7 +58,12 @@ try {
   const report = async (label, start, finished) => {
     const results = [];
     for (let run = 0; run < runs; run += 1) results.push(await measure(driver, start(run), finished));
-    console.log(`${label}: median ${fixed(median(results.map((r) => r.ms)))} ms, longest gap between frames median ${fixed(median(results.map((r) => r.gap)))} ms, max ${fixed(Math.max(...results.map((r) => r.gap)))} ms (${runs} runs; target 100 ms)`);
+    const unfinished = results.filter((r) => !r.finished).length;
+    const gaps = results.map((r) => r.longestGap);
+    console.log(
+      `${label}: median ${fixed(median(results.map((r) => r.ms)))} ms, longest gap between frames median ${fixed(median(gaps))} ms, max ${fixed(Math.max(...gaps))} ms ` +
+        `(${runs} runs${unfinished ? `, ${unfinished} not finished within ${OPERATION_LIMIT_MS / 1000} s` : ""}; target 100 ms)`,
+    );
   };
   await report(
     "workspace of 100,000 files to its first row",

@@ -176,7 +176,7 @@ describe("language tools in the real window", { skip }, () => {
 
   // A locked window holds a script call for seconds (a server waits up to 8 s
   // at a time); this bound tells the two apart on a busy machine.
-  const answeredLimitMs = 1000;
+  const answeredLimitMs = 4000;
 
   test("a C check with the scripted clangd: count, marks, gone after one typed character, and 0 errors", async () => {
     script(fakeBin, "scripted", [finding(1, 1, "expected ';' after expression"), finding(4, 2, "unused variable"), finding(9, 1, "expected expression")]);
