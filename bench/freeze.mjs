@@ -8,18 +8,23 @@
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { Key } from "selenium-webdriver";
-import { makeProfile, startEditor, waitFor } from "../e2e/harness.mjs";
-import { bigInputs, openFileScript, timedOperationScript } from "../e2e/big-input.mjs";
+import { makeProfile, startEditor, waitFor, waitWithin } from "../e2e/harness.mjs";
+import { bigInputs, countMatches, openFileScript, timedOperationScript } from "../e2e/big-input.mjs";
 
+/** The parts it can run; naming none runs them all. */
+const PARTS = ["replace"];
 const options = process.argv.slice(2);
 const only = options.filter((option) => !option.startsWith("--"));
+const unknown = [...only.filter((name) => !PARTS.includes(name)), ...options.filter((option) => option.startsWith("--") && !/^--mb=/.test(option))];
 /** --mb=N scales the 10 MB inputs down (or up) to N MB, for a quick look. */
 const megabytes = Number(options.find((option) => option.startsWith("--mb="))?.slice(5) ?? 10);
+if (unknown.length > 0 || !(megabytes > 0)) {
+  console.error(`usage: node bench/freeze.mjs [${PARTS.join("|")}] [--mb=N]; not understood: ${unknown.join(" ") || `--mb=${megabytes}`}`);
+  process.exit(2);
+}
 const wanted = (name) => only.length === 0 || only.includes(name);
 /** A figure, not a limit: an old build froze for minutes here. */
 const OPERATION_LIMIT_MS = 20 * 60 * 1000;
-
-const SCAN_WAIT_MS = 10000;
 
 const print = (name, { ms, longestGap, finished }) =>
   console.log(
@@ -45,13 +50,20 @@ async function withEditor(files, work) {
 }
 
 async function benchReplaceAll() {
-  for (const { name, text, find, replace } of [bigInputs.replaceMany(megabytes * 1e6), bigInputs.replaceFew(megabytes * 1e6)]) {
+  for (const { name, text, find, replace, matches } of [bigInputs.replaceMany(megabytes * 1e6), bigInputs.replaceFew(megabytes * 1e6)]) {
+    const found = countMatches(text, find);
+    if (found !== matches) throw new Error(`the input named "${name}" holds ${found} matches of ${find}, not ${matches}`);
     await withEditor({ "big.js": text }, async (driver, paths) => {
       print(`open ${name}`, await driver.executeAsyncScript(openFileScript(paths["big.js"], text.length), OPERATION_LIMIT_MS));
       // As after a user's look at the file: its highlighting drawn and its
-      // whole text scanned (in slices, which no element tells).
-      await waitFor(driver, `return document.querySelector(".editor-area").dataset.deferredHighlight === undefined`);
-      await new Promise((resolve) => setTimeout(resolve, SCAN_WAIT_MS));
+      // whole text scanned (the slices end once the scan has passed the
+      // end and no drawn row waits for it).
+      await waitWithin(
+        driver,
+        OPERATION_LIMIT_MS,
+        `return document.querySelector(".editor-area").dataset.deferredHighlight === undefined
+          && document.querySelector("#highlight-layer .is-pending-highlight") === null`,
+      );
       await driver.executeScript(`document.getElementById("editor").focus()`);
       await driver.actions().keyDown(Key.CONTROL).sendKeys("h").keyUp(Key.CONTROL).perform();
       await waitFor(driver, `return !document.getElementById("replace-panel").hidden`);

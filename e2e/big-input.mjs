@@ -26,7 +26,7 @@ export const bigInputs = {
   replaceMany(bytes = 10 * MB) {
     const rowsPerMatch = Math.floor(bytes / 10000 / 66);
     const text = `${sourceRows(bytes, rowsPerMatch, "function").slice(0, rowsPerMatch * 10000).join("\n")}\n`;
-    return { name: `${(text.length / MB).toFixed(1)} MB, 10,000 matches`, text, find: "function", replace: "fn" };
+    return { name: `${(text.length / MB).toFixed(1)} MB, 10,000 matches`, text, find: "function", replace: "fn", matches: 10000 };
   },
   /** About 10 MB with 28 matches of "needle", spread from the first row to the last. */
   replaceFew(bytes = 10 * MB) {
@@ -34,9 +34,14 @@ export const bigInputs = {
     const step = Math.floor(rows.length / 27);
     for (let match = 0; match < 28; match += 1) rows[Math.min(match * step, rows.length - 1)] += " // needle";
     const text = `${rows.join("\n")}\n`;
-    return { name: `${(text.length / MB).toFixed(1)} MB, 28 matches`, text, find: "needle", replace: "pin" };
+    return { name: `${(text.length / MB).toFixed(1)} MB, 28 matches`, text, find: "needle", replace: "pin", matches: 28 };
   },
 };
+
+/** How many times `find` occurs in `text` (not overlapping), as replace all counts them. */
+export function countMatches(text, find) {
+  return text.split(find).length - 1;
+}
 
 /**
  * A page script (executeAsyncScript, arguments: limit in ms) that runs
