@@ -5,9 +5,9 @@
 // here fails on speed.
 //
 //   xvfb-run -a dbus-run-session --config-file=e2e/dbus-session.conf -- node bench/explorer-large.mjs [runs] [count]
-import { closeSync, mkdirSync, openSync } from "node:fs";
 import { join } from "node:path";
 import { folderDialogScript, makeProfile, startEditor, waitFor } from "../e2e/harness.mjs";
+import { makeManyFiles } from "../e2e/many-files.mjs";
 
 const runs = Number(process.argv[2] ?? 3);
 const count = Number(process.argv[3] ?? 100000);
@@ -48,9 +48,7 @@ const CLOSE_SCRIPT = `document.getElementById("close-folder").click();`;
 const fixed = (value) => (value === null ? "none" : `${value.toFixed(0)} ms`);
 
 const profile = makeProfile();
-const folder = join(profile.home, "many");
-mkdirSync(folder);
-for (let index = 0; index < count; index += 1) closeSync(openSync(join(folder, `f${String(index).padStart(6, "0")}.txt`), "w"));
+const folder = makeManyFiles(join(profile.home, "many"), count);
 const { driver, stop } = await startEditor(profile);
 try {
   await driver.manage().setTimeouts({ script: OPERATION_LIMIT_MS + 60000 });

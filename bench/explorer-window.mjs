@@ -6,13 +6,13 @@
 //   xvfb-run -a dbus-run-session --config-file=e2e/dbus-session.conf -- node bench/explorer-window.mjs [runs]
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { invokeInPage, makeProfile, startEditor, switchToLabel, waitFor } from "../e2e/harness.mjs";
+import { invokeInPage, makeProfile, openFolderByDialog, startEditor, switchToLabel, waitFor } from "../e2e/harness.mjs";
+import { makeManyFolders } from "../e2e/many-files.mjs";
 
 const runs = Number(process.argv[2] ?? 5);
 
 function makeTree(root) {
-  const many = join(root, "many");
-  for (let index = 0; index < 10000; index += 1) mkdirSync(join(many, `sub${index}`), { recursive: true });
+  const many = makeManyFolders(join(root, "many"), 10000);
   const words = ["render", "model", "view", "index", "state", "buffer", "parser", "client"];
   for (let a = 0; a < 20; a += 1) {
     const folder = join(root, "src", `pkg${a}`);
@@ -81,18 +81,7 @@ const many = makeTree(root);
 const { driver, stop } = await startEditor(profile);
 try {
   await waitFor(driver, "return !!document.getElementById('folder-tree')");
-  await driver.executeScript(
-    `const hook = (event) => {
-      const call = JSON.parse(event.detail);
-      if (call.command !== "shell:dialog|open") return;
-      event.stopImmediatePropagation();
-      window.removeEventListener("nebri:call", hook, true);
-      document.dispatchEvent(new CustomEvent("nebri:reply", { detail: JSON.stringify({ id: call.id, ok: arguments[0] }) }));
-    };
-    window.addEventListener("nebri:call", hook, true);
-    document.getElementById("open-folder").click();`,
-    root,
-  );
+  await openFolderByDialog(driver, root);
   await waitFor(driver, "return document.querySelectorAll('#folder-tree .folder-tree-row').length > 0");
 
   const drawn = { broad: [], rare: [] };

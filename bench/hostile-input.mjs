@@ -6,11 +6,12 @@
 // read_shared_editor_settings with a 2 GiB sparse store file. Figures only.
 //
 //   xvfb-run -a dbus-run-session --config-file=e2e/dbus-session.conf -- node bench/hostile-input.mjs [runs]
-import { closeSync, mkdirSync, openSync } from "node:fs";
+import { mkdirSync } from "node:fs";
 import { spawnSync } from "node:child_process";
 import { join } from "node:path";
 import { folderDialogScript, makeProfile, openFolderByDialog, startEditor, waitFor } from "../e2e/harness.mjs";
 import { timedOperationScript } from "../e2e/big-input.mjs";
+import { makeManyFiles } from "../e2e/many-files.mjs";
 
 const runs = Number(process.argv[2] ?? 3);
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
@@ -43,9 +44,7 @@ function makeChain(top, depth) {
 }
 
 const profile = makeProfile();
-const many = join(profile.home, "many");
-mkdirSync(many);
-for (let index = 0; index < 100000; index += 1) closeSync(openSync(join(many, `f${String(index).padStart(6, "0")}.txt`), "w"));
+const many = makeManyFiles(join(profile.home, "many"), 100000);
 const chain = join(profile.home, "chain");
 mkdirSync(chain);
 makeChain(chain, 2000);

@@ -5,12 +5,11 @@
 // scrolled to the end.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { closeSync, mkdirSync, openSync } from "node:fs";
 import { join } from "node:path";
-import { makeProfile, openFolderByDialog, startEditor, waitFor } from "./harness.mjs";
+import { makeProfile, openFolderByDialog, startEditor, until, waitFor } from "./harness.mjs";
+import { makeManyFiles, manyFileName as nameOf } from "./many-files.mjs";
 
 const COUNT = 100000;
-const nameOf = (index) => `f${String(index).padStart(6, "0")}.txt`;
 
 const NAMES = "return [...document.querySelectorAll('#folder-tree .folder-tree-name')].map((name) => name.textContent)";
 
@@ -25,9 +24,7 @@ const LINES = `
 
 test("a workspace of 100,000 files shows its rows while the window keeps answering", async () => {
   const profile = makeProfile();
-  const folder = join(profile.home, "many");
-  mkdirSync(folder);
-  for (let index = 0; index < COUNT; index += 1) closeSync(openSync(join(folder, nameOf(index)), "w"));
+  const folder = makeManyFiles(join(profile.home, "many"), COUNT);
   const { driver, stop } = await startEditor(profile);
   try {
     await waitFor(driver, "return !!document.getElementById('folder-tree')");
@@ -35,11 +32,12 @@ test("a workspace of 100,000 files shows its rows while the window keeps answeri
     // Until the first row shows, every script call must come back: the
     // window answers throughout the listing and the drawing.
     let answered = 0;
-    const started = Date.now();
-    while ((await driver.executeScript("return document.querySelectorAll('#folder-tree .folder-tree-row').length")) === 0) {
-      answered += 1;
-      assert.ok(Date.now() - started < 120000, "no row within 120 s");
-    }
+    const rows = await until(async () => {
+      const drawn = await driver.executeScript("return document.querySelectorAll('#folder-tree .folder-tree-row').length");
+      if (drawn === 0) answered += 1;
+      return drawn;
+    });
+    assert.ok(rows > 0, "no row shown");
     assert.ok(answered > 0, "the window answered while the folder was listed");
     const first = await driver.executeScript(NAMES);
     assert.equal(first[0], nameOf(0));
@@ -47,10 +45,12 @@ test("a workspace of 100,000 files shows its rows while the window keeps answeri
     // The listing comes in parts: its first rows show before it is whole,
     // and scripts are answered while the rest arrives.
     let whileListing = 0;
-    while ((await driver.executeScript(LINES)) < COUNT) {
-      whileListing += 1;
-      assert.ok(Date.now() - started < 240000, "the listing never became whole");
-    }
+    const lines = await until(async () => {
+      const standsFor = await driver.executeScript(LINES);
+      if (standsFor < COUNT) whileListing += 1;
+      return standsFor;
+    }, (standsFor) => standsFor >= COUNT);
+    assert.equal(lines, COUNT, "the listing became whole");
     assert.ok(whileListing > 0, "the first rows showed only once the listing was whole");
     assert.equal(await driver.executeScript(LINES), COUNT);
     await driver.executeScript("const tree = document.getElementById('folder-tree'); tree.scrollTop = tree.scrollHeight;");
