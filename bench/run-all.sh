@@ -36,6 +36,10 @@ run node bench/editing-tools.mjs "$(pick 10 1)"
 run node bench/lsp-findings.mjs "$(pick 5 1)"
 run "$build"/bench/nebri-bench-folders
 run "$build"/bench/nebri-bench-lsp native/tests/lsp_fixtures "$(pick 10 1)"
+# Its store goes into a folder of its own (it empties the folder it is given).
+session_store=$(mktemp -d)
+run "$build"/bench/nebri-bench-session-save "$(pick 40 4)" "$session_store/store"
+rm -rf "$session_store"
 run python3 bench/large_read.py "$(pick 3 1)" "$invoke"
 run python3 bench/session_read.py "$(pick 3 1)" "$invoke"
 window_status=$(mktemp)
