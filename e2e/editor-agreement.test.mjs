@@ -253,7 +253,8 @@ const cases = [
       await waitFor(driver, `return document.querySelectorAll("#highlight-layer .multi-selection").length === 3`);
       await keys(driver, "done");
       const text = base.replace(/^mark on/gm, "done on");
-      return { text, caret: null };
+      // The main caret is the last one.
+      return { text, caret: offsetOf(text, size - 2, 4) };
     },
   },
   {

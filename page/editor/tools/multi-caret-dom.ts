@@ -8,7 +8,7 @@ import { linesOf, multiCaretRanges } from "../model/editor-model";
 import { dispatchNoMultiCarets, dispatchSelection } from "../model/selection-dispatch";
 import { editorTextArea } from "../editing/dom";
 import { documentText, writeEditorValue } from "../editing/mirror";
-import { getEditorSelection, setDocumentSelection } from "../editing/selection";
+import { getEditorSelection, setAreaSelection, setDocumentSelection } from "../editing/selection";
 import { isWrapMode } from "../editing/settings-access";
 import { collectDocumentDecorations } from "../line-render";
 import { cancelDeferredLineRender, cancelScheduledRender } from "../view/render-schedule";
@@ -140,8 +140,9 @@ export function applyMultiCaretEdit(textOrTexts: string | readonly string[], inp
     { undo: edit.text !== before ? "record" : "none", undoBase: { text: before, start: selection.start, end: selection.end } },
   );
   const after = delta.after.text;
-  writeEditorValue(after);
-  editorTextArea().setSelectionRange(primary, primary);
+  // Document offsets: `#editor` may hold only the lines around the screen.
+  writeEditorValue(after, undefined, primary);
+  setAreaSelection(editorTextArea(), primary, primary);
   setMultiCursorRanges(carets.length >= 2 ? carets.map((offset) => ({ start: offset, end: offset })) : []);
   scrollCaretIntoView(after, primary);
   syncInputLineEditor(after);
