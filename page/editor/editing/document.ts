@@ -36,7 +36,7 @@ function activeUndoBase(tab: EditorTab): UndoBase {
 }
 
 interface DocumentEdit {
-  change: TextReplacement;
+  changes: readonly TextReplacement[];
   selectionStart: number;
   selectionEnd: number;
   cause: EditCause;
@@ -53,7 +53,7 @@ function editActiveDocument(
   const base = edit.record ? activeUndoBase(tab) : null;
   const { delta, wide } = dispatchEdit(
     tab,
-    { changes: [edit.change], selection: [{ start: edit.selectionStart, end: edit.selectionEnd }], cause: edit.cause },
+    { changes: edit.changes, selection: [{ start: edit.selectionStart, end: edit.selectionEnd }], cause: edit.cause },
     { undo: edit.record ? "record" : "none", undoBase: base },
   );
   const { start, end } = delta.after.selection.at(-1)!;
@@ -88,14 +88,14 @@ function replaceDocument(tab: EditorTab, edit: DocumentEdit): void {
 export function setDocumentText(text: string, selectionStart: number, selectionEnd: number): void {
   const tab = editableTab();
   if (!tab) return;
-  replaceDocument(tab, { change: replaceAllChange(tab.text, text), selectionStart, selectionEnd, cause: "replace", record: false });
+  replaceDocument(tab, { changes: [replaceAllChange(tab.text, text)], selectionStart, selectionEnd, cause: "replace", record: false });
 }
 
 /** Replays an undo or redo entry: [start, end) becomes `text`, without a new entry. */
 export function replayDocumentEdit(change: TextReplacement, selectionStart: number, selectionEnd: number, cause: "undo" | "redo"): void {
   const tab = editableTab();
   if (!tab) return;
-  replaceDocument(tab, { change, selectionStart, selectionEnd, cause, record: false });
+  replaceDocument(tab, { changes: [change], selectionStart, selectionEnd, cause, record: false });
 }
 
 /**
@@ -105,7 +105,7 @@ export function replayDocumentEdit(change: TextReplacement, selectionStart: numb
 export function replaceTabText(tab: EditorTab, text: string, cause: "reload" | "compare"): void {
   const change = replaceAllChange(tab.text, text);
   if (tab.id === getActiveTab()?.id) {
-    replaceDocument(tab, { change, selectionStart: 0, selectionEnd: 0, cause, record: true });
+    replaceDocument(tab, { changes: [change], selectionStart: 0, selectionEnd: 0, cause, record: true });
     return;
   }
   dispatchEdit(tab, { changes: [change], selection: [{ start: 0, end: 0 }], cause });
@@ -121,7 +121,18 @@ export function applyTextEdit(start: number, end: number, text: string, selectio
   const tab = editableTab();
   if (!tab) return;
   const { from, to } = replaceRange(tab.text, start, end);
-  replaceDocument(tab, { change: { start: from, end: to, text }, selectionStart, selectionEnd, cause: "replace", record: true });
+  replaceDocument(tab, { changes: [{ start: from, end: to, text }], selectionStart, selectionEnd, cause: "replace", record: true });
+}
+
+/**
+ * Replaces several ranges of the text (offsets of the text before, not
+ * overlapping) as one edit and one undo entry, ending with the given
+ * selection. The dispatch and the line index follow the ranges themselves.
+ */
+export function applyTextEdits(changes: readonly TextReplacement[], selectionStart: number, selectionEnd: number): void {
+  const tab = editableTab();
+  if (!tab || changes.length === 0) return;
+  replaceDocument(tab, { changes, selectionStart, selectionEnd, cause: "replace", record: true });
 }
 
 /** Replaces the selection with `text`, the caret after it. */
@@ -146,7 +157,7 @@ export function applyTextEditInPlace(
   if (!tab) return;
   const { from, to } = replaceRange(tab.text, start, end);
   clearMultiCursor(false);
-  editActiveDocument(tab, { change: { start: from, end: to, text }, selectionStart, selectionEnd, cause: "replace", record: true });
+  editActiveDocument(tab, { changes: [{ start: from, end: to, text }], selectionStart, selectionEnd, cause: "replace", record: true });
   renderCaretLine(tab.text);
   scheduleRender(120, true, "document-change");
 }

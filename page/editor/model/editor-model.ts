@@ -66,13 +66,9 @@ export class EditorModel implements LineLookup {
     return this.text.slice(this.lines.lineStart(line), this.lines.lineEnd(line));
   }
 
-  /** Moves the model to the state after the delta; the index follows each replacement. */
+  /** Moves the model to the state after the delta; the index follows the replacements. */
   commit(delta: EditorDelta): void {
-    // From the last replacement back, so the earlier offsets still hold.
-    for (let index = delta.changes.length - 1; index >= 0; index -= 1) {
-      const change = delta.changes[index]!;
-      this.lines.applyChange(change.beforeStart, change.removedText, change.insertedText);
-    }
+    this.lines.applyChanges(delta.changes);
     this.text = delta.after.text;
     this.selection = [...delta.after.selection];
     this.lastDelta = delta;

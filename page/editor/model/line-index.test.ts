@@ -2,6 +2,7 @@
 // longest line it keeps along edits against a count of the text.
 import { describe, expect, it } from "vitest";
 import { LineIndex } from "./line-index";
+import type { TextChange } from "../text";
 
 /** Every line's start and end, as a plain split of the text gives them. */
 function splitLines(text: string): Array<{ start: number; end: number }> {
@@ -88,5 +89,52 @@ describe("LineIndex.longestLine", () => {
       if (step % 3 === 0) expect(lengthOfLine(text, index.longestLine()), `step ${step}`).toBe(longestLength(text));
     }
     expect(lengthOfLine(text, index.longestLine())).toBe(longestLength(text));
+  });
+});
+
+/** Replacements [start, end, text] of `before`, as the edit path sorts them. */
+function changesOf(before: string, replacements: Array<[number, number, string]>): TextChange[] {
+  let shift = 0;
+  return replacements.map(([start, end, text]) => {
+    const change = {
+      beforeStart: start,
+      beforeEnd: end,
+      nextStart: start + shift,
+      nextEnd: start + shift + text.length,
+      removedText: before.slice(start, end),
+      insertedText: text,
+    };
+    shift += text.length - (end - start);
+    return change;
+  });
+}
+
+function applied(before: string, changes: readonly TextChange[]): string {
+  let text = before;
+  for (const change of [...changes].reverse()) text = text.slice(0, change.beforeStart) + change.insertedText + text.slice(change.beforeEnd);
+  return text;
+}
+
+describe("LineIndex.applyChanges", () => {
+  const source = "ab\ncd\n\nefg\nh\n";
+  it.each<[string, string, Array<[number, number, string]>]>([
+    ["words within lines", source, [[0, 1, "xyz"], [3, 5, ""], [8, 9, "q"]]],
+    ["breaks removed and added", source, [[1, 4, "1\n2\n3"], [6, 7, ""], [10, 13, "\n\n"]]],
+    ["a change at each end", source, [[0, 0, "\n"], [source.length, source.length, "tail\n"]]],
+    ["a change over a break that ends a line", source, [[2, 3, ""], [5, 7, "\n"]]],
+    ["every occurrence of a word", "fn a\nfn b fn\n\nfn", [[0, 2, "function"], [5, 7, "function"], [10, 12, "function"], [14, 16, "function"]]],
+  ])("indexes the text after %s as its lines", (_name, before, replacements) => {
+    const index = LineIndex.of(before);
+    index.longestLine();
+    const changes = changesOf(before, replacements);
+    index.applyChanges(changes);
+    const after = applied(before, changes);
+    const fresh = LineIndex.of(after);
+    const lines = Array.from({ length: fresh.lineCount + 1 }, (_line, at) => at);
+    expect(index.lineCount).toBe(fresh.lineCount);
+    expect(lines.map((line) => [index.lineStart(line), index.lineEnd(line)])).toEqual(lines.map((line) => [fresh.lineStart(line), fresh.lineEnd(line)]));
+    expect(index.lineStart(fresh.lineCount + 1)).toBe(after.length);
+    const longest = (lines: LineIndex) => lines.lineEnd(lines.longestLine()) - lines.lineStart(lines.longestLine());
+    expect(longest(index)).toBe(longest(fresh));
   });
 });

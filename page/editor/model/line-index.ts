@@ -1,7 +1,7 @@
 // The start offset of every line of a document, moved along with each edit
 // instead of being counted again from the text. Lines are numbered from 1;
 // offsets are UTF-16 code units; line breaks are "\n". No DOM here.
-import type { TextRange } from "../text";
+import type { TextChange, TextRange } from "../text";
 
 /** Line reads that the view and the tools need, answered without a pass over the text. */
 export interface LineLookup {
@@ -156,5 +156,57 @@ export class LineIndex implements LineLookup {
     }
     this.length += shift;
     this.moveLongest(first + 1, removed, added.length);
+  }
+
+  /**
+   * Moves the index along several replacements at once (sorted, not
+   * overlapping, offsets of the text before): one walk over the starts and
+   * the inserted texts, where a replacement at a time would shift the later
+   * starts once for each.
+   */
+  applyChanges(changes: readonly TextChange[]): void {
+    if (changes.length === 1) {
+      const only = changes[0]!;
+      this.applyChange(only.beforeStart, only.removedText, only.insertedText);
+      return;
+    }
+    if (changes.length === 0) return;
+    const withinLines = changes.every(
+      (change) => this.lineAt(change.beforeStart) === this.lineAt(change.beforeEnd) && !change.insertedText.includes("\n"),
+    );
+    const shift = withinLines ? this.shiftStarts(changes) : this.rebuildStarts(changes);
+    this.length += shift;
+    this.longest = null;
+  }
+
+  /** Moves the starts in place along replacements that neither remove nor add a line break; answers the growth. */
+  private shiftStarts(changes: readonly TextChange[]): number {
+    const starts = this.starts;
+    let at = 0;
+    let shift = 0;
+    for (const change of changes) {
+      while (at < starts.length && starts[at]! <= change.beforeStart) starts[at++]! += shift;
+      shift += change.insertedText.length - (change.beforeEnd - change.beforeStart);
+    }
+    while (at < starts.length) starts[at++]! += shift;
+    return shift;
+  }
+
+  /** Builds the starts anew along the replacements in one walk; answers the growth. */
+  private rebuildStarts(changes: readonly TextChange[]): number {
+    const old = this.starts;
+    const starts: number[] = [];
+    let at = 0;
+    let shift = 0;
+    for (const change of changes) {
+      // A start follows a line break: it goes when that break is replaced.
+      while (at < old.length && old[at]! <= change.beforeStart) starts.push(old[at++]! + shift);
+      while (at < old.length && old[at]! <= change.beforeEnd) at += 1;
+      lineBreakOffsets(change.insertedText, change.beforeStart + shift, starts);
+      shift += change.insertedText.length - (change.beforeEnd - change.beforeStart);
+    }
+    while (at < old.length) starts.push(old[at++]! + shift);
+    this.starts = starts;
+    return shift;
   }
 }
