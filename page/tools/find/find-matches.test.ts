@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { findAllMatches, pickMatchFrom, replaceEveryMatch } from "./find-matches";
+import { findAllMatches, pickMatchFrom } from "./find-matches";
 
 describe("findAllMatches", () => {
   it.each([
@@ -32,18 +32,5 @@ describe("pickMatchFrom", () => {
 
   it("gives null without matches", () => {
     expect(pickMatchFrom([], 0)).toBeNull();
-  });
-});
-
-describe("replaceEveryMatch", () => {
-  it.each([
-    ["aaa", "aa", "b", "ba"],
-    ["aaaa", "aa", "b", "bb"],
-    ["a.b.c", ".", "--", "a--b--c"],
-    ["none here", "x", "y", "none here"],
-    ["abc", "", "y", "abc"],
-    ["$1 $&", "$", "$$", "$$1 $$&"],
-  ])("%j with %j → %j gives %j", (text, needle, replacement, result) => {
-    expect(replaceEveryMatch(text, needle, replacement)).toBe(result);
   });
 });

@@ -26,9 +26,3 @@ export function pickMatchFrom(matches: readonly SearchMatch[], from: number): Se
   }
   return matches[low] ?? matches[0] ?? null;
 }
-
-/** The text with every non-overlapping occurrence of `needle` (left to right) replaced. */
-export function replaceEveryMatch(text: string, needle: string, replacement: string): string {
-  if (needle === "") return text;
-  return text.split(needle).join(replacement);
-}

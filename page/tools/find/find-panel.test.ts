@@ -163,6 +163,25 @@ describe("replace", () => {
   });
 
   it.each([
+    ["aaa", "aa", "b"],
+    ["aaaa", "aa", "b"],
+    ["a.b.c\n.d.", ".", "--"],
+    ["ab\nab\n", "b", "xyz"],
+    ["$1 $&", "$", "$$"],
+    ["none here", "x", "y"],
+  ])("replace all in %j of %j by %j gives the plain replacement, and one undo the text before", (before, find, replacement) => {
+    const tab = activate(addTab(before), 1);
+    openReplace(find, replacement);
+    replaceAll();
+    expect(tab.text).toBe(before.split(find).join(replacement));
+    if (before.includes(find)) {
+      expect(undoLastEdit()).toBe(true);
+      expect(tab.text).toBe(before);
+    }
+    expect(undoLastEdit()).toBe(false);
+  });
+
+  it.each([
     ["many matches", "value", "v"],
     ["two matches, first row and last", "edge", "side"],
   ])("replace all over a long document (%s) is exact, draws it anew with its highlighting to follow, and undoes in one step", (_name, find, replacement) => {

@@ -2,7 +2,7 @@
 // (Primary+H), one match at a time or all at once. Every replacement goes
 // through the editor's one edit path, so each is one undo step.
 import { renderDocument } from "../../editor";
-import { applyTextEdit } from "../../editor/editing/document";
+import { applyTextEdit, applyTextEdits } from "../../editor/editing/document";
 import { flushEditorMirror } from "../../editor/editing/mirror";
 import { getEditorSelection, setDocumentSelection } from "../../editor/editing/selection";
 import { el, uiText } from "../../ui";
@@ -11,7 +11,7 @@ import type { EditorTab } from "../../editor/tab-record";
 import { revealRange } from "../../editor/view/line-numbers";
 import { refreshTransientDecorations } from "../../editor/view/transient";
 import { toolsState } from "../state";
-import { findAllMatches, pickMatchFrom, replaceEveryMatch, type SearchMatch } from "./find-matches";
+import { findAllMatches, pickMatchFrom, type SearchMatch } from "./find-matches";
 import { forgetSearchResults, getActiveSearchMatch, hasSearchResults, searchState, setSearchResults } from "./search-state";
 
 const editor = (): HTMLTextAreaElement => el<HTMLTextAreaElement>("editor");
@@ -154,7 +154,8 @@ export function replaceAll(): void {
   if (!requireFindText()) return;
   const tab = getActiveTab();
   if (!tab) return;
-  const text = replaceEveryMatch(tab.text, findField().value, replaceField().value);
-  applyTextEdit(0, tab.text.length, text, 0, 0);
+  const replacement = replaceField().value;
+  const changes = findAllMatches(tab.text, findField().value).map((match) => ({ ...match, text: replacement }));
+  applyTextEdits(changes, 0, 0);
   clearSearchMatches(false);
 }
