@@ -5,6 +5,8 @@ import type { EditorDelta } from "./apply-edit";
 import { dispatchEdit, onDocumentEdit } from "./dispatch";
 import { modelOf } from "./editor-model";
 import { undoHistory } from "./history";
+import { getScanLanguage } from "../languages";
+import { scanCache } from "../scan-cache";
 
 function tabWith(id: string, text: string): EditorTab {
   return { ...makeUntitledTab(id), text, savedText: text };
@@ -71,6 +73,22 @@ describe("dispatchEdit", () => {
     expect(result.wide).toBe(wide);
     // A wide edit is drawn anew and scanned with it, not row by row now.
     if (wide) expect(result.commentRows).toEqual([]);
+  });
+
+  it.each([
+    ["a one-line edit keeps the scan along it", { start: 3, end: 4, text: "y" }, true],
+    ["every line edited at once leaves it to the view's slices", null, false],
+  ])("%s", (_name, only, scannedAfter) => {
+    const text = Array.from({ length: 1000 }, (_line, index) => `let x${index} = 1; /* c */`).join("\n");
+    const tab = { ...tabWith("active", text), path: "/w/a.js", title: "a.js" };
+    editorState.openTabs = [tab];
+    editorState.activeTabId = tab.id;
+    const language = getScanLanguage(tab);
+    scanCache.getScanResult(text, language);
+    const everyLine = [...text.matchAll(/x/g)].map((match) => ({ start: match.index, end: match.index + 1, text: "yy" }));
+    dispatchEdit(tab, { changes: only ? [only] : everyLine, selection: [{ start: 0, end: 0 }], cause: "replace" });
+    expect(tab.text).toBe(only ? text.slice(0, 3) + "y" + text.slice(4) : text.replaceAll("x", "yy"));
+    expect(scanCache.hasScanResult(tab.text, language)).toBe(scannedAfter);
   });
 
   it("refuses a record whose text was written past the dispatch", () => {

@@ -106,7 +106,8 @@ export function dispatchEdit(tab: EditorTab, edit: Edit, options: DispatchOption
     // While the text is scanned a slice at a time, the scan redraws the rows it passes.
     const scanning = scanCache.isScanning(before, language);
     const oldRanges = scanCache.peekCommentRanges(before, language);
-    scanCache.update(before, after, change, language);
+    // A wide change is scanned anew in slices as the view draws it, never walked along at once.
+    scanCache.update(before, after, wide ? null : change, language);
     if (!scanning && !wide) {
       commentRows = findChangedLines(before, after, change, {
         language,
