@@ -4,11 +4,11 @@
 
 const MB = 1000 * 1000;
 
-/** JavaScript-like rows up to `bytes`; every `every`-th row (from the first) carries `word`. */
-function sourceRows(bytes, every, word) {
+/** JavaScript-like rows up to `bytes` (and `minimumRows` at least); every `every`-th row (from the first) carries `word`. */
+function sourceRows(bytes, every, word, minimumRows = 0) {
   const rows = [];
   let length = 0;
-  for (let index = 0; length < bytes; index += 1) {
+  for (let index = 0; length < bytes || rows.length < minimumRows; index += 1) {
     const row =
       index % every === 0
         ? `${word} step${index}(value) { return compute(value, ${index}); } /* row ${index} */`
@@ -24,8 +24,9 @@ function sourceRows(bytes, every, word) {
 export const bigInputs = {
   /** About 10 MB with 10,000 matches of "function". */
   replaceMany(bytes = 10 * MB) {
-    const rowsPerMatch = Math.floor(bytes / 10000 / 66);
-    const text = `${sourceRows(bytes, rowsPerMatch, "function").slice(0, rowsPerMatch * 10000).join("\n")}\n`;
+    const rowsPerMatch = Math.floor(bytes / 10000 / 75);
+    // Rows grow longer further down: as many as 10,000 matches need, whatever their length.
+    const text = `${sourceRows(bytes, rowsPerMatch, "function", rowsPerMatch * 10000).slice(0, rowsPerMatch * 10000).join("\n")}\n`;
     return { name: `${(text.length / MB).toFixed(1)} MB, 10,000 matches`, text, find: "function", replace: "fn", matches: 10000 };
   },
   /** About 10 MB with 28 matches of "needle", spread from the first row to the last. */
