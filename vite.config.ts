@@ -31,7 +31,7 @@ export default defineConfig({
     // Test paths are given from the project folder, not the page root.
     root: projectRoot,
     environment: "jsdom",
-    include: ["page/**/*.test.ts"],
+    include: ["page/**/*.test.ts", "scripts/**/*.test.ts"],
     setupFiles: ["page/test-support/test-timers.ts", "page/test-support/test-waits.ts"],
     // A limit only catches a test that hangs: on a busy machine even a small
     // test that mounts the whole page can take seconds.

@@ -2,17 +2,22 @@
 // The page's import graph: prints the largest group of modules that import
 // each other in a cycle (a strongly connected component), every cycle
 // between the subsystem folders (page/editor, page/documents, ...), the
-// value-import cycles inside each folder and the imports that run upward
-// inside the editor. With --check it exits 1 when the subsystem folders
-// import each other in a cycle, when the editor's model imports a layer
-// above it, or when a folder outside `cycleFoldersLeft` has a value-import
-// cycle of its own. Tests (*.test.ts) and their helpers (page/test-support)
-// are left out: they are not part of the page.
+// value-import cycles inside each folder, the imports that run upward
+// inside the editor, the imports that reach past another folder's surface
+// (its index.ts) and the index.ts files that re-export another folder.
+// With --check it exits 1 when any of these is found.
+//
+// Tests (*.test.ts) and their helpers (page/test-support) are left out of
+// every rule: a test may reach a folder's internals to test them.
+//
+// --root DIR reads DIR/page instead of this project's page (the script's
+// own tests run it on small fixture trees).
 import { readFileSync, readdirSync, statSync, existsSync } from "node:fs";
 import { dirname, join, relative, resolve } from "node:path";
 import ts from "typescript";
 
-const root = resolve(import.meta.dirname, "..");
+const rootAt = process.argv.indexOf("--root");
+const root = rootAt > 0 ? resolve(process.argv[rootAt + 1]) : resolve(import.meta.dirname, "..");
 const pageDir = join(root, "page");
 const testSupportDir = join(pageDir, "test-support");
 const check = process.argv.includes("--check");
@@ -203,26 +208,53 @@ if (folderCycles.length === 0) {
   }
 }
 
-// Value-import cycles inside one subsystem folder. The folders named here
-// still have some; every other folder must stay free of them.
-const cycleFoldersLeft = new Set(["documents", "explorer"]);
+// Value-import cycles inside one subsystem folder: none is allowed.
 const valueGraph = new Map(modules.map((file) => [file, valueImportsOf(file)]));
 const sameFolderGraph = new Map(
   [...valueGraph].map(([file, targets]) => [file, targets.filter((target) => folderOf(target) === folderOf(file))]),
 );
 const insideCycles = components(sameFolderGraph).filter((component) => component.length > 1);
-const newCycleFolders = new Set();
 if (insideCycles.length === 0) {
   console.log("value-import cycles inside a folder: none");
 } else {
   console.log(`value-import cycles inside a folder: ${insideCycles.length}`);
   for (const component of insideCycles.sort((a, b) => b.length - a.length)) {
     const folder = folderOf(component[0]);
-    if (!cycleFoldersLeft.has(folder)) newCycleFolders.add(folder);
     const members = new Set(component);
     console.log(`  ${folder}: ${component.length} modules, one cycle: ${cycleThrough(sameFolderGraph, component.sort()[0], members).map(name).join(" -> ")}`);
   }
 }
+
+// Each folder's surface is its index.ts: a module outside the folder (the
+// entry modules included) imports the folder's index.ts and nothing below
+// it, types included.
+const surfaceOf = (folder) => join(pageDir, folder, "index.ts");
+const bypasses = [];
+for (const [file, targets] of graph) {
+  const from = folderOf(file);
+  for (const target of targets) {
+    const to = folderOf(target);
+    if (to === from || to === "(entry)" || target === surfaceOf(to)) continue;
+    bypasses.push(`${name(file)} imports ${name(target)}`);
+  }
+}
+console.log(`imports past another folder's index.ts: ${bypasses.length === 0 ? "none" : bypasses.length}`);
+for (const line of bypasses) console.log(`  ${line}`);
+
+// An index.ts is its own folder's surface, not a hub for another folder's.
+const hubs = [];
+for (const file of modules) {
+  const folder = folderOf(file);
+  if (folder === "(entry)" || file !== surfaceOf(folder)) continue;
+  const source = ts.createSourceFile(file, readFileSync(file, "utf8"), ts.ScriptTarget.Latest, false);
+  for (const statement of source.statements) {
+    if (!ts.isExportDeclaration(statement) || !statement.moduleSpecifier || !ts.isStringLiteral(statement.moduleSpecifier)) continue;
+    const target = resolveImport(file, statement.moduleSpecifier.text);
+    if (target && folderOf(target) !== folder) hubs.push(`${name(file)} re-exports ${name(target)}`);
+  }
+}
+console.log(`index.ts files re-exporting another folder: ${hubs.length === 0 ? "none" : hubs.length}`);
+for (const line of hubs) console.log(`  ${line}`);
 
 // The editor's layers: the model is below editing/, tools/ and view/ and
 // imports none of them, nor a module beside it that imports the model back.
@@ -249,4 +281,5 @@ for (const line of upward) console.log(`  ${line}`);
 // Not checked yet: the event layers should hand changes to the view, not call it.
 console.log(`imports of view/ from editing/ and tools/ (still to go): ${aboveEditing.length}`);
 
-if (check && (folderCycles.length > 0 || upward.length > 0 || newCycleFolders.size > 0)) process.exit(1);
+const failed = folderCycles.length > 0 || upward.length > 0 || insideCycles.length > 0 || bypasses.length > 0 || hubs.length > 0;
+if (check && failed) process.exit(1);
