@@ -1,6 +1,6 @@
 // Entry of the editor page: the only module with effects at load.
 import "./styles/index.css";
-import { bootPage } from "./app/boot";
+import { bootPage } from "./app";
 
 // The start's phases, for the start-up benchmark.
 performance.mark("nebri-script-running");

@@ -20,10 +20,14 @@ import {
 } from "../tools";
 import { renderLspPanel } from "../lsp";
 import { applyMarkdownTexts, markdownState, setThemeButtonMode } from "../markdown";
-import { getUiLanguageInfo, renderLanguageMenu } from "../settings";
-import { applySettingsMenuTexts } from "../settings/settings-menu";
-import { showTooltip } from "../settings/tooltips";
-import { renderThemePanel, renderThemePresetSelect } from "../settings/theme/theme-panel";
+import {
+  applySettingsMenuTexts,
+  getUiLanguageInfo,
+  renderLanguageMenu,
+  renderThemePanel,
+  renderThemePresetSelect,
+  showTooltip,
+} from "../settings";
 import { settingsState, el, isShown, uiText, type UiTextKey } from "../ui";
 import { applyIndentConvertTexts } from "../editor/tools/line-tools-dom";
 

@@ -1,17 +1,21 @@
 // What the page script does while it is evaluated, in order: the subsystems
 // connected to the editor, module state and stored values, the template, the
 // element lookups, the icons, the listeners, and last the asynchronous start.
-import { documentsState, followEditsInDocuments } from "../documents";
-import { connectDocumentsToPage } from "../documents/page-hooks";
-import { connectDocumentsToEditor } from "../documents/wiring";
-import { connectPanelsToDocuments, connectPanelsToEditor } from "./wiring/panel-hooks";
-import { connectToolsToPage } from "../tools/page-hooks";
-import { connectLspToEditor } from "../lsp/wiring";
-import { connectMarkdownToEditor } from "../markdown/wiring";
-import { explorerState } from "../explorer";
-import { followEditsInStatusBar, formatStatusText, refreshStatusBar } from "../status";
-import { connectLspToPage, loadLspSettings, lspFeatureEnabled, lspState } from "../lsp";
 import {
+  activateTab,
+  captureEditorView,
+  connectDocumentsToEditor,
+  connectDocumentsToPage,
+  documentsState,
+  finishPendingTabSwitch,
+  followEditsInDocuments,
+  getTabTitle,
+} from "../documents";
+import { connectPanelsToDocuments, connectPanelsToEditor } from "./wiring/panel-hooks";
+import { connectToolsToPage } from "../tools";
+import { connectLspToEditor, connectLspToPage, loadLspSettings, lspFeatureEnabled, lspState } from "../lsp";
+import {
+  connectMarkdownToEditor,
   connectMarkdownToPage,
   createPreviewThemePanel,
   loadOutlineWidth,
@@ -19,17 +23,22 @@ import {
   PREVIEW_THEME_TOOLTIP_KEY,
   previewThemeTooltipText,
 } from "../markdown";
-import { activateTab, captureEditorView, finishPendingTabSwitch, getTabTitle } from "../documents";
+import { explorerState } from "../explorer";
+import { followEditsInStatusBar, formatStatusText, refreshStatusBar } from "../status";
 import { closePopovers, placePopoverBelow } from "./popovers";
-import { listenUiLanguage } from "../settings";
-import { addSettingsMenuTextRefresher } from "../settings/settings-menu";
+import {
+  addSettingsMenuTextRefresher,
+  applyNonMonospaceFontTexts,
+  closeThemePanel,
+  connectSettingsToPage,
+  getTooltipText,
+  hideTooltip,
+  listenUiLanguage,
+  loadBehaviorSettings,
+  refreshFontGroupTexts,
+  registerTooltipText,
+} from "../settings";
 import { renderUpdateNotice } from "../online";
-import { closeThemePanel } from "../settings/theme/theme-panel";
-import { connectSettingsToPage } from "../settings/page-hooks";
-import { refreshFontGroupTexts } from "../settings/view/font-choices";
-import { applyNonMonospaceFontTexts } from "../settings/view/proportional-warning";
-import { getTooltipText, hideTooltip, registerTooltipText } from "../settings/tooltips";
-import { loadBehaviorSettings } from "../settings/behavior-settings";
 import {
   settingsState,
   el,

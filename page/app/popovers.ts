@@ -4,9 +4,7 @@ import { hideTabContextMenu } from "../documents";
 import { closeReplacePanel } from "../tools";
 import { hideFolderContextMenu } from "../explorer";
 import { markdownState, placePreviewThemePanel } from "../markdown";
-import { hideLanguageMenu } from "../settings";
-import { hideTooltip } from "../settings/tooltips";
-import { closeThemePanel } from "../settings/theme/theme-panel";
+import { closeThemePanel, hideLanguageMenu, hideTooltip } from "../settings";
 import { el, isShown } from "../ui";
 import { computePopoverPosition } from "./popover-placement";
 

@@ -16,15 +16,24 @@ import {
 import { applySidebarLayout, restoreWorkspace } from "../explorer";
 import { loadSnippets, toolsState } from "../tools";
 import { startUpdateChecks } from "../online";
-import { loadUiLanguage } from "../settings";
-import { applyBehaviorSettingsToMenu } from "../settings/settings-menu";
-import { checkDistribution } from "../settings/distribution";
-import { hideTooltip, installTooltips } from "../settings/tooltips";
-import { importSharedSettings, startSharedSettingsSync, type SharedSettingsImport } from "../settings/shared-sync";
-import { renderColorPicker } from "../settings/picker/color-picker";
-import { applyThemeColors, loadThemeColors } from "../settings/theme/theme-apply";
-import { renderThemePanel } from "../settings/theme/theme-panel";
-import { applyFontScale, applyFontSettings, applyLineHeight, loadViewSettings } from "../settings/view/view-apply";
+import {
+  applyBehaviorSettingsToMenu,
+  applyFontScale,
+  applyFontSettings,
+  applyLineHeight,
+  applyThemeColors,
+  checkDistribution,
+  hideTooltip,
+  importSharedSettings,
+  installTooltips,
+  loadThemeColors,
+  loadUiLanguage,
+  loadViewSettings,
+  renderColorPicker,
+  renderThemePanel,
+  type SharedSettingsImport,
+  startSharedSettingsSync,
+} from "../settings";
 import { settingsState } from "../ui";
 import { applyUiTexts } from "./apply-ui-texts";
 import { applyMinimapVisibility } from "../editor/view/minimap";

@@ -35,7 +35,6 @@ export {
 export { chooseSavePath, saveTab, setDocumentFormat } from "./save";
 export { captureEditorView, restoreEditorView } from "./editor-view";
 export { closeEmptyWindow, closeTab, closeTabsUnderPath, isEditorWindowLabel } from "./close";
-export { isTabDirty } from "../editor/tab-record";
 export {
   getTabTitle,
   markActiveTabButton,
@@ -90,3 +89,6 @@ export {
   watchExternalChanges,
 } from "./external-changes";
 export { closeCompareView, compareWithFile, compareWithPath, openCompareView } from "./compare-view";
+export { connectDocumentsToPage } from "./page-hooks";
+export { connectDocumentsToEditor } from "./wiring";
+export { repointTabsUnderPath } from "./rename-tabs";

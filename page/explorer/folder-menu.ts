@@ -1,7 +1,6 @@
 // The folder menu of the explorer: new file, new folder, rename, delete,
 // showing the entry in the desktop's file manager and copying its path.
-import { closeTabsUnderPath, hideTabContextMenu } from "../documents";
-import { repointTabsUnderPath } from "../documents/rename-tabs";
+import { closeTabsUnderPath, hideTabContextMenu, repointTabsUnderPath } from "../documents";
 import { el, uiText, type UiTextKey } from "../ui";
 import { clamp } from "../editor/text";
 import { dialog, invoke } from "../shell";

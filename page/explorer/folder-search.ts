@@ -1,7 +1,7 @@
 // The folder search of the explorer: each request carries the next number of
 // this window, the native side is told that number first so that any older
 // search still walking the disk stops, and only the newest reply is shown.
-import { isSamePath } from "../documents/paths";
+import { isSamePath } from "../documents";
 import { invoke } from "../shell";
 import { renderFolderTree } from "./folder-tree";
 import { explorerState } from "./state";

@@ -1,7 +1,6 @@
 // The explorer tree: the workspace folder's rows, loaded folder by folder as
 // they are expanded, or the folder search's results while a query is set.
-import { openDocumentPath } from "../documents";
-import { isSamePath } from "../documents/paths";
+import { isSamePath, openDocumentPath } from "../documents";
 import { el, uiText } from "../ui";
 import { getActiveTab } from "../editor/state";
 import { invoke } from "../shell";

@@ -1,6 +1,6 @@
 // The eye button of the explorer: whether folders on the ignore list show.
 import { el, createIcon, writeStoredText } from "../ui";
-import { getTooltipText } from "../settings/tooltips";
+import { getTooltipText } from "../settings";
 import { explorerState } from "./state";
 
 /** Stores the choice and shows it on the button. */

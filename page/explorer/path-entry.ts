@@ -1,7 +1,7 @@
 // The small modal that asks for the name of a new file or folder, or the new
 // name of an entry.
 import { el, uiText, type UiTextKey } from "../ui";
-import { getSettingsText } from "../settings/settings-texts";
+import { getSettingsText } from "../settings";
 import { treeState } from "./tree-state";
 
 export type PathEntryKind = "new-file" | "new-folder" | "rename";

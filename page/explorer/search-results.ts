@@ -1,7 +1,6 @@
 // The folder search's results in place of the tree: the files, then the
 // folders, each group under a header with its count.
-import { openDocumentPath } from "../documents";
-import { isSamePath } from "../documents/paths";
+import { isSamePath, openDocumentPath } from "../documents";
 import { getActiveTab } from "../editor/state";
 import { uiText } from "../ui";
 import { showFolderContextMenu } from "./folder-menu";

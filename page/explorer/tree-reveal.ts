@@ -1,6 +1,6 @@
 // Showing a folder of the search results in the tree: the search ends and
 // every folder from the workspace down to it opens.
-import { isPathInside, isSamePath } from "../documents/paths";
+import { isPathInside, isSamePath } from "../documents";
 import { el } from "../ui";
 import { getParentPath } from "./folder-paths";
 import { startFolderSearchRequest } from "./folder-search";

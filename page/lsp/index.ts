@@ -18,4 +18,4 @@ export {
   lspMaxTextLength,
 } from "./diagnostics";
 export { connectLspToPage } from "./page-hooks";
-export type { EditorDiagnostic } from "../editor/hooks";
+export { connectLspToEditor } from "./wiring";

@@ -1,5 +1,4 @@
 // Markdown preview: the page surface.
-export type { MarkdownGuide, MarkdownView } from "../editor/tab-record";
 export type { PreviewThemePanel } from "./state";
 export { markdownState } from "./state";
 export { getGuideDocument, getMarkdownGuideLabel } from "./guide-document";
@@ -13,3 +12,4 @@ export { PREVIEW_THEME_TOOLTIP_KEY, previewThemeTooltipText, setThemeButtonMode 
 export { addMarkdownTabToggle, toggleMarkdownPreview } from "./tab-toggle";
 export { applyMarkdownTexts } from "./texts";
 export { loadOutlineWidth, readOutlineWidth } from "./stored-width";
+export { connectMarkdownToEditor } from "./wiring";

@@ -1,10 +1,10 @@
 // Loads the preview chunk once, on the first preview; later calls reuse it.
-type PreviewChunk = typeof import("../preview/markdown-preview");
+type PreviewChunk = typeof import("../preview");
 
 let chunk: Promise<PreviewChunk> | null = null;
 
 export function loadPreviewChunk(): Promise<PreviewChunk> {
-  chunk ??= import("../preview/markdown-preview").catch((error: unknown) => {
+  chunk ??= import("../preview").catch((error: unknown) => {
     chunk = null;
     throw error;
   });

@@ -1,6 +1,6 @@
 // What the editor tells the Markdown view: the text changed, a tab is shown.
 import { connectEditorHooks } from "../editor/hooks";
-import { ensureMarkdownView, updateMarkdownPreview } from "./index";
+import { ensureMarkdownView, updateMarkdownPreview } from "./markdown-view";
 
 export function connectMarkdownToEditor(): void {
   connectEditorHooks({ updateMarkdownPreview, ensureMarkdownView });

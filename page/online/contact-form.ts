@@ -1,8 +1,7 @@
 // The contact form: asks whether the maker takes messages, checks what the
 // user typed and sends it through the native side, which signs it.
 import { invoke } from "../shell";
-import { applySettingsMenuTexts } from "../settings/settings-menu";
-import { getSettingsText } from "../settings/settings-texts";
+import { applySettingsMenuTexts, getSettingsText } from "../settings";
 import { el } from "../ui";
 import { isValidReplyEmail, messageWidth, minimumMessageWidth } from "./contact-rules";
 

@@ -1,6 +1,6 @@
 // The update notice: when the page asks the update feed, what it keeps of the
 // answer, and the dot, menu entry and dialog that announce a newer version.
-import { getCurrentWindow, invoke } from "../shell";
+import { APP_VERSION, getCurrentWindow, invoke } from "../shell";
 import { el, settingsState, readStoredText, writeStoredText } from "../ui";
 import { editorState } from "../editor/state";
 import { formatUpdateText } from "./update-texts";
@@ -13,7 +13,6 @@ import {
   updateFocusDelay,
   type AppUpdateInfo,
 } from "./versions";
-import { APP_VERSION } from "../shell/product";
 
 export const updateStorageKeys = {
   lastCheckedAt: "editor.appUpdateLastCheckedAt",

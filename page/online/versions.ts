@@ -1,5 +1,5 @@
 // Version texts and update-check timing: pure rules without storage or DOM.
-import { APP_VERSION } from "../shell/product";
+import { APP_VERSION } from "../shell";
 
 /** A successful check counts this long; after it the next one is due. */
 export const updateCheckMaxAge = 86_400_000;

@@ -4,7 +4,7 @@
 import "katex/dist/katex.min.css";
 import hljs from "highlight.js/lib/common";
 import { ChevronRight, FileText, createElement } from "lucide";
-import { invoke } from "../shell/bridge";
+import { invoke } from "../shell";
 import { createBlockRenderer } from "./block-render";
 import { BlockSource, type BlockWorker } from "./block-source";
 import { createMarkdownRenderer } from "./markdown-renderer";

@@ -2,9 +2,8 @@
 // this one, remembered per edition once the user answered it.
 import { el, readStoredText, writeStoredText } from "../ui";
 import { editorState } from "../editor/state";
-import { invoke } from "../shell/bridge";
+import { APP_VERSION, invoke } from "../shell";
 import { getDistributionText } from "./distribution-texts";
-import { APP_VERSION } from "../shell/product";
 
 export type DistributionStatus = {
   channel: string;

@@ -118,3 +118,47 @@ export function closeDistributionSuccessModal(): void {
   el("distribution-settings-success-modal").hidden = true;
 }
 
+export { addSettingsMenuTextRefresher, applyBehaviorSettingsToMenu, applySettingsMenuTexts } from "./settings-menu";
+export { getTooltipText, hideTooltip, installTooltips, registerTooltipText, showTooltip } from "./tooltips";
+export { applyThemePreset, closeThemePanel, renderThemePanel, renderThemePresetSelect } from "./theme/theme-panel";
+export { connectSettingsToPage } from "./page-hooks";
+export { isMonospaceFont, loadFontChoices, refreshFontGroupTexts, revealSelectedFont } from "./view/font-choices";
+export {
+  applyNonMonospaceFont,
+  applyNonMonospaceFontTexts,
+  askNonMonospaceFont,
+  cancelNonMonospaceFont,
+} from "./view/proportional-warning";
+export { loadBehaviorSettings, saveBehaviorSettings } from "./behavior-settings";
+export {
+  checkDistribution,
+  distributionState,
+  hideDistributionPrompt,
+  showDistributionPrompt,
+  startEditionMigration,
+} from "./distribution";
+export { importSharedSettings, startSharedSettingsSync } from "./shared-sync";
+export type { SharedSettingsImport } from "./shared-sync";
+export {
+  getPickedColor,
+  pickHue,
+  pickSaturationValue,
+  renderColorPicker,
+  setPickedColor,
+  wireColorNumberFields,
+  wireColorPickerKeys,
+} from "./picker/color-picker";
+export { applyThemeColors, loadThemeColors } from "./theme/theme-apply";
+export {
+  applyFontScale,
+  applyFontSettings,
+  applyLineHeight,
+  changeFontScale,
+  changeLetterSpacing,
+  changeLineHeight,
+  loadViewSettings,
+  setFontFamily,
+  setFontWeight,
+} from "./view/view-apply";
+export { isThemePreset } from "./theme/theme-presets";
+export { getSettingsText } from "./settings-texts";

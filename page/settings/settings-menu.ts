@@ -3,7 +3,7 @@
 import { settingsState, el } from "../ui";
 import { getDistributionText } from "./distribution-texts";
 import { getSettingsText, type SettingsTextKey } from "./settings-texts";
-import { APP_VERSION } from "../shell/product";
+import { APP_VERSION } from "../shell";
 
 /** Element id → the settings text it shows. */
 const menuTexts: ReadonlyArray<[id: string, key: SettingsTextKey]> = [

@@ -3,7 +3,7 @@
 // the last import, and this edition's are pushed to its own file as they change.
 import { editorState } from "../editor/state";
 import { readStoredText, writeStoredText } from "../ui";
-import { invoke } from "../shell/bridge";
+import { invoke } from "../shell";
 
 export type SharedSettingsImport = "changed" | "unchanged" | "unavailable";
 

@@ -31,3 +31,4 @@ export {
   positionSuggestPanel,
   scheduleSuggestions,
 } from "./suggest/suggest-panel";
+export { connectToolsToPage } from "./page-hooks";

@@ -3,7 +3,7 @@
 // were added, so the order here is part of the behaviour.
 import { registerDocumentListeners } from "../../documents";
 import { wireImageConsentDialog, wireOutlineResizer } from "../../markdown";
-import { wireColorNumberFields } from "../../settings/picker/color-picker";
+import { wireColorNumberFields } from "../../settings";
 import { registerEditingCoreListeners } from "../../editor/editing/listeners";
 import { registerFocusMemoryListeners } from "../../editor/tools/focus-memory";
 import { registerToolListeners } from "../../editor/tools/listeners";

@@ -1,7 +1,7 @@
 // What the documents and the editor tell the explorer, the tool panels and
 // the status bar (the status bar follows the text and the caret) and ask of
 // them (find matches, suggestions).
-import { connectDocumentsToPage } from "../../documents/page-hooks";
+import { connectDocumentsToPage } from "../../documents";
 import { connectEditorHooks } from "../../editor/hooks";
 import {
   autoCloseTag,

@@ -22,16 +22,25 @@ import {
   openUpdateModal,
   sendContactForm,
 } from "../../online";
-import { closeDistributionSuccessModal } from "../../settings";
-import { applyBehaviorSettingsToMenu } from "../../settings/settings-menu";
-import { distributionState, hideDistributionPrompt, showDistributionPrompt, startEditionMigration } from "../../settings/distribution";
-import { hideTooltip } from "../../settings/tooltips";
-import { saveBehaviorSettings } from "../../settings/behavior-settings";
-import { getPickedColor, pickHue, pickSaturationValue, wireColorPickerKeys } from "../../settings/picker/color-picker";
-import { applyThemePreset, closeThemePanel } from "../../settings/theme/theme-panel";
-import { isThemePreset } from "../../settings/theme/theme-presets";
+import {
+  applyBehaviorSettingsToMenu,
+  applyThemePreset,
+  closeDistributionSuccessModal,
+  closeThemePanel,
+  distributionState,
+  getPickedColor,
+  hideDistributionPrompt,
+  hideTooltip,
+  isThemePreset,
+  pickHue,
+  pickSaturationValue,
+  saveBehaviorSettings,
+  showDistributionPrompt,
+  startEditionMigration,
+  wireColorPickerKeys,
+} from "../../settings";
 import { settingsState, el } from "../../ui";
-import { invoke } from "../../shell/bridge";
+import { invoke } from "../../shell";
 import { insertTextAtSelection } from "../../editor/editing/document";
 import { hideInputLineEditor, syncInputLineEditor } from "../../editor/view/input-line";
 import { applyMultiCaretEdit } from "../../editor/tools/multi-caret-dom";

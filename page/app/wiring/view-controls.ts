@@ -9,10 +9,21 @@ import {
   toggleSymbolsPanel,
   toolsState,
 } from "../../tools";
-import { renderColorPicker, setPickedColor } from "../../settings/picker/color-picker";
-import { isMonospaceFont, loadFontChoices, revealSelectedFont } from "../../settings/view/font-choices";
-import { applyNonMonospaceFont, askNonMonospaceFont, cancelNonMonospaceFont } from "../../settings/view/proportional-warning";
-import { changeFontScale, changeLetterSpacing, changeLineHeight, setFontFamily, setFontWeight } from "../../settings/view/view-apply";
+import {
+  applyNonMonospaceFont,
+  askNonMonospaceFont,
+  cancelNonMonospaceFont,
+  changeFontScale,
+  changeLetterSpacing,
+  changeLineHeight,
+  isMonospaceFont,
+  loadFontChoices,
+  renderColorPicker,
+  revealSelectedFont,
+  setFontFamily,
+  setFontWeight,
+  setPickedColor,
+} from "../../settings";
 import { settingsState, el } from "../../ui";
 import { isEditorFocused } from "../../editor/focus";
 import { scheduleSelectionSync } from "../../editor/editing/selection-sync";

@@ -1,6 +1,6 @@
 // Where a detached window opens and what the shell is asked to create. Pure:
 // the caller reads the geometry from the shell and the screen.
-import type { PhysicalPosition, PhysicalSize, WindowOptions } from "../../shell/window";
+import type { PhysicalPosition, PhysicalSize, WindowOptions } from "../../shell";
 import { detachedWindowUrl } from "./window-labels";
 
 export const DETACHED_MIN_WIDTH = 640;

@@ -1,6 +1,6 @@
 // Which editor window lies under the pointer. Pure: the caller reads the
 // pointer and the window list from the shell.
-import type { PhysicalPosition, WindowInfo } from "../../shell/window";
+import type { PhysicalPosition, WindowInfo } from "../../shell";
 import { isEditorWindowLabel } from "./window-labels";
 
 /**

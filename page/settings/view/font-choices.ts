@@ -3,7 +3,7 @@
 // always showing the family in effect.
 import { el, settingsState } from "../../ui";
 import { editorState } from "../../editor/state";
-import { invoke } from "../../shell/bridge";
+import { invoke } from "../../shell";
 import { getSettingsText } from "../settings-texts";
 import { buildFontChoices, initialFontChoices, type FontChoice, type FontGroupPart } from "./font-choices-list";
 import { isMonospaceFamily } from "./font-family";
