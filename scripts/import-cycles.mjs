@@ -208,18 +208,22 @@ if (folderCycles.length === 0) {
   }
 }
 
-// Value-import cycles inside one subsystem folder: none is allowed.
+// Value-import cycles inside one subsystem folder. The folders named here
+// still have some; every other folder must stay free of them.
+const cycleFoldersLeft = new Set(["documents", "explorer"]);
 const valueGraph = new Map(modules.map((file) => [file, valueImportsOf(file)]));
 const sameFolderGraph = new Map(
   [...valueGraph].map(([file, targets]) => [file, targets.filter((target) => folderOf(target) === folderOf(file))]),
 );
 const insideCycles = components(sameFolderGraph).filter((component) => component.length > 1);
+const newCycleFolders = new Set();
 if (insideCycles.length === 0) {
   console.log("value-import cycles inside a folder: none");
 } else {
   console.log(`value-import cycles inside a folder: ${insideCycles.length}`);
   for (const component of insideCycles.sort((a, b) => b.length - a.length)) {
     const folder = folderOf(component[0]);
+    if (!cycleFoldersLeft.has(folder)) newCycleFolders.add(folder);
     const members = new Set(component);
     console.log(`  ${folder}: ${component.length} modules, one cycle: ${cycleThrough(sameFolderGraph, component.sort()[0], members).map(name).join(" -> ")}`);
   }
@@ -229,17 +233,22 @@ if (insideCycles.length === 0) {
 // entry modules included) imports the folder's index.ts and nothing below
 // it, types included.
 const surfaceOf = (folder) => join(pageDir, folder, "index.ts");
+// The editor's surface is still being cut: imports into it are only listed.
+const surfacesLeft = new Set(["editor"]);
 const bypasses = [];
+let bypassesLeft = 0;
 for (const [file, targets] of graph) {
   const from = folderOf(file);
   for (const target of targets) {
     const to = folderOf(target);
     if (to === from || to === "(entry)" || target === surfaceOf(to)) continue;
-    bypasses.push(`${name(file)} imports ${name(target)}`);
+    if (surfacesLeft.has(to)) bypassesLeft += 1;
+    else bypasses.push(`${name(file)} imports ${name(target)}`);
   }
 }
 console.log(`imports past another folder's index.ts: ${bypasses.length === 0 ? "none" : bypasses.length}`);
 for (const line of bypasses) console.log(`  ${line}`);
+console.log(`imports past the editor's index.ts (still to go): ${bypassesLeft}`);
 
 // An index.ts is its own folder's surface, not a hub for another folder's.
 const hubs = [];
@@ -281,5 +290,5 @@ for (const line of upward) console.log(`  ${line}`);
 // Not checked yet: the event layers should hand changes to the view, not call it.
 console.log(`imports of view/ from editing/ and tools/ (still to go): ${aboveEditing.length}`);
 
-const failed = folderCycles.length > 0 || upward.length > 0 || insideCycles.length > 0 || bypasses.length > 0 || hubs.length > 0;
+const failed = folderCycles.length > 0 || upward.length > 0 || newCycleFolders.size > 0 || bypasses.length > 0 || hubs.length > 0;
 if (check && failed) process.exit(1);

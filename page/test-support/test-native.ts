@@ -7,6 +7,7 @@ import { editorState } from "../editor/state";
 import type { EditorTab } from "../editor/tab-record";
 import { editTabText } from "./test-edits";
 import { documentsState } from "../documents/state";
+import { APP_VERSION } from "../shell/product";
 
 type Handler = (args: Record<string, unknown>) => unknown;
 
@@ -87,6 +88,7 @@ export function shellMock() {
     setFocus: vi.fn(async () => undefined),
   };
   return {
+    APP_VERSION,
     invoke,
     hasNativeBridge: () => true,
     listen: vi.fn(async () => () => undefined),
