@@ -1,49 +1,13 @@
 // The folder menu of the explorer: new file, new folder, rename, delete,
 // showing the entry in the desktop's file manager and copying its path.
-import { closeTabsUnderPath, hideTabContextMenu, repointTabsUnderPath } from "../documents";
-import { el, uiText, type UiTextKey } from "../ui";
-import { clamp } from "../editor/text";
+import { closeTabsUnderPath, repointTabsUnderPath } from "../documents";
+import { uiText } from "../ui";
 import { dialog, invoke } from "../shell";
+import { hideFolderContextMenu, isFolderAction, type FolderAction } from "./context-menu";
 import { getActionFolder, getParentPath, hasReplacementCharacter, type FolderEntry } from "./folder-paths";
 import { askPathName } from "./path-entry";
 import { reloadFolder } from "./tree-reload";
 import { treeState } from "./tree-state";
-
-export type FolderAction = "new-file" | "new-folder" | "rename" | "delete" | "reveal" | "copy-path";
-
-const FOLDER_MENU_TEXTS: ReadonlyArray<[FolderAction, UiTextKey]> = [
-  ["new-file", "contextNewFile"],
-  ["new-folder", "contextNewFolder"],
-  ["rename", "contextRename"],
-  ["delete", "contextDelete"],
-  ["reveal", "contextReveal"],
-  ["copy-path", "contextCopyPath"],
-];
-
-export function applyFolderContextMenuTexts(): void {
-  const menu = el("folder-context-menu");
-  for (const [action, key] of FOLDER_MENU_TEXTS) {
-    const button = menu.querySelector<HTMLElement>(`button[data-action="${action}"]`);
-    if (button) button.textContent = uiText(key);
-  }
-}
-
-export function hideFolderContextMenu(): void {
-  el("folder-context-menu").hidden = true;
-  treeState.folderContextTarget = null;
-}
-
-export function showFolderContextMenu(event: MouseEvent, target: FolderEntry): void {
-  event.preventDefault();
-  event.stopPropagation();
-  hideTabContextMenu();
-  treeState.folderContextTarget = { path: target.path, name: target.name, isDirectory: target.isDirectory };
-  applyFolderContextMenuTexts();
-  const menu = el("folder-context-menu");
-  menu.hidden = false;
-  menu.style.left = `${clamp(event.clientX, 8, window.innerWidth - menu.offsetWidth - 8)}px`;
-  menu.style.top = `${clamp(event.clientY, 8, window.innerHeight - menu.offsetHeight - 8)}px`;
-}
 
 /** The listing showed bytes that are not UTF-8 as U+FFFD: that path names no entry on disk, or another one. */
 function refuseUnreadablePath(path: string): void {
@@ -89,10 +53,6 @@ const FOLDER_ACTIONS: Readonly<Record<FolderAction, (target: FolderEntry) => Pro
   reveal: (target) => invoke("reveal_in_explorer", { path: target.path }),
   "copy-path": (target) => navigator.clipboard.writeText(target.path),
 };
-
-function isFolderAction(action: string): action is FolderAction {
-  return FOLDER_MENU_TEXTS.some(([known]) => known === action);
-}
 
 /** A click on a menu item; a failure is shown with the error's text. */
 export async function runFolderAction(action: string): Promise<void> {

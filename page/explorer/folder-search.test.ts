@@ -8,7 +8,7 @@ import { el } from "../ui";
 import { searchFolderDebounced, searchFolderNow } from "./folder-search";
 import { explorerState } from "./state";
 import { answerListings, entry, resetExplorerTest, treeLines } from "../test-support/test-tree";
-import { revealFolderInTree } from "./tree-reveal";
+import { revealFolderInTree } from "./folder-tree";
 import { folderSearchState, treeState } from "./tree-state";
 import { openWorkspaceFolder } from "./workspace";
 

@@ -4,26 +4,11 @@
 import { isSamePath } from "../documents";
 import { invoke } from "../shell";
 import { renderFolderTree } from "./folder-tree";
+import { startFolderSearchRequest } from "./search-request";
 import { explorerState } from "./state";
 import { folderSearchState as search, type DirectoryEntry } from "./tree-state";
 
 export const FOLDER_SEARCH_DELAY_MS = 180;
-
-function clearPendingTimer(): void {
-  if (search.pendingTimer !== null) clearTimeout(search.pendingTimer);
-  search.pendingTimer = null;
-}
-
-/** Outdates every earlier request of this window; answers the new number. */
-export function startFolderSearchRequest(): number {
-  clearPendingTimer();
-  search.folderSearchRequestId += 1;
-  const requestId = search.folderSearchRequestId;
-  invoke("cancel_directory_search", { requestId }).catch((error) => {
-    if (requestId === search.folderSearchRequestId) console.warn("Failed to cancel the previous folder search.", error);
-  });
-  return requestId;
-}
 
 function showNoSearch(): void {
   search.folderSearchPending = false;

@@ -184,7 +184,7 @@ describe("a folder of 100,000 files", () => {
   });
 
   it("brings a far folder's row into the drawn part when it is revealed", async () => {
-    const { revealFolderInTree } = await import("./tree-reveal");
+    const { revealFolderInTree } = await import("./folder-tree");
     answerListings({ "/big": [...names.slice(0, 50000), "deep/", ...names.slice(50000)], "/big/deep": ["x.txt"] });
     const tree = layOut();
     HTMLElement.prototype.scrollIntoView = vi.fn();

@@ -1,17 +1,20 @@
 // The explorer tree: the workspace folder's rows, loaded folder by folder as
-// they are expanded, or the folder search's results while a query is set.
+// they are expanded, or the folder search's results while a query is set;
+// a folder of the results shows in the tree with every folder above it open.
 import { isSamePath, openDocumentPath } from "../documents";
 import { el, uiText } from "../ui";
 import { getActiveTab } from "../editor/state";
 import { invoke } from "../shell";
-import { showFolderContextMenu } from "./folder-menu";
+import { showFolderContextMenu } from "./context-menu";
 import { getFolderName, type FolderEntry } from "./folder-paths";
 import { createEntryRow, createMessageRow } from "./folder-rows";
-import { renderSearchResults } from "./search-results";
+import { startFolderSearchRequest } from "./search-request";
+import { renderSearchResults, type SearchResultActions } from "./search-results";
 import { explorerState } from "./state";
 import { readListingInParts, type ListingPart, type ListingReader } from "./listing-parts";
 import { flattenTree, linesInView, linesWithAddedEntries, type TreeLine } from "./tree-lines";
-import { folderSearchState, treeState, type DirectoryEntry } from "./tree-state";
+import { folderChainTo } from "./tree-reveal";
+import { clearFolderSearch, folderSearchState, treeState, type DirectoryEntry } from "./tree-state";
 import { applySidebarLayout } from "./workspace-layout";
 
 function activePath(): string | null {
@@ -22,6 +25,11 @@ function onTreeRowClick(entry: FolderEntry): void {
   if (entry.isDirectory) void toggleFolderExpanded(entry.path);
   else void openDocumentPath(entry.path);
 }
+
+const searchResultActions: SearchResultActions = {
+  rerender: renderFolderTree,
+  onFolderClick: (path) => void revealFolderInTree(path),
+};
 
 /** The tree as last rendered, all of its lines; only those near the screen are drawn. */
 const treeView = {
@@ -135,7 +143,7 @@ export function renderFolderTree(): void {
     }
     el("folder-root-name").textContent = getFolderName(workspace);
     if (folderSearchState.folderSearchQuery !== "") {
-      tree.replaceChildren(...renderSearchResults());
+      tree.replaceChildren(...renderSearchResults(searchResultActions));
     } else {
       treeView.lines = flattenTree(workspace, treeSource());
       drawTreeLines(tree);
@@ -241,4 +249,26 @@ export async function toggleFolderExpanded(path: string): Promise<void> {
   treeState.expandedFolders.add(path);
   renderFolderTree();
   if (!treeState.folderChildrenCache.has(path)) await loadFolderChildren(path);
+}
+
+export async function revealFolderInTree(path: string): Promise<void> {
+  const workspace = explorerState.workspacePath;
+  if (!workspace) return;
+  const chain = folderChainTo(path, workspace);
+  if (!chain) return;
+  startFolderSearchRequest();
+  clearFolderSearch();
+  el<HTMLInputElement>("folder-search-input").value = "";
+  for (const folder of chain.reverse()) {
+    if (explorerState.workspacePath !== workspace) return;
+    treeState.expandedFolders.add(folder);
+    if (!treeState.folderChildrenCache.has(folder)) await loadFolderChildren(folder);
+  }
+  if (explorerState.workspacePath !== workspace) return;
+  renderFolderTree();
+  requestAnimationFrame(() => {
+    const row = showTreeRow(path, true);
+    row?.scrollIntoView({ block: "nearest" });
+    row?.focus({ preventScroll: true });
+  });
 }

@@ -9,6 +9,7 @@ export { chooseWorkspaceFolder, closeWorkspaceFolder, openWorkspaceFolder, resto
 export { markActiveFileInTree, renderFolderTree } from "./folder-tree";
 export { refreshFolderTree, reloadFolderTree } from "./tree-reload";
 export { searchFolderDebounced, searchFolderNow } from "./folder-search";
-export { applyFolderContextMenuTexts, hideFolderContextMenu, runFolderAction, showFolderContextMenu } from "./folder-menu";
+export { applyFolderContextMenuTexts, hideFolderContextMenu, showFolderContextMenu } from "./context-menu";
+export { runFolderAction } from "./folder-menu";
 export { resolvePathEntry } from "./path-entry";
 export { applyIgnoredFoldersToggle } from "./ignored-toggle";

@@ -3,17 +3,23 @@
 import { isSamePath, openDocumentPath } from "../documents";
 import { getActiveTab } from "../editor/state";
 import { uiText } from "../ui";
-import { showFolderContextMenu } from "./folder-menu";
+import { showFolderContextMenu } from "./context-menu";
 import { isHiddenIgnoredEntry, type FolderEntry } from "./folder-paths";
 import { createEntryRow, createMessageRow } from "./folder-rows";
-import { renderFolderTree } from "./folder-tree";
-import { revealFolderInTree } from "./tree-reveal";
 import { explorerState } from "./state";
 import { folderSearchState as search } from "./tree-state";
 
+/** What the tree that shows the results does for them. */
+export type SearchResultActions = {
+  /** Draws the tree again: the folders group opened or closed. */
+  rerender(): void;
+  /** A folder of the results was clicked. */
+  onFolderClick(path: string): void;
+};
+
 type SearchGroup = "files" | "folders";
 
-function createGroupHeader(group: SearchGroup, count: number): HTMLElement {
+function createGroupHeader(group: SearchGroup, count: number, actions: SearchResultActions): HTMLElement {
   const collapsible = group === "folders";
   const expanded = !collapsible || search.folderResultsExpanded;
   const header = document.createElement(collapsible ? "button" : "div");
@@ -37,23 +43,21 @@ function createGroupHeader(group: SearchGroup, count: number): HTMLElement {
     header.setAttribute("aria-expanded", String(expanded));
     header.addEventListener("click", () => {
       search.folderResultsExpanded = !search.folderResultsExpanded;
-      renderFolderTree();
+      actions.rerender();
     });
   }
   return header;
 }
 
-function onResultClick(entry: FolderEntry): void {
-  if (entry.isDirectory) void revealFolderInTree(entry.path);
-  else void openDocumentPath(entry.path);
-}
-
-export function renderSearchResultRow(entry: FolderEntry): HTMLButtonElement {
+function renderSearchResultRow(entry: FolderEntry, actions: SearchResultActions): HTMLButtonElement {
   const row = createEntryRow(entry, {
     indent: 8,
     open: false,
     active: isSamePath(entry.path, getActiveTab()?.path),
-    onClick: onResultClick,
+    onClick: (clicked) => {
+      if (clicked.isDirectory) actions.onFolderClick(clicked.path);
+      else void openDocumentPath(clicked.path);
+    },
     onContextMenu: showFolderContextMenu,
   });
   row.classList.add("folder-search-result");
@@ -61,14 +65,15 @@ export function renderSearchResultRow(entry: FolderEntry): HTMLButtonElement {
   return row;
 }
 
-export function renderSearchResults(): HTMLElement[] {
+export function renderSearchResults(actions: SearchResultActions): HTMLElement[] {
   if (search.folderSearchPending) return [createMessageRow(uiText("loading"), 0)];
   const entries = search.folderSearchResults.filter((entry) => !isHiddenIgnoredEntry(entry, explorerState.showIgnoredFolders));
   if (entries.length === 0) return [createMessageRow(uiText("noSearchResults"), 0)];
   const files = entries.filter((entry) => !entry.isDirectory);
   const folders = entries.filter((entry) => entry.isDirectory);
-  const rows: HTMLElement[] = [createGroupHeader("files", files.length), ...files.map(renderSearchResultRow)];
-  rows.push(createGroupHeader("folders", folders.length));
-  if (search.folderResultsExpanded) rows.push(...folders.map(renderSearchResultRow));
+  const row = (entry: FolderEntry) => renderSearchResultRow(entry, actions);
+  const rows: HTMLElement[] = [createGroupHeader("files", files.length, actions), ...files.map(row)];
+  rows.push(createGroupHeader("folders", folders.length, actions));
+  if (search.folderResultsExpanded) rows.push(...folders.map(row));
   return rows;
 }

@@ -1,12 +1,6 @@
-// Showing a folder of the search results in the tree: the search ends and
-// every folder from the workspace down to it opens.
+// The folders to open to show a folder of the search results in the tree.
 import { isPathInside, isSamePath } from "../documents";
-import { el } from "../ui";
 import { getParentPath } from "./folder-paths";
-import { startFolderSearchRequest } from "./folder-search";
-import { loadFolderChildren, renderFolderTree, showTreeRow } from "./folder-tree";
-import { explorerState } from "./state";
-import { clearFolderSearch, treeState } from "./tree-state";
 
 /** The path and each folder above it, up to the workspace folder; null when the chain does not reach it. */
 export function folderChainTo(path: string, workspace: string): string[] | null {
@@ -20,26 +14,4 @@ export function folderChainTo(path: string, workspace: string): string[] | null 
     current = parent;
   }
   return chain;
-}
-
-export async function revealFolderInTree(path: string): Promise<void> {
-  const workspace = explorerState.workspacePath;
-  if (!workspace) return;
-  const chain = folderChainTo(path, workspace);
-  if (!chain) return;
-  startFolderSearchRequest();
-  clearFolderSearch();
-  el<HTMLInputElement>("folder-search-input").value = "";
-  for (const folder of chain.reverse()) {
-    if (explorerState.workspacePath !== workspace) return;
-    treeState.expandedFolders.add(folder);
-    if (!treeState.folderChildrenCache.has(folder)) await loadFolderChildren(folder);
-  }
-  if (explorerState.workspacePath !== workspace) return;
-  renderFolderTree();
-  requestAnimationFrame(() => {
-    const row = showTreeRow(path, true);
-    row?.scrollIntoView({ block: "nearest" });
-    row?.focus({ preventScroll: true });
-  });
 }

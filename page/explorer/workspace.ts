@@ -2,7 +2,7 @@
 // window opening the stored one again at start.
 import { el } from "../ui";
 import { dialog, invoke } from "../shell";
-import { startFolderSearchRequest } from "./folder-search";
+import { startFolderSearchRequest } from "./search-request";
 import { loadFolderChildren, renderFolderTree } from "./folder-tree";
 import { explorerState, sidebarState } from "./state";
 import { clearFolderCache, clearFolderSearch, treeState } from "./tree-state";
