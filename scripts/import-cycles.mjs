@@ -208,22 +208,18 @@ if (folderCycles.length === 0) {
   }
 }
 
-// Value-import cycles inside one subsystem folder. The folders named here
-// still have some; every other folder must stay free of them.
-const cycleFoldersLeft = new Set(["documents", "explorer"]);
+// Value-import cycles inside one subsystem folder: none is allowed.
 const valueGraph = new Map(modules.map((file) => [file, valueImportsOf(file)]));
 const sameFolderGraph = new Map(
   [...valueGraph].map(([file, targets]) => [file, targets.filter((target) => folderOf(target) === folderOf(file))]),
 );
 const insideCycles = components(sameFolderGraph).filter((component) => component.length > 1);
-const newCycleFolders = new Set();
 if (insideCycles.length === 0) {
   console.log("value-import cycles inside a folder: none");
 } else {
   console.log(`value-import cycles inside a folder: ${insideCycles.length}`);
   for (const component of insideCycles.sort((a, b) => b.length - a.length)) {
     const folder = folderOf(component[0]);
-    if (!cycleFoldersLeft.has(folder)) newCycleFolders.add(folder);
     const members = new Set(component);
     console.log(`  ${folder}: ${component.length} modules, one cycle: ${cycleThrough(sameFolderGraph, component.sort()[0], members).map(name).join(" -> ")}`);
   }
@@ -290,5 +286,5 @@ for (const line of upward) console.log(`  ${line}`);
 // Not checked yet: the event layers should hand changes to the view, not call it.
 console.log(`imports of view/ from editing/ and tools/ (still to go): ${aboveEditing.length}`);
 
-const failed = folderCycles.length > 0 || upward.length > 0 || newCycleFolders.size > 0 || bypasses.length > 0 || hubs.length > 0;
+const failed = folderCycles.length > 0 || upward.length > 0 || insideCycles.length > 0 || bypasses.length > 0 || hubs.length > 0;
 if (check && failed) process.exit(1);

@@ -7,13 +7,14 @@ import { removeOpenTabs } from "../editor/tab-list";
 import { isTabDirty, type EditorTab } from "../editor/tab-record";
 import { getAllWindows, getCurrentWindow } from "../shell";
 import { closeCompareView } from "./compare-view";
-import { dropExternalChangesOf } from "./external-changes";
+import { dropExternalChangesOf } from "./external-queue";
 import { forgetPathFingerprint } from "./fingerprints";
 import { isPathInside } from "./paths";
 import { forgetSessionTabs } from "./session-save";
 import { documentsState } from "./state";
 import { refreshStatus } from "./status";
-import { getTabTitle, renderTabBar } from "./tab-bar";
+import { renderTabBar } from "./tab-bar";
+import { getTabTitle } from "./tab-face";
 
 export function isEditorWindowLabel(label: string): boolean {
   return label === "main" || label.startsWith("detached-");

@@ -26,13 +26,13 @@ import {
 } from "./compare";
 import { documentsPageHooks } from "./page-hooks";
 import { applyNoDifferenceTexts, formatCompareSummary } from "./compare-texts";
-import { resumeExternalChange, showNextExternalChange } from "./external-changes";
+import { resumeExternalChange, showNextExternalChange } from "./external-queue";
 import { readFileText } from "./file-commands";
 import { fingerprintKey, getBaseName, isSamePath, toDisplayPath } from "./paths";
 import { scheduleSessionSave } from "./session-save";
 import { documentsState } from "./state";
 import { refreshStatus, updateTabStatus } from "./status";
-import { updateDirtyDot } from "./tab-bar";
+import { updateDirtyDot } from "./tab-face";
 import { activateTab } from "./tab-switch";
 import { SUPPORTED_FILE_EXTENSIONS } from "./text-format";
 

@@ -1,6 +1,6 @@
 // Changes of open files made by other programs: noticed when the window gains
 // focus (the active tab) and after the session is restored (every tab), then
-// offered one at a time with three answers.
+// offered one at a time (external-queue.ts) with three answers.
 import { el, settingsState } from "../ui";
 import { replaceTabText } from "../editor";
 import { editorState, getActiveTab } from "../editor/state";
@@ -9,87 +9,35 @@ import { getCurrentWindow } from "../shell";
 import { openCompareView } from "./compare-view";
 import {
   closeExternalChangePrompt,
-  dropExternalChangesOfTabs,
   externalAnswerPatch,
-  externalChangeTexts,
   FOCUS_CHECK_DELAY_MS,
   isUnchangedFingerprint,
   judgeDiskText,
   knownFingerprint,
-  queueExternalChange,
   restoreCheckOrder,
   RESTORE_CHECK_DELAY_MS,
   RESTORE_CHECK_PAUSE_MS,
-  resumeExternalChange as resumeInQueue,
   reviewComparison,
   shouldCheckActiveTab,
-  showNextExternalChange as nextInQueue,
   type ExternalAnswer,
   type ExternalChange,
-  type QueueStep,
 } from "./compare";
+import {
+  acknowledge,
+  compareViewOpen,
+  findTab,
+  hidePrompt,
+  queueChange,
+  showNextExternalChange,
+} from "./external-queue";
 import { readFileText, readFingerprint } from "./file-commands";
 import { fingerprintKey, isSamePath } from "./paths";
 import { scheduleSessionSave } from "./session-save";
 import { documentsState } from "./state";
 import { updateTabStatus } from "./status";
-import { updateDirtyDot } from "./tab-bar";
+import { updateDirtyDot } from "./tab-face";
 import { activateTab } from "./tab-switch";
 import type { FileFingerprint } from "./types";
-
-function compareViewOpen(): boolean {
-  return documentsState.compareSession !== null;
-}
-
-function findTab(tabId: string): EditorTab | undefined {
-  return editorState.openTabs.find((tab) => tab.id === tabId);
-}
-
-function applyStep(step: QueueStep): void {
-  documentsState.externalChanges = step.queue;
-  if (step.show) showPrompt(step.show);
-}
-
-function showPrompt(change: ExternalChange): void {
-  applyExternalChangeTexts();
-  el("external-change-path").textContent = change.path;
-  el("external-change-modal").hidden = false;
-  el("external-change-diff").focus();
-}
-
-function hidePrompt(): void {
-  el("external-change-modal").hidden = true;
-}
-
-function acknowledge(change: ExternalChange): void {
-  const tab = findTab(change.tabId);
-  if (!tab || !isSamePath(tab.path, change.path)) return;
-  tab.diskFingerprint = { ...change.fingerprint };
-  documentsState.rememberedFingerprints.set(fingerprintKey(change.path), { ...change.fingerprint });
-}
-
-export function queueChange(change: ExternalChange): void {
-  applyStep(queueExternalChange(documentsState.externalChanges, change, compareViewOpen()));
-}
-
-export function showNextExternalChange(): void {
-  applyStep(nextInQueue(documentsState.externalChanges, compareViewOpen()));
-}
-
-/** Ending a review offers its change again (or a newer one of the tab). */
-export function resumeExternalChange(change: ExternalChange): void {
-  applyStep(resumeInQueue(documentsState.externalChanges, change, compareViewOpen()));
-}
-
-/** Closed or moved-away tabs take their queued changes with them. */
-export function dropExternalChangesOf(tabIds: ReadonlySet<string>): void {
-  const dropped = dropExternalChangesOfTabs(documentsState.externalChanges, tabIds);
-  documentsState.externalChanges = dropped.queue;
-  if (dropped.hidePrompt) {
-    hidePrompt();
-    showNextExternalChange();
-  }
-}
 
 function closePrompt(acknowledged: boolean): ExternalChange | null {
   const closed = closeExternalChangePrompt(documentsState.externalChanges, acknowledged);
@@ -212,15 +160,6 @@ export async function watchExternalChanges(): Promise<void> {
   } catch (error) {
     console.warn("Noticing changes on disk needs the window shell.", error);
   }
-}
-
-export function applyExternalChangeTexts(): void {
-  const texts = externalChangeTexts(settingsState.uiLanguage);
-  el("external-change-title").textContent = texts.title;
-  el("external-change-message").textContent = texts.message;
-  el("external-change-diff").textContent = texts.diff;
-  el("external-change-reload").textContent = texts.reload;
-  el("external-change-keep").textContent = texts.keep;
 }
 
 export function wireExternalChangePrompt(): void {

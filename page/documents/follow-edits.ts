@@ -2,7 +2,7 @@
 // session save that keeps unsaved work.
 import { onDocumentEdit } from "../editor/model/dispatch";
 import { scheduleSessionSave } from "./session-save";
-import { updateDirtyDot } from "./tab-bar";
+import { updateDirtyDot } from "./tab-face";
 
 export function followEditsInDocuments(): () => void {
   return onDocumentEdit((tab) => {

@@ -35,16 +35,17 @@ export {
 export { chooseSavePath, saveTab, setDocumentFormat } from "./save";
 export { captureEditorView, restoreEditorView } from "./editor-view";
 export { closeEmptyWindow, closeTab, closeTabsUnderPath, isEditorWindowLabel } from "./close";
+export { renderTabBar } from "./tab-bar";
 export {
   getTabTitle,
   markActiveTabButton,
-  renderTabBar,
   scrollActiveTabIntoView,
   updateDirtyDot,
   updateTabBarOverflow,
-} from "./tab-bar";
+} from "./tab-face";
 export { activateTab, finishPendingTabSwitch, selectTab } from "./tab-switch";
-export { applyTabContextMenuTexts, hideTabContextMenu, runTabContextAction, showTabContextMenu } from "./tab-menu";
+export { applyTabContextMenuTexts, hideTabContextMenu, showTabContextMenu } from "./tab-menu-view";
+export { runTabContextAction } from "./tab-menu";
 export { reorderTab, updateTabDragVisual } from "./tab-drag";
 export { normalizeSavedTab, toSavedTabState } from "./saved-tabs";
 export {
@@ -82,8 +83,8 @@ export {
   moveTabToWindow,
   restoreDetachedTab,
 } from "./tab-transfer";
+export { applyExternalChangeTexts } from "./external-queue";
 export {
-  applyExternalChangeTexts,
   checkActiveTabForExternalChange,
   checkTabsForExternalChanges,
   watchExternalChanges,

@@ -8,7 +8,8 @@ import type { EditorTab } from "../editor/tab-record";
 import { formatUiText } from "../ui";
 import { emit, emitTo, getAllWindows, getCurrentWindow, listen } from "../shell";
 import { closeEmptyWindow, releaseRemovedTabs } from "./close";
-import { getTabTitle, renderTabBar } from "./tab-bar";
+import { renderTabBar } from "./tab-bar";
+import { getTabTitle } from "./tab-face";
 import { activateTab } from "./tab-switch";
 import {
   answerOpenFileQuery,

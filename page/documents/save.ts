@@ -11,7 +11,8 @@ import { forgetPathFingerprint, rememberFingerprint } from "./fingerprints";
 import { toDisplayPath } from "./paths";
 import { scheduleSessionSave } from "./session-save";
 import { refreshStatus, updateTabStatus } from "./status";
-import { renderTabBar, updateDirtyDot } from "./tab-bar";
+import { renderTabBar } from "./tab-bar";
+import { updateDirtyDot } from "./tab-face";
 import { activateTab } from "./tab-switch";
 import { encodeForSave, type SaveForm } from "./text-format";
 

@@ -8,8 +8,10 @@ import { hasReusableTabView, parkActiveTabView, showTabInEditor } from "../edito
 import { editorState } from "../editor/state";
 import { makeUntitledTab, type EditorTab } from "../editor/tab-record";
 import { documentsState } from "./state";
-import { getTabTitle, renderTabBar } from "./tab-bar";
-import { showTabContextMenu, wireTabContextMenu } from "./tab-menu";
+import { renderTabBar } from "./tab-bar";
+import { getTabTitle } from "./tab-face";
+import { wireTabContextMenu } from "./tab-menu";
+import { showTabContextMenu } from "./tab-menu-view";
 import { selectTab } from "./tab-switch";
 import { resetDocumentsTest } from "../test-support/test-native";
 import { connectPanelsToDocuments } from "../app/wiring/panel-hooks";

@@ -1,77 +1,36 @@
 // The tab bar: one button per open tab, in `openTabs` order, with its dirty
 // dot, title and close mark. Every change of the tab list redraws it.
-import { el, part } from "../ui";
+import { el } from "../ui";
 import { getFileExtension } from "../editor/languages";
 import { scheduleWrapMetricsRender } from "../editor";
-import { addMarkdownTabToggle, ensureMarkdownView, getGuideTitle, updateMarkdownPreview } from "../markdown";
+import { addMarkdownTabToggle, ensureMarkdownView, updateMarkdownPreview } from "../markdown";
 import { editorState } from "../editor/state";
-import { isTabDirty, type EditorTab } from "../editor/tab-record";
+import type { EditorTab } from "../editor/tab-record";
 import { documentsPageHooks } from "./page-hooks";
-import { getBaseName } from "./paths";
 import { scheduleSessionSave } from "./session-save";
 import { documentsState } from "./state";
 import { refreshStatus } from "./status";
-import { closeTab } from "./close";
-import { wireTabDrag } from "./tab-drag";
-import { hideTabContextMenu, showTabContextMenu } from "./tab-menu";
+import { fillTabFace, getTabTitle, scrollActiveTabIntoView, updateTabBarOverflow } from "./tab-face";
+import { hideTabContextMenu, showTabContextMenu } from "./tab-menu-view";
 import { finishPendingTabSwitch, selectTab } from "./tab-switch";
 
-export function getTabTitle(tab: EditorTab): string {
-  if (tab.markdownGuide) return getGuideTitle();
-  if (tab.path) return getBaseName(tab.path);
-  return tab.title;
-}
+/**
+ * What a tab button does beyond selecting its tab: closing it (its close
+ * mark) and dragging it. The actions sit above the bar (they redraw it), so
+ * the documents' start hands them in.
+ */
+export type TabButtonActions = {
+  close(tabId: string): void;
+  wireDrag(button: HTMLElement, tabId: string): void;
+};
 
-function tabButtons(): HTMLElement[] {
-  return [...el("tab-list").querySelectorAll<HTMLElement>("button.tab")];
-}
+const buttonActions: TabButtonActions = {
+  close: () => {},
+  wireDrag: () => {},
+};
 
-function findTabButton(tabId: string): HTMLElement | null {
-  return tabButtons().find((button) => button.dataset.tabId === tabId) ?? null;
-}
-
-export function updateDirtyDot(tab: EditorTab): void {
-  const dot = findTabButton(tab.id)?.querySelector<HTMLElement>(".dirty-dot");
-  if (dot) dot.dataset.visible = String(isTabDirty(tab));
-}
-
-export function markActiveTabButton(tabId: string | null): void {
-  for (const button of tabButtons()) {
-    const active = String(button.dataset.tabId === tabId);
-    button.dataset.active = active;
-    button.setAttribute("aria-selected", active);
-  }
-}
-
-export function scrollActiveTabIntoView(): void {
-  const button = editorState.activeTabId ? findTabButton(editorState.activeTabId) : null;
-  if (!button) return;
-  const bar = part("tabbar");
-  const barRect = bar.getBoundingClientRect();
-  const rect = button.getBoundingClientRect();
-  if (rect.left < barRect.left) bar.scrollLeft -= barRect.left - rect.left;
-  else if (rect.right > barRect.right) bar.scrollLeft += rect.right - barRect.right;
-}
-
-export function updateTabBarOverflow(): void {
-  const bar = part("tabbar");
-  bar.dataset.scrollable = String(el("tab-list").scrollWidth - bar.clientWidth > 1);
-}
-
-/** The dot, title and close mark of a tab, as in the bar and its drag ghost. */
-export function fillTabFace(target: HTMLElement, tab: EditorTab): void {
-  const dot = document.createElement("span");
-  dot.className = "dirty-dot";
-  dot.dataset.visible = String(isTabDirty(tab));
-  dot.setAttribute("aria-hidden", "true");
-  const title = document.createElement("span");
-  title.className = "tab-title";
-  title.textContent = getTabTitle(tab);
-  const close = document.createElement("span");
-  close.className = "tab-close";
-  close.textContent = "x";
-  close.title = "Close tab";
-  target.replaceChildren(dot, title, close);
+export function connectTabButtons(actions: TabButtonActions): void {
+  Object.assign(buttonActions, actions);
 }
 
 function buildTabButton(tab: EditorTab, shownActiveId: string | null): HTMLButtonElement {
@@ -91,11 +50,11 @@ function buildTabButton(tab: EditorTab, shownActiveId: string | null): HTMLButto
       return;
     }
     const target = event.target instanceof Element ? event.target : null;
-    if (target?.closest(".tab-close")) void closeTab(tab.id);
+    if (target?.closest(".tab-close")) buttonActions.close(tab.id);
     else selectTab(tab.id);
   });
   button.addEventListener("contextmenu", (event) => showTabContextMenu(event, tab.id));
-  wireTabDrag(button, tab.id);
+  buttonActions.wireDrag(button, tab.id);
   return button;
 }
 

@@ -6,8 +6,9 @@ import { setTabOrder } from "../editor/tab-list";
 import { nearestDropTarget, reorderIds, type TabExtent } from "./drop-target";
 import { closeDragPreviewWindow, dropTabOutside, showDragPreviewWindow } from "./tab-transfer";
 import { documentsState } from "./state";
-import { fillTabFace, renderTabBar } from "./tab-bar";
-import { hideTabContextMenu } from "./tab-menu";
+import { renderTabBar } from "./tab-bar";
+import { fillTabFace } from "./tab-face";
+import { hideTabContextMenu } from "./tab-menu-view";
 
 const DRAG_THRESHOLD_PX = 6;
 

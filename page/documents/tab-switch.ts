@@ -9,7 +9,7 @@ import { documentsPageHooks } from "./page-hooks";
 import { scheduleSessionSave } from "./session-save";
 import { documentsState } from "./state";
 import { updateTabStatus } from "./status";
-import { markActiveTabButton, scrollActiveTabIntoView, updateTabBarOverflow } from "./tab-bar";
+import { markActiveTabButton, scrollActiveTabIntoView, updateTabBarOverflow } from "./tab-face";
 
 function findTab(tabId: string) {
   return editorState.openTabs.find((tab) => tab.id === tabId) ?? null;

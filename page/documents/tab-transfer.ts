@@ -17,7 +17,8 @@ import {
 } from "../shell";
 import { announceTabClaim, watchTabClaims } from "./ownership-wiring";
 import { documentsState } from "./state";
-import { getTabTitle, renderTabBar } from "./tab-bar";
+import { renderTabBar } from "./tab-bar";
+import { getTabTitle } from "./tab-face";
 import { activateTab } from "./tab-switch";
 import {
   acceptTabTransfer,

@@ -15,11 +15,15 @@ import { saveTab, setDocumentFormat } from "./save";
 import { flushSessionSave, hasPendingSessionSave, runSessionSave, scheduleSessionSave } from "./session-save";
 import { wireTabContextMenu } from "./tab-menu";
 import { documentsState } from "./state";
-import { renderTabBar, updateDirtyDot } from "./tab-bar";
+import { connectTabButtons, renderTabBar } from "./tab-bar";
+import { wireTabDrag } from "./tab-drag";
+import { updateDirtyDot } from "./tab-face";
+import { closeTab } from "./close";
 import { parseLineEndingName } from "./text-format";
 
-/** What the editor tells the documents and asks of them. */
+/** What the editor tells the documents and asks of them, and what the tab buttons do. */
 export function connectDocumentsToEditor(): void {
+  connectTabButtons({ close: (tabId) => void closeTab(tabId), wireDrag: wireTabDrag });
   connectEditorHooks({
     updateDirtyDot,
     scheduleSessionSave,

@@ -8,7 +8,7 @@ import { documentsState } from "../documents/state";
 import { el } from "../ui";
 import { editorState } from "../editor/state";
 import { makeUntitledTab, type EditorTab } from "../editor/tab-record";
-import { showFolderContextMenu } from "./context-menu";
+import { showFolderContextMenu } from "./folder-menu-view";
 import { runFolderAction } from "./folder-menu";
 import { askPathName, resolvePathEntry } from "./path-entry";
 import { answerListings, resetExplorerTest } from "../test-support/test-tree";

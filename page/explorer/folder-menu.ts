@@ -3,7 +3,7 @@
 import { closeTabsUnderPath, repointTabsUnderPath } from "../documents";
 import { uiText } from "../ui";
 import { dialog, invoke } from "../shell";
-import { hideFolderContextMenu, isFolderAction, type FolderAction } from "./context-menu";
+import { hideFolderContextMenu, isFolderAction, type FolderAction } from "./folder-menu-view";
 import { getActionFolder, getParentPath, hasReplacementCharacter, type FolderEntry } from "./folder-paths";
 import { askPathName } from "./path-entry";
 import { reloadFolder } from "./tree-reload";

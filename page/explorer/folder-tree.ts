@@ -5,7 +5,7 @@ import { isSamePath, openDocumentPath } from "../documents";
 import { el, uiText } from "../ui";
 import { getActiveTab } from "../editor/state";
 import { invoke } from "../shell";
-import { showFolderContextMenu } from "./context-menu";
+import { showFolderContextMenu } from "./folder-menu-view";
 import { getFolderName, type FolderEntry } from "./folder-paths";
 import { createEntryRow, createMessageRow } from "./folder-rows";
 import { startFolderSearchRequest } from "./search-request";

@@ -9,7 +9,7 @@ export { chooseWorkspaceFolder, closeWorkspaceFolder, openWorkspaceFolder, resto
 export { markActiveFileInTree, renderFolderTree } from "./folder-tree";
 export { refreshFolderTree, reloadFolderTree } from "./tree-reload";
 export { searchFolderDebounced, searchFolderNow } from "./folder-search";
-export { applyFolderContextMenuTexts, hideFolderContextMenu, showFolderContextMenu } from "./context-menu";
+export { applyFolderContextMenuTexts, hideFolderContextMenu, showFolderContextMenu } from "./folder-menu-view";
 export { runFolderAction } from "./folder-menu";
 export { resolvePathEntry } from "./path-entry";
 export { applyIgnoredFoldersToggle } from "./ignored-toggle";

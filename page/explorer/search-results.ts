@@ -3,7 +3,7 @@
 import { isSamePath, openDocumentPath } from "../documents";
 import { getActiveTab } from "../editor/state";
 import { uiText } from "../ui";
-import { showFolderContextMenu } from "./context-menu";
+import { showFolderContextMenu } from "./folder-menu-view";
 import { isHiddenIgnoredEntry, type FolderEntry } from "./folder-paths";
 import { createEntryRow, createMessageRow } from "./folder-rows";
 import { explorerState } from "./state";
