@@ -1,12 +1,21 @@
-// The documents follow every edit of every tab: its dirty dot, and the
-// session save that keeps unsaved work.
+// The documents follow every edit of every tab (its dirty dot, and the
+// session save that keeps unsaved work) and every move of the active tab's
+// selection or scroll (the session keeps them too).
+import { onViewUpdate } from "../editor/hooks";
 import { onDocumentEdit } from "../editor/model/dispatch";
 import { scheduleSessionSave } from "./session-save";
 import { updateDirtyDot } from "./tab-face";
 
 export function followEditsInDocuments(): () => void {
-  return onDocumentEdit((tab) => {
+  const stopEdits = onDocumentEdit((tab) => {
     updateDirtyDot(tab);
     scheduleSessionSave();
   });
+  const stopMoves = onViewUpdate((update) => {
+    if (update === "moved") scheduleSessionSave();
+  });
+  return () => {
+    stopEdits();
+    stopMoves();
+  };
 }

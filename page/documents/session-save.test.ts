@@ -14,6 +14,8 @@ import { reorderTab } from "./tab-drag";
 import { answer, callsOf, native, resetDocumentsTest } from "../test-support/test-native";
 import { connectPanelsToDocuments } from "../app/wiring/panel-hooks";
 import { connectDocumentsToEditor } from "./wiring";
+import { followEditsInDocuments } from "./follow-edits";
+import { tellViewUpdate } from "../editor/hooks";
 
 function fileTab(id: string, text = "abc"): EditorTab {
   return { ...makeUntitledTab(id), path: `/w/${id}.txt`, text, savedText: text };
@@ -112,6 +114,25 @@ describe("scheduleSessionSave", () => {
     expect(fullSaves()).toHaveLength(0);
     expect(viewSaves()).toEqual([{ activePath: "/w/a.txt", tabs: [expect.objectContaining({ id: "a" })], activeTabId: "a" }]);
     expect(document.querySelector<HTMLElement>(".editor-area")?.dataset.sessionSaveMode).toBe("view");
+  });
+
+  it("saves the view state a moment after the editor tells of a caret or scroll move, and not after a redraw", async () => {
+    const a = fileTab("a");
+    openSession(a);
+    const stop = followEditsInDocuments();
+    try {
+      tellViewUpdate("redrawn", a);
+      tellViewUpdate("restyled", a);
+      await vi.advanceTimersByTimeAsync(300);
+      expect(native.calls).toHaveLength(0);
+      a.selectionStart = 2;
+      tellViewUpdate("moved");
+      await vi.advanceTimersByTimeAsync(300);
+      expect(viewSaves()).toHaveLength(1);
+      expect(fullSaves()).toHaveLength(0);
+    } finally {
+      stop();
+    }
   });
 
   it("saves a reorder in full without any tab text", async () => {

@@ -17,7 +17,6 @@ import { wireTabContextMenu } from "./tab-menu";
 import { documentsState } from "./state";
 import { connectTabButtons, renderTabBar } from "./tab-bar";
 import { wireTabDrag } from "./tab-drag";
-import { updateDirtyDot } from "./tab-face";
 import { closeTab } from "./close";
 import { parseLineEndingName } from "./text-format";
 
@@ -25,8 +24,6 @@ import { parseLineEndingName } from "./text-format";
 export function connectDocumentsToEditor(): void {
   connectTabButtons({ close: (tabId) => void closeTab(tabId), wireDrag: wireTabDrag });
   connectEditorHooks({
-    updateDirtyDot,
-    scheduleSessionSave,
     renderTabBar,
     isCompareViewOpen: () => documentsState.compareViewOpen,
   });

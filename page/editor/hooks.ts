@@ -1,8 +1,14 @@
-// What the editor tells, and asks of, the subsystems above it (documents,
+// What the editor asks of, and tells, the subsystems above it (documents,
 // explorer, language servers, Markdown). The editor imports none of them:
 // each connects its own functions here when the page starts. Until one does,
 // the editor works alone: nothing is told, and no subsystem has anything to
 // add (no find matches, no suggestions, no diagnostics, no compare view).
+//
+// What the editor merely tells goes by one of two events: every edit of a
+// tab (`onDocumentEdit`, told by the edit dispatch) and every view update
+// below (`onViewUpdate`). The dirty dot and the session follow edits, the
+// status bar and the symbols panel follow edits and redraws, the session
+// follows the selection and the scroll too.
 import type { SelectionRange } from "./model/apply-edit";
 import type { EditorTab } from "./tab-record";
 
@@ -16,17 +22,35 @@ export type EditorDiagnostic = {
   source: string | null;
 };
 
+/**
+ * What a view update of the active tab did: drew its rows again
+ * ("redrawn"), restyled them ("restyled"), or moved its selection or its
+ * scroll ("moved").
+ */
+export type ViewUpdate = "redrawn" | "restyled" | "moved";
+
+/** Told after a view update; `tab` is the tab shown, null when none is. */
+export type ViewListener = (update: ViewUpdate, tab: EditorTab | null) => void;
+
+const viewListeners: ViewListener[] = [];
+
+/** Subscribes to every view update; answers the unsubscribe. */
+export function onViewUpdate(listener: ViewListener): () => void {
+  viewListeners.push(listener);
+  return () => {
+    const index = viewListeners.indexOf(listener);
+    if (index !== -1) viewListeners.splice(index, 1);
+  };
+}
+
+/** The view tells what it did; `tab` is the active tab. */
+export function tellViewUpdate(update: ViewUpdate, tab: EditorTab | null = null): void {
+  for (const listener of [...viewListeners]) listener(update, tab);
+}
+
 export const editorHooks = {
-  /** The text, the selection or the scroll changed: the session is saved a moment later. */
-  scheduleSessionSave: (): void => {},
   /** The open tabs or the active one changed. */
   renderTabBar: (): void => {},
-  /** The text changed while the symbols panel shows. */
-  renderSymbolsPanel: (): void => {},
-  /** A tab's text or its saved state changed: its tab shows whether it differs from disk. */
-  updateDirtyDot: (_tab: EditorTab): void => {},
-  /** The status bar shows the tab's position, counts and format; `rows` when the caller knows them. */
-  updateStatusBar: (_tab: EditorTab, _rows?: number): void => {},
   /** The text changed: the tab's language-server findings no longer apply. */
   dropDiagnostics: (_tab: EditorTab): void => {},
   /** The tabs are closed: their findings go. */

@@ -18,6 +18,7 @@ import { editorState, getActiveTab } from "../editor/state";
 import type { EditorTab } from "../editor/tab-record";
 import { linesOf, modelOf } from "../editor/model/editor-model";
 import { onDocumentEdit } from "../editor/model/dispatch";
+import { onViewUpdate } from "../editor/hooks";
 import { clearEditorText } from "../editor/editing/mirror";
 import { getGuideDocument, getMarkdownGuideLabel } from "../markdown";
 import { renderSymbolsPanel } from "../tools";
@@ -166,7 +167,14 @@ export function updateStatusBar(tab: EditorTab): void {
   writeFormatLabels(tab);
 }
 
-/** The bar follows every edit of the active tab. */
+/** The bar follows every edit of the active tab, and every redraw or restyle of it. */
 export function followEditsInStatusBar(): () => void {
-  return onDocumentEdit((tab) => updateStatusBar(tab));
+  const stopEdits = onDocumentEdit((tab) => updateStatusBar(tab));
+  const stopViews = onViewUpdate((update, tab) => {
+    if (update !== "moved" && tab) updateStatusBar(tab);
+  });
+  return () => {
+    stopEdits();
+    stopViews();
+  };
 }

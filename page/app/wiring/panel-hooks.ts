@@ -14,7 +14,6 @@ import {
   hideSuggestions,
   isSuggestTrigger,
   positionSuggestPanel,
-  renderSymbolsPanel,
   scheduleSuggestions,
 } from "../../tools";
 import { hideFolderContextMenu, markActiveFileInTree, openWorkspaceFolder } from "../../explorer";
@@ -39,8 +38,6 @@ export function connectPanelsToDocuments(): void {
 export function connectPanelsToEditor(): void {
   followEditsInSymbolsPanel();
   connectEditorHooks({
-    updateStatusBar,
-    renderSymbolsPanel,
     clearSearchMatches,
     getSearchMatches,
     getActiveSearchMatch,

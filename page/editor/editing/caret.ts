@@ -1,5 +1,5 @@
 // Keeping the caret in view and the caret jumps by command.
-import { editorHooks } from "../hooks";
+import { editorHooks, tellViewUpdate } from "../hooks";
 import { dispatchNoMultiCarets } from "../model/selection-dispatch";
 import { getHorizontalScroll, setHorizontalScroll, sizeHorizontalScrollbar, syncEditorScroll, syncLineNumberScroll } from "../view/scroll-sync";
 import { getRowGeometry, updateLineNumberMarks, revealRange } from "../view/line-numbers";
@@ -84,7 +84,7 @@ export function moveCaretTo(offset: number): void {
   updateLineNumberMarks(text);
   renderCaretLine(text);
   scheduleTransientDecorationRefresh();
-  editorHooks.scheduleSessionSave();
+  tellViewUpdate("moved");
   // The selection synchronisation lays the input line over the caret line.
   scheduleSelectionSync();
 }
@@ -115,5 +115,5 @@ export function selectLine(line: number): void {
   scrollCaretIntoView(text, range.start);
   syncInputLineEditor(text, range.start, end);
   updateLineNumberMarks(text);
-  editorHooks.scheduleSessionSave();
+  tellViewUpdate("moved");
 }

@@ -2,7 +2,7 @@
 // that features call, and copying the text area into the tab record. Every
 // change goes through the edit dispatch, which writes the tab, records the
 // undo entry and tells the subsystems that follow edits.
-import { editorHooks } from "../hooks";
+import { editorHooks, tellViewUpdate } from "../hooks";
 import { el } from "../../ui";
 import { replaceAllChange, type EditCause, type TextReplacement } from "../model/apply-edit";
 import { dispatchEdit, type UndoBase } from "../model/dispatch";
@@ -207,6 +207,5 @@ export function renderWholeDocument(rebuildMinimap = true): void {
   if (!tab) return;
   renderLineNumbers(tab.text);
   renderDocument(tab.text, rebuildMinimap);
-  editorHooks.updateStatusBar(tab);
-  if (!el("symbols-panel").hidden) editorHooks.renderSymbolsPanel();
+  tellViewUpdate("redrawn", tab);
 }

@@ -1,7 +1,7 @@
 // The keys that the two text areas handle before the web view does. The
 // input line holds only its own line, so it moves the caret across line
 // boundaries, by words and by pages itself and joins lines at its edges.
-import { editorHooks } from "../hooks";
+import { editorHooks, tellViewUpdate } from "../hooks";
 import {
   applyMultiCaretEdit,
   applyMultiCaretEditFromInputLine,
@@ -68,7 +68,7 @@ export function moveInputLineCaret(offset: number, extend = false): void {
     syncInputLineEditor(text, start, end);
   }
   updateLineNumberMarks(text);
-  editorHooks.scheduleSessionSave();
+  tellViewUpdate("moved");
 }
 
 /** The caret end of the input line's selection, by its direction, as a document offset. */

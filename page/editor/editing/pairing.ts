@@ -1,6 +1,6 @@
 // Bracket and quote pairing: an opener typed inserts its closer too, and a
 // closer typed right before an equal character steps over it.
-import { editorHooks } from "../hooks";
+import { editorHooks, tellViewUpdate } from "../hooks";
 import { clearMultiCursor } from "../tools/multi-caret-dom";
 import { updateLineNumberMarks } from "../view/line-numbers";
 import { getLineRangeAt } from "../text";
@@ -47,7 +47,7 @@ export function skipOverCloser(character: string): boolean {
   scrollCaretIntoView(tab.text, caret);
   syncInputLineEditor(tab.text, caret, caret);
   updateLineNumberMarks(tab.text);
-  editorHooks.scheduleSessionSave();
+  tellViewUpdate("moved");
   return true;
 }
 

@@ -2,7 +2,7 @@
 // tab takes the document selection and the input line is laid over its
 // line, at most once per animation frame.
 import { multiCaretRanges } from "../model/editor-model";
-import { editorHooks } from "../hooks";
+import { editorHooks, tellViewUpdate } from "../hooks";
 import { el } from "../../ui";
 import { isTabSwitchInProgress } from "../view/view-state";
 import { scheduleTransientDecorationRefresh } from "../view/transient";
@@ -48,7 +48,7 @@ export function syncSelectionFromEditor(): void {
   if (performance.now() - editorHooks.getSuggestNavigatedAt() > 120) editorHooks.hideSuggestions();
   updateLineNumberMarks(tab.text);
   if (multiCaretRanges().length === 0) scheduleTransientDecorationRefresh();
-  editorHooks.scheduleSessionSave();
+  tellViewUpdate("moved");
 }
 
 let selectionSyncFrame: number | null = null;

@@ -2,7 +2,7 @@
 // edit path for all of them, caret moves and the composition preview. The
 // text area holds only the primary range; the others live here and are
 // drawn by the renderer.
-import { editorHooks } from "../hooks";
+import { editorHooks, tellViewUpdate } from "../hooks";
 import { dispatchEdit } from "../model/dispatch";
 import { linesOf, multiCaretRanges } from "../model/editor-model";
 import { dispatchNoMultiCarets, dispatchSelection } from "../model/selection-dispatch";
@@ -73,7 +73,7 @@ export function setMultiCarets(offsets: readonly number[]): void {
   syncInputLineEditor(text, primary, primary);
   refreshTransientDecorations(text);
   updateLineNumberMarks(text);
-  editorHooks.scheduleSessionSave();
+  tellViewUpdate("moved");
 }
 
 /** Left or Right with several ranges: selections collapse, carets step one character. */
@@ -110,7 +110,7 @@ function renderMultiCaretEdit(
       cancelScheduledRender();
       renderLineNumbers(after);
       renderDocument(after);
-      editorHooks.updateStatusBar(tab);
+      tellViewUpdate("redrawn", tab);
     }
     return;
   }

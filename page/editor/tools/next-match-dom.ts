@@ -2,7 +2,7 @@
 // press adds the next free occurrence of the selected text as a range of its
 // own, which becomes the text area's selection.
 import { multiCaretRanges } from "../model/editor-model";
-import { editorHooks } from "../hooks";
+import { tellViewUpdate } from "../hooks";
 import { editorTextArea, focusQuietly } from "../editing/dom";
 import { getEditorSelection, setDocumentSelection } from "../editing/selection";
 import { documentText } from "../editing/mirror";
@@ -31,7 +31,7 @@ export function selectWordAtCaret(refresh = true): TextRange | null {
   selectInEditor(word);
   syncInputLineEditor(text, word.start, word.end);
   updateLineNumberMarks(text);
-  editorHooks.scheduleSessionSave();
+  tellViewUpdate("moved");
   if (refresh) refreshTransientDecorations(text);
   return word;
 }
@@ -57,5 +57,5 @@ export function addNextMatchSelection(): void {
   syncInputLineEditor(text, step.added.start, step.added.end);
   updateLineNumberMarks(text);
   refreshTransientDecorations(text);
-  editorHooks.scheduleSessionSave();
+  tellViewUpdate("moved");
 }

@@ -2,7 +2,7 @@
 // first; we re-select the token around it, again over a few turns because
 // the web view may still move its selection after the dblclick event. The
 // next key, press or input drops a pending re-selection.
-import { editorHooks } from "../hooks";
+import { tellViewUpdate } from "../hooks";
 import { editorTextArea, inputLineEditor } from "../editing/dom";
 import { flushEditorMirror } from "../editing/mirror";
 import { setAreaSelection, writeTabSelection } from "../editing/selection";
@@ -64,7 +64,7 @@ export function selectWordAt(kind: WordSelectionKind, hit: number | null, anchor
   if (onInputLine) editingState.inputLineSelection = { ...range };
   scheduleSelectionSync();
   updateLineNumberMarks(text);
-  editorHooks.scheduleSessionSave();
+  tellViewUpdate("moved");
   return true;
 }
 

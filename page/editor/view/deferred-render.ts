@@ -1,7 +1,7 @@
 // Drawing pasted rows a slice at a time: about 7 ms of rows per animation
 // frame, at least one. A generation counter stops stale frames; each frame
 // checks that its tab is still active and its text the one it planned for.
-import { editorHooks } from "../hooks";
+import { tellViewUpdate } from "../hooks";
 import { el, part } from "../../ui";
 import {
   groupDecorationsByLine,
@@ -82,7 +82,7 @@ function finish(tabId: string, text: string): void {
   updateLineNumberMarks(text);
   markMinimapSearchRows(text);
   syncEditorScroll();
-  editorHooks.scheduleSessionSave();
+  tellViewUpdate("moved");
   const editor = el<HTMLTextAreaElement>("editor");
   const tab = editorState.openTabs.find((candidate) => candidate.id === tabId);
   if (tab && document.activeElement === editor) syncInputLineEditor(text, tab.selectionStart, tab.selectionEnd);

@@ -7,7 +7,7 @@ import { selectLine } from "../editing/caret";
 import { syncInputLineEditor, syncHorizontalOverlays } from "./input-line";
 import { getEditorSelection } from "../editing/selection";
 import { forgetSavedEditorFocus, rememberEditorFocus } from "../tools/focus-memory";
-import { editorHooks } from "../hooks";
+import { editorHooks, tellViewUpdate } from "../hooks";
 import { isEditingLineShown, renderCaretLine } from "./editing-line";
 import { applyHighlightLayerWidth } from "./layer-width";
 import { layoutMinimap } from "./minimap";
@@ -51,7 +51,7 @@ function onEditorScroll(): void {
   if (tab) {
     tab.scrollTop = documentScroller().scrollTop;
     tab.scrollLeft = getHorizontalScroll();
-    editorHooks.scheduleSessionSave();
+    tellViewUpdate("moved");
   }
   syncLineNumberScroll();
   syncEditorScroll();
@@ -81,7 +81,7 @@ function onOwnScrollbarScroll(): void {
   const tab = getActiveTab();
   if (tab && !viewState.tabSwitchInProgress) {
     tab.scrollLeft = getHorizontalScroll();
-    editorHooks.scheduleSessionSave();
+    tellViewUpdate("moved");
   }
   syncHorizontalOverlays();
   followScrollWithOverlays();

@@ -1,9 +1,8 @@
 // The one debounced entry for whole renders, and the delayed caret-line
 // render. A newer request merges with a pending one: the stronger reason
 // wins, the minimap flags are OR-ed and the earlier due time is kept.
-import { el } from "../../ui";
 import { renderCaretLineNow } from "./input-line";
-import { editorHooks } from "../hooks";
+import { tellViewUpdate } from "../hooks";
 import { mergeRenderRequests, type RenderReason, type RenderRequest } from "../model/render-diff";
 import { editorState, getActiveTab } from "../state";
 import type { EditorTab } from "../tab-record";
@@ -22,7 +21,7 @@ function runRender(request: RenderRequest): void {
   const text = tab.text;
   switch (request.reason) {
     case "theme-change":
-      editorHooks.updateStatusBar(tab);
+      tellViewUpdate("restyled", tab);
       return;
     case "metrics-change":
       renderDocument(text, false);
@@ -33,8 +32,7 @@ function runRender(request: RenderRequest): void {
     default:
       renderLineNumbers(text);
       renderDocument(text, request.reason === "document-change" && request.rebuildMinimap);
-      editorHooks.updateStatusBar(tab);
-      if (!el("symbols-panel").hidden) editorHooks.renderSymbolsPanel();
+      tellViewUpdate("redrawn", tab);
   }
 }
 

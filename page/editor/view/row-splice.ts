@@ -2,7 +2,7 @@
 // touched in the three parallel row lists (drawn rows, line numbers,
 // minimap rows) instead of rebuilding them. Each splice checks that the
 // lists still match the old text and answers false when they do not.
-import { editorHooks } from "../hooks";
+import { tellViewUpdate } from "../hooks";
 import { escapeHtml } from "../line-render";
 import { el } from "../../ui";
 import { getCompositionBaseText } from "../editing/state";
@@ -139,7 +139,7 @@ export function renderLineCountChange(oldText: string, newText: string): boolean
   const redraw = [...commentRows, ...currentRowsOf(remembered), ...unmatchedDecorationRows(newText, decorations)];
   renderLines(newText, redraw, decorations);
   finishSplice(newText, splice, oldCount);
-  editorHooks.scheduleSessionSave();
+  tellViewUpdate("moved");
   return true;
 }
 
@@ -179,7 +179,7 @@ export function renderPasteRows(oldText: string, newText: string): boolean {
   viewState.transientDecorationRows = new Set();
   finishSplice(newText, splice, oldCount);
   renderRowsInFrames(tab.id, oldText, newText, inserted, remembered);
-  editorHooks.scheduleSessionSave();
+  tellViewUpdate("moved");
   return true;
 }
 

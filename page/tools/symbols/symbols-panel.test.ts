@@ -2,6 +2,7 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { extractSymbols, followEditsInSymbolsPanel, jumpToSymbol, renderSymbolsPanel, toggleSymbolsPanel } from "./symbols-panel";
 import { dispatchEdit } from "../../editor/model/dispatch";
+import { tellViewUpdate } from "../../editor/hooks";
 import * as extract from "./extract-symbols";
 import { documentScroller } from "../../editor/editing/dom";
 import { el, settingsState } from "../../ui";
@@ -154,6 +155,22 @@ describe("following edits", () => {
     } finally {
       stop();
       vi.useRealTimers();
+    }
+  });
+
+  it("rebuilds the open panel at once when the tab is redrawn, not when only its caret or scroll moved", () => {
+    const stop = followEditsInSymbolsPanel();
+    try {
+      const tab = activeFile("/p/a.js", "let a = 1;\n");
+      el("symbols-panel").hidden = false;
+      renderSymbolsPanel();
+      tab.text = "function one() {}\n";
+      tellViewUpdate("moved", tab);
+      expect(el("symbols-count").textContent).toBe("0 symbols");
+      tellViewUpdate("redrawn", tab);
+      expect(el("symbols-count").textContent).toBe("1 symbols");
+    } finally {
+      stop();
     }
   });
 });

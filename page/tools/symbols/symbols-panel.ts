@@ -16,6 +16,7 @@ import { getLineStartOffset } from "../../editor/text";
 import { renderCaretLine } from "../../editor/view/editing-line";
 import { scheduleTransientDecorationRefresh } from "../../editor/view/transient";
 import { onDocumentEdit } from "../../editor/model/dispatch";
+import { onViewUpdate } from "../../editor/hooks";
 import { toolsState } from "../state";
 import { toolsPageHooks } from "../page-hooks";
 import { extractTextSymbols } from "./extract-symbols";
@@ -125,13 +126,23 @@ let refreshTimer: ReturnType<typeof setTimeout> | null = null;
 
 const symbolsPanelShown = (): boolean => document.getElementById("symbols-panel")?.hidden === false;
 
-/** While the panel shows, an edit of the active tab rebuilds it a moment later (once per pause in typing). */
+/**
+ * While the panel shows, an edit of the active tab rebuilds it a moment
+ * later (once per pause in typing), and a redraw of the tab at once.
+ */
 export function followEditsInSymbolsPanel(): () => void {
-  return onDocumentEdit((tab) => {
+  const stopEdits = onDocumentEdit((tab) => {
     if (tab.id !== getActiveTab()?.id || !symbolsPanelShown() || refreshTimer !== null) return;
     refreshTimer = setTimeout(() => {
       refreshTimer = null;
       if (symbolsPanelShown()) renderSymbolsPanel();
     }, 120);
   });
+  const stopViews = onViewUpdate((update) => {
+    if (update === "redrawn" && symbolsPanelShown()) renderSymbolsPanel();
+  });
+  return () => {
+    stopEdits();
+    stopViews();
+  };
 }
