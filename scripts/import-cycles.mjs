@@ -4,7 +4,7 @@
 // between the subsystem folders (page/editor, page/documents, ...), the
 // value-import cycles inside each folder, the imports that run upward
 // inside the editor, the imports that reach past another folder's surface
-// (its index.ts) and the index.ts files that re-export another folder.
+// (its index.ts) and the modules that re-export another folder.
 // With --check it exits 1 when any of these is found.
 //
 // Tests (*.test.ts) and their helpers (page/test-support) are left out of
@@ -229,28 +229,25 @@ if (insideCycles.length === 0) {
 // entry modules included) imports the folder's index.ts and nothing below
 // it, types included.
 const surfaceOf = (folder) => join(pageDir, folder, "index.ts");
-// The editor's surface is still being cut: imports into it are only listed.
-const surfacesLeft = new Set(["editor"]);
 const bypasses = [];
-let bypassesLeft = 0;
 for (const [file, targets] of graph) {
   const from = folderOf(file);
   for (const target of targets) {
     const to = folderOf(target);
     if (to === from || to === "(entry)" || target === surfaceOf(to)) continue;
-    if (surfacesLeft.has(to)) bypassesLeft += 1;
-    else bypasses.push(`${name(file)} imports ${name(target)}`);
+    bypasses.push(`${name(file)} imports ${name(target)}`);
   }
 }
 console.log(`imports past another folder's index.ts: ${bypasses.length === 0 ? "none" : bypasses.length}`);
 for (const line of bypasses) console.log(`  ${line}`);
-console.log(`imports past the editor's index.ts (still to go): ${bypassesLeft}`);
 
-// An index.ts is its own folder's surface, not a hub for another folder's.
+// A module re-exports only its own folder's code: an index.ts is its
+// folder's surface, not a hub for another folder's, and no other module is
+// a way round that.
 const hubs = [];
 for (const file of modules) {
   const folder = folderOf(file);
-  if (folder === "(entry)" || file !== surfaceOf(folder)) continue;
+  if (folder === "(entry)") continue;
   const source = ts.createSourceFile(file, readFileSync(file, "utf8"), ts.ScriptTarget.Latest, false);
   for (const statement of source.statements) {
     if (!ts.isExportDeclaration(statement) || !statement.moduleSpecifier || !ts.isStringLiteral(statement.moduleSpecifier)) continue;
@@ -258,7 +255,7 @@ for (const file of modules) {
     if (target && folderOf(target) !== folder) hubs.push(`${name(file)} re-exports ${name(target)}`);
   }
 }
-console.log(`index.ts files re-exporting another folder: ${hubs.length === 0 ? "none" : hubs.length}`);
+console.log(`modules re-exporting another folder: ${hubs.length === 0 ? "none" : hubs.length}`);
 for (const line of hubs) console.log(`  ${line}`);
 
 // The editor's layers: the model is below editing/, tools/ and view/ and

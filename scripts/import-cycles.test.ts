@@ -66,6 +66,7 @@ describe("import-cycles --check", () => {
       "a/z.ts": 'import { x } from "./x";\nexport const z = x;\n',
     }, "a: 2 modules, one cycle"],
     ["an index.ts that re-exports another folder", { "b/index.ts": 'export { y } from "./y";\nexport { x } from "../a";\n' }, "page/b/index.ts re-exports page/a/index.ts"],
+    ["a module that re-exports another folder", { "b/y.ts": 'export { x } from "../a";\nexport const y = 2;\n' }, "page/b/y.ts re-exports page/a/index.ts"],
     ["folders that import each other", { "a/x.ts": 'import { y } from "../b";\nexport const x = 1;\nexport const w = () => y;\n' }, "a, b import each other"],
   ])("fails on %s", (_, change, reported) => {
     const run = check({ ...base, ...change });

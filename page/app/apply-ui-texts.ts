@@ -29,7 +29,7 @@ import {
   showTooltip,
 } from "../settings";
 import { settingsState, el, isShown, uiText, type UiTextKey } from "../ui";
-import { applyIndentConvertTexts } from "../editor/tools/line-tools-dom";
+import { applyIndentConvertTexts } from "../editor";
 
 function writeText(id: string, key: UiTextKey): void {
   el(id).textContent = uiText(key);

@@ -50,11 +50,15 @@ import {
 } from "../ui";
 import { applyUiTexts } from "./apply-ui-texts";
 import { registerPageListeners } from "./wiring";
-import { initSharedTabView } from "../editor/view/setup";
-import { publishPersistentViewStats } from "../editor/view/tab-views";
+import {
+  editorState,
+  initSharedTabView,
+  isDetachedWindowAddress,
+  publishPersistentViewStats,
+  readMinimapVisible,
+  readShowIgnoredFolders,
+} from "../editor";
 import { startPage } from "./start-page";
-import { editorState } from "../editor/state";
-import { isDetachedWindowAddress, readMinimapVisible, readShowIgnoredFolders } from "../editor/stored-flags";
 
 function readStoredValues(): void {
   settingsState.behaviorSettings = loadBehaviorSettings();

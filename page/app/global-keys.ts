@@ -7,15 +7,23 @@ import { resolveLspInstallModal } from "../lsp";
 import { closeContactForm, closeUpdateModal } from "../online";
 import { cancelNonMonospaceFont, closeDistributionSuccessModal } from "../settings";
 import { el, isShown, matchGlobalShortcut, pickEscapeModal, type EscapeModal, type ShortcutAction } from "../ui";
-import { isEditorFocused, isInputLineFocused, isPreviewFocused } from "../editor/focus";
-import { goToFileEnd, goToLineEnd } from "../editor/editing/caret";
-import { hideInputLineEditor } from "../editor/view/input-line";
-import { setDocumentSelection, syncInputLineSelection } from "../editor/editing/selection";
-import { scheduleSelectionSync } from "../editor/editing/selection-sync";
-import { redoLastEdit, undoLastEdit } from "../editor/editing/undo";
-import { alignSelectedOperators, toggleLineComments } from "../editor/tools/line-tools-dom";
-import { addNextMatchSelection } from "../editor/tools/next-match-dom";
-import { getActiveTab } from "../editor/state";
+import {
+  addNextMatchSelection,
+  alignSelectedOperators,
+  getActiveTab,
+  goToFileEnd,
+  goToLineEnd,
+  hideInputLineEditor,
+  isEditorFocused,
+  isInputLineFocused,
+  isPreviewFocused,
+  redoLastEdit,
+  scheduleSelectionSync,
+  setDocumentSelection,
+  syncInputLineSelection,
+  toggleLineComments,
+  undoLastEdit,
+} from "../editor";
 
 const ESCAPE_ANSWERS: Readonly<Record<EscapeModal, () => void>> = {
   "large-file-modal": () => resolveLargeFilePrompt(null),

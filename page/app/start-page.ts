@@ -36,10 +36,8 @@ import {
 } from "../settings";
 import { settingsState } from "../ui";
 import { applyUiTexts } from "./apply-ui-texts";
-import { applyMinimapVisibility } from "../editor/view/minimap";
-import { applyLineWrapMode } from "../editor/view/wrap";
+import { applyLineWrapMode, applyMinimapVisibility, editorState } from "../editor";
 import { runStartSteps, type StartStep } from "./start-steps";
-import { editorState } from "../editor/state";
 
 async function importSharedSettingsOrGoOn(): Promise<SharedSettingsImport> {
   try {

@@ -1,7 +1,7 @@
 // Horizontal scrolling of the toolbar (buttons and wheel) and of the tab bar.
 import { el, part } from "../ui";
 import { repositionOpenPopovers } from "./popovers";
-import { horizontalWheelDelta, toolbarScrollButtonsState, toolbarScrollStep } from "../editor/scroll-math";
+import { horizontalWheelDelta, toolbarScrollButtonsState, toolbarScrollStep } from "../editor";
 
 export function updateToolbarScrollButtons(): void {
   const frame = part("toolbar-frame");

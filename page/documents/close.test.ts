@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 
 vi.mock("../shell", async () => (await import("../test-support/test-native")).shellMock());
-vi.mock("../editor", async () => (await import("../test-support/test-native")).editorMock());
+vi.mock("../editor", async (importOriginal) => (await import("../test-support/test-native")).editorMock(await importOriginal()));
 
 import { discardTabEditorState, showTabInEditor } from "../editor";
 import { editorState } from "../editor/state";

@@ -1,10 +1,15 @@
 // Closing tabs: one at the person's request (asking first when it has
 // unsaved changes), the tabs under a deleted folder, and an emptied window.
-import { discardTabEditorState, showTabInEditor } from "../editor";
+import {
+  discardTabEditorState,
+  editorState,
+  type EditorTab,
+  getActiveTab,
+  isTabDirty,
+  removeOpenTabs,
+  showTabInEditor,
+} from "../editor";
 import { documentsPageHooks } from "./page-hooks";
-import { editorState, getActiveTab } from "../editor/state";
-import { removeOpenTabs } from "../editor/tab-list";
-import { isTabDirty, type EditorTab } from "../editor/tab-record";
 import { getAllWindows, getCurrentWindow } from "../shell";
 import { closeCompareView } from "./compare-view";
 import { dropExternalChangesOf } from "./external-queue";

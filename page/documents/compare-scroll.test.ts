@@ -4,7 +4,7 @@
 import { beforeEach, expect, it, vi } from "vitest";
 
 vi.mock("../shell", async () => (await import("../test-support/test-native")).shellMock());
-vi.mock("../editor", async () => (await import("../test-support/test-native")).editorMock());
+vi.mock("../editor", async (importOriginal) => (await import("../test-support/test-native")).editorMock(await importOriginal()));
 
 import { el } from "../ui";
 import { wireCompareView } from "./compare-view";

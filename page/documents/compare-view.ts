@@ -6,12 +6,13 @@ import {
   buildMinimapRows,
   captureTabViewState,
   documentText,
+  editorState,
+  type EditorTab,
+  getActiveTab,
   replaceTabText,
   syncEditorScroll,
 } from "../editor";
 import { updateMarkdownPreview } from "../markdown";
-import { editorState, getActiveTab } from "../editor/state";
-import type { EditorTab } from "../editor/tab-record";
 import { dialog } from "../shell";
 import {
   compareCloseFollowUp,

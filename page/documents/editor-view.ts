@@ -1,11 +1,20 @@
 // The editor's scroll, selection and focus kept across a save, and put back
 // afterwards unless the person has moved on since the save began.
 import { el, settingsState } from "../ui";
-import { getEditorSelection, getHorizontalScroll, setDocumentSelection, setHorizontalScroll, syncEditorScroll, syncInputLineEditor, syncLineNumberScroll, writeTabSelection } from "../editor";
-import { editorState } from "../editor/state";
-import type { EditorTab } from "../editor/tab-record";
-import type { MarkdownEditorView } from "./types";
-import { documentScroller } from "../editor/editing/dom";
+import {
+  documentScroller,
+  editorState,
+  type EditorTab,
+  getEditorSelection,
+  getHorizontalScroll,
+  setDocumentSelection,
+  setHorizontalScroll,
+  syncEditorScroll,
+  syncInputLineEditor,
+  syncLineNumberScroll,
+  writeTabSelection,
+} from "../editor";
+import type { MarkdownEditorView } from "../editor";
 
 let userActivity = 0;
 

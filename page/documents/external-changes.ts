@@ -2,9 +2,7 @@
 // focus (the active tab) and after the session is restored (every tab), then
 // offered one at a time (external-queue.ts) with three answers.
 import { el, settingsState } from "../ui";
-import { replaceTabText } from "../editor";
-import { editorState, getActiveTab } from "../editor/state";
-import type { EditorTab } from "../editor/tab-record";
+import { editorState, type EditorTab, getActiveTab, replaceTabText } from "../editor";
 import { getCurrentWindow } from "../shell";
 import { openCompareView } from "./compare-view";
 import {
@@ -37,7 +35,7 @@ import { documentsState } from "./state";
 import { updateTabStatus } from "./status";
 import { updateDirtyDot } from "./tab-face";
 import { activateTab } from "./tab-switch";
-import type { FileFingerprint } from "./types";
+import type { FileFingerprint } from "../editor";
 
 function closePrompt(acknowledged: boolean): ExternalChange | null {
   const closed = closeExternalChangePrompt(documentsState.externalChanges, acknowledged);

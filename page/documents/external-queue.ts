@@ -1,8 +1,7 @@
 // The queue of changes on disk waiting for an answer, and its prompt: one
 // change shows at a time, none while the compare view is open.
 import { el, settingsState } from "../ui";
-import { editorState } from "../editor/state";
-import type { EditorTab } from "../editor/tab-record";
+import { editorState, type EditorTab } from "../editor";
 import {
   dropExternalChangesOfTabs,
   externalChangeTexts,

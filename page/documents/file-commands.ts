@@ -1,7 +1,8 @@
 // The native file commands as the page calls them.
 import { invoke } from "../shell";
 import { toWellFormedText } from "./text-format";
-import type { FileFingerprint, PathKind } from "./types";
+import type { PathKind } from "./types";
+import type { FileFingerprint } from "../editor";
 
 /** "other" also when the kind cannot be read. */
 export async function readPathKind(path: string): Promise<PathKind> {

@@ -1,6 +1,6 @@
 // The state on disk of the files this window shows, for the external-change
 // check.
-import { editorState } from "../editor/state";
+import { editorState } from "../editor";
 import { readFingerprint } from "./file-commands";
 import { fingerprintKey, isSamePath } from "./paths";
 import { documentsState } from "./state";

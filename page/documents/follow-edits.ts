@@ -1,8 +1,7 @@
 // The documents follow every edit of every tab (its dirty dot, and the
 // session save that keeps unsaved work) and every move of the active tab's
 // selection or scroll (the session keeps them too).
-import { onViewUpdate } from "../editor/hooks";
-import { onDocumentEdit } from "../editor/model/dispatch";
+import { onDocumentEdit, onViewUpdate } from "../editor";
 import { scheduleSessionSave } from "./session-save";
 import { updateDirtyDot } from "./tab-face";
 

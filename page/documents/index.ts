@@ -1,9 +1,7 @@
 // Documents, windows and session store: the page surface.
 export type {
   CompareSummary,
-  FileFingerprint,
   LargeFileChoice,
-  MarkdownEditorView,
   PathKind,
   SavedTabState,
   SavedTabViewState,

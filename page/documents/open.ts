@@ -1,11 +1,17 @@
 // The one road from a file path to an open tab, and the entry points onto it:
 // the open dialog, dropped files, a second launch's files.
 import { el, uiText } from "../ui";
-import { parkActiveTabView, showTabInEditor } from "../editor";
-import { cancelRenderLoading, showRenderLoading } from "../editor/render-loader";
-import { editorState } from "../editor/state";
-import { insertOpenTab, setOpenTabs } from "../editor/tab-list";
-import { makeUntitledTab, type EditorTab } from "../editor/tab-record";
+import {
+  cancelRenderLoading,
+  editorState,
+  type EditorTab,
+  insertOpenTab,
+  makeUntitledTab,
+  parkActiveTabView,
+  setOpenTabs,
+  showRenderLoading,
+  showTabInEditor,
+} from "../editor";
 import { dialog, getCurrentWindow, hasNativeBridge, listen, type DragDropPayload } from "../shell";
 import { earlyOrFreshText, takeEarlyRead } from "./early-reads";
 import { readFileByteLength, readPathKind } from "./file-commands";

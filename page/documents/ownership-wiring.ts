@@ -1,10 +1,7 @@
 // File ownership across windows: a file is open in one window only. An open
 // asks the other windows first; a window that takes a tab announces it so
 // the others drop their copies (never a dirty copy with other text unasked).
-import { parkActiveTabView, showTabInEditor } from "../editor";
-import { editorState } from "../editor/state";
-import { setOpenTabs } from "../editor/tab-list";
-import type { EditorTab } from "../editor/tab-record";
+import { editorState, type EditorTab, parkActiveTabView, setOpenTabs, showTabInEditor } from "../editor";
 import { formatUiText } from "../ui";
 import { emit, emitTo, getAllWindows, getCurrentWindow, listen } from "../shell";
 import { closeEmptyWindow, releaseRemovedTabs } from "./close";

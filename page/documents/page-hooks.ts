@@ -1,7 +1,7 @@
 // What the documents tell, and ask of, the page around them: the explorer's
 // status bar, find panel, folder menu and tree, and the toolbar's popovers. The
 // page connects them when it starts; until then nothing else is told.
-import type { EditorTab } from "../editor/tab-record";
+import type { EditorTab } from "../editor";
 
 export const documentsPageHooks = {
   /** Closes the toolbar's popovers and panels: the compare view or its modal covers them. */

@@ -1,6 +1,6 @@
 // Tabs follow a file or folder renamed in the explorer: each tab of the old
 // path, or of a file inside the old folder, shows and saves the new path.
-import { editorState } from "../editor/state";
+import { editorState } from "../editor";
 import { fingerprintKey, isPathInside } from "./paths";
 import { rememberFingerprint } from "./fingerprints";
 import { scheduleSessionSave } from "./session-save";

@@ -1,9 +1,15 @@
 // Writing a tab back to disk (save and save as) and the format choice that
 // applies at the next save.
-import { commitEditorToTab, scheduleRender } from "../editor";
+import {
+  commitEditorToTab,
+  type DocumentEncoding,
+  editorState,
+  type EditorTab,
+  getActiveTab,
+  type LineEnding,
+  scheduleRender,
+} from "../editor";
 import { dropDiagnostics } from "../lsp";
-import { editorState, getActiveTab } from "../editor/state";
-import type { DocumentEncoding, EditorTab, LineEnding } from "../editor/tab-record";
 import { dialog, invoke } from "../shell";
 import { keepEditorView, restoreEditorView, type KeptEditorView } from "./editor-view";
 import { writeFileText } from "./file-commands";

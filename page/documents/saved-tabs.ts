@@ -1,10 +1,11 @@
 // A tab's persistent record and back, and the comparisons that decide what a
 // session save has to send. Pure.
-import type { EditorTab } from "../editor/tab-record";
+import type { EditorTab } from "../editor";
 import { toDisplayPath } from "./paths";
 import { toWellFormedText } from "./text-format";
 import { findReplacedRange } from "./text-range";
-import type { FileFingerprint, SavedTabChange, SavedTabState, SavedTabViewState } from "./types";
+import type { SavedTabChange, SavedTabState, SavedTabViewState } from "./types";
+import type { FileFingerprint } from "../editor";
 
 function offset(value: number): number {
   return Number.isFinite(value) ? Math.max(0, Math.trunc(value)) : 0;

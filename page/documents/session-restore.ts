@@ -1,10 +1,15 @@
 // The start of the main window: the stored session comes back first, then
 // the files named on the command line open after it.
-import { parkActiveTabView, showTabInEditor } from "../editor";
-import { cancelRenderLoading, hideRenderLoading, showRenderLoading } from "../editor/render-loader";
-import { editorState } from "../editor/state";
-import { setOpenTabs } from "../editor/tab-list";
-import type { EditorTab } from "../editor/tab-record";
+import {
+  cancelRenderLoading,
+  editorState,
+  type EditorTab,
+  hideRenderLoading,
+  parkActiveTabView,
+  setOpenTabs,
+  showRenderLoading,
+  showTabInEditor,
+} from "../editor";
 import { invoke } from "../shell";
 import { dropEarlyReads, readEarly, settle, type Settled } from "./early-reads";
 import { checkTabsForExternalChanges } from "./external-changes";

@@ -1,9 +1,7 @@
 // The main window's session on disk: 250 ms after the last change either the
 // scroll and selection alone, or the changed tabs with the tab order.
 import { el, part } from "../ui";
-import { captureTabViewState } from "../editor";
-import { editorState, getActiveTab } from "../editor/state";
-import type { EditorTab } from "../editor/tab-record";
+import { captureTabViewState, editorState, type EditorTab, getActiveTab } from "../editor";
 import type { SavedTabChange, SavedTabRecord, SavedTabState } from "./types";
 import { invoke } from "../shell";
 import {

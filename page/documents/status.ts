@@ -1,6 +1,6 @@
 // The status-bar calls of this folder, kept as one import site for its many
 // callers; the status bar itself belongs to the editing tools.
-import type { EditorTab } from "../editor/tab-record";
+import type { EditorTab } from "../editor";
 import { documentsPageHooks } from "./page-hooks";
 
 /** The whole status bar, the format selects included. */

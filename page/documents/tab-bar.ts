@@ -1,11 +1,8 @@
 // The tab bar: one button per open tab, in `openTabs` order, with its dirty
 // dot, title and close mark. Every change of the tab list redraws it.
 import { el } from "../ui";
-import { getFileExtension } from "../editor/languages";
-import { scheduleWrapMetricsRender } from "../editor";
+import { editorState, type EditorTab, getFileExtension, scheduleWrapMetricsRender } from "../editor";
 import { addMarkdownTabToggle, ensureMarkdownView, updateMarkdownPreview } from "../markdown";
-import { editorState } from "../editor/state";
-import type { EditorTab } from "../editor/tab-record";
 import { documentsPageHooks } from "./page-hooks";
 import { scheduleSessionSave } from "./session-save";
 import { documentsState } from "./state";

@@ -1,8 +1,7 @@
 // Reordering tabs by dragging them along the bar. A press becomes a drag
 // after 6 px; a drag that ends outside the page leaves the window instead.
 import { el } from "../ui";
-import { editorState } from "../editor/state";
-import { setTabOrder } from "../editor/tab-list";
+import { editorState, setTabOrder } from "../editor";
 import { nearestDropTarget, reorderIds, type TabExtent } from "./drop-target";
 import { closeDragPreviewWindow, dropTabOutside, showDragPreviewWindow } from "./tab-transfer";
 import { documentsState } from "./state";

@@ -3,8 +3,7 @@
 // scroll to it and the overflow flag.
 import { el, part } from "../ui";
 import { getGuideTitle } from "../markdown";
-import { editorState } from "../editor/state";
-import { isTabDirty, type EditorTab } from "../editor/tab-record";
+import { editorState, type EditorTab, isTabDirty } from "../editor";
 import { getBaseName } from "./paths";
 
 export function getTabTitle(tab: EditorTab): string {

@@ -1,8 +1,7 @@
 // The context menu of a tab as it shows: its texts, which items a tab has,
 // where it opens, and closing it. What its items do is in tab-menu.ts.
-import { clamp } from "../editor/text";
+import { clamp, editorState } from "../editor";
 import { el, uiText, type UiTextKey } from "../ui";
-import { editorState } from "../editor/state";
 import { documentsPageHooks } from "./page-hooks";
 import { documentsState } from "./state";
 

@@ -1,6 +1,6 @@
 // The context menu of a tab: save, save as, open in a new window, close.
 import { el, uiText } from "../ui";
-import { editorState } from "../editor/state";
+import { editorState } from "../editor";
 import { closeTab } from "./close";
 import { detachTabToNewWindow } from "./tab-transfer";
 import { saveTab } from "./save";

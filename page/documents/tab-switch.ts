@@ -1,10 +1,15 @@
 // Switching the active tab: at once when the tab's view can be reused,
 // otherwise after two frames so the loader is painted first.
 import { part } from "../ui";
-import { hasReusableTabView, parkActiveTabView, showTabInEditor } from "../editor";
-import { cancelRenderLoading, showRenderLoading } from "../editor/render-loader";
-import { editorState } from "../editor/state";
-import { setActiveTabId } from "../editor/tab-list";
+import {
+  cancelRenderLoading,
+  editorState,
+  hasReusableTabView,
+  parkActiveTabView,
+  setActiveTabId,
+  showRenderLoading,
+  showTabInEditor,
+} from "../editor";
 import { documentsPageHooks } from "./page-hooks";
 import { scheduleSessionSave } from "./session-save";
 import { documentsState } from "./state";

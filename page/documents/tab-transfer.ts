@@ -1,10 +1,16 @@
 // Tabs moving between windows: dropped on another editor window, detached
 // into a new window at the pointer, and taken by a detached window at its
 // start. A tab leaves only when its receiver claims it; until then it stays.
-import { captureTabViewState, parkActiveTabView, showTabInEditor } from "../editor";
-import { editorState } from "../editor/state";
-import { insertOpenTab } from "../editor/tab-list";
-import { makeUntitledTab, isTabDirty, type EditorTab } from "../editor/tab-record";
+import {
+  captureTabViewState,
+  editorState,
+  type EditorTab,
+  insertOpenTab,
+  isTabDirty,
+  makeUntitledTab,
+  parkActiveTabView,
+  showTabInEditor,
+} from "../editor";
 import {
   createWindow,
   cursorPosition,

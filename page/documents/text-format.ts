@@ -1,6 +1,6 @@
 // How a file's bytes become a tab's text and back: the byte-order mark, line
 // endings, their names, and the size text of the large-file prompt. Pure.
-import type { DocumentEncoding, LineEnding } from "../editor/tab-record";
+import type { DocumentEncoding, LineEnding } from "../editor";
 
 /** From this size on a file is offered the lightweight mode (3 MiB). */
 export const LARGE_FILE_BYTES = 3 * 1024 * 1024;

@@ -1,9 +1,7 @@
 // Records of the documents subsystem shared by its modules and the page.
-import type { EditorTab } from "../editor/tab-record";
+import type { EditorTab, FileFingerprint } from "../editor";
 import type { TextRange } from "./text-range";
 
-/** A file's state on disk: its byte length and modification time. */
-export type { FileFingerprint } from "../editor/tab-record";
 export type CompareSummary = { added: number; removed: number; changed: number };
 export type LargeFileChoice = "normal" | "lightweight" | null;
 export type PathKind = "file" | "directory" | "other";
@@ -29,8 +27,6 @@ export type SavedTabRecord = SavedTabState & { revision: string };
 
 export type SavedTabViewState = Pick<SavedTabState, "id" | "scrollTop" | "scrollLeft" | "selectionStart" | "selectionEnd">;
 
-/** The editor's view, kept across a save (and by the Markdown view). */
-export type { MarkdownEditorView } from "../editor/tab-record";
 
 /** What `saved_app_state` answers, as far as the page reads it. */
 export type SavedSession = {

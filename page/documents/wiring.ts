@@ -3,8 +3,7 @@
 // frame), the user-activity watch and the last session save before the
 // window goes.
 import { el } from "../ui";
-import { connectEditorHooks } from "../editor/hooks";
-import { editorState } from "../editor/state";
+import { connectEditorHooks, editorState } from "../editor";
 import { getCurrentWindow, hasNativeBridge } from "../shell";
 import { wireCompareView } from "./compare-view";
 import { watchUserActivity } from "./editor-view";

@@ -1,6 +1,5 @@
-// The editor: what the subsystems above it call. Its modules import each
-// other directly; only the documents, explorer, settings, language-server and
-// Markdown code comes in through here.
+// The editor's surface: what the code outside page/editor uses of it, and
+// the only way in (the editor's own modules import each other directly).
 export { applyTextEdit, commitEditorToTab, replaceTabText, setDocumentText } from "./editing/document";
 export { syncInputLineEditor } from "./view/input-line";
 export { documentText } from "./editing/mirror";
@@ -18,3 +17,64 @@ export { getHorizontalScroll, setHorizontalScroll, syncEditorScroll, syncLineNum
 export { discardTabEditorState, parkActiveTabView, showTabInEditor } from "./view/show-tab";
 export { hasReusableTabView } from "./view/tab-views";
 export { scheduleWrapMetricsRender } from "./view/wrap";
+export {
+  alignSelectedOperators,
+  applyIndentConvertTexts,
+  convertSelectionIndentation,
+  toggleLineComments,
+} from "./tools/line-tools-dom";
+export { initSharedTabView } from "./view/setup";
+export { publishPersistentViewStats } from "./view/tab-views";
+export { editorState, getActiveTab } from "./state";
+export { isDetachedWindowAddress, readMinimapVisible, readShowIgnoredFolders } from "./stored-flags";
+export { isEditorFocused, isInputLineFocused, isPreviewFocused } from "./focus";
+export { goToFileEnd, goToLineEnd } from "./editing/caret";
+export { hideInputLineEditor } from "./view/input-line";
+export { syncInputLineSelection } from "./editing/selection";
+export type { SelectionRange } from "./model/apply-edit";
+export { scheduleSelectionSync } from "./editing/selection-sync";
+export { redoLastEdit, undoLastEdit } from "./editing/undo";
+export { addNextMatchSelection } from "./tools/next-match-dom";
+export { applyLineWrapMode } from "./view/wrap";
+export { horizontalWheelDelta, toolbarScrollButtonsState, toolbarScrollStep } from "./scroll-math";
+export { getFileExtension } from "./languages";
+export { createUntitledTab } from "./tabs";
+export { refreshMinimap, setMinimapWanted } from "./view/minimap";
+export { registerEditingCoreListeners } from "./editing/listeners";
+export { registerFocusMemoryListeners } from "./tools/focus-memory";
+export { registerToolListeners } from "./tools/listeners";
+export { registerMouseSelectionListeners } from "./tools/mouse-selection-dom";
+export { onPaneResize, onWindowResize, registerViewportListeners } from "./view/listeners";
+export { connectEditorHooks, editorHooks, onViewUpdate } from "./hooks";
+export type { EditorDiagnostic } from "./hooks";
+export { linesOf, modelOf, multiCaretRanges } from "./model/editor-model";
+export { insertTextAtSelection } from "./editing/document";
+export { applyMultiCaretEdit } from "./tools/multi-caret-dom";
+export { refreshTransientDecorations, scheduleTransientDecorationRefresh } from "./view/transient";
+export { endMinimapDrag } from "./view/minimap-drag";
+export { insertOpenTab, removeOpenTabs, setActiveTabId, setOpenTabs, setTabOrder } from "./tab-list";
+export { isTabDirty, makeUntitledTab } from "./tab-record";
+export type { DocumentEncoding, EditorTab, FileFingerprint, LineEnding, MarkdownEditorView } from "./tab-record";
+export { documentScroller, focusQuietly, isEditorComposing } from "./editing/dom";
+export { onDocumentEdit } from "./model/dispatch";
+export { cancelRenderLoading, hideRenderLoading, showRenderLoading } from "./render-loader";
+export { clamp, getLineNumberAt, getLineStartOffset } from "./text";
+export { LineIndex } from "./model/line-index";
+export type { LineLookup } from "./model/line-index";
+export { wrapTopOf } from "./view/wrap-tops";
+export {
+  accessibleHighlightColors,
+  formatRgbHex,
+  hsvToRgb,
+  parseHexColor,
+  relativeLuminance,
+  rgbToHsv,
+  toValidHexColor,
+} from "./colors";
+export { flushEditorMirror } from "./editing/mirror";
+export { revealRange } from "./view/line-numbers";
+export { cssNumber } from "./css-number";
+export { findTextPosition, measureCharWidth } from "./view/measure";
+export { isWrapMode } from "./editing/settings-access";
+export { renderCaretLine } from "./view/editing-line";
+export { applyTextEdits } from "./editing/document";

@@ -2,7 +2,7 @@
 // What its items do is in folder-menu.ts.
 import { hideTabContextMenu } from "../documents";
 import { el, uiText, type UiTextKey } from "../ui";
-import { clamp } from "../editor/text";
+import { clamp } from "../editor";
 import type { FolderEntry } from "./folder-paths";
 import { treeState } from "./tree-state";
 

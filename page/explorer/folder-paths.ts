@@ -1,6 +1,6 @@
 // Path and entry rules of the explorer tree. Paths are compared exactly and
 // "/" is the only separator: on Linux "\" is an ordinary character of a name.
-import { getFileExtension } from "../editor/languages";
+import { getFileExtension } from "../editor";
 
 /** A folder or file of the explorer tree or of the folder search. */
 export type FolderEntry = { path: string; name: string; isDirectory: boolean };

@@ -3,7 +3,7 @@
 // a folder of the results shows in the tree with every folder above it open.
 import { isSamePath, openDocumentPath } from "../documents";
 import { el, uiText } from "../ui";
-import { getActiveTab } from "../editor/state";
+import { getActiveTab } from "../editor";
 import { invoke } from "../shell";
 import { showFolderContextMenu } from "./folder-menu-view";
 import { getFolderName, type FolderEntry } from "./folder-paths";

@@ -1,7 +1,7 @@
 // The folder search's results in place of the tree: the files, then the
 // folders, each group under a header with its count.
 import { isSamePath, openDocumentPath } from "../documents";
-import { getActiveTab } from "../editor/state";
+import { getActiveTab } from "../editor";
 import { uiText } from "../ui";
 import { showFolderContextMenu } from "./folder-menu-view";
 import { isHiddenIgnoredEntry, type FolderEntry } from "./folder-paths";

@@ -1,8 +1,6 @@
 // The check of the active tab: one `lsp_diagnostics` request, whose answer
 // is kept only while the tab's text is still the one that was sent.
-import { modelOf } from "../editor/model/editor-model";
-import { editorState, getActiveTab } from "../editor/state";
-import type { EditorTab } from "../editor/tab-record";
+import { editorState, type EditorTab, getActiveTab, modelOf } from "../editor";
 import { invoke } from "../shell";
 import { hideCheckingProgress, showCheckingProgress } from "./dialog";
 import { clearActiveDiagnostics, getDiagnosticsTool, setTabDiagnostics, showDiagnosticsChange } from "./diagnostics";

@@ -1,8 +1,7 @@
 // The page's own checks of CSS declarations, line by line: colour codes,
 // empty colour functions, calc() without its last value, lengths without a
 // unit. Their messages are English in every interface language.
-import type { EditorDiagnostic } from "../editor/hooks";
-import type { LineLookup } from "../editor/model/line-index";
+import type { EditorDiagnostic, LineLookup } from "../editor";
 import { errorClassName } from "./lsp-diagnostic";
 
 export type CssDeclaration = { property: string; value: string; valueOffset: number };

@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 
-vi.mock("../editor", () => ({ scheduleRender: vi.fn() }));
+vi.mock("../editor", async (importOriginal) => ({ ...(await importOriginal<object>()), scheduleRender: vi.fn() }));
 
 import { scheduleRender } from "../editor";
 import { editorState } from "../editor/state";

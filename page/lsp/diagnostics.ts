@@ -1,10 +1,6 @@
 // `diagnosticsByTab`: which tabs may be checked, their findings, and the
 // lines the findings start on, read from the tab's line index.
-import { scheduleRender } from "../editor";
-import type { EditorDiagnostic } from "../editor/hooks";
-import { linesOf, modelOf } from "../editor/model/editor-model";
-import { getActiveTab } from "../editor/state";
-import type { EditorTab } from "../editor/tab-record";
+import { type EditorDiagnostic, type EditorTab, getActiveTab, linesOf, modelOf, scheduleRender } from "../editor";
 import { lspPageHooks } from "./page-hooks";
 import { lspState } from "./state";
 import { getLspToolForTab, type LspToolId } from "./tools";

@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 
 vi.mock("../shell", () => ({ invoke: vi.fn() }));
-vi.mock("../editor", () => ({ scheduleRender: vi.fn() }));
+vi.mock("../editor", async (importOriginal) => ({ ...(await importOriginal<object>()), scheduleRender: vi.fn() }));
 
 import { el, settingsState } from "../ui";
 import { mountTestPage } from "../test-support/test-page";

@@ -1,8 +1,6 @@
 // A server's answer as the tab's findings: the filter, the PHP end-of-line
 // marker, the page's own CSS checks, then one finding per range, sorted.
-import type { EditorDiagnostic } from "../editor/hooks";
-import { getFileExtension } from "../editor/languages";
-import type { LineLookup } from "../editor/model/line-index";
+import { type EditorDiagnostic, getFileExtension, type LineLookup } from "../editor";
 import { checkCssText } from "./css-checks";
 import { errorClassName, type LspDiagnostic } from "./lsp-diagnostic";
 import { phpSemicolonMarker } from "./php-marker";

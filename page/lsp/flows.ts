@@ -1,7 +1,6 @@
 // Enabling a tool (installing its pack first when no server is there),
 // disabling it and removing its pack, each through the dialog.
-import { scheduleRender } from "../editor";
-import { getActiveTab } from "../editor/state";
+import { getActiveTab, scheduleRender } from "../editor";
 import { invoke } from "../shell";
 import {
   confirmLspInstall,

@@ -1,7 +1,7 @@
 // `#lsp-panel`: one row per tool with its state, Enable or Disable, and
 // Uninstall for a tool whose server is there.
 import { el, uiText } from "../ui";
-import { getActiveTab } from "../editor/state";
+import { getActiveTab } from "../editor";
 import { disableLspTool, enableLspTool, uninstallLspTool } from "./flows";
 import { lspState } from "./state";
 import { lspEnableText, lspMessageText } from "./texts";

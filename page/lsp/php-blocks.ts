@@ -1,6 +1,6 @@
 // PHP blocks inside an HTML file are blanked before the HTML server sees
 // them, keeping every offset, so its positions fit the unchanged tab text.
-import { getFileExtension } from "../editor/languages";
+import { getFileExtension } from "../editor";
 
 const phpBlock = /<\?(?:php|=)?[\s\S]*?\?>/gi;
 

@@ -1,7 +1,6 @@
 // A PHP server reports a missing semicolon on the line after the statement;
 // the marker points at the end of the statement's own line as well.
-import type { EditorDiagnostic } from "../editor/hooks";
-import type { LineLookup } from "../editor/model/line-index";
+import type { EditorDiagnostic, LineLookup } from "../editor";
 import { errorClassName, type LspDiagnostic } from "./lsp-diagnostic";
 import { lspPositionToOffset } from "./positions";
 import { lspMessageText } from "./texts";

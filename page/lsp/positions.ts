@@ -1,6 +1,6 @@
 // Server positions (0-based line, UTF-16 character) as offsets of the tab's
 // text, read from a line-start index instead of walking the text.
-import { LineIndex, type LineLookup } from "../editor/model/line-index";
+import { LineIndex, type LineLookup } from "../editor";
 
 /** The lines of a text, indexed once for all the findings of one answer. */
 export function lineLookupOf(text: string): LineLookup {

@@ -1,5 +1,5 @@
 // The language-server subsystem's state, written only by page/lsp.
-import type { EditorDiagnostic } from "../editor/hooks";
+import type { EditorDiagnostic } from "../editor";
 import { defaultLspSettings, type LspSettings } from "./settings";
 
 export const lspState = {

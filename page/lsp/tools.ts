@@ -1,6 +1,6 @@
 // The ten language tools: their ids in panel order, labels, what the panel
 // says of each, and which tool a file belongs to by its extension. Pure.
-import { getFileExtension } from "../editor/languages";
+import { getFileExtension } from "../editor";
 
 export const lspToolIds = ["typescript", "web", "php", "python", "rust", "yaml", "go", "cpp", "java", "lua"] as const;
 export type LspToolId = (typeof lspToolIds)[number];

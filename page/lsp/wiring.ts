@@ -1,10 +1,7 @@
 // What the editor tells the language servers (a tab's text changed or it
 // closed) and asks of them (a tab's findings), and the panel redrawn by the
 // flows that change a tool's state.
-import { scheduleRender } from "../editor";
-import { connectEditorHooks } from "../editor/hooks";
-import { onDocumentEdit } from "../editor/model/dispatch";
-import { editorState } from "../editor/state";
+import { connectEditorHooks, editorState, onDocumentEdit, scheduleRender } from "../editor";
 import { dropDiagnostics, forgetTabDiagnostics, getDiagnosticLines, getTabDiagnostics } from "./diagnostics";
 import { lspState } from "./state";
 import { lspFlowHooks } from "./flows";

@@ -1,10 +1,7 @@
 // The built-in guide's tab: one per window, read-only, opened after the
 // tab it was asked from.
 import { el } from "../ui";
-import { focusQuietly } from "../editor/editing/dom";
-import { editorState } from "../editor/state";
-import type { EditorTab } from "../editor/tab-record";
-import { createUntitledTab } from "../editor/tabs";
+import { createUntitledTab, editorState, type EditorTab, focusQuietly } from "../editor";
 import { getMarkdownGuideLabel } from "./guide-document";
 import { markdownPageHooks } from "./page-hooks";
 

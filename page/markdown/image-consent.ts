@@ -2,7 +2,7 @@
 // addresses, listing the hosts that would be contacted; images load only
 // after a yes.
 import { el } from "../ui";
-import type { EditorTab } from "../editor/tab-record";
+import type { EditorTab } from "../editor";
 import { imageConsentByTab, markdownState } from "./state";
 
 export type RemoteImages = ReadonlyMap<string, readonly HTMLElement[]>;

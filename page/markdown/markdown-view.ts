@@ -1,12 +1,8 @@
 // The Markdown view: for the active tab, whether the preview covers the
 // editor, its render, task boxes that edit the source, and the positions
 // kept per tab.
-import { applyTextEdit } from "../editor";
+import { applyTextEdit, editorHooks, type EditorTab, getActiveTab, getFileExtension } from "../editor";
 import { el, part } from "../ui";
-import { editorHooks } from "../editor/hooks";
-import { getFileExtension } from "../editor/languages";
-import { getActiveTab } from "../editor/state";
-import type { EditorTab } from "../editor/tab-record";
 import { getGuideDocument } from "./guide-document";
 import { askImageConsent, dropImageQuestion } from "./image-consent";
 import { setOutlineWidth } from "./outline-width";

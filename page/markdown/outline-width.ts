@@ -1,6 +1,6 @@
 // The contents tree's width: limits, the resizer's drag and its keys.
 import { el, writeStoredText } from "../ui";
-import { clamp } from "../editor/text";
+import { clamp } from "../editor";
 import { markdownState } from "./state";
 
 export const OUTLINE_MIN_WIDTH = 140;

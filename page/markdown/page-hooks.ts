@@ -3,7 +3,7 @@
 // while the preview shows, placing a toolbar panel, the syntax theme panel
 // and the tooltip. The page connects them
 // when it starts.
-import type { EditorTab, MarkdownEditorView } from "../editor/tab-record";
+import type { EditorTab, MarkdownEditorView } from "../editor";
 
 export const markdownPageHooks = {
   /** Makes the tab the active one now. */

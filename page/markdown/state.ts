@@ -1,5 +1,5 @@
 // The Markdown view's state, written only by this folder's modules.
-import type { EditorTab } from "../editor/tab-record";
+import type { EditorTab } from "../editor";
 
 export type PreviewThemePanel = {
   panel: HTMLElement;

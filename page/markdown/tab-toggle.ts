@@ -3,23 +3,24 @@
 import {
   captureTabViewState,
   commitEditorToTab,
+  documentScroller,
+  type EditorTab,
+  getActiveTab,
+  type MarkdownEditorView,
   setDocumentSelection,
   setHorizontalScroll,
   syncEditorScroll,
   syncInputLineEditor,
   syncLineNumberScroll,
   syncSelectionFromEditor,
+  wrapTopOf,
   writeTabSelection,
 } from "../editor";
 import { BookOpen, Pencil, createElement } from "lucide";
 import { el, settingsState } from "../ui";
-import { getActiveTab } from "../editor/state";
-import type { EditorTab, MarkdownEditorView } from "../editor/tab-record";
 import { updateMarkdownPreview } from "./markdown-view";
 import { markdownPageHooks } from "./page-hooks";
 import { markdownViewText } from "./view-texts";
-import { documentScroller } from "../editor/editing/dom";
-import { wrapTopOf } from "../editor/view/wrap-tops";
 
 export function setMarkdownToggleState(button: HTMLElement, previewShowing: boolean): void {
   const label = markdownViewText(settingsState.uiLanguage, previewShowing ? "edit" : "preview");

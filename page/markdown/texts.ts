@@ -1,6 +1,6 @@
 // The Markdown view's texts in the interface language.
 import { el, settingsState } from "../ui";
-import { editorState } from "../editor/state";
+import { editorState } from "../editor";
 import { updateMarkdownPreview } from "./markdown-view";
 import { markdownPageHooks } from "./page-hooks";
 import { setMarkdownToggleState } from "./tab-toggle";

@@ -2,7 +2,7 @@
 // answer, and the dot, menu entry and dialog that announce a newer version.
 import { APP_VERSION, getCurrentWindow, invoke } from "../shell";
 import { el, settingsState, readStoredText, writeStoredText } from "../ui";
-import { editorState } from "../editor/state";
+import { editorState } from "../editor";
 import { formatUpdateText } from "./update-texts";
 import {
   isNewerVersion,

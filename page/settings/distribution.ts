@@ -1,7 +1,7 @@
 // The edition prompt: offered once when the store edition is found beside
 // this one, remembered per edition once the user answered it.
 import { el, readStoredText, writeStoredText } from "../ui";
-import { editorState } from "../editor/state";
+import { editorState } from "../editor";
 import { APP_VERSION, invoke } from "../shell";
 import { getDistributionText } from "./distribution-texts";
 

@@ -1,7 +1,7 @@
 // The page's half of the settings exchange between editions: the store
 // edition's shared settings are taken over at start when they are newer than
 // the last import, and this edition's are pushed to its own file as they change.
-import { editorState } from "../editor/state";
+import { editorState } from "../editor";
 import { readStoredText, writeStoredText } from "../ui";
 import { invoke } from "../shell";
 

@@ -4,22 +4,24 @@
 // is open. Every text is written as text content.
 import { getEncodingLabel, getLineEndingName, getTabTitle } from "../documents";
 import { el, part, uiText } from "../ui";
-import { getFileExtension } from "../editor/languages";
 import {
   applyMinimapVisibility,
+  clearEditorText,
+  editorState,
+  type EditorTab,
+  getActiveTab,
+  getFileExtension,
   layoutMinimap,
+  linesOf,
+  modelOf,
+  onDocumentEdit,
+  onViewUpdate,
   renderCurrentLineHighlight,
   renderDocument,
   renderLineNumbers,
   updateLineNumberMarks,
 } from "../editor";
 import { getDiagnosticLines, getDiagnosticsTool, getLspToolForTab, getTabDiagnostics } from "../lsp";
-import { editorState, getActiveTab } from "../editor/state";
-import type { EditorTab } from "../editor/tab-record";
-import { linesOf, modelOf } from "../editor/model/editor-model";
-import { onDocumentEdit } from "../editor/model/dispatch";
-import { onViewUpdate } from "../editor/hooks";
-import { clearEditorText } from "../editor/editing/mirror";
 import { getGuideDocument, getMarkdownGuideLabel } from "../markdown";
 import { renderSymbolsPanel } from "../tools";
 import { formatStatusText } from "./status-texts";

@@ -157,13 +157,15 @@ export function resetDocumentsTest(): void {
 }
 
 /**
- * The editor's surface reduced to what this folder calls: nothing is drawn,
- * and the selection is `#editor`'s own. Used through
- *   vi.mock("../editor", async () => (await import("./test-native")).editorMock());
+ * The editor's surface with what this folder calls stubbed: nothing is
+ * drawn, and the selection is `#editor`'s own; the rest is the real
+ * surface. Used through
+ *   vi.mock("../editor", async (importOriginal) => (await import("./test-native")).editorMock(await importOriginal()));
  */
-export function editorMock() {
+export function editorMock(actual: object) {
   const editor = (): HTMLTextAreaElement => document.getElementById("editor") as HTMLTextAreaElement;
   return {
+    ...actual,
     showTabInEditor: vi.fn((tab: { text: string }) => void (editor().value = tab.text)),
     parkActiveTabView: vi.fn(),
     discardTabEditorState: vi.fn(),

@@ -1,7 +1,7 @@
 // Test helper: a fresh explorer on the documents' shell stand-in, and
 // folder listings answered from a table. Used with
 //   vi.mock("../shell", async () => (await import("./test-native")).shellMock());
-//   vi.mock("../editor", async () => (await import("./test-native")).editorMock());
+//   vi.mock("../editor", async (importOriginal) => (await import("./test-native")).editorMock(await importOriginal()));
 import { answer, resetDocumentsTest } from "./test-native";
 import { connectDocumentsToEditor } from "../documents/wiring";
 import { explorerState, sidebarState } from "../explorer/state";

@@ -17,11 +17,8 @@ import { wireFileButtons, wireFormatSelects, wireTabContextMenu } from "../../do
 import { getDiagnosticsTool, getLspToolForTab, openLspPanel, runSyntaxCheck } from "../../lsp";
 import { openMarkdownGuide } from "../../markdown";
 import { el } from "../../ui";
-import { getFileExtension } from "../../editor/languages";
-import { createUntitledTab } from "../../editor/tabs";
-import { refreshMinimap, setMinimapWanted } from "../../editor/view/minimap";
+import { createUntitledTab, getActiveTab, getFileExtension, refreshMinimap, setMinimapWanted } from "../../editor";
 import { logged, on, onEnter, stopping } from "./listen";
-import { getActiveTab } from "../../editor/state";
 
 /** The status bar's check button: the Markdown guide, the syntax check or the language tools. */
 function onSyntaxCheckButton(): void {

@@ -4,11 +4,13 @@
 import { registerDocumentListeners } from "../../documents";
 import { wireImageConsentDialog, wireOutlineResizer } from "../../markdown";
 import { wireColorNumberFields } from "../../settings";
-import { registerEditingCoreListeners } from "../../editor/editing/listeners";
-import { registerFocusMemoryListeners } from "../../editor/tools/focus-memory";
-import { registerToolListeners } from "../../editor/tools/listeners";
-import { registerMouseSelectionListeners } from "../../editor/tools/mouse-selection-dom";
-import { registerViewportListeners } from "../../editor/view/listeners";
+import {
+  registerEditingCoreListeners,
+  registerFocusMemoryListeners,
+  registerMouseSelectionListeners,
+  registerToolListeners,
+  registerViewportListeners,
+} from "../../editor";
 import { registerFileAndExplorerListeners } from "./files-explorer";
 import { registerLayoutListeners } from "./layout";
 import { registerPanelListeners } from "./panels";

@@ -5,7 +5,7 @@ import { el, part } from "../../ui";
 import { handleGlobalKeydown } from "../global-keys";
 import { repositionOpenPopovers } from "../popovers";
 import { updateToolbarScrollButtons } from "../toolbar-scroll";
-import { onPaneResize } from "../../editor/view/listeners";
+import { onPaneResize } from "../../editor";
 
 function refreshBarLayout(): void {
   updateToolbarScrollButtons();

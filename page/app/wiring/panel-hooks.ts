@@ -2,7 +2,7 @@
 // the status bar (the status bar follows the text and the caret) and ask of
 // them (find matches, suggestions).
 import { connectDocumentsToPage } from "../../documents";
-import { connectEditorHooks } from "../../editor/hooks";
+import { connectEditorHooks } from "../../editor";
 import {
   autoCloseTag,
   clearSearchMatches,

@@ -1,6 +1,15 @@
 // The colour picker, the theme and language-tool buttons, the settings menu
 // and its modals, the find-and-replace panel and the language menu.
-import { multiCaretRanges } from "../../editor/model/editor-model";
+import {
+  applyLineWrapMode,
+  applyMultiCaretEdit,
+  getActiveTab,
+  hideInputLineEditor,
+  insertTextAtSelection,
+  multiCaretRanges,
+  refreshTransientDecorations,
+  syncInputLineEditor,
+} from "../../editor";
 import { wireCompareView, wireExternalChangePrompt, wireLargeFilePrompt } from "../../documents";
 import {
   clearSearchMatches,
@@ -41,14 +50,8 @@ import {
 } from "../../settings";
 import { settingsState, el } from "../../ui";
 import { invoke } from "../../shell";
-import { insertTextAtSelection } from "../../editor/editing/document";
-import { hideInputLineEditor, syncInputLineEditor } from "../../editor/view/input-line";
-import { applyMultiCaretEdit } from "../../editor/tools/multi-caret-dom";
-import { refreshTransientDecorations } from "../../editor/view/transient";
-import { applyLineWrapMode } from "../../editor/view/wrap";
 import { closePopoversOnOutsideClick, placePopoverBelow } from "../popovers";
 import { logged, on, onBackdrop, onEnter, popover, stopping } from "./listen";
-import { getActiveTab } from "../../editor/state";
 
 type BehaviorSettings = typeof settingsState.behaviorSettings;
 

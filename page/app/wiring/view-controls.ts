@@ -25,11 +25,14 @@ import {
   setPickedColor,
 } from "../../settings";
 import { settingsState, el } from "../../ui";
-import { isEditorFocused } from "../../editor/focus";
-import { scheduleSelectionSync } from "../../editor/editing/selection-sync";
-import { alignSelectedOperators, convertSelectionIndentation } from "../../editor/tools/line-tools-dom";
-import { onWindowResize } from "../../editor/view/listeners";
-import { endMinimapDrag } from "../../editor/view/minimap-drag";
+import {
+  alignSelectedOperators,
+  convertSelectionIndentation,
+  endMinimapDrag,
+  isEditorFocused,
+  onWindowResize,
+  scheduleSelectionSync,
+} from "../../editor";
 import { on, onBackdrop, popover, stopping } from "./listen";
 
 /** The colour code typed into the colour field, or null while it is not a full code. */

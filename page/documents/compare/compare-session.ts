@@ -1,6 +1,6 @@
 // The open comparison: what opening, ending and accepting a side decide.
 // Pure: the caller renders the rows and writes texts through the editor.
-import type { EditorTab } from "../../editor/tab-record";
+import type { EditorTab } from "../../editor";
 import { normalizeLineEndings, stripBom } from "../text-format";
 import type { CompareSummary } from "../types";
 import { buildCompareRows, hasDifferences, type CompareRow } from "./compare-rows";

@@ -2,7 +2,7 @@
 // Pure: the caller writes the text through the editing core (so the change
 // is one undo step) and then applies the returned fields.
 import type { UiLanguageCode } from "../../ui";
-import type { EditorTab } from "../../editor/tab-record";
+import type { EditorTab } from "../../editor";
 import type { ExternalChange } from "./external-check";
 import { externalCompareTitle } from "./view-texts";
 

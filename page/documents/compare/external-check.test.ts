@@ -1,6 +1,6 @@
 import { describe, expect, test } from "vitest";
 import { makeUntitledTab, type EditorTab } from "../../editor/tab-record";
-import type { FileFingerprint } from "../types";
+import type { FileFingerprint } from "../../editor";
 import { isUnchangedFingerprint, judgeDiskText, knownFingerprint, restoreCheckOrder, shouldCheckActiveTab } from "./external-check";
 
 function fileTab(id: string, path: string | null, savedText = ""): EditorTab {

@@ -1,9 +1,9 @@
 // When a file on disk counts as changed against its tab. Pure: the caller
 // reads the fingerprint and the file and hands them in.
-import type { EditorTab, LineEnding } from "../../editor/tab-record";
+import type { EditorTab, LineEnding } from "../../editor";
 import { isSamePath } from "../paths";
 import { detectLineEnding, normalizeLineEndings, stripBom } from "../text-format";
-import type { FileFingerprint } from "../types";
+import type { FileFingerprint } from "../../editor";
 
 /** One detected change of a tab's file. `diskText` has no BOM and LF breaks only. */
 export type ExternalChange = {

@@ -1,7 +1,7 @@
 // The pointer rules of a tab drag and the small preview window that follows
 // a tab outside the page. Pure: the caller reads the theme and the pointer.
 import type { PhysicalPosition, WindowOptions } from "../../shell";
-import { clamp } from "../../editor/text";
+import { clamp } from "../../editor";
 
 /** A press becomes a drag once the pointer is this far (straight line) from where it started. */
 export const DRAG_THRESHOLD_PX = 6;

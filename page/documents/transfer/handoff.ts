@@ -1,7 +1,7 @@
 // The hand-over of a tab to a new detached window through the shared local
 // storage, under `editor.detachedTab.<id>`. Pure apart from the storage
 // handed in.
-import type { EditorTab } from "../../editor/tab-record";
+import type { EditorTab } from "../../editor";
 import { normalizeSavedTab, toSavedTabState } from "../saved-tabs";
 import type { SavedTabState } from "../types";
 import { detachedTabStorageKey } from "./window-labels";

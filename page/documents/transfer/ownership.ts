@@ -1,6 +1,6 @@
 // File ownership across windows: the events' payloads and what a window
 // decides on each. Paths compare exactly. Pure: the caller sends and listens.
-import { isTabDirty, type EditorTab } from "../../editor/tab-record";
+import { type EditorTab, isTabDirty } from "../../editor";
 import { isSamePath } from "../paths";
 import { contentDigest } from "./content-digest";
 

@@ -1,6 +1,6 @@
 // A tab arriving from another window, and a tab leaving this one. Pure: the
 // caller shows the outcome and announces the claim.
-import type { EditorTab } from "../../editor/tab-record";
+import type { EditorTab } from "../../editor";
 import { isSamePath } from "../paths";
 import { normalizeSavedTab, toSavedTabState } from "../saved-tabs";
 import type { SavedTabState } from "../types";

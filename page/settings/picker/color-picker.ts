@@ -1,7 +1,7 @@
 // The colour picker: hue, saturation and value as its state, drawn as the
 // saturation and value field, the hue strip, the preview, the code field and
 // the red, green and blue fields.
-import { formatRgbHex, hsvToRgb, parseHexColor, rgbToHsv } from "../../editor/colors";
+import { formatRgbHex, hsvToRgb, parseHexColor, rgbToHsv } from "../../editor";
 import { el } from "../../ui";
 
 /** Hue in degrees (0..360), saturation and value in percent (0..100); it starts as #C4A527. */

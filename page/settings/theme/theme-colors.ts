@@ -1,6 +1,6 @@
 // Theme colours as text: reading a stored theme, matching it to a preset and
 // the stylesheet variables (with the derived contrast colours) it gives.
-import { accessibleHighlightColors, parseHexColor, relativeLuminance, toValidHexColor } from "../../editor/colors";
+import { accessibleHighlightColors, parseHexColor, relativeLuminance, toValidHexColor } from "../../editor";
 import { themeColorKeys, type ThemeColors } from "../../ui";
 import { defaultThemePreset, themeColorVariables, themePresetNames, themePresets, type ThemePresetName } from "./theme-presets";
 

@@ -1,9 +1,8 @@
 // The theme panel: the preset choice ("Custom" while no preset matches), one
 // row per colour with a swatch, a colour input and a code field, Reset, and
 // the render that follows a change and the closing of the panel.
-import { scheduleRender } from "../../editor";
+import { scheduleRender, toValidHexColor } from "../../editor";
 import { el, settingsState, themeColorKeys, type ThemeColorKey, uiText } from "../../ui";
-import { toValidHexColor } from "../../editor/colors";
 import { applyThemeColors, currentThemeColors, saveThemeColors } from "./theme-apply";
 import { copyThemeColors, findMatchingThemePreset } from "./theme-colors";
 import { themePresetNames, themePresets, type ThemePresetName } from "./theme-presets";

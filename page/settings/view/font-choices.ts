@@ -2,7 +2,7 @@
 // and installed fonts, the proportional ones in a group of their own, and
 // always showing the family in effect.
 import { el, settingsState } from "../../ui";
-import { editorState } from "../../editor/state";
+import { editorState } from "../../editor";
 import { invoke } from "../../shell";
 import { getSettingsText } from "../settings-texts";
 import { buildFontChoices, initialFontChoices, type FontChoice, type FontGroupPart } from "./font-choices-list";

@@ -1,15 +1,19 @@
 // The find-and-replace panel of the active tab: find (Primary+F) and replace
 // (Primary+H), one match at a time or all at once. Every replacement goes
 // through the editor's one edit path, so each is one undo step.
-import { renderDocument } from "../../editor";
-import { applyTextEdit, applyTextEdits } from "../../editor/editing/document";
-import { flushEditorMirror } from "../../editor/editing/mirror";
-import { getEditorSelection, setDocumentSelection } from "../../editor/editing/selection";
+import {
+  applyTextEdit,
+  applyTextEdits,
+  type EditorTab,
+  flushEditorMirror,
+  getActiveTab,
+  getEditorSelection,
+  refreshTransientDecorations,
+  renderDocument,
+  revealRange,
+  setDocumentSelection,
+} from "../../editor";
 import { el, uiText } from "../../ui";
-import { getActiveTab } from "../../editor/state";
-import type { EditorTab } from "../../editor/tab-record";
-import { revealRange } from "../../editor/view/line-numbers";
-import { refreshTransientDecorations } from "../../editor/view/transient";
 import { toolsState } from "../state";
 import { findAllMatches, pickMatchFrom, type SearchMatch } from "./find-matches";
 import { forgetSearchResults, getActiveSearchMatch, hasSearchResults, searchState, setSearchResults } from "./search-state";

@@ -1,7 +1,7 @@
 // The find panel's matches in the active tab, as the renderer reads them.
 // They belong to the tab they were found in: for any other tab there are
 // none, so a stale match can never be drawn or replaced elsewhere.
-import { editorState } from "../../editor/state";
+import { editorState } from "../../editor";
 import type { SearchMatch } from "./find-matches";
 
 export const searchState = {

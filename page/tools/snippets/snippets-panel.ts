@@ -1,9 +1,8 @@
 // The snippets panel: the list (insert, edit, add) and the form (title,
 // content, save, delete, cancel). Inserting goes through the editor's one
 // edit path, so it is one undo step.
-import { insertTextAtSelection } from "../../editor/editing/document";
+import { getActiveTab, insertTextAtSelection } from "../../editor";
 import { el, uiText } from "../../ui";
-import { getActiveTab } from "../../editor/state";
 import { toolsState } from "../state";
 import type { Snippet } from "../state";
 import { newSnippetId, writeSnippets } from "./snippet-store";

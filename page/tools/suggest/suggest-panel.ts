@@ -1,21 +1,27 @@
 // The suggestion list under the caret: computed after each trigger input,
 // driven by its keys, and accepted through the editor's one edit path (one
 // undo step). Labels reach the page as text.
-import { multiCaretRanges } from "../../editor/model/editor-model";
-import { applyTextEdit } from "../../editor/editing/document";
-import { documentScroller, isEditorComposing } from "../../editor/editing/dom";
-import { getEditorSelection } from "../../editor/editing/selection";
-import type { SelectionRange } from "../../editor/model/apply-edit";
+import {
+  applyTextEdit,
+  clamp,
+  cssNumber,
+  documentScroller,
+  type EditorTab,
+  findTextPosition,
+  getActiveTab,
+  getEditorSelection,
+  getFileExtension,
+  getHorizontalScroll,
+  getLineNumberAt,
+  getLineStartOffset,
+  isEditorComposing,
+  isEditorFocused,
+  isWrapMode,
+  measureCharWidth,
+  multiCaretRanges,
+  type SelectionRange,
+} from "../../editor";
 import { el, settingsState } from "../../ui";
-import { isEditorFocused } from "../../editor/focus";
-import { getFileExtension } from "../../editor/languages";
-import { getActiveTab } from "../../editor/state";
-import type { EditorTab } from "../../editor/tab-record";
-import { clamp, getLineStartOffset, getLineNumberAt } from "../../editor/text";
-import { cssNumber } from "../../editor/css-number";
-import { findTextPosition, measureCharWidth } from "../../editor/view/measure";
-import { getHorizontalScroll } from "../../editor/view/scroll-sync";
-import { isWrapMode } from "../../editor/editing/settings-access";
 import { buildClosingTag, findOpenTag } from "./closing-tag";
 import { suggestionKindLabels } from "./kind-labels";
 import { isMarkupExtension, suggestionItemsAt, type SuggestionItem } from "./word-suggestions";

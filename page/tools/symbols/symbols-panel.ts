@@ -2,21 +2,26 @@
 // jump to a symbol's line. The list is rebuilt only when the tab, its text
 // or its extension changed; lightweight tabs are never scanned.
 import { scheduleSessionSave } from "../../documents";
-import { syncEditorScroll, syncLineNumberScroll, updateLineNumberMarks } from "../../editor";
-import { cssNumber } from "../../editor/css-number";
-import { documentScroller, focusQuietly } from "../../editor/editing/dom";
-import { flushEditorMirror } from "../../editor/editing/mirror";
-import { setDocumentSelection } from "../../editor/editing/selection";
-import { scheduleSelectionSync } from "../../editor/editing/selection-sync";
+import {
+  cssNumber,
+  documentScroller,
+  type EditorTab,
+  flushEditorMirror,
+  focusQuietly,
+  getActiveTab,
+  getFileExtension,
+  getLineStartOffset,
+  onDocumentEdit,
+  onViewUpdate,
+  renderCaretLine,
+  scheduleSelectionSync,
+  scheduleTransientDecorationRefresh,
+  setDocumentSelection,
+  syncEditorScroll,
+  syncLineNumberScroll,
+  updateLineNumberMarks,
+} from "../../editor";
 import { el, settingsState, formatUiText, uiText } from "../../ui";
-import { getFileExtension } from "../../editor/languages";
-import { getActiveTab } from "../../editor/state";
-import type { EditorTab } from "../../editor/tab-record";
-import { getLineStartOffset } from "../../editor/text";
-import { renderCaretLine } from "../../editor/view/editing-line";
-import { scheduleTransientDecorationRefresh } from "../../editor/view/transient";
-import { onDocumentEdit } from "../../editor/model/dispatch";
-import { onViewUpdate } from "../../editor/hooks";
 import { toolsState } from "../state";
 import { toolsPageHooks } from "../page-hooks";
 import { extractTextSymbols } from "./extract-symbols";
