@@ -1,6 +1,6 @@
 // The main window's session on disk: 250 ms after the last change either the
 // scroll and selection alone, or the changed tabs with the tab order.
-import { el, part } from "../ui";
+import { part } from "../ui";
 import { captureTabViewState, editorState, type EditorTab, getActiveTab } from "../editor";
 import type { SavedTabChange, SavedTabRecord, SavedTabState } from "./types";
 import { invoke } from "../shell";

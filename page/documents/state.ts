@@ -1,10 +1,9 @@
 // State of the documents subsystem that several of its modules read. Written
 // only by the documents modules.
-import { editorState, type EditorTab } from "../editor";
+import type { EditorTab, FileFingerprint } from "../editor";
 import type { AppWindow } from "../shell";
 import { emptyExternalChangeQueue, type CompareSession, type ExternalChange, type ExternalChangeQueue } from "./compare";
 import type { CompareSummary, LargeFileChoice, SavedTabState } from "./types";
-import type { FileFingerprint } from "../editor";
 
 export type TabDragState = {
   id: string;

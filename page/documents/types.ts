@@ -1,5 +1,5 @@
 // Records of the documents subsystem shared by its modules and the page.
-import type { EditorTab, FileFingerprint } from "../editor";
+import type { EditorTab } from "../editor";
 import type { TextRange } from "./text-range";
 
 export type CompareSummary = { added: number; removed: number; changed: number };

@@ -11,7 +11,7 @@ import { wireExternalChangePrompt } from "./external-changes";
 import { wireLargeFilePrompt } from "./large-file-prompt";
 import { showOpenDialog } from "./open";
 import { saveTab, setDocumentFormat } from "./save";
-import { flushSessionSave, hasPendingSessionSave, runSessionSave, scheduleSessionSave } from "./session-save";
+import { flushSessionSave, hasPendingSessionSave, runSessionSave } from "./session-save";
 import { wireTabContextMenu } from "./tab-menu";
 import { documentsState } from "./state";
 import { connectTabButtons, renderTabBar } from "./tab-bar";
