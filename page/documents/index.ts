@@ -1,59 +1,19 @@
 // Documents, windows and session store: the page surface.
-export type {
-  CompareSummary,
-  LargeFileChoice,
-  PathKind,
-  SavedTabState,
-  SavedTabViewState,
-} from "./types";
 export { documentsState } from "./state";
-
-export { fingerprintKey, getBaseName, isPathInside, isSamePath, toDisplayPath } from "./paths";
-export {
-  applyLineEnding,
-  encodeForSave,
-  formatByteSize,
-  getEncodingLabel,
-  getLineEndingName,
-  LARGE_FILE_BYTES,
-  parseLineEndingName,
-  SUPPORTED_FILE_EXTENSIONS,
-} from "./text-format";
-export { readFileByteLength, readFileText, readFingerprint, readPathKind } from "./file-commands";
-export { forgetPathFingerprint, rememberFingerprint } from "./fingerprints";
-export { applyLargeFilePromptTexts, askLargeFileMode, resolveLargeFilePrompt } from "./large-file-prompt";
-export {
-  listenFileDrop,
-  listenOpenFiles,
-  openDocumentPath,
-  openDocumentPaths,
-  openDroppedPaths,
-  showOpenDialog,
-} from "./open";
-export { chooseSavePath, saveTab, setDocumentFormat } from "./save";
-export { captureEditorView, restoreEditorView } from "./editor-view";
-export { closeEmptyWindow, closeTab, closeTabsUnderPath, isEditorWindowLabel } from "./close";
+export { isPathInside, isSamePath } from "./paths";
+export { getEncodingLabel, getLineEndingName } from "./text-format";
+export { applyLargeFilePromptTexts, resolveLargeFilePrompt } from "./large-file-prompt";
+export { listenFileDrop, listenOpenFiles, openDocumentPath } from "./open";
+export { saveTab } from "./save";
+export { captureEditorView } from "./editor-view";
+export { closeTabsUnderPath } from "./close";
 export { renderTabBar } from "./tab-bar";
-export {
-  getTabTitle,
-  markActiveTabButton,
-  scrollActiveTabIntoView,
-  updateDirtyDot,
-  updateTabBarOverflow,
-} from "./tab-face";
-export { activateTab, finishPendingTabSwitch, selectTab } from "./tab-switch";
-export { applyTabContextMenuTexts, hideTabContextMenu, showTabContextMenu } from "./tab-menu-view";
-export { runTabContextAction } from "./tab-menu";
-export { reorderTab, updateTabDragVisual } from "./tab-drag";
-export { normalizeSavedTab, toSavedTabState } from "./saved-tabs";
-export {
-  flushSessionSave,
-  runSessionSave,
-  saveSession,
-  scheduleSessionSave,
-} from "./session-save";
+export { getTabTitle, updateTabBarOverflow } from "./tab-face";
+export { activateTab, finishPendingTabSwitch } from "./tab-switch";
+export { applyTabContextMenuTexts, hideTabContextMenu } from "./tab-menu-view";
+export { scheduleSessionSave } from "./session-save";
 export { followEditsInDocuments } from "./follow-edits";
-export { beginStartReads, loadInitialFiles, readSavedSession, restoreSession } from "./session-restore";
+export { beginStartReads, loadInitialFiles } from "./session-restore";
 export { watchWindowGeometry } from "./window-geometry";
 export {
   registerDocumentListeners,
@@ -66,28 +26,10 @@ export {
 } from "./wiring";
 export { applyNoDifferenceTexts, formatCompareSummary } from "./compare-texts";
 export { applyCompareTexts } from "./compare-view";
-export {
-  announceTabClaim,
-  listenFileOwnership,
-  queryFileOwner,
-  removeTabFromWindow,
-  requestFocusFileTab,
-} from "./ownership-wiring";
-export {
-  detachTabToNewWindow,
-  dropTabOutside,
-  findWindowUnderCursor,
-  listenTabTransfer,
-  moveTabToWindow,
-  restoreDetachedTab,
-} from "./tab-transfer";
+export { listenFileOwnership } from "./ownership-wiring";
+export { listenTabTransfer, restoreDetachedTab } from "./tab-transfer";
 export { applyExternalChangeTexts } from "./external-queue";
-export {
-  checkActiveTabForExternalChange,
-  checkTabsForExternalChanges,
-  watchExternalChanges,
-} from "./external-changes";
-export { closeCompareView, compareWithFile, compareWithPath, openCompareView } from "./compare-view";
+export { watchExternalChanges } from "./external-changes";
 export { connectDocumentsToPage } from "./page-hooks";
 export { connectDocumentsToEditor } from "./wiring";
 export { repointTabsUnderPath } from "./rename-tabs";

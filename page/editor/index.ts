@@ -1,12 +1,11 @@
 // The editor's surface: what the code outside page/editor uses of it, and
 // the only way in (the editor's own modules import each other directly).
-export { applyTextEdit, commitEditorToTab, replaceTabText, setDocumentText } from "./editing/document";
+export { applyTextEdit, commitEditorToTab, replaceTabText } from "./editing/document";
 export { syncInputLineEditor } from "./view/input-line";
 export { documentText } from "./editing/mirror";
 export { getEditorSelection, setDocumentSelection, writeTabSelection } from "./editing/selection";
 export { syncSelectionFromEditor } from "./editing/selection-sync";
 export { clearEditorText } from "./editing/mirror";
-export { captureEditSnapshot } from "./editing/undo";
 export { captureTabViewState } from "./view/capture-view";
 export { rememberEditorFocus, restoreEditorFocus } from "./tools/focus-memory";
 export { renderDocument } from "./view/document-render";
