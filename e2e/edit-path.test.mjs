@@ -29,6 +29,7 @@ const SHOWN = `
 async function expectAgreement(driver, text) {
   // A press of Ctrl brings #editor up to date with the input line, as any shortcut does.
   await driver.actions().keyDown(Key.CONTROL).keyUp(Key.CONTROL).perform();
+  const count = `${text.split("\n").length} rows / ${text.length} chars`;
   let shown = null;
   let stored = null;
   const deadline = Date.now() + 15000;
@@ -37,14 +38,14 @@ async function expectAgreement(driver, text) {
     const session = await invokeInPage(driver, "saved_app_state");
     const tabs = session.ok?.sessionTabs ?? [];
     stored = tabs.find((tab) => tab.title === shown.title || (tab.path ?? "").endsWith(`/${shown.title}`)) ?? null;
-    if (shown.text === text && stored?.text === text) break;
+    // The bar's count is written a frame after the text: it is waited for too.
+    if (shown.text === text && stored?.text === text && shown.count === count) break;
     await new Promise((resolve) => setTimeout(resolve, 100));
   }
   assert.equal(shown.text, text, JSON.stringify(shown));
   assert.ok(stored, `the session holds no tab ${shown.title}`);
   assert.equal(stored.text, text, "the stored session holds the shown text");
-  const rows = text.split("\n").length;
-  assert.equal(shown.count, `${rows} rows / ${text.length} chars`);
+  assert.equal(shown.count, count);
   assert.equal(shown.dirty, stored.text !== stored.savedText, JSON.stringify({ shown, savedText: stored.savedText }));
   return { shown, stored };
 }

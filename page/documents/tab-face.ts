@@ -22,7 +22,9 @@ function findTabButton(tabId: string): HTMLElement | null {
 
 export function updateDirtyDot(tab: EditorTab): void {
   const dot = findTabButton(tab.id)?.querySelector<HTMLElement>(".dirty-dot");
-  if (dot) dot.dataset.visible = String(isTabDirty(tab));
+  const visible = String(isTabDirty(tab));
+  // Written only when it turns: each write restyles the tab strip.
+  if (dot && dot.dataset.visible !== visible) dot.dataset.visible = visible;
 }
 
 export function markActiveTabButton(tabId: string | null): void {

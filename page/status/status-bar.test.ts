@@ -7,6 +7,7 @@ import {
   getDocumentCountText,
   refreshStatusBar,
   renderSyntaxErrorCount,
+  scheduleStatusBarUpdate,
   updateStatusBar,
   updateSyntaxCheckButton,
 } from "./status-bar";
@@ -213,6 +214,103 @@ describe("updateStatusBar", () => {
     refreshStatusBar();
     updateStatusBar(addTab("a\nb\nc", { path: "/w/other.txt" }));
     expect([text("file-path"), text("document-count")]).toEqual(["/w/active.txt", "1 rows / 6 chars"]);
+  });
+});
+
+/** The DOM writes made inside the status bar while `run` runs. */
+function barWrites(run: () => void): MutationRecord[] {
+  const observer = new MutationObserver(() => {});
+  observer.observe(document.querySelector(".statusbar")!, {
+    subtree: true,
+    childList: true,
+    attributes: true,
+    characterData: true,
+  });
+  run();
+  const records = observer.takeRecords();
+  observer.disconnect();
+  return records;
+}
+
+describe("status bar writes", () => {
+  it.each([
+    ["a plain file", { path: "/w/a.txt" }],
+    ["a Markdown file", { path: "/w/a.md" }],
+    ["an unsaved tab", {}],
+  ])("an update that changes nothing writes nothing (%s)", (_name, options) => {
+    const tab = activate(addTab("one\ntwo", options));
+    refreshStatusBar();
+    expect(barWrites(() => updateStatusBar(tab))).toEqual([]);
+    editTabText(tab, "one\ntwo!");
+    const writes = barWrites(() => updateStatusBar(tab));
+    expect(writes.length).toBeGreaterThan(0);
+    const inCount = (node: Node): boolean => el("document-count").contains(node);
+    expect(writes.every((record) => inCount(record.target))).toBe(true);
+    expect(text("document-count")).toBe("2 rows / 8 chars");
+  });
+
+  it("an unchanged syntax result and hidden count are not written again", () => {
+    const tab = activate(addTab("x", { path: "/w/a.js" }));
+    vi.mocked(getTabDiagnostics).mockReturnValue([]);
+    vi.mocked(getDiagnosticLines).mockReturnValue(new Set());
+    refreshStatusBar();
+    expect(el("syntax-error-count").dataset.status).toBe("success");
+    expect(barWrites(() => updateStatusBar(tab))).toEqual([]);
+    vi.mocked(getTabDiagnostics).mockReturnValue(undefined);
+    updateStatusBar(tab);
+    expect(el("syntax-error-count").hidden).toBe(true);
+    expect(barWrites(() => updateStatusBar(tab))).toEqual([]);
+  });
+});
+
+describe("scheduleStatusBarUpdate", () => {
+  const frames: FrameRequestCallback[] = [];
+  const runFrame = (): void => {
+    for (const callback of frames.splice(0)) callback(performance.now());
+  };
+
+  beforeEach(() => {
+    frames.length = 0;
+    vi.spyOn(globalThis, "requestAnimationFrame").mockImplementation((callback) => frames.push(callback));
+    vi.spyOn(globalThis, "cancelAnimationFrame").mockImplementation((handle) => {
+      frames[handle - 1] = () => {};
+    });
+  });
+
+  afterEach(() => {
+    vi.mocked(requestAnimationFrame).mockRestore();
+    vi.mocked(cancelAnimationFrame).mockRestore();
+  });
+
+  it("coalesces a run of keys into one write, after the frame that draws the edit", () => {
+    const tab = activate(addTab("a", { path: "/w/a.txt" }));
+    refreshStatusBar();
+    const all = barWrites(() => {
+      for (const body of ["ab", "abc", "abcd"]) {
+        editTabText(tab, body);
+        scheduleStatusBarUpdate(tab);
+      }
+      expect(text("document-count")).toBe("1 rows / 1 chars");
+      runFrame();
+      expect(text("document-count")).toBe("1 rows / 1 chars");
+      runFrame();
+      expect(text("document-count")).toBe("1 rows / 4 chars");
+      runFrame();
+    });
+    expect(all).toHaveLength(1);
+    expect(frames).toEqual([]);
+  });
+
+  it("writes nothing when the tab is no longer the active one at the frame", () => {
+    const tab = activate(addTab("a", { path: "/w/a.txt" }));
+    refreshStatusBar();
+    editTabText(tab, "ab");
+    scheduleStatusBarUpdate(tab);
+    activate(addTab("other text", { path: "/w/b.txt" }));
+    refreshStatusBar();
+    runFrame();
+    runFrame();
+    expect([text("file-path"), text("document-count")]).toEqual(["/w/b.txt", "1 rows / 10 chars"]);
   });
 });
 

@@ -45,6 +45,15 @@ function setText(element: HTMLElement, text: string): void {
   if (element.textContent !== text) element.textContent = text;
 }
 
+/** Writes only a changed attribute: an equal write still restyles the element. */
+function setAttr(element: HTMLElement, name: string, value: string): void {
+  if (element.getAttribute(name) !== value) element.setAttribute(name, value);
+}
+
+function setDisabled(button: HTMLButtonElement, disabled: boolean): void {
+  if (button.disabled !== disabled) button.disabled = disabled;
+}
+
 /** "N rows / M chars", with the light-mode label for a lightweight tab. */
 export function getDocumentCountText(tab: EditorTab): string {
   const text = tab.markdownGuide ? getGuideDocument() : tab.text;
@@ -59,7 +68,7 @@ export function getDocumentCountText(tab: EditorTab): string {
 export function updateDocumentButtons(tab: EditorTab | null): void {
   const usable = tab !== null && !tab.markdownGuide;
   for (const id of ["save-file", "save-file-as", "format-status-button"]) {
-    el<HTMLButtonElement>(id).disabled = !usable;
+    setDisabled(el<HTMLButtonElement>(id), !usable);
   }
   if (tab?.markdownGuide) el("format-panel").hidden = true;
 }
@@ -70,23 +79,23 @@ export function updateSyntaxCheckButton(tab: EditorTab | null): void {
   const guide = tab?.markdownGuide !== undefined;
   if (tab && (guide || getFileExtension(tab.path) === "md")) {
     setText(button, getMarkdownGuideLabel("open"));
-    button.disabled = guide;
-    button.setAttribute("aria-disabled", String(guide));
-    button.dataset.action = guide ? "unavailable" : "markdown-guide";
+    setDisabled(button, guide);
+    setAttr(button, "aria-disabled", String(guide));
+    setAttr(button, "data-action", guide ? "unavailable" : "markdown-guide");
     return;
   }
   setText(button, formatStatusText("button"));
-  button.disabled = false;
+  setDisabled(button, false);
   const runnable = tab !== null && getDiagnosticsTool(tab) !== null;
-  button.setAttribute("aria-disabled", String(!runnable));
-  if (runnable) button.dataset.action = "run";
-  else button.dataset.action = tab !== null && getLspToolForTab(tab) !== null ? "open-tools" : "unavailable";
+  setAttr(button, "aria-disabled", String(!runnable));
+  const idle = tab !== null && getLspToolForTab(tab) !== null ? "open-tools" : "unavailable";
+  setAttr(button, "data-action", runnable ? "run" : idle);
 }
 
 function hideErrorCount(counter: HTMLElement): void {
-  counter.hidden = true;
-  counter.textContent = "";
-  counter.dataset.status = "";
+  if (!counter.hidden) counter.hidden = true;
+  setText(counter, "");
+  setAttr(counter, "data-status", "");
 }
 
 /** The lines of the tab's findings; nothing at all for a tab never checked. */
@@ -97,8 +106,8 @@ export function renderSyntaxErrorCount(tab: EditorTab | null): void {
     return;
   }
   const lines = [...getDiagnosticLines(tab, tab.text)].sort((a, b) => a - b);
-  counter.hidden = false;
-  counter.dataset.status = lines.length > 0 ? "error" : "success";
+  if (counter.hidden) counter.hidden = false;
+  setAttr(counter, "data-status", lines.length > 0 ? "error" : "success");
   setText(counter, lines.length > 0 ? formatStatusText("errors", { rows: lines.join(" / ") }) : formatStatusText("noErrors"));
 }
 
@@ -133,6 +142,7 @@ function showEmptyState(): void {
 
 /** Redraws the whole bar, the format selects and the empty state for the active tab. */
 export function refreshStatusBar(): void {
+  cancelStatusBarUpdate();
   const tab = getActiveTab();
   updateDocumentButtons(tab);
   updateSyntaxCheckButton(tab);
@@ -169,11 +179,40 @@ export function updateStatusBar(tab: EditorTab): void {
   writeFormatLabels(tab);
 }
 
+let pendingTab: EditorTab | null = null;
+let updateFrame = 0;
+
+function cancelStatusBarUpdate(): void {
+  if (updateFrame !== 0) cancelAnimationFrame(updateFrame);
+  updateFrame = 0;
+  pendingTab = null;
+}
+
+function flushStatusBarUpdate(): void {
+  const tab = pendingTab;
+  updateFrame = 0;
+  pendingTab = null;
+  if (tab) updateStatusBar(tab);
+}
+
+/**
+ * The bar's update for an edit, written in the frame after the one that
+ * draws the edited row: the key's own frame then paints that row alone, and
+ * a run of keys costs the bar one write.
+ */
+export function scheduleStatusBarUpdate(tab: EditorTab): void {
+  pendingTab = tab;
+  if (updateFrame !== 0) return;
+  updateFrame = requestAnimationFrame(() => {
+    updateFrame = requestAnimationFrame(flushStatusBarUpdate);
+  });
+}
+
 /** The bar follows every edit of the active tab, and every redraw or restyle of it. */
 export function followEditsInStatusBar(): () => void {
-  const stopEdits = onDocumentEdit((tab) => updateStatusBar(tab));
+  const stopEdits = onDocumentEdit((tab) => scheduleStatusBarUpdate(tab));
   const stopViews = onViewUpdate((update, tab) => {
-    if (update !== "moved" && tab) updateStatusBar(tab);
+    if (update !== "moved" && tab) scheduleStatusBarUpdate(tab);
   });
   return () => {
     stopEdits();
