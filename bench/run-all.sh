@@ -49,7 +49,8 @@ window_status=$(mktemp)
     # as it starts: the benchmark that serves the port runs alone, as the
     # end-to-end files of that port do (e2e/run-files.mjs, same lock).
     lock="$NEBRI_BUILD_DIR/loopback-port.lock"
-    window() { run flock --shared "$lock" node "$@"; }
+    # --close: the lock stays with flock, never with what the benchmark starts.
+    window() { run flock --shared --close "$lock" node "$@"; }
     window bench/startup.mjs "$(pick 5 1)"
     window bench/startup-large-session.mjs "$(pick 3 1)"
     window bench/keystroke.mjs "$(pick 40 4)"
@@ -65,7 +66,7 @@ window_status=$(mktemp)
     window bench/long-lines.mjs "$(pick 4 2)"
     window bench/preview-freeze.mjs
     window bench/wrap-mode.mjs "$(pick 2 1)" "$(pick 30 4)"
-    run flock --exclusive "$lock" node bench/online.mjs "$(pick 20 1)"
+    run flock --exclusive --close "$lock" node bench/online.mjs "$(pick 20 1)"
     window bench/lsp-check.mjs "$(pick 5 1)"
     window bench/web_crash.mjs "$(pick 3 1)"
     exit $broken
