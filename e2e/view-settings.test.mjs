@@ -18,6 +18,7 @@ const driver = () => session.driver;
 
 async function start() {
   session = await startEditor(profile);
+  // The labels stay empty until the start has applied the stored view settings (all three in one step).
   await waitFor(driver(), "return document.readyState === 'complete' && document.getElementById('font-scale-label')?.textContent.endsWith('%')");
 }
 

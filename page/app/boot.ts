@@ -37,6 +37,7 @@ import {
   loadBehaviorSettings,
   refreshFontGroupTexts,
   registerTooltipText,
+  restoreViewSettings,
 } from "../settings";
 import { renderUpdateNotice } from "../online";
 import {
@@ -65,6 +66,7 @@ function readStoredValues(): void {
   editorState.minimapVisible = readMinimapVisible(readStoredText("editor.minimapVisible"));
   explorerState.showIgnoredFolders = readShowIgnoredFolders(readStoredText("editor.showIgnoredFolders"));
   lspState.settings = loadLspSettings();
+  restoreViewSettings();
 }
 
 function createTabDropPlaceholder(): HTMLDivElement {

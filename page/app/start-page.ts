@@ -28,7 +28,6 @@ import {
   installTooltips,
   loadThemeColors,
   loadUiLanguage,
-  loadViewSettings,
   renderColorPicker,
   renderThemePanel,
   type SharedSettingsImport,
@@ -46,15 +45,6 @@ async function importSharedSettingsOrGoOn(): Promise<SharedSettingsImport> {
     console.warn("Failed to import shared settings.", error);
     return "unavailable";
   }
-}
-
-function loadViewState(): void {
-  const view = loadViewSettings();
-  settingsState.fontScale = view.fontScale;
-  settingsState.lineHeight = view.lineHeight;
-  settingsState.fontFamily = view.fontFamily;
-  settingsState.fontWeight = view.fontWeight;
-  settingsState.letterSpacing = view.letterSpacing;
 }
 
 /** The frame after the start's tabs (or none) are in place: the end of a start, for the start-up benchmark. */
@@ -83,7 +73,6 @@ export function startSequence(): StartStep[] {
     ["loadThemeColors", () => (settingsState.themeColors = loadThemeColors())],
     ["applyThemeColors", applyThemeColors],
     ["renderThemePanel", renderThemePanel],
-    ["loadViewSettings", loadViewState],
     ["applyFontScale", applyFontScale],
     ["applyLineHeight", applyLineHeight],
     ["applyFontSettings", applyFontSettings],

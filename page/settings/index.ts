@@ -157,6 +157,7 @@ export {
   changeLetterSpacing,
   changeLineHeight,
   loadViewSettings,
+  restoreViewSettings,
   setFontFamily,
   setFontWeight,
 } from "./view/view-apply";

@@ -1,6 +1,7 @@
 // The page's whole markup, written into #app once while the script is
 // evaluated. Only constant texts appear here; every outside text is written
-// later as text. Icons are empty <i data-lucide> placeholders.
+// later as text. Icons are empty <i data-lucide> placeholders; the metric
+// labels are empty until the page writes the settings in effect.
 
 function icon(name: string): string {
   return `<i data-lucide="${name}"></i>`;
@@ -63,14 +64,14 @@ const topbar = `
       </div>
       <div class="toolbar-group font-scale-control">
         ${toolButton("font-decrease", "decreaseFontSize", "Decrease font size", "minus")}
-        <span id="font-scale-label" class="tool-value">100%</span>
+        <span id="font-scale-label" class="tool-value"></span>
         ${toolButton("font-increase", "increaseFontSize", "Increase font size", "plus")}
       </div>
       <div class="toolbar-group line-height-tool">
         ${popoverButton("line-height-button", "lineHeight", "Line height", "align-vertical-space-around")}
         <div id="line-height-panel" class="toolbar-popover line-height-panel" hidden>
           ${stepButton("line-height-decrease", "Decrease line height", "minus", "decreaseLineHeight")}
-          <span id="line-height-label" class="tool-value">1.65</span>
+          <span id="line-height-label" class="tool-value"></span>
           ${stepButton("line-height-increase", "Increase line height", "plus", "increaseLineHeight")}
         </div>
       </div>
@@ -89,7 +90,7 @@ const topbar = `
             <span id="letter-spacing-title" class="panel-label">Letter spacing</span>
             <span class="stepper">
               ${stepButton("letter-spacing-decrease", "Decrease letter spacing", "minus")}
-              <span id="letter-spacing-label" class="tool-value">0.0px</span>
+              <span id="letter-spacing-label" class="tool-value"></span>
               ${stepButton("letter-spacing-increase", "Increase letter spacing", "plus")}
             </span>
           </div>

@@ -26,6 +26,15 @@ export function loadViewSettings(): ViewSettings {
   return settings;
 }
 
+/**
+ * Puts the stored settings in effect. The page reads them as it is built,
+ * before any control listens: a step taken before the start has shown them
+ * then starts from the stored value and stores the others as they were.
+ */
+export function restoreViewSettings(): void {
+  Object.assign(settingsState, loadViewSettings());
+}
+
 function viewSettingsInEffect(): ViewSettings {
   const { fontScale, lineHeight, fontFamily, fontWeight, letterSpacing } = settingsState;
   return { fontScale, lineHeight, fontFamily, fontWeight, letterSpacing };
