@@ -9,6 +9,7 @@
 // below (`onViewUpdate`). The dirty dot and the session follow edits, the
 // status bar and the symbols panel follow edits and redraws, the session
 // follows the selection and the scroll too.
+import { ListenerList } from "./listener-list";
 import type { SelectionRange } from "./model/apply-edit";
 import type { EditorTab } from "./tab-record";
 
@@ -32,20 +33,16 @@ export type ViewUpdate = "redrawn" | "restyled" | "moved";
 /** Told after a view update; `tab` is the tab shown, null when none is. */
 export type ViewListener = (update: ViewUpdate, tab: EditorTab | null) => void;
 
-const viewListeners: ViewListener[] = [];
+const viewListeners = new ListenerList<Parameters<ViewListener>>();
 
 /** Subscribes to every view update; answers the unsubscribe. */
 export function onViewUpdate(listener: ViewListener): () => void {
-  viewListeners.push(listener);
-  return () => {
-    const index = viewListeners.indexOf(listener);
-    if (index !== -1) viewListeners.splice(index, 1);
-  };
+  return viewListeners.add(listener);
 }
 
 /** The view tells what it did; `tab` is the active tab. */
 export function tellViewUpdate(update: ViewUpdate, tab: EditorTab | null = null): void {
-  for (const listener of [...viewListeners]) listener(update, tab);
+  viewListeners.tell(update, tab);
 }
 
 export const editorHooks = {

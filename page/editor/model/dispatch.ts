@@ -4,13 +4,14 @@
 // (the dirty dot and the session, the status bar, diagnostics, the preview)
 // subscribe here; the editor never calls them.
 import { getScanLanguage } from "../languages";
+import { ListenerList } from "../listener-list";
 import { findChangedLines } from "./render-diff";
 import { scanCache } from "../scan-cache";
 import { editorState } from "../state";
 import type { EditorTab } from "../tab-record";
 import type { TextChange } from "../text";
-import { applyEdit, type Edit, type EditorDelta } from "./apply-edit";
-import { modelOf } from "./editor-model";
+import { applyEdit, type Edit, type EditorDelta, type SelectionRange } from "./apply-edit";
+import { holdMultiCarets, modelOf } from "./editor-model";
 import { undoHistory } from "./history";
 import { chooseRender, isWideChange, type RenderChoice } from "./render-choice";
 import { toEditDelta } from "./undo-history";
@@ -18,15 +19,11 @@ import { toEditDelta } from "./undo-history";
 /** Told after every edit of any tab, active or not. */
 export type EditListener = (tab: EditorTab, delta: EditorDelta) => void;
 
-const listeners: EditListener[] = [];
+const listeners = new ListenerList<Parameters<EditListener>>();
 
 /** Subscribes to every edit; answers the unsubscribe. */
 export function onDocumentEdit(listener: EditListener): () => void {
-  listeners.push(listener);
-  return () => {
-    const index = listeners.indexOf(listener);
-    if (index !== -1) listeners.splice(index, 1);
-  };
+  return listeners.add(listener);
 }
 
 /** The document and selection an undo entry goes back to. */
@@ -57,6 +54,8 @@ export interface DispatchOptions {
    * one in slices).
    */
   scan?: "move" | "skip" | { from: string; change: TextChange | null };
+  /** The multi-caret ranges after the edit, written with it ([] leaves multi-caret mode); left as they are without. */
+  multiCarets?: readonly SelectionRange[];
 }
 
 export interface DispatchResult {
@@ -92,6 +91,7 @@ export function dispatchEdit(tab: EditorTab, edit: Edit, options: DispatchOption
     tab.selectionStart = primary.start;
     tab.selectionEnd = primary.end;
   }
+  if (options.multiCarets) holdMultiCarets(options.multiCarets.length > 0 ? model : null, options.multiCarets);
   if (options.undo !== "none") recordUndo(tab, delta, options.undoBase, options.undoChange);
 
   const active = editorState.activeTabId === tab.id;
@@ -118,6 +118,6 @@ export function dispatchEdit(tab: EditorTab, edit: Edit, options: DispatchOption
   }
   model.lastCommentRows = commentRows;
   const render = active && options.view ? chooseRender(delta, { ...options.view, lineCountBefore }) : null;
-  for (const listener of [...listeners]) listener(tab, delta);
+  listeners.tell(tab, delta);
   return { delta, render, wide, commentRows };
 }

@@ -8,6 +8,13 @@ import type { EditorTab } from "../tab-record";
 import type { EditorDelta, SelectionRange } from "./apply-edit";
 import { LineIndex, type LineLookup } from "./line-index";
 
+/** A composition running at every multi-caret range: the text it began over, the ranges and what it has composed so far. */
+export interface MultiComposition {
+  text: string;
+  ranges: readonly SelectionRange[];
+  composed: string;
+}
+
 /** The document and selection when a composition began. */
 export interface CompositionBase {
   text: string;
@@ -24,6 +31,8 @@ export class EditorModel implements LineLookup {
    * outside multi-caret mode, one range while a next-match search began.
    */
   multiCarets: readonly SelectionRange[] = [];
+  /** A composition at the multi-caret ranges, until the ranges are written again. */
+  multiComposition: MultiComposition | null = null;
   composition: CompositionBase | null = null;
   /** The latest edit applied, for the view to ask which lines changed. */
   lastDelta: EditorDelta | null = null;
@@ -87,9 +96,15 @@ export function multiCaretRanges(): readonly SelectionRange[] {
 
 /** The selection dispatch's write of the multi-caret ranges; a model taking ranges drops the previous holder's. */
 export function holdMultiCarets(model: EditorModel | null, ranges: readonly SelectionRange[]): void {
-  if (caretHolder && caretHolder !== model) caretHolder.multiCarets = [];
+  if (caretHolder && caretHolder !== model) {
+    caretHolder.multiCarets = [];
+    caretHolder.multiComposition = null;
+  }
   caretHolder = ranges.length > 0 ? model : null;
-  if (model) model.multiCarets = ranges.map((range) => ({ start: range.start, end: range.end }));
+  if (model) {
+    model.multiCarets = ranges.map((range) => ({ start: range.start, end: range.end }));
+    model.multiComposition = null;
+  }
 }
 
 function tabSelection(tab: EditorTab): SelectionRange[] {

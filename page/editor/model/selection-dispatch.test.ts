@@ -1,9 +1,9 @@
-import { afterEach, describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import { editorState } from "../state";
 import { makeUntitledTab, type EditorTab } from "../tab-record";
-import { dispatchEdit } from "./dispatch";
+import { dispatchEdit, onDocumentEdit } from "./dispatch";
 import { existingModelOf, modelOf, multiCaretRanges } from "./editor-model";
-import { dispatchNoMultiCarets, dispatchSelection } from "./selection-dispatch";
+import { dispatchNoMultiCarets, dispatchSelection, onSelectionDispatch, type SelectionUpdate } from "./selection-dispatch";
 
 function tabWith(id: string, text: string): EditorTab {
   return { ...makeUntitledTab(id), text, savedText: text };
@@ -66,5 +66,52 @@ describe("dispatchSelection", () => {
     dispatchSelection(tab, { multiCarets: ranges });
     ranges[0]!.start = 3;
     expect(multiCaretRanges()).toEqual(carets(0, 4));
+  });
+});
+
+describe("what the view follows", () => {
+  afterEach(() => dispatchNoMultiCarets());
+
+  it("tells every update, a leaving of multi-caret mode included, after writing it", () => {
+    const tab = tabWith("a", "abc\nabc");
+    const told: [string | null, SelectionUpdate, number][] = [];
+    const stop = onSelectionDispatch((to, update) => told.push([to?.id ?? null, update, multiCaretRanges().length]));
+    dispatchSelection(tab, { primary: { start: 1, end: 1 }, multiCarets: carets(1, 5), view: "scroll" });
+    dispatchNoMultiCarets("marks");
+    stop();
+    dispatchNoMultiCarets();
+    expect(told).toEqual([
+      ["a", { primary: { start: 1, end: 1 }, multiCarets: carets(1, 5), view: "scroll" }, 2],
+      [null, { multiCarets: [], view: "marks" }, 0],
+    ]);
+  });
+
+  it("keeps a composition at the carets until the ranges are written again", () => {
+    const tab = tabWith("a", "abc\nabc");
+    dispatchSelection(tab, { multiCarets: carets(1, 5) });
+    dispatchSelection(tab, { composition: { text: tab.text, ranges: carets(1, 5), composed: "k" } });
+    expect(modelOf(tab).multiComposition).toEqual({ text: "abc\nabc", ranges: carets(1, 5), composed: "k" });
+    dispatchSelection(tab, { primary: { start: 1, end: 1 } });
+    expect(modelOf(tab).multiComposition?.composed).toBe("k");
+    dispatchSelection(tab, { multiCarets: carets(2, 6) });
+    expect(modelOf(tab).multiComposition).toBeNull();
+  });
+
+  it.each([
+    ["two carets", carets(2, 7), carets(2, 7)],
+    ["none (the carets merged)", [], []],
+  ])("writes the carets an edit leaves, %s, before the edit's listeners are told", (_name, after, held) => {
+    const tab = tabWith("a", "abc\nabc");
+    dispatchSelection(tab, { multiCarets: carets(1, 5) });
+    const seen = vi.fn(() => multiCaretRanges());
+    const stop = onDocumentEdit(seen);
+    dispatchEdit(
+      tab,
+      { changes: [{ start: 1, end: 1, text: "x" }, { start: 5, end: 5, text: "x" }], selection: carets(2, 7), cause: "multi-caret" },
+      { undo: "none", multiCarets: after },
+    );
+    stop();
+    expect(seen).toHaveReturnedWith(held);
+    expect(multiCaretRanges()).toEqual(held);
   });
 });

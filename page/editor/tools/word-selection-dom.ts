@@ -2,13 +2,12 @@
 // first; we re-select the token around it, again over a few turns because
 // the web view may still move its selection after the dblclick event. The
 // next key, press or input drops a pending re-selection.
-import { tellViewUpdate } from "../hooks";
 import { editorTextArea, inputLineEditor } from "../editing/dom";
 import { flushEditorMirror } from "../editing/mirror";
-import { setAreaSelection, writeTabSelection } from "../editing/selection";
+import { setAreaSelection } from "../editing/selection";
+import { dispatchSelection } from "../model/selection-dispatch";
 import { editingState } from "../editing/state";
 import { scheduleSelectionSync } from "../editing/selection-sync";
-import { updateLineNumberMarks } from "../view/line-numbers";
 import type { TextRange } from "../text";
 import { computeWordSelection, wordSelectionAnchor } from "./word-selection";
 import { getActiveTab } from "../state";
@@ -60,11 +59,9 @@ export function selectWordAt(kind: WordSelectionKind, hit: number | null, anchor
   const onInputLine = lineStart !== null && range.start >= lineStart && range.end - lineStart <= input.value.length;
   if (onInputLine) setAreaSelection(input, range.start - lineStart, range.end - lineStart);
   setAreaSelection(editorTextArea(), range.start, range.end);
-  writeTabSelection(tab, range.start, range.end);
   if (onInputLine) editingState.inputLineSelection = { ...range };
+  dispatchSelection(tab, { primary: range, view: "gutter" });
   scheduleSelectionSync();
-  updateLineNumberMarks(text);
-  tellViewUpdate("moved");
   return true;
 }
 

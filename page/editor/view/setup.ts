@@ -1,9 +1,12 @@
 // Setting up the viewport once while the page loads: the token colours of
-// the drawn layers and the shared tab view made from the template's layers.
+// the drawn layers, the shared tab view made from the template's layers and
+// the view's subscriptions to the dispatches it follows.
 import { el } from "../../ui";
 import { buildSyntaxLayerCss } from "../highlight";
 import type { TabViewTargets } from "./tab-views";
 import { hideEditingLine } from "./editing-line";
+import { followMultiCaretDispatches } from "./multi-caret-view";
+import { followSelectionDispatch } from "./selection-follow";
 import { initSharedTabView as mountSharedTabView } from "./tab-views";
 
 const syntaxStyleId = "syntax-layer-style";
@@ -22,4 +25,6 @@ export function initSharedTabView(targets: TabViewTargets): void {
   mountSharedTabView(targets);
   hideEditingLine();
   el("line-highlight-layer").replaceChildren();
+  followMultiCaretDispatches();
+  followSelectionDispatch();
 }

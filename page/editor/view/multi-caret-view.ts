@@ -1,0 +1,112 @@
+// The view of multi-caret editing, following the dispatches: after an edit
+// at every caret it writes the text area, lays or hides the input line and
+// redraws the rows the edit touched; while a composition runs at the carets
+// it draws the composed text at every one of them. The carets' marks are
+// drawn with the other decorations, from the model's ranges.
+import { scrollCaretIntoView } from "../editing/caret";
+import { editorTextArea } from "../editing/dom";
+import { writeEditorValue } from "../editing/mirror";
+import { setAreaSelection } from "../editing/selection";
+import { isWrapMode } from "../editing/settings-access";
+import { editingState } from "../editing/state";
+import { tellViewUpdate } from "../hooks";
+import { collectDocumentDecorations } from "../line-render";
+import type { EditorDelta } from "../model/apply-edit";
+import { onDocumentEdit } from "../model/dispatch";
+import { existingModelOf, linesOf, modelOf, type MultiComposition } from "../model/editor-model";
+import { onSelectionDispatch } from "../model/selection-dispatch";
+import { getActiveTab } from "../state";
+import type { EditorTab } from "../tab-record";
+import { buildMultiCompositionPreview } from "../tools/multi-caret";
+import { currentDecorationSources } from "./decoration-sources";
+import { hideEditingLine } from "./editing-line";
+import { hideInputLineEditor, releaseInputLine, showInputLineText, syncInputLineEditor } from "./input-line";
+import { renderDocument } from "./document-render";
+import { renderLineNumbers, updateLineNumberMarks } from "./line-numbers";
+import { cancelDeferredLineRender, cancelScheduledRender } from "./render-schedule";
+import { renderLines } from "./row-render";
+import { renderLineCountChange } from "./row-splice";
+import { refreshTransientDecorations } from "./transient";
+import { getRenderedRowCount, viewState } from "./view-state";
+
+/** Draws the rows of a multi-caret edit: spliced when lines came or went, else the caret and comment rows. */
+function renderMultiCaretEdit(tab: EditorTab, delta: EditorDelta, carets: readonly number[], commentRows: readonly number[]): void {
+  const before = delta.before.text;
+  const after = delta.after.text;
+  const lineBreak = delta.changes.some((change) => change.insertedText.includes("\n") || change.removedText.includes("\n"));
+  if (lineBreak || (delta.lines?.countChange ?? 0) !== 0) {
+    cancelDeferredLineRender();
+    if (!renderLineCountChange(before, after)) {
+      cancelScheduledRender();
+      renderLineNumbers(after);
+      renderDocument(after);
+      tellViewUpdate("redrawn", tab);
+    }
+    return;
+  }
+  // Same rows in both texts: the carets' rows, rows whose comment state changed and rows that carried marks.
+  const lines = linesOf(after);
+  const rows = new Set([...viewState.transientDecorationRows, ...commentRows, ...carets.map((offset) => lines.lineAt(offset))]);
+  refreshTransientDecorations(after, rows);
+  updateLineNumberMarks(after);
+}
+
+/** The view after an edit at every caret of the active tab (the model holds the carets after it). */
+export function followMultiCaretEdit(tab: EditorTab, delta: EditorDelta): void {
+  const carets = delta.after.selection.map((range) => range.end);
+  const primary = carets.at(-1);
+  if (primary === undefined) return;
+  const after = delta.after.text;
+  // `#editor` may hold only the lines around the screen: it takes document offsets.
+  writeEditorValue(after, undefined, primary);
+  setAreaSelection(editorTextArea(), primary, primary);
+  scrollCaretIntoView(after, primary);
+  syncInputLineEditor(after);
+  renderMultiCaretEdit(tab, delta, carets, modelOf(tab).lastCommentRows);
+}
+
+/**
+ * Draws a composition that runs at several ranges at every one of them,
+ * from the preview text; the document is not changed.
+ */
+export function drawMultiComposition(tab: EditorTab, composition: MultiComposition): void {
+  const preview = buildMultiCompositionPreview({ beforeText: composition.text, ranges: composition.ranges }, composition.composed);
+  const last = preview.ranges[preview.ranges.length - 1];
+  if (isWrapMode() || !last) {
+    hideInputLineEditor();
+  } else {
+    const lines = linesOf(preview.text);
+    const line = lines.lineRangeAt(last.end);
+    showInputLineText(preview.text.slice(line.start, line.end), line.start, lines.lineAt(line.start));
+  }
+  if (tab.lightweightMode || linesOf(preview.text).lineCount !== getRenderedRowCount()) return;
+  const decorations = collectDocumentDecorations(preview.text, {
+    ...currentDecorationSources(preview.text),
+    multiCursorRanges: preview.ranges,
+    selectionClass: "multi-composition-preview",
+  });
+  renderLines(preview.text, preview.rows, decorations);
+  // The editing-line band would cover its row with marks of the old text; the row beneath holds the preview.
+  hideEditingLine();
+}
+
+let following = false;
+
+/** Subscribes the multi-caret view to the edit and selection dispatches; once. */
+export function followMultiCaretDispatches(): void {
+  if (following) return;
+  following = true;
+  onDocumentEdit((tab, delta) => {
+    if (delta.cause === "multi-caret" && tab === getActiveTab()) followMultiCaretEdit(tab, delta);
+  });
+  onSelectionDispatch((tab, update) => {
+    if (!tab || tab !== getActiveTab()) return;
+    const model = existingModelOf(tab);
+    if (update.composition && model?.multiComposition) {
+      drawMultiComposition(tab, model.multiComposition);
+      return;
+    }
+    // Several carets leave the input line: its line is drawn again in the highlight layer (the text the scan holds).
+    if ((update.multiCarets?.length ?? 0) >= 2 && editingState.inputLineStart !== null) releaseInputLine(tab.text);
+  });
+}

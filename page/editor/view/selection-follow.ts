@@ -1,0 +1,40 @@
+// The view following a selection update that asks for it: the primary
+// range revealed or scrolled into view, the input line laid over it, the
+// gutter's marks and the drawn selection and caret marks redrawn (see
+// `SelectionView`). Updates without a view request are kept by their
+// caller's own code (a drag, the selection synchronisation).
+import { scrollCaretIntoView } from "../editing/caret";
+import { tellViewUpdate } from "../hooks";
+import { onSelectionDispatch, type SelectionView } from "../model/selection-dispatch";
+import type { SelectionRange } from "../model/apply-edit";
+import { getActiveTab } from "../state";
+import { syncInputLineEditor } from "./input-line";
+import { revealRange, updateLineNumberMarks } from "./line-numbers";
+import { refreshTransientDecorations } from "./transient";
+
+/** The view of the active tab after its selection became `primary`. */
+export function followSelection(view: SelectionView, primary: SelectionRange): void {
+  const tab = getActiveTab();
+  if (!tab) return;
+  const text = tab.text;
+  if (view === "reveal") revealRange(text, primary);
+  // On a long line the range may still lie beyond the right edge once its row is in view.
+  if (view === "reveal" || view === "scroll") scrollCaretIntoView(text, primary.end);
+  if (view !== "gutter" && view !== "marks") syncInputLineEditor(text, primary.start, primary.end);
+  updateLineNumberMarks(text);
+  if (view !== "gutter") refreshTransientDecorations(text);
+  tellViewUpdate("moved");
+}
+
+let following = false;
+
+/** Subscribes the view to the selection dispatch; once. */
+export function followSelectionDispatch(): void {
+  if (following) return;
+  following = true;
+  onSelectionDispatch((tab, update) => {
+    const active = getActiveTab();
+    if (!update.view || !active || (tab && tab !== active)) return;
+    followSelection(update.view, update.primary ?? { start: active.selectionStart, end: active.selectionEnd });
+  });
+}
