@@ -176,6 +176,26 @@ describe("the input line", () => {
     expect(inputLine().hidden).toBe(true);
   });
 
+  // A caret key moves the caret natively (Ctrl+End in #editor, End in the input
+  // line) and may scroll; the overlays follow the scroll before the tab takes
+  // the new selection at the next sync.
+  it.each([
+    { moved: "#editor", area: editor, showInputLine: false },
+    { moved: "the input line", area: inputLine, showInputLine: true },
+  ])("laid again before the selection sync, keeps the caret $moved has, not the tab's older one", ({ area, showInputLine }) => {
+    openDocument("one\ntwo\nthree", 8);
+    if (!showInputLine) hideInputLineEditor();
+    area().focus();
+    area().setSelectionRange(area().value.length, area().value.length);
+    expect(tab.selectionEnd).toBe(8);
+    syncInputLineEditor(tab.text);
+    expect(editingState.inputLineStart).toBe(8);
+    expect(document.activeElement).toBe(inputLine());
+    expect(inputLine().selectionStart).toBe(5);
+    typeText("x");
+    expect(documentState()).toEqual({ text: "one\ntwo\nthreex", start: 14, end: 14 });
+  });
+
   it("is as wide as the text area's text and never narrower than 9 px", () => {
     openDocument("x");
     // 800 px less the text padding of 20 px on the right, plus the 2 x 4 px inset.

@@ -84,8 +84,8 @@ function finish(tabId: string, text: string): void {
   syncEditorScroll();
   tellViewUpdate("moved");
   const editor = el<HTMLTextAreaElement>("editor");
-  const tab = editorState.openTabs.find((candidate) => candidate.id === tabId);
-  if (tab && document.activeElement === editor) syncInputLineEditor(text, tab.selectionStart, tab.selectionEnd);
+  // The input line follows the selection the user has now (the tab's may lag a frame).
+  if (tabId === editorState.activeTabId && document.activeElement === editor) syncInputLineEditor(text);
 }
 
 /**

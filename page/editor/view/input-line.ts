@@ -16,7 +16,7 @@ import { linesOf, multiCaretRanges } from "../model/editor-model";
 import { editorPane, documentScroller, editorTextArea, focusQuietly, inputLineEditor, isEditorComposing } from "../editing/dom";
 import { getTextRightPadding, measureLineX, readEditorMetrics } from "../editing/metrics";
 import { flushEditorMirror } from "../editing/mirror";
-import { setAreaSelection, type SelectionDirection } from "../editing/selection";
+import { getEditorSelection, setAreaSelection, type SelectionDirection } from "../editing/selection";
 import { isWrapMode } from "../editing/settings-access";
 import { editingState, inputLineInset } from "../editing/state";
 import { getActiveTab } from "../state";
@@ -256,8 +256,27 @@ function directionFor(lo: number, hi: number): SelectionDirection {
 }
 
 /**
- * Lays the input line over the line of the selection (default: the active
- * tab's), or hides it when the selection spans lines, wrap mode is on
+ * The selection as the user has it now. While `#editor` has the focus its
+ * own selection is the newest: a caret key moved it natively and the tab
+ * takes it only at the next selection sync, a frame or more later, so an
+ * overlay following a scroll in between must not put the caret back.
+ */
+function liveSelection(text: string, tab: { selectionStart: number; selectionEnd: number }): { start: number; end: number } {
+  const stored = { start: tab.selectionStart, end: tab.selectionEnd };
+  if (isEditorComposing()) return stored;
+  const focused = document.activeElement;
+  if (focused === editorTextArea()) return editingState.editorValueStale ? stored : getEditorSelection();
+  const lineStart = editingState.inputLineStart;
+  if (focused !== inputLineEditor() || lineStart === null || lineStart > text.length) return stored;
+  // The input line's own caret, while it still holds its line of `text`.
+  const line = getLineRangeAt(text, lineStart);
+  const holdsLine = line.start === lineStart && inputLineEditor().value === text.slice(line.start, line.end);
+  return holdsLine ? getEditorSelection() : stored;
+}
+
+/**
+ * Lays the input line over the line of the selection (default: the one the
+ * user has now, see `liveSelection`), or hides it when the selection spans lines, wrap mode is on
  * outside a composition, several carets exist or a deferred render runs.
  */
 export function syncInputLineEditor(text: string, selectionStart?: number, selectionEnd?: number): void {
@@ -272,8 +291,9 @@ export function syncInputLineEditor(text: string, selectionStart?: number, selec
     hideInputLineEditor();
     return;
   }
-  const start = clamp(selectionStart ?? tab.selectionStart, 0, text.length);
-  const end = clamp(selectionEnd ?? tab.selectionEnd, 0, text.length);
+  const live = selectionStart === undefined || selectionEnd === undefined ? liveSelection(text, tab) : null;
+  const start = clamp(selectionStart ?? live?.start ?? 0, 0, text.length);
+  const end = clamp(selectionEnd ?? live?.end ?? 0, 0, text.length);
   const lo = Math.min(start, end);
   const hi = Math.max(start, end);
   const line = getLineRangeAt(text, hi);
