@@ -217,10 +217,8 @@ TEST_F(DocumentsSession, ViewStateSaveMovesOnlyViewFields) {
   write_bytes(file, "a");
   ASSERT_TRUE(save({tab("a", "A"), tab("b", "B")}, {"a", "b"}, "a", {file}, file).ok());
   auto tabs_before = snapshot(tabs_dir());
-  ASSERT_TRUE(save_open_file_session_view_state(
-                  app_,
-                  {SavedTabViewState{"b", 10.5, 2, 4, 9}, SavedTabViewState{"unknown", 1, 1, 1, 1}},
-                  path_in_root("missing.txt"), "b")
+  ASSERT_TRUE(save_open_file_session_view_state(app_, {SavedTabViewState{"b", 10.5, 2, 4, 9}},
+                                                path_in_root("missing.txt"), "b")
                   .ok());
   SavedAppState reply = saved_app_state(app_);
   ASSERT_EQ(reply.sessionTabs.size(), 2u);
@@ -243,10 +241,22 @@ TEST_F(DocumentsSession, ViewStateSaveMovesOnlyViewFields) {
   EXPECT_EQ(reply.sessionTabs[1], expected_b);
 }
 
+// The page sends the view of the tabs it holds stored: a tab the store lacks
+// is an error (the page then sends every tab whole), and nothing is written.
+TEST_F(DocumentsSession, ViewStateSaveOfATabTheStoreLacksFails) {
+  ASSERT_TRUE(save({tab("a", "A")}, {"a"}, "a").ok());
+  auto before = snapshot(config_dir());
+  Status status = save_open_file_session_view_state(
+      app_, {SavedTabViewState{"a", 3, 0, 1, 1}, SavedTabViewState{"unknown", 1, 1, 1, 1}}, std::nullopt, "a");
+  ASSERT_FALSE(status.ok());
+  EXPECT_EQ(status.error(), "The session holds no tab unknown.");
+  EXPECT_EQ(snapshot(config_dir()), before);
+}
+
 TEST_F(DocumentsSession, ViewStateSaveWithoutAManifest) {
   std::string file = path_in_root("a.txt");
   write_bytes(file, "a");
-  ASSERT_TRUE(save_open_file_session_view_state(app_, {SavedTabViewState{"a", 1, 1, 1, 1}}, file, "a").ok());
+  ASSERT_TRUE(save_open_file_session_view_state(app_, {}, file, "a").ok());
   EXPECT_EQ(read_bytes(manifest_file()),
             R"({"openPaths":[],"activePath":")" + file + R"(","tabs":[],"activeTabId":null})" "\n");
 }

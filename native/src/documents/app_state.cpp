@@ -7,6 +7,7 @@
 #include "documents/data_folders.h"
 #include "lib/json_files.h"
 #include "lib/paths.h"
+#include "documents/session_lock.h"
 #include "documents/session_store.h"
 
 namespace nebri::documents {
@@ -44,6 +45,7 @@ SavedAppState read_saved_app_state(const AppHandle& app) {
   auto folder = session_store_directory(app);
   if (!folder) return record;
 
+  SessionStoreLock lock(*folder);
   if (!manifest_exists(*folder) && !record.sessionTabs.empty()) {
     std::vector<std::string> order;
     for (const auto& tab : record.sessionTabs) order.push_back(tab.id);

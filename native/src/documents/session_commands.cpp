@@ -6,6 +6,7 @@
 #include "lib/json_files.h"
 #include "lib/paths.h"
 #include "documents/session_content.h"
+#include "documents/session_lock.h"
 #include "documents/session_store.h"
 #include "documents/session_texts.h"
 
@@ -36,6 +37,7 @@ Status save_open_file_session(const AppHandle& app, std::vector<std::string> pat
   active_path = regular_file_or_none(std::move(active_path));
   auto folder = session_store_directory(app);
   if (!folder) return make_error(folder.error());
+  SessionStoreLock lock(*folder);
   // Every tab's texts are put together before anything is written: a change
   // that does not fit leaves the store as it was.
   std::vector<SavedTabState> tabs;
@@ -77,6 +79,7 @@ Status save_open_file_session_view_state(const AppHandle& app, std::vector<Saved
   // Moves an older state file's tab list into the store first, if any.
   if (!manifest_exists(*folder)) (void)read_saved_app_state(app);
 
+  SessionStoreLock lock(*folder);
   auto loaded = load_manifest(*folder);
   if (!loaded) return make_error(loaded.error());
   if (loaded->set_aside_as) {
@@ -88,7 +91,9 @@ Status save_open_file_session_view_state(const AppHandle& app, std::vector<Saved
   manifest.activePath = regular_file_or_none(std::move(active_path));
   for (const auto& view : tabs) {
     SavedTabMetadata* entry = find_entry(manifest, view.id);
-    if (entry == nullptr) continue;
+    // The page sends the view of tabs it knows stored: one missing must be
+    // sent whole, which the page does after an error, never after success.
+    if (entry == nullptr) return make_error("The session holds no tab " + view.id + ".");
     entry->scrollTop = view.scrollTop;
     entry->scrollLeft = view.scrollLeft;
     entry->selectionStart = view.selectionStart;
