@@ -8,7 +8,7 @@ import { makeUntitledTab, type EditorTab } from "../editor/tab-record";
 import { closeTab } from "./close";
 import { toSavedTabState, toSavedTabViewState } from "./saved-tabs";
 import type { TextRange } from "./text-range";
-import { flushSessionSave, runSessionSave, scheduleSessionSave } from "./session-save";
+import { flushSessionSave, runSessionSave, scheduleSessionSave, SESSION_RETRY_LIMIT_MS } from "./session-save";
 import { documentsState } from "./state";
 import { reorderTab } from "./tab-drag";
 import { answer, callsOf, native, resetDocumentsTest } from "../test-support/test-native";
@@ -69,6 +69,10 @@ function fakeStore(...tabs: EditorTab[]) {
       const kept = next.get(id);
       if (kept) texts.set(id, kept);
     }
+    return null;
+  });
+  answer("save_open_file_session_view_state", (args: Record<string, unknown>) => {
+    for (const { id } of args.tabs as Array<{ id: string }>) if (!texts.has(id)) throw `The session holds no tab ${id}.`;
     return null;
   });
   return texts;
@@ -263,6 +267,108 @@ describe("after a failure", () => {
     documentsState.sessionBaseline = null;
     await runSessionSave();
     expect((fullSaves()[0].tabs as EditorTab[])[0].text).toBe("x\uFFFD");
+  });
+});
+
+describe("a save the store did not take", () => {
+  /** Refuses the next `count` full saves, then lets the store take them. */
+  function refuseFullSaves(count: number): void {
+    const take = native.handlers.get("save_open_file_session")!;
+    let refused = 0;
+    answer("save_open_file_session", (args: Record<string, unknown>) => {
+      if (refused < count) {
+        refused += 1;
+        throw "disk full";
+      }
+      return take(args);
+    });
+  }
+
+  it.each([
+    ["both tries of a full save failed", (store: ReturnType<typeof fakeStore>, a: EditorTab) => {
+      refuseFullSaves(2);
+      a.text = "typed";
+    }],
+    ["the store lost a tab it had taken", (store: ReturnType<typeof fakeStore>, a: EditorTab) => {
+      store.delete("a");
+      a.selectionStart = a.selectionEnd = 1;
+    }],
+  ])("is tried again without a further change when %s, with every tab whole", async (_case, fail) => {
+    const a = fileTab("a");
+    const b = fileTab("b");
+    openSession(a, b);
+    const store = fakeStore(a, b);
+    vi.spyOn(console, "warn").mockImplementation(() => undefined);
+    fail(store, a);
+    scheduleSessionSave();
+    await vi.advanceTimersByTimeAsync(250);
+    // The store does not hold the tab as the page has it.
+    expect(store.get("a")?.text).not.toBe(a.text);
+    const calls = native.calls.length;
+    // No edit, no caret move: the retry comes by itself.
+    await vi.advanceTimersByTimeAsync(250);
+    expect(native.calls.length).toBeGreaterThan(calls);
+    expect(store.get("a")).toMatchObject({ text: a.text, savedText: "abc" });
+    expect(store.get("b")).toMatchObject({ text: "abc" });
+    const last = fullSaves().at(-1)!;
+    expect((last.tabs as SentTab[]).map((tab) => [tab.id, tab.text])).toEqual([["a", a.text], ["b", "abc"]]);
+    // Taken now: nothing more is sent.
+    const settled = native.calls.length;
+    await vi.advanceTimersByTimeAsync(60_000);
+    expect(native.calls).toHaveLength(settled);
+  });
+
+  it("waits twice as long after each failure in a row, up to its limit, and 250 ms again after a success", async () => {
+    const a = fileTab("a");
+    openSession(a);
+    documentsState.sessionBaseline = null;
+    const tried: number[] = [];
+    let refuse = true;
+    answer("save_open_file_session", () => {
+      tried.push(Date.now());
+      if (refuse) throw "disk full";
+      return null;
+    });
+    vi.spyOn(console, "warn").mockImplementation(() => undefined);
+    const start = Date.now();
+    scheduleSessionSave();
+    await vi.advanceTimersByTimeAsync(250 + 500 + 1000 + 2000 + 4000 + 8000 + 16000 + 16000);
+    const waits = tried.map((at, index) => at - (index === 0 ? start : tried[index - 1]));
+    expect(waits).toEqual([250, 250, 500, 1000, 2000, 4000, 8000, SESSION_RETRY_LIMIT_MS]);
+    refuse = false;
+    await vi.advanceTimersByTimeAsync(SESSION_RETRY_LIMIT_MS);
+    expect(tried).toHaveLength(9);
+    // One failure after that success is tried again after the shortest wait.
+    refuse = true;
+    a.text = "typed";
+    scheduleSessionSave();
+    await vi.advanceTimersByTimeAsync(250);
+    const failedAt = tried.at(-1)!;
+    await vi.advanceTimersByTimeAsync(250);
+    expect(tried.at(-1)! - failedAt).toBe(250);
+  });
+
+  it("leaves a change made while a save ran to the next save, even when the tabs changed too", async () => {
+    const a = fileTab("a");
+    openSession(a);
+    const store = fakeStore(a);
+    const take = native.handlers.get("save_open_file_session")!;
+    let release = (): void => undefined;
+    answer("save_open_file_session", (args: Record<string, unknown>) => new Promise((done) => (release = () => done(take(args)))));
+    a.text = "abc typed";
+    const first = runSessionSave();
+    await vi.advanceTimersByTimeAsync(0);
+    expect(fullSaves()).toHaveLength(1);
+    // While the store writes it: a new tab opens and the typing is undone.
+    editorState.openTabs = [a, fileTab("b")];
+    a.text = "abc";
+    release();
+    await first;
+    expect(store.get("a")?.text).toBe("abc typed");
+    answer("save_open_file_session", take);
+    await runSessionSave();
+    expect(store.get("a")?.text).toBe("abc");
+    expect([...store.keys()]).toEqual(["a", "b"]);
   });
 });
 

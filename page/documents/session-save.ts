@@ -19,6 +19,8 @@ import { documentsState, sessionTabs } from "./state";
 import { toWellFormedText } from "./text-format";
 
 export const SESSION_SAVE_DELAY_MS = 250;
+/** The longest wait before a failed save is tried again. */
+export const SESSION_RETRY_LIMIT_MS = 16000;
 
 function canSave(): boolean {
   return documentsState.sessionReady && !editorState.isDetachedWindow;
@@ -29,17 +31,33 @@ function clearSessionSaveTimer(): void {
   documentsState.sessionSaveTimer = null;
 }
 
-export function scheduleSessionSave(): void {
+export function scheduleSessionSave(delayMs = SESSION_SAVE_DELAY_MS): void {
   if (!canSave()) return;
   clearSessionSaveTimer();
-  documentsState.sessionSaveTimer = setTimeout(() => void runSessionSave(), SESSION_SAVE_DELAY_MS);
+  documentsState.sessionSaveTimer = setTimeout(() => void runSessionSave(), delayMs);
+}
+
+/**
+ * After a failed save nothing else may come to ask for the next one (the
+ * user may have stopped typing): it is tried again, sooner the first times,
+ * unless a change has asked for one already.
+ */
+async function saveOrRetry(): Promise<void> {
+  if (await saveSession()) {
+    documentsState.sessionSaveFailures = 0;
+    return;
+  }
+  documentsState.sessionSaveFailures += 1;
+  if (documentsState.sessionSaveTimer !== null) return;
+  const delay = SESSION_SAVE_DELAY_MS * 2 ** (documentsState.sessionSaveFailures - 1);
+  scheduleSessionSave(Math.min(delay, SESSION_RETRY_LIMIT_MS));
 }
 
 /** Starts a save after the one in flight has settled, and waits for it. */
 export function runSessionSave(): Promise<void> {
   if (!canSave()) return Promise.resolve();
   clearSessionSaveTimer();
-  const run = documentsState.sessionSaveChain.then(saveSession, saveSession);
+  const run = documentsState.sessionSaveChain.then(saveOrRetry, saveOrRetry);
   documentsState.sessionSaveChain = run;
   return run;
 }
@@ -78,15 +96,11 @@ function distinctPaths(tabs: readonly EditorTab[]): string[] {
   return paths;
 }
 
-function sameOrder(tabs: readonly EditorTab[], ids: readonly string[]): boolean {
-  return tabs.length === ids.length && tabs.every((tab, index) => tab.id === ids[index]);
-}
-
 /**
  * A full save writes only the tabs it sends: the scroll and selection of the
- * others follow in a view-state save. Answers what the store now holds; after
- * a failure the left-out tabs keep their old view state there, so the next
- * save sends it again.
+ * others follow in a view-state save. Answers what the store now holds and
+ * whether that is all of `states`; after a failure the left-out tabs keep
+ * their old view state there, so the next save sends it again.
  */
 async function saveUnsentViewStates(
   states: SavedTabState[],
@@ -94,14 +108,15 @@ async function saveUnsentViewStates(
   baseline: readonly SavedTabState[],
   activePath: string | null,
   activeTabId: string | null,
-): Promise<SavedTabState[]> {
+): Promise<{ stored: SavedTabState[]; saved: boolean }> {
   try {
     await invoke("save_open_file_session_view_state", { activePath, tabs: states.map(toSavedTabViewState), activeTabId });
-    return states;
+    return { stored: states, saved: true };
   } catch (error) {
     console.warn("Failed to save open file session view state.", error);
     const sentIds = new Set(sent.map((state) => state.id));
-    return withViewStates(states, baseline.filter((saved) => !sentIds.has(saved.id)).map(toSavedTabViewState));
+    const kept = baseline.filter((saved) => !sentIds.has(saved.id)).map(toSavedTabViewState);
+    return { stored: withViewStates(states, kept), saved: false };
   }
 }
 
@@ -163,7 +178,11 @@ function storedRevisions(sent: ReadonlyMap<string, string>, tabOrder: readonly s
   return kept;
 }
 
-export async function saveSession(): Promise<void> {
+/**
+ * Saves what changed since the store last took a save; answers whether the
+ * store now holds the tabs as they were when it began.
+ */
+export async function saveSession(): Promise<boolean> {
   const tabs = sessionTabs(editorState.openTabs);
   const active = sessionActiveTab(tabs);
   const activePath = active?.path == null ? null : toWellFormedText(active.path);
@@ -177,12 +196,16 @@ export async function saveSession(): Promise<void> {
     try {
       await invoke("save_open_file_session_view_state", { activePath, tabs: views, activeTabId });
       if (documentsState.sessionBaseline) documentsState.sessionBaseline = withViewStates(documentsState.sessionBaseline, views);
+      return true;
     } catch (error) {
       console.warn("Failed to save open file session view state.", error);
-      // The store may lack the manifest this update assumed: rewrite it whole.
+      // The store lacks a tab or the manifest this update assumed: what it
+      // holds is unknown, so the next save sends every tab whole.
+      documentsState.sessionBaseline = null;
+      documentsState.sessionRevisions = new Map();
       documentsState.sessionNeedsFullSave = true;
+      return false;
     }
-    return;
   }
 
   // The baseline keeps the tabs' own texts (cheap to compare next time); only
@@ -193,19 +216,23 @@ export async function saveSession(): Promise<void> {
   const moved = hasMovedUnsentTab(states, changed, baseline);
   const tabOrder = states.map((state) => state.id);
   area.dataset.sessionSaveMode = "full";
+  // A full save asked for while this one runs (a tab closed, renamed) is
+  // still owed afterwards.
+  documentsState.sessionNeedsFullSave = false;
   try {
     const sent = await sendChangedTabs({ paths: distinctPaths(tabs), activePath, tabOrder, activeTabId }, changed, baseline);
-    const stored = moved ? await saveUnsentViewStates(states, changed, baseline, activePath, activeTabId) : states;
-    if (sameOrder(sessionTabs(editorState.openTabs), tabOrder)) {
-      documentsState.sessionBaseline = stored;
-      documentsState.sessionRevisions = storedRevisions(sent, tabOrder);
-      documentsState.sessionNeedsFullSave = false;
-    }
+    const views = moved ? await saveUnsentViewStates(states, changed, baseline, activePath, activeTabId) : { stored: states, saved: true };
+    // What the store holds now, in the order it holds it, even when the tabs
+    // moved or changed meanwhile: the next save compares with this.
+    documentsState.sessionBaseline = views.stored;
+    documentsState.sessionRevisions = storedRevisions(sent, tabOrder);
+    return views.saved;
   } catch (error) {
     console.warn("Failed to save open file session.", error);
     // What the store holds is unknown now: the next save sends every tab.
     documentsState.sessionBaseline = null;
     documentsState.sessionRevisions = new Map();
+    return false;
   }
 }
 

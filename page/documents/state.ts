@@ -60,6 +60,8 @@ export const documentsState = {
   /** The page's names of the baseline's texts by tab id; a tab without one has them as restored. */
   sessionRevisions: new Map<string, string>(),
   sessionNeedsFullSave: false,
+  /** Saves failed in a row since the last that did not: the wait before the next try grows with them. */
+  sessionSaveFailures: 0,
 };
 
 /** The tabs of the session: the window's tabs without the built-in guide. */

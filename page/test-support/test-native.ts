@@ -144,6 +144,7 @@ export function resetDocumentsTest(): void {
     sessionBaseline: null,
     sessionRevisions: new Map(),
     sessionNeedsFullSave: false,
+    sessionSaveFailures: 0,
     compareSummary: null,
     compareSession: null,
     compareViewOpen: false,
