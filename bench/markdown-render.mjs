@@ -61,13 +61,14 @@ try {
   };
   const blocksOnly = createBlockRenderer(parser);
   blocksOnly(text);
-  const first = timed(() => renderMarkdownPreview(text, article, outline, folds, "bench.md", () => {}, undefined));
+  const target = { documentElement: article, outlineContainer: outline, folds, title: "bench.md", onToggleTask: () => {} };
+  const first = timed(() => renderMarkdownPreview(text, target));
   const times = [];
   const htmlTimes = [];
   for (let index = 0; index < edits; index += 1) {
     edit(index);
     htmlTimes.push(timed(() => blocksOnly(text)));
-    times.push(timed(() => renderMarkdownPreview(text, article, outline, folds, "bench.md", () => {}, undefined)));
+    times.push(timed(() => renderMarkdownPreview(text, target)));
   }
   console.log(
     `markdown re-render per edit, ${lineCount.toLocaleString("en")} lines with math, into a jsdom document (${edits} edits): ${summary(times)} (target ${TARGET_MS} ms)`,

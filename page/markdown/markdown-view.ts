@@ -108,16 +108,15 @@ async function renderPreview(tab: EditorTab, text: string, autoExpand: boolean |
     const outline = outlineStateOf(tab);
     const documentElement = el("markdown-document");
     const startScroll = documentElement.scrollTop;
-    const run = chunk.startMarkdownPreview(
-      text,
+    const run = chunk.startMarkdownPreview(text, {
       documentElement,
-      el("markdown-outline-items"),
-      outline.collapsed,
-      markdownPageHooks.getTabTitle(tab),
-      tab.markdownGuide ? undefined : (offset, checked) => toggleTask(tab, text, offset, checked),
-      autoExpand,
-      { onOutlineShown: () => showOutline(true) },
-    );
+      outlineContainer: el("markdown-outline-items"),
+      folds: outline.collapsed,
+      title: markdownPageHooks.getTabTitle(tab),
+      onToggleTask: tab.markdownGuide ? undefined : (offset, checked) => toggleTask(tab, text, offset, checked),
+      autoExpandOutline: autoExpand,
+      onOutlineShown: () => showOutline(true),
+    });
     markdownState.previewRun = { cancel: run.cancel, tab, autoExpand };
     const result = await run.result;
     if (!result || !isCurrent(tab, text)) return;

@@ -14,7 +14,7 @@ function article(): HTMLElement {
 }
 
 function renderInto(documentElement: HTMLElement, text: string, onToggle?: (offset: number, checked: boolean) => void) {
-  return renderMarkdownPreview(text, documentElement, document.createElement("div"), new Set(), "notes.md", onToggle);
+  return renderMarkdownPreview(text, { documentElement, outlineContainer: document.createElement("div"), folds: new Set(), title: "notes.md", onToggleTask: onToggle });
 }
 
 const BASE = [

@@ -10,7 +10,14 @@ function render(text: string, options: { onToggle?: (offset: number, checked: bo
   const outline = document.createElement("div");
   document.body.append(documentElement, outline);
   const folds = options.folds ?? new Set<string>();
-  const result = renderMarkdownPreview(text, documentElement, outline, folds, "notes.md", options.onToggle, options.autoExpand);
+  const result = renderMarkdownPreview(text, {
+    documentElement,
+    outlineContainer: outline,
+    folds,
+    title: "notes.md",
+    onToggleTask: options.onToggle,
+    autoExpandOutline: options.autoExpand,
+  });
   return { documentElement, outline, folds, result };
 }
 

@@ -9,10 +9,10 @@ import { createBlockRenderer } from "./block-render";
 import { BlockSource, type BlockWorker } from "./block-source";
 import { createMarkdownRenderer } from "./markdown-renderer";
 import type { OutlineIcons } from "./outline";
-import { PreviewBuild, type MarkdownPreviewResult, type PreviewTarget, type TaskToggle } from "./preview-build";
+import { PreviewBuild, type MarkdownPreviewResult, type PreviewBuildTarget, type PreviewTarget } from "./preview-build";
 import { loadRemoteImages } from "./remote-images";
 
-export type { MarkdownPreviewResult, TaskToggle } from "./preview-build";
+export type { MarkdownPreviewResult, PreviewTarget, TaskToggle } from "./preview-build";
 
 /** How long one slice of a build may hold the page's thread, in ms: half a frame. */
 const SLICE_MS = 8;
@@ -29,31 +29,15 @@ const icon = (node: typeof ChevronRight, name: string) => (): Element =>
 
 const outlineIcons: OutlineIcons = { chevron: icon(ChevronRight, "chevron-right"), document: icon(FileText, "file-text") };
 
-function previewTarget(
-  documentElement: HTMLElement,
-  outlineContainer: HTMLElement,
-  folds: Set<string>,
-  title: string,
-  onToggleTask: TaskToggle | undefined,
-  autoExpandOutline: boolean | undefined,
-  onOutlineShown?: () => void,
-): PreviewTarget {
-  const openWebLink = (url: string) => invoke("open_markdown_web_link", { url });
-  return { documentElement, outlineContainer, folds, title, onToggleTask, autoExpandOutline, onOutlineShown, icons: outlineIcons, openWebLink };
+const openWebLink = (url: string) => invoke("open_markdown_web_link", { url });
+
+function buildTarget(target: PreviewTarget): PreviewBuildTarget {
+  return { ...target, icons: outlineIcons, openWebLink };
 }
 
-/** Renders the text into the document element and its contents tree into the outline container, at once. */
-export function renderMarkdownPreview(
-  text: string,
-  documentElement: HTMLElement,
-  outlineContainer: HTMLElement,
-  folds: Set<string>,
-  title: string,
-  onToggleTask?: TaskToggle,
-  autoExpandOutline?: boolean,
-): MarkdownPreviewResult {
-  const target = previewTarget(documentElement, outlineContainer, folds, title, onToggleTask, autoExpandOutline);
-  return new PreviewBuild(renderBlocks(text), target).finish();
+/** Renders the text into the target's document element and its contents tree into its outline container, at once. */
+export function renderMarkdownPreview(text: string, target: PreviewTarget): MarkdownPreviewResult {
+  return new PreviewBuild(renderBlocks(text), buildTarget(target)).finish();
 }
 
 export type PreviewRun = {
@@ -66,8 +50,6 @@ export type PreviewRun = {
 const nextTask = (): Promise<void> => new Promise((resolve) => setTimeout(resolve, 0));
 
 export type PreviewRunOptions = {
-  /** Called when the contents tree gets its first heading and shows in its container. */
-  onOutlineShown?: () => void;
   /** How long one slice may hold the page's thread, in ms. */
   slice?: number;
 };
@@ -77,23 +59,13 @@ export type PreviewRunOptions = {
  * and its blocks (and the tree's rows) are put in place in short slices, so
  * the page answers throughout.
  */
-export function startMarkdownPreview(
-  text: string,
-  documentElement: HTMLElement,
-  outlineContainer: HTMLElement,
-  folds: Set<string>,
-  title: string,
-  onToggleTask?: TaskToggle,
-  autoExpandOutline?: boolean,
-  { onOutlineShown, slice = SLICE_MS }: PreviewRunOptions = {},
-): PreviewRun {
+export function startMarkdownPreview(text: string, target: PreviewTarget, { slice = SLICE_MS }: PreviewRunOptions = {}): PreviewRun {
   let cancelled = false;
   let build: PreviewBuild | null = null;
   const run = async (): Promise<MarkdownPreviewResult | null> => {
     const blocks = await blockSource.render(text);
     if (cancelled || blocks === null) return null;
-    const target = previewTarget(documentElement, outlineContainer, folds, title, onToggleTask, autoExpandOutline, onOutlineShown);
-    build = new PreviewBuild(blocks, target);
+    build = new PreviewBuild(blocks, buildTarget(target));
     for (;;) {
       const end = performance.now() + slice;
       do {

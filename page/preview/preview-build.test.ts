@@ -33,7 +33,7 @@ function place() {
   const documentElement = document.createElement("article");
   const outline = document.createElement("div");
   document.body.append(documentElement, outline);
-  return { documentElement, outline, folds: new Set<string>() };
+  return { documentElement, outlineContainer: outline, folds: new Set<string>(), title: "notes.md" };
 }
 
 afterEach(() => {
@@ -43,7 +43,7 @@ afterEach(() => {
 /** Renders in runs of one block per slice; answers the places and the result. */
 async function renderSliced(text: string, autoExpand?: boolean) {
   const target = place();
-  const run = startMarkdownPreview(text, target.documentElement, target.outline, target.folds, "notes.md", () => {}, autoExpand, { slice: 0 });
+  const run = startMarkdownPreview(text, { ...target, onToggleTask: () => {}, autoExpandOutline: autoExpand }, { slice: 0 });
   return { ...target, result: await run.result };
 }
 
@@ -53,10 +53,10 @@ describe("a preview built in slices", () => {
     ["folded", false],
   ])("shows what a render at once shows, its tree %s", async (_name, autoExpand) => {
     const whole = place();
-    const expected = renderMarkdownPreview(TEXT, whole.documentElement, whole.outline, whole.folds, "notes.md", () => {}, autoExpand);
+    const expected = renderMarkdownPreview(TEXT, { ...whole, onToggleTask: () => {}, autoExpandOutline: autoExpand });
     const sliced = await renderSliced(TEXT, autoExpand);
     expect(sliced.documentElement.innerHTML).toBe(whole.documentElement.innerHTML);
-    expect(sliced.outline.innerHTML).toBe(whole.outline.innerHTML);
+    expect(sliced.outlineContainer.innerHTML).toBe(whole.outlineContainer.innerHTML);
     expect([...sliced.folds]).toEqual([...whole.folds]);
     expect(sliced.result?.hasOutline).toBe(expected.hasOutline);
     expect([...sliced.result!.images.keys()]).toEqual([...expected.images.keys()]);
@@ -65,14 +65,11 @@ describe("a preview built in slices", () => {
   it("shows each block and the tree from its first heading on before the last is placed, and a run that is cancelled answers null", async () => {
     const target = place();
     const shown = vi.fn();
-    const run = startMarkdownPreview(TEXT, target.documentElement, target.outline, target.folds, "notes.md", undefined, undefined, {
-      slice: 0,
-      onOutlineShown: shown,
-    });
+    const run = startMarkdownPreview(TEXT, { ...target, onOutlineShown: shown }, { slice: 0 });
     // One task later the run has placed its first block, the title.
     await new Promise((resolve) => setTimeout(resolve, 0));
     expect([...target.documentElement.children].map((child) => child.tagName)).toEqual(["H1"]);
-    expect(target.outline.querySelector(".markdown-outline-document-label")?.textContent).toBe("notes.md");
+    expect(target.outlineContainer.querySelector(".markdown-outline-document-label")?.textContent).toBe("notes.md");
     expect(shown).toHaveBeenCalledTimes(1);
     await new Promise((resolve) => setTimeout(resolve, 0));
     run.cancel();
@@ -82,19 +79,19 @@ describe("a preview built in slices", () => {
 
   it("a newer text replaces an unfinished run, keeps the blocks it placed, and ends as a fresh render", async () => {
     const target = place();
-    const first = startMarkdownPreview(TEXT, target.documentElement, target.outline, target.folds, "notes.md", () => {}, undefined, { slice: 0 });
+    const first = startMarkdownPreview(TEXT, { ...target, onToggleTask: () => {} }, { slice: 0 });
     await vi.waitFor(() => expect(target.documentElement.querySelector("ul")).not.toBeNull());
     const title = target.documentElement.querySelector("h1");
     first.cancel();
     const edited = TEXT.replace("- [x] two", "- [x] two\n- [ ] three").replace("## Last", "## Final");
-    const second = startMarkdownPreview(edited, target.documentElement, target.outline, target.folds, "notes.md", () => {}, undefined, { slice: 0 });
+    const second = startMarkdownPreview(edited, { ...target, onToggleTask: () => {} }, { slice: 0 });
     const result = await second.result;
     expect(await first.result).toBeNull();
     expect(target.documentElement.querySelector("h1")).toBe(title);
     const fresh = place();
-    const expected = renderMarkdownPreview(edited, fresh.documentElement, fresh.outline, fresh.folds, "notes.md", () => {});
+    const expected = renderMarkdownPreview(edited, { ...fresh, onToggleTask: () => {} });
     expect(target.documentElement.innerHTML).toBe(fresh.documentElement.innerHTML);
-    expect(target.outline.innerHTML).toBe(fresh.outline.innerHTML);
+    expect(target.outlineContainer.innerHTML).toBe(fresh.outlineContainer.innerHTML);
     expect(result?.hasOutline).toBe(expected.hasOutline);
   });
 
@@ -102,10 +99,10 @@ describe("a preview built in slices", () => {
   it("an old task box waits disabled until its block is placed again, then ticks at its offset in the new text", async () => {
     const target = place();
     const onToggle = vi.fn();
-    await startMarkdownPreview(TEXT, target.documentElement, target.outline, target.folds, "notes.md", onToggle).result;
+    await startMarkdownPreview(TEXT, { ...target, onToggleTask: onToggle }).result;
     const box = target.documentElement.querySelector<HTMLInputElement>("input[type=checkbox]")!;
     const edited = `Added first.\n\n${TEXT}`;
-    const run = startMarkdownPreview(edited, target.documentElement, target.outline, target.folds, "notes.md", onToggle, undefined, { slice: 0 });
+    const run = startMarkdownPreview(edited, { ...target, onToggleTask: onToggle }, { slice: 0 });
     // One task later the run has placed its first block, not yet the list.
     await new Promise((resolve) => setTimeout(resolve, 0));
     expect(target.documentElement.firstElementChild?.textContent).toBe("Added first.");

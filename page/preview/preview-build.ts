@@ -56,15 +56,26 @@ function viewElements(view: BlockView, selector: string): HTMLElement[] {
   return found;
 }
 
+/** Where a preview is drawn and whom it tells: what the preview's caller gives. */
 export type PreviewTarget = {
+  /** Receives the rendered document. */
   documentElement: HTMLElement;
+  /** Receives the contents tree's rows. */
   outlineContainer: HTMLElement;
+  /** The slugs of the folded headings, kept between builds. */
   folds: Set<string>;
+  /** The tree's top row. */
   title: string;
-  onToggleTask: TaskToggle | undefined;
-  autoExpandOutline: boolean | undefined;
+  /** Called when a task box is ticked; none: the boxes are read-only. */
+  onToggleTask?: TaskToggle;
+  /** Given: the folds are cleared and every heading expanded (true) or folded (false). */
+  autoExpandOutline?: boolean;
   /** Called when the contents tree gets its first heading and shows. */
   onOutlineShown?: () => void;
+};
+
+/** The caller's target with the chunk's outline icons and its opener of web links. */
+export type PreviewBuildTarget = PreviewTarget & {
   icons: OutlineIcons;
   openWebLink: (url: string) => Promise<unknown>;
 };
@@ -77,7 +88,7 @@ export class PreviewBuild {
 
   constructor(
     blocks: readonly RenderedBlock[],
-    private readonly target: PreviewTarget,
+    private readonly target: PreviewBuildTarget,
   ) {
     const { documentElement, outlineContainer, folds, title, autoExpandOutline, icons } = target;
     if (autoExpandOutline !== undefined) folds.clear();

@@ -12,7 +12,7 @@ function render(text: string) {
   const documentElement = document.createElement("article");
   const outline = document.createElement("nav");
   document.body.replaceChildren(documentElement, outline);
-  const result = renderMarkdownPreview(text, documentElement, outline, new Set(), "Markdown syntax");
+  const result = renderMarkdownPreview(text, { documentElement, outlineContainer: outline, folds: new Set(), title: "Markdown syntax" });
   return { documentElement, result };
 }
 
