@@ -16,8 +16,10 @@
 #include "lib/core/registry.h"
 #include "lib/json_parse.h"
 #include "program/commands.h"
+#include "program/helper_modes.h"
 
 int main(int argc, char** argv) {
+  if (auto status = nebri::serve_helper_mode(argc, argv, nebri::program::program_helper_modes())) return *status;
   // A language server that has gone must not end the process mid-write.
   ::signal(SIGPIPE, SIG_IGN);
   if (argc < 2 || argc > 3) {

@@ -177,7 +177,9 @@ TEST_F(InstalledFonts, AConfigurationThatNeverEndsIsGivenUpAtTheLimit) {
     auto names = installed_font_families(std::chrono::seconds(2));
     auto took = std::chrono::steady_clock::now() - started;
     // Given up, or done within the limit; never later than the limit.
-    if (c.never_ends) EXPECT_FALSE(names) << c.label;
+    if (c.never_ends) {
+      EXPECT_FALSE(names) << c.label;
+    }
     if (!names) {
       EXPECT_EQ(names.error(), kFontListTimedOutText) << c.label;
     }

@@ -13,25 +13,12 @@
 #include <utility>
 
 #include "lib/io_error.h"
+#include "lib/spawn_setup.h"
 
 extern char** environ;
 
 namespace nebri::lsp {
 namespace {
-
-// The spawn attributes and file actions of one start, released on scope exit.
-struct SpawnSetup {
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attributes;
-  SpawnSetup() {
-    posix_spawn_file_actions_init(&actions);
-    posix_spawnattr_init(&attributes);
-  }
-  ~SpawnSetup() {
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-  }
-};
 
 Result<std::pair<UniqueFd, UniqueFd>> make_pipe() {
   int ends[2];

@@ -8,7 +8,7 @@
 
 #include "lib/unicode_case.h"
 #include "settings/font_folders.h"
-#include "settings/forked_call.h"
+#include "lib/core/helper_process.h"
 
 namespace nebri::settings {
 namespace {
@@ -92,8 +92,9 @@ void load_around_tainted(FcConfig* config, const std::vector<std::string>& tops,
   for (const auto& file : survey.files_of_tainted) FcConfigAppFontAddFile(config, bytes(file));
 }
 
-// Every family name of every face, each followed by a zero byte.
-std::string gather_in_this_process() {
+}  // namespace
+
+std::string gather_font_family_names() {
   // A fresh database on each call: fonts installed since the last one count.
   std::unique_ptr<FcConfig, void (*)(FcConfig*)> config(FcInitLoadConfig(), FcConfigDestroy);
   if (!config) return {};
@@ -112,15 +113,13 @@ std::string gather_in_this_process() {
   return packed;
 }
 
-}  // namespace
-
 Result<std::vector<std::string>> installed_font_families(std::chrono::milliseconds time_limit) {
-  // In a child: a font configuration that never ends (FONTCONFIG_FILE at
+  // In a helper: a font configuration that never ends (FONTCONFIG_FILE at
   // /dev/zero) or thousands of missing font folders would otherwise hold a
   // worker, and the memory it grows, for good.
-  ForkedOutcome outcome = run_forked(gather_in_this_process, {time_limit, kFontListMemoryBytes});
-  if (outcome.kind == ForkedOutcome::Kind::TimedOut) return make_error(kFontListTimedOutText);
-  if (outcome.kind == ForkedOutcome::Kind::Failed) return make_error(kFontListFailedText);
+  HelperOutcome outcome = run_helper(kFontFamiliesHelperMode, {time_limit, kFontListMemoryBytes});
+  if (outcome.kind == HelperOutcome::Kind::TimedOut) return make_error(kFontListTimedOutText);
+  if (outcome.kind == HelperOutcome::Kind::Failed) return make_error(kFontListFailedText);
   std::vector<std::string> names;
   std::size_t start = 0;
   for (std::size_t end; (end = outcome.bytes.find('\0', start)) != std::string::npos; start = end + 1) {

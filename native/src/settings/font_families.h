@@ -25,6 +25,14 @@ inline constexpr std::size_t kFontListMemoryBytes = std::size_t{512} << 20;
 Result<std::vector<std::string>> installed_font_families(
     std::chrono::milliseconds time_limit = kFontListTimeLimit);
 
+// The helper mode (lib/core/helper_process.h) that reads the font database.
+inline constexpr const char* kFontFamiliesHelperMode = "font-families";
+
+// The helper's work: every family name of every face, each followed by a
+// zero byte. It may block for good on a hostile configuration: only a
+// helper runs it.
+std::string gather_font_family_names();
+
 // The sort and the duplicate rule above, applied to gathered names.
 std::vector<std::string> sorted_unique_font_families(std::vector<std::string> names);
 

@@ -17,6 +17,7 @@
 #include "lib/core/file_args.h"
 #include "lib/core/single_instance.h"
 #include "program/commands.h"
+#include "program/helper_modes.h"
 #include "shell/own_process_group.h"
 #include "shell/shell.h"
 
@@ -208,6 +209,7 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (auto status = nebri::serve_helper_mode(argc, argv, nebri::program::program_helper_modes())) return *status;
   ::signal(SIGPIPE, SIG_IGN);
   if (auto status = nebri::shell::run_editor_in_own_session()) return *status;
   try {
