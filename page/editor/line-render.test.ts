@@ -23,13 +23,9 @@ import {
   type LineRenderContext,
 } from "./line-render";
 import { ScanCache } from "./scan-cache";
+import { parseHtml as parse, scannedSources } from "../test-support/line-html";
 import { getHighlightLanguage, getScanLanguage } from "./languages";
 
-function parse(html: string): HTMLElement {
-  const holder = document.createElement("div");
-  holder.innerHTML = html;
-  return holder;
-}
 
 function context(language: string | null, text: string): LineRenderContext {
   return { source: { language, text } };
@@ -327,14 +323,7 @@ describe("occurrences of the selected text", () => {
 
 describe("collectDocumentDecorations", () => {
   const text = "f(x\ny = [1, 2]\n";
-  const scan = new ScanCache().getScanResult(text, "python");
-  const base: DecorationSources = {
-    syntaxBoundaries: scan.syntaxBoundaries,
-    unmatchedRanges: scan.unmatchedRanges,
-    editorFocused: false,
-    selectionStart: 0,
-    selectionEnd: 0,
-  };
+  const base = scannedSources(text, "python");
 
   test("unmatched marks on the caret line are held back only while the editor has focus", () => {
     const classes = (sources: DecorationSources) => collectDocumentDecorations(text, sources).map((d) => d.className);
@@ -403,7 +392,7 @@ describe("collectLineDecorations", () => {
     "<?= $b ]; /* open",
     "still */ ?> x",
   ].join("\n");
-  const scan = new ScanCache().getScanResult(text, "php");
+  const scanned = scannedSources(text, "php");
   const lineStarts = [0, ...[...text.matchAll(/\n/g)].map((match) => match.index + 1)];
   const sourceCases: [string, Partial<DecorationSources>][] = [
     ["no focus", {}],
@@ -413,16 +402,9 @@ describe("collectLineDecorations", () => {
   ];
 
   test.each(sourceCases)("gives every line what the whole document's decorations give it: %s", (_name, extra) => {
-    expect(scan.syntaxBoundaries.some((boundary) => boundary.className === "embedded-php-tag")).toBe(true);
-    expect(scan.unmatchedRanges.length).toBeGreaterThan(0);
-    const sources: DecorationSources = {
-      syntaxBoundaries: scan.syntaxBoundaries,
-      unmatchedRanges: scan.unmatchedRanges,
-      editorFocused: false,
-      selectionStart: 0,
-      selectionEnd: 0,
-      ...extra,
-    };
+    expect(scanned.syntaxBoundaries.some((boundary) => boundary.className === "embedded-php-tag")).toBe(true);
+    expect(scanned.unmatchedRanges.length).toBeGreaterThan(0);
+    const sources: DecorationSources = { ...scanned, ...extra };
     const all = collectDocumentDecorations(text, sources);
     for (const start of lineStarts) {
       const end = text.indexOf("\n", start) === -1 ? text.length : text.indexOf("\n", start);

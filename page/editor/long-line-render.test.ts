@@ -8,13 +8,7 @@ import {
   renderLineWhitespaceMarks,
   type LineDecoration,
 } from "./line-render";
-import { ScanCache } from "./scan-cache";
-
-function parse(html: string): HTMLElement {
-  const holder = document.createElement("div");
-  holder.innerHTML = html;
-  return holder;
-}
+import { parseHtml as parse, scannedSources } from "../test-support/line-html";
 
 /** For each character of the drawn text, the sorted classes of the spans around it. */
 function classesPerCharacter(holder: HTMLElement): string[] {
@@ -90,14 +84,7 @@ describe("renderPlainDecorated", () => {
 
 /** The decorations the editor draws on a one-line text: its scan's comments and unmatched pairs. */
 function scanDecorations(text: string, language: string | null): LineDecoration[] {
-  const scan = new ScanCache().getScanResult(text, language);
-  return collectLineDecorations(text, 0, text.length, {
-    syntaxBoundaries: scan.syntaxBoundaries,
-    unmatchedRanges: scan.unmatchedRanges,
-    editorFocused: false,
-    selectionStart: 0,
-    selectionEnd: 0,
-  });
+  return collectLineDecorations(text, 0, text.length, scannedSources(text, language));
 }
 
 describe("renderLineHtml of long lines", () => {
