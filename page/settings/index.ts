@@ -156,7 +156,6 @@ export {
   changeFontScale,
   changeLetterSpacing,
   changeLineHeight,
-  loadViewSettings,
   restoreViewSettings,
   setFontFamily,
   setFontWeight,
