@@ -177,6 +177,21 @@ describe("showTabInEditor", () => {
     expect(tab.text.startsWith("t")).toBe(true);
     expect(readAreaSelection()).toEqual({ start: 1, end: 1 });
   });
+
+  // Ctrl+End or a click right after a show: the caret the user moved stays.
+  it.each([
+    { name: "a caret key", event: () => new KeyboardEvent("keydown", { key: "End", ctrlKey: true, bubbles: true }) },
+    { name: "a press", event: () => new MouseEvent("pointerdown", { bubbles: true }) },
+  ])("keeps the caret moved by $name before the frames", async ({ event }) => {
+    const tab = addTab("first\nsecond\nthird", { selectionStart: 0, selectionEnd: 0 });
+    switchTo(tab);
+    const editor = el<HTMLTextAreaElement>("editor");
+    editor.dispatchEvent(event());
+    editor.setSelectionRange(18, 18);
+    await frames();
+    expect(readAreaSelection()).toEqual({ start: 18, end: 18 });
+    expect(tab.selectionEnd).toBe(18);
+  });
 });
 
 describe("detached views", () => {

@@ -46,6 +46,26 @@ function afterTwoFrames(run: () => void): void {
   requestAnimationFrame(() => requestAnimationFrame(run));
 }
 
+/**
+ * Notes whether a key or a press reached the page from now until `stop`: a
+ * caret the user moved while a show's frames were pending is theirs.
+ */
+function watchUserActs(): { acted: () => boolean; stop: () => void } {
+  let acted = false;
+  const note = (): void => {
+    acted = true;
+  };
+  window.addEventListener("keydown", note, true);
+  window.addEventListener("pointerdown", note, true);
+  return {
+    acted: () => acted,
+    stop: () => {
+      window.removeEventListener("keydown", note, true);
+      window.removeEventListener("pointerdown", note, true);
+    },
+  };
+}
+
 export function showTabInEditor(tab: EditorTab): void {
   // The editor is laid out before the tab is drawn into it: drawing into the
   // hidden empty-state editor and showing it afterwards costs many times more.
@@ -93,13 +113,16 @@ export function showTabInEditor(tab: EditorTab): void {
   if (view) stampTabView(tab, view);
 
   const shownText = tab.text;
+  const userActs = watchUserActs();
   const restore = () => {
+    userActs.stop();
     const current = generation === showGeneration;
     // A later show, or a toggled Markdown preview, owns the view now.
     if (current && editorState.activeTabId === tab.id && tab.markdownView?.preview === preview) {
       editor.focus({ preventScroll: true });
-      // A key typed since the show put the caret where the user sees it.
-      if (tab.text === shownText) setDocumentSelection(selectionStart, selectionEnd);
+      // A key typed or a caret moved since the show (a caret key, a click)
+      // put the caret where the user sees it.
+      if (tab.text === shownText && !userActs.acted()) setDocumentSelection(selectionStart, selectionEnd);
       // The rows drawn since were measured: the kept line is found with their heights.
       const top = wrapTopOf(tab) ?? scrollTop;
       documentScroller().scrollTop = top;
