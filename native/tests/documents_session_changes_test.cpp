@@ -5,6 +5,7 @@
 #include "lib/json_files.h"
 #include "documents/session_changes.h"
 #include "documents/session_store.h"
+#include "documents/session_texts.h"
 #include "documents_test_support.h"
 #include "lib/json_parse.h"
 
@@ -146,6 +147,41 @@ TEST_F(SessionChanges, RangesChangeTheStoredTextsSaveAfterSave) {
   EXPECT_EQ(names_in(tabs_dir()).size(), 1u);
 }
 
+// A text that no range changed is the very one kept before (its bytes shared
+// from save to save, never copied), and equal texts are kept once.
+TEST_F(SessionChanges, TextsNoRangeChangedAreSharedNotCopied) {
+  const auto folder = session_dir();
+  ASSERT_TRUE(send("[" + whole("t", "hello", "hello", "r1") + "]", R"(["t"])").ok());
+  auto first = stored_tab_text(folder, "t");
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->text, first->saved_text);
+
+  ASSERT_TRUE(send("[" + change("t", "r2", "r1", 5, 5, R"(,"textRange":{"start":5,"end":5,"text":"!\u00e9"})") + "]",
+                   R"(["t"])")
+                  .ok());
+  auto typed = stored_tab_text(folder, "t");
+  EXPECT_EQ(*typed->text, "hello!\xC3\xA9");
+  EXPECT_EQ(typed->text_units, 7u);
+  EXPECT_EQ(typed->saved_text, first->saved_text) << "the saved text is shared with the one kept";
+
+  // Only the scroll or selection changed: both texts stay the kept ones.
+  ASSERT_TRUE(send("[" + change("t", "r3", "r2", 7, 5, "") + "]", R"(["t"])").ok());
+  auto moved = stored_tab_text(folder, "t");
+  EXPECT_EQ(moved->text, typed->text);
+  EXPECT_EQ(moved->saved_text, first->saved_text);
+
+  // Saved to disk: equal again, and kept once.
+  ASSERT_TRUE(send("[" + change("t", "r4", "r3", 7, 5, R"(,"savedTextRange":{"start":5,"end":5,"text":"!\u00e9"})") + "]",
+                   R"(["t"])")
+                  .ok());
+  auto saved = stored_tab_text(folder, "t");
+  EXPECT_EQ(saved->text, typed->text);
+  EXPECT_EQ(saved->saved_text, saved->text);
+  EXPECT_EQ(saved->saved_units, 7u);
+  EXPECT_EQ(restored()["t"], std::make_pair(std::string("hello!\xC3\xA9"), std::string("hello!\xC3\xA9")));
+  EXPECT_EQ(names_in(tabs_dir()).size(), 1u);
+}
+
 TEST_F(SessionChanges, RefusedChangesLeaveTheStoreAsItWas) {
   ASSERT_TRUE(send("[" + whole("t", "hello", "hello", "r1") + "," + whole("u", "other", "other", "u1") + "]",
                    R"(["t","u"])")
@@ -217,7 +253,7 @@ TEST_F(SessionChanges, WhichStoredTextsAChangeMayStartFrom) {
   // Texts restored unlike the ones kept (the store was written behind this
   // process's back): neither name applies any more; the tab goes whole.
   auto folder = config_dir() / "editor-session";
-  ASSERT_TRUE(save_session_patch(folder, {}, std::nullopt, {SavedTabState{.id = "t", .text = "disk", .savedText = "disk"}},
+  ASSERT_TRUE(save_session_patch(folder, {}, std::nullopt, {tab_to_save(SavedTabState{.id = "t", .text = "disk", .savedText = "disk"})},
                                  {"t"}, std::nullopt)
                   .ok());
   EXPECT_EQ(restored()["t"].first, "disk");

@@ -48,9 +48,13 @@ SavedAppState read_saved_app_state(const AppHandle& app) {
   SessionStoreLock lock(*folder);
   if (!manifest_exists(*folder) && !record.sessionTabs.empty()) {
     std::vector<std::string> order;
-    for (const auto& tab : record.sessionTabs) order.push_back(tab.id);
-    auto migrated = save_session_patch(*folder, record.openPaths, record.activePath,
-                                       record.sessionTabs, order, record.activeTabId);
+    std::vector<TabToSave> tabs;
+    for (const auto& tab : record.sessionTabs) {
+      order.push_back(tab.id);
+      tabs.push_back(tab_to_save(tab));
+    }
+    auto migrated = save_session_patch(*folder, record.openPaths, record.activePath, tabs, order,
+                                       record.activeTabId);
     if (migrated) (void)write_saved_app_state(app, record);
   }
 

@@ -21,12 +21,18 @@ Result<SentTab> sent_tab_from_json(const json::Json& value) {
   return sent;
 }
 
-Result<std::string> changed_text(const std::string& id, const char* which, const std::string& stored,
-                                 std::uint64_t units, const std::optional<TextRange>& range) {
+// The stored text itself when no range changed it: shared, never copied.
+Result<std::shared_ptr<const std::string>> changed_text(const std::string& id, const char* which,
+                                                        const std::shared_ptr<const std::string>& stored,
+                                                        std::uint64_t units, const std::optional<TextRange>& range) {
   if (!range) return stored;
-  auto applied = apply_text_range(stored, units, *range);
+  auto applied = apply_text_range(*stored, units, *range);
   if (!applied) return make_error("The change of tab " + id + " does not fit its stored " + which + ": " + applied.error());
-  return applied;
+  return std::make_shared<const std::string>(std::move(applied).value());
+}
+
+std::uint64_t units_after(std::uint64_t units, const std::optional<TextRange>& range) {
+  return range ? units - (range->end - range->start) + utf16_length(range->text) : units;
 }
 
 }  // namespace
@@ -43,8 +49,8 @@ Result<std::vector<SentTab>> sent_tab_list_from_json(const json::Json& value) {
   return tabs;
 }
 
-Result<SavedTabState> tab_with_texts(const std::filesystem::path& session_folder, SentTab sent) {
-  if (!sent.change.base) return std::move(sent.tab);
+Result<TabToSave> tab_with_texts(const std::filesystem::path& session_folder, SentTab sent) {
+  if (!sent.change.base) return tab_to_save(std::move(sent.tab));
   const SavedTabBase& base = *sent.change.base;
   const std::string& id = sent.tab.id;
   auto stored = stored_tab_text(session_folder, id);
@@ -53,13 +59,19 @@ Result<SavedTabState> tab_with_texts(const std::filesystem::path& session_folder
       stored->saved_units != base.savedTextLength) {
     return make_error("The session's text of tab " + id + " is not the one this change was made from.");
   }
-  auto text = changed_text(id, "text", *stored->text, stored->text_units, sent.change.textRange);
+  auto text = changed_text(id, "text", stored->text, stored->text_units, sent.change.textRange);
   if (!text) return make_error(text.error());
-  auto saved = changed_text(id, "saved text", *stored->saved_text, stored->saved_units, sent.change.savedTextRange);
+  auto saved = changed_text(id, "saved text", stored->saved_text, stored->saved_units, sent.change.savedTextRange);
   if (!saved) return make_error(saved.error());
-  sent.tab.text = std::move(text).value();
-  sent.tab.savedText = std::move(saved).value();
-  return std::move(sent.tab);
+  TabToSave tab;
+  tab.text = std::move(text).value();
+  tab.saved_text = std::move(saved).value();
+  // Texts that became equal (a save to disk) are kept once.
+  if (tab.saved_text != tab.text && *tab.saved_text == *tab.text) tab.saved_text = tab.text;
+  tab.text_units = units_after(stored->text_units, sent.change.textRange);
+  tab.saved_units = units_after(stored->saved_units, sent.change.savedTextRange);
+  tab.tab = std::move(sent.tab);
+  return tab;
 }
 
 }  // namespace nebri::documents

@@ -19,6 +19,7 @@
 
 #include "documents/records.h"
 #include "documents/session_text_range.h"
+#include "documents/session_texts.h"
 #include "lib/json_kinds.h"
 #include "lib/result.h"
 
@@ -96,6 +97,6 @@ Result<std::vector<SentTab>> sent_tab_list_from_json(const json::Json& value);
 // with the sent ranges applied. An error names the tab when the store holds
 // no texts for it, holds others than the change was made from, or a range
 // does not fit them; the page then sends that tab whole.
-Result<SavedTabState> tab_with_texts(const std::filesystem::path& session_folder, SentTab sent);
+Result<TabToSave> tab_with_texts(const std::filesystem::path& session_folder, SentTab sent);
 
 }  // namespace nebri::documents

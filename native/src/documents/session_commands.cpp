@@ -40,7 +40,7 @@ Status save_open_file_session(const AppHandle& app, std::vector<std::string> pat
   SessionStoreLock lock(*folder);
   // Every tab's texts are put together before anything is written: a change
   // that does not fit leaves the store as it was.
-  std::vector<SavedTabState> tabs;
+  std::vector<TabToSave> tabs;
   std::vector<std::optional<std::string>> revisions;
   for (auto& one : sent) {
     // The empty revision names restored texts only.

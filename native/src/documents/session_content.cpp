@@ -43,18 +43,22 @@ std::shared_ptr<const std::string> escaped(const std::string& text) {
   return out;
 }
 
-std::shared_ptr<const std::string> escaped_saved(const std::filesystem::path& session_folder,
-                                                 const SavedTabState& tab) {
+// The same text: the one kept (most often the very same bytes) or equal to it.
+bool same_text(const std::shared_ptr<const std::string>& a, const std::shared_ptr<const std::string>& b) {
+  return a == b || *a == *b;
+}
+
+std::shared_ptr<const std::string> escaped_saved(const std::filesystem::path& session_folder, const TabToSave& tab) {
   EscapedTables& kept = tables();
   {
     std::lock_guard lock(kept.mutex);
     auto& folder = kept.folders[session_folder.string()];
-    auto found = folder.find(tab.id);
-    if (found != folder.end() && *found->second.raw == tab.savedText) return found->second.escaped;
+    auto found = folder.find(tab.tab.id);
+    if (found != folder.end() && same_text(found->second.raw, tab.saved_text)) return found->second.escaped;
   }
-  EscapedSaved fresh{std::make_shared<const std::string>(tab.savedText), escaped(tab.savedText)};
+  EscapedSaved fresh{tab.saved_text, escaped(*tab.saved_text)};
   std::lock_guard lock(kept.mutex);
-  kept.folders[session_folder.string()][tab.id] = fresh;
+  kept.folders[session_folder.string()][tab.tab.id] = fresh;
   return fresh.escaped;
 }
 
@@ -64,10 +68,10 @@ std::array<std::string_view, 5> ContentJson::pieces() const {
   return {R"({"text":)", *text, R"(,"savedText":)", *saved_text, "}"};
 }
 
-ContentJson content_json(const std::filesystem::path& session_folder, const SavedTabState& tab) {
+ContentJson content_json(const std::filesystem::path& session_folder, const TabToSave& tab) {
   ContentJson content;
   content.saved_text = escaped_saved(session_folder, tab);
-  content.text = tab.text == tab.savedText ? content.saved_text : escaped(tab.text);
+  content.text = same_text(tab.text, tab.saved_text) ? content.saved_text : escaped(*tab.text);
   return content;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "documents/records.h"
+#include "documents/session_texts.h"
 
 namespace nebri::documents {
 
@@ -22,7 +23,7 @@ struct ContentJson {
   std::array<std::string_view, 5> pieces() const;
 };
 
-ContentJson content_json(const std::filesystem::path& session_folder, const SavedTabState& tab);
+ContentJson content_json(const std::filesystem::path& session_folder, const TabToSave& tab);
 
 // The content file name (see content_file_name) of the pieces.
 std::string content_file_name_of(const std::string& tab_id, const ContentJson& content);

@@ -55,10 +55,10 @@ const SavedTabMetadata* find_entry(const std::vector<SavedTabMetadata>& entries,
 // A tab order naming a tab that is neither stored nor sent would silently
 // drop that tab from the session, and the clean-up would delete its text.
 bool every_tab_known(const std::vector<SavedTabMetadata>& entries,
-                     const std::vector<SavedTabState>& tabs, const std::vector<std::string>& order) {
+                     const std::vector<TabToSave>& tabs, const std::vector<std::string>& order) {
   std::unordered_set<std::string> known;
   for (const auto& entry : entries) known.insert(entry.id);
-  for (const auto& tab : tabs) known.insert(tab.id);
+  for (const auto& tab : tabs) known.insert(tab.tab.id);
   for (const auto& id : order) {
     if (!known.count(id)) return false;
   }
@@ -82,7 +82,7 @@ void remove_stale_content_files(const std::filesystem::path& session_folder,
 Result<SavedSessionManifest> save_session_patch(const std::filesystem::path& session_folder,
                                                 std::vector<std::string> open_paths,
                                                 std::optional<std::string> active_path,
-                                                const std::vector<SavedTabState>& tabs,
+                                                const std::vector<TabToSave>& tabs,
                                                 const std::vector<std::string>& tab_order,
                                                 std::optional<std::string> active_tab_id) {
   std::filesystem::path tabs_folder = session_folder / "tabs";
@@ -99,11 +99,11 @@ Result<SavedSessionManifest> save_session_patch(const std::filesystem::path& ses
 
   for (const auto& tab : tabs) {
     ContentJson content = content_json(session_folder, tab);
-    std::string name = content_file_name_of(tab.id, content);
+    std::string name = content_file_name_of(tab.tab.id, content);
     auto pieces = content.pieces();
     Status written = write_json_atomic(tabs_folder / name, std::span<const std::string_view>(pieces), kSessionModes);
     if (!written) return make_error(written.error());
-    put_entry(entries, metadata_of(tab, std::move(name)));
+    put_entry(entries, metadata_of(tab.tab, std::move(name)));
   }
   // The content files' names must be on disk before a manifest names them.
   if (!tabs.empty()) sync_folder(tabs_folder);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "documents/records.h"
+#include "documents/session_texts.h"
 #include "lib/app_handle.h"
 #include "lib/result.h"
 
@@ -55,7 +56,7 @@ std::vector<std::string> content_file_names(const std::filesystem::path& tabs_fo
 Result<SavedSessionManifest> save_session_patch(const std::filesystem::path& session_folder,
                                                 std::vector<std::string> open_paths,
                                                 std::optional<std::string> active_path,
-                                                const std::vector<SavedTabState>& tabs,
+                                                const std::vector<TabToSave>& tabs,
                                                 const std::vector<std::string>& tab_order,
                                                 std::optional<std::string> active_tab_id);
 

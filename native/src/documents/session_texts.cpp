@@ -42,6 +42,15 @@ StoredTabText stored_of(std::string text, std::string saved_text, std::optional<
   return stored;
 }
 
+// A text's length: given, or the kept one's when it is the same text, or counted.
+std::uint64_t units_of(const std::shared_ptr<const std::string>& text, std::optional<std::uint64_t> given,
+                       const StoredTabText* kept) {
+  if (given) return *given;
+  if (kept && kept->text == text) return kept->text_units;
+  if (kept && kept->saved_text == text) return kept->saved_units;
+  return utf16_length(*text);
+}
+
 }  // namespace
 
 std::optional<StoredTabText> stored_tab_text(const std::filesystem::path& session_folder, const std::string& id) {
@@ -54,19 +63,36 @@ std::optional<StoredTabText> stored_tab_text(const std::filesystem::path& sessio
   return found->second;
 }
 
-void remember_saved_texts(const std::filesystem::path& session_folder, std::vector<SavedTabState>& tabs,
+TabToSave tab_to_save(SavedTabState tab) {
+  TabToSave save;
+  bool same = tab.savedText == tab.text;
+  save.text = std::make_shared<const std::string>(std::move(tab.text));
+  save.saved_text = same ? save.text : std::make_shared<const std::string>(std::move(tab.savedText));
+  tab.text.clear();
+  tab.savedText.clear();
+  save.tab = std::move(tab);
+  return save;
+}
+
+void remember_saved_texts(const std::filesystem::path& session_folder, const std::vector<TabToSave>& tabs,
                           const std::vector<std::optional<std::string>>& revisions,
                           const std::vector<std::string>& kept_ids) {
-  std::vector<std::pair<std::string, StoredTabText>> saved;
-  for (std::size_t i = 0; i < tabs.size(); ++i) {
-    std::optional<std::string> revision = i < revisions.size() ? revisions[i] : std::nullopt;
-    saved.emplace_back(tabs[i].id, stored_of(std::move(tabs[i].text), std::move(tabs[i].savedText), std::move(revision)));
-  }
   std::unordered_set<std::string> kept_set(kept_ids.begin(), kept_ids.end());
   TextTables& kept = tables();
   std::lock_guard lock(kept.mutex);
   FolderTexts& texts = kept.folders[session_folder.string()];
-  for (auto& [id, stored] : saved) texts[id] = std::move(stored);
+  for (std::size_t i = 0; i < tabs.size(); ++i) {
+    const TabToSave& tab = tabs[i];
+    auto before = texts.find(tab.tab.id);
+    const StoredTabText* known = before == texts.end() ? nullptr : &before->second;
+    StoredTabText stored;
+    stored.revision = i < revisions.size() ? revisions[i] : std::nullopt;
+    stored.text_units = units_of(tab.text, tab.text_units, known);
+    stored.saved_units = units_of(tab.saved_text, tab.saved_units, known);
+    stored.text = tab.text;
+    stored.saved_text = tab.saved_text;
+    texts[tab.tab.id] = std::move(stored);
+  }
   std::erase_if(texts, [&](const auto& entry) { return !kept_set.count(entry.first); });
 }
 

@@ -27,9 +27,24 @@ struct StoredTabText {
 
 std::optional<StoredTabText> stored_tab_text(const std::filesystem::path& session_folder, const std::string& id);
 
-// After a save: the written tabs' texts (moved out of `tabs`) under the
-// revisions at the same positions, and only the tabs of `kept_ids` stay known.
-void remember_saved_texts(const std::filesystem::path& session_folder, std::vector<SavedTabState>& tabs,
+// A tab of a full save: its record, whose `text` and `savedText` stay empty,
+// and its texts, shared (never copied) with the kept texts they were made
+// from and with each other when equal. The lengths in UTF-16 units are given
+// where they are known already.
+struct TabToSave {
+  SavedTabState tab;
+  std::shared_ptr<const std::string> text;
+  std::shared_ptr<const std::string> saved_text;
+  std::optional<std::uint64_t> text_units;
+  std::optional<std::uint64_t> saved_units;
+};
+
+// The tab with its texts moved out of the record.
+TabToSave tab_to_save(SavedTabState tab);
+
+// After a save: the written tabs' texts under the revisions at the same
+// positions, and only the tabs of `kept_ids` stay known.
+void remember_saved_texts(const std::filesystem::path& session_folder, const std::vector<TabToSave>& tabs,
                           const std::vector<std::optional<std::string>>& revisions,
                           const std::vector<std::string>& kept_ids);
 
