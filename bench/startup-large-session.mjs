@@ -1,7 +1,9 @@
 // Prints the time from the editor's start to its first tab's text shown,
 // with an empty session and with a stored session whose one tab is an
 // unsaved 50 MiB lightweight text (a content file of about 100 MB: the text
-// and its saved text). Figures only: nothing here fails on speed.
+// and its saved text). Figures only: nothing here fails on speed. With
+// NEBRI_BENCH_SMOKE=1 (bench/run-all.sh --smoke) the text is 1 MiB: the
+// run shows that the start still gets there, without writing 100 MB.
 //
 //   xvfb-run -a dbus-run-session --config-file=e2e/dbus-session.conf -- node bench/startup-large-session.mjs [runs]
 import { closeSync, mkdirSync, openSync, writeFileSync, writeSync } from "node:fs";
@@ -10,11 +12,12 @@ import { makeProfile, startEditor, waitFor } from "../e2e/harness.mjs";
 
 const runs = Number(process.argv[2] ?? 3);
 const MiB = 1024 * 1024;
+const textMiB = process.env.NEBRI_BENCH_SMOKE === "1" ? 1 : 50;
 const line = "the quick brown fox jumps over the lazy dog 0123456789\n";
 // The content file holds each line escaped; its blocks are sized as the
 // native read benchmark sizes them, so the two figures speak of one file.
 const escapedBlock = Buffer.from(JSON.stringify(line.repeat(1024)).slice(1, -1));
-const blocks = Math.floor((50 * MiB) / escapedBlock.length);
+const blocks = Math.floor((textMiB * MiB) / escapedBlock.length);
 const textLength = line.length * 1024 * blocks;
 
 function writeStore(profile) {
@@ -68,6 +71,6 @@ for (let run = 0; run < runs; run += 1) {
 console.log(`runs: ${runs}`);
 console.log(`start, empty session, to the status bar shown: median ${median(empty).toFixed(0)} ms`);
 console.log(
-  `start, one unsaved 50 MiB lightweight tab (content file ${((escapedBlock.length * blocks * 2) / 1e6).toFixed(0)} MB), to its text counted: ` +
+  `start, one unsaved ${textMiB} MiB lightweight tab (content file ${((escapedBlock.length * blocks * 2) / 1e6).toFixed(0)} MB), to its text counted: ` +
     `median ${median(large).toFixed(0)} ms, ${(median(large) / median(empty)).toFixed(1)} times the empty start`,
 );
