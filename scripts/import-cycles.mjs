@@ -3,7 +3,8 @@
 // each other in a cycle (a strongly connected component), every cycle
 // between the subsystem folders (page/editor, page/documents, ...), the
 // value-import cycles inside each folder, the imports that run upward
-// inside the editor, the imports that reach past another folder's surface
+// inside the editor, the editor's event layers importing its view, the
+// imports that reach past another folder's surface
 // (its index.ts) and the modules that re-export another folder.
 // With --check it exits 1 when any of these is found.
 //
@@ -266,8 +267,13 @@ const editorPart = (file) => {
   return parts[0].startsWith("..") ? null : parts.length > 1 ? parts[0] : "(root)";
 };
 const importsModel = (file) => valueGraph.get(file).some((target) => editorPart(target) === "model");
+// The event layers hand changes and selections to the view through the
+// dispatches and never import it. The parts named here still do and are only
+// counted; an import of view/ from any other of them fails the check.
+const eventLayers = ["editing", "tools"];
+const viewImportsStillToGo = new Set(["editing"]);
 const upward = [];
-const aboveEditing = [];
+const viewImports = new Map(eventLayers.map((part) => [part, []]));
 for (const [file, targets] of valueGraph) {
   const from = editorPart(file);
   for (const target of targets) {
@@ -275,13 +281,22 @@ for (const [file, targets] of valueGraph) {
     if (from === "model" && (["editing", "tools", "view"].includes(to) || (to === "(root)" && importsModel(target)))) {
       upward.push(`${name(file)} imports ${name(target)}`);
     }
-    if ((from === "editing" || from === "tools") && to === "view") aboveEditing.push(`${name(file)} imports ${name(target)}`);
+    if (eventLayers.includes(from) && to === "view") viewImports.get(from).push(`${name(file)} imports ${name(target)}`);
   }
 }
 console.log(`upward imports from the editor's model: ${upward.length === 0 ? "none" : upward.length}`);
 for (const line of upward) console.log(`  ${line}`);
-// Not checked yet: the event layers should hand changes to the view, not call it.
-console.log(`imports of view/ from editing/ and tools/ (still to go): ${aboveEditing.length}`);
+const viewImportsRefused = [];
+for (const [part, lines] of viewImports) {
+  if (viewImportsStillToGo.has(part)) {
+    console.log(`imports of view/ from ${part}/ (still to go): ${lines.length}`);
+    continue;
+  }
+  console.log(`imports of view/ from ${part}/: ${lines.length === 0 ? "none" : lines.length}`);
+  for (const line of lines) console.log(`  ${line}`);
+  viewImportsRefused.push(...lines);
+}
 
-const failed = folderCycles.length > 0 || upward.length > 0 || insideCycles.length > 0 || bypasses.length > 0 || hubs.length > 0;
+const failed =
+  folderCycles.length > 0 || upward.length > 0 || insideCycles.length > 0 || bypasses.length > 0 || hubs.length > 0 || viewImportsRefused.length > 0;
 if (check && failed) process.exit(1);

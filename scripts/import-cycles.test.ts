@@ -36,6 +36,15 @@ const base = {
   "b/y.ts": 'import { x } from "../a";\nexport const y = x + 1;\n',
 };
 
+/** The base with an editor whose view, tools and editing modules `files` fill in. */
+function editorWith(files: Record<string, string>): Record<string, string> {
+  return {
+    "editor/index.ts": 'export { v } from "./view/v";\n',
+    "editor/view/v.ts": "export const v = 1;\nexport type V = number;\n",
+    ...files,
+  };
+}
+
 describe("import-cycles --check", () => {
   it.each([
     ["imports that go through each surface", {}],
@@ -45,6 +54,12 @@ describe("import-cycles --check", () => {
     }],
     ["a test that reaches into another folder", { "b/y.test.ts": 'import { x } from "../a/x";\nconsole.log(x);\n' }],
     ["a test helper that reaches into a folder", { "test-support/mount.ts": 'export { x } from "../a/x";\n' }],
+    ["an editing module that still imports the editor's view (counted)", editorWith({
+      "editor/editing/e.ts": 'import { v } from "../view/v";\nexport const e = v;\n',
+    })],
+    ["a tool that imports only the view's types", editorWith({
+      "editor/tools/t.ts": 'import type { V } from "../view/v";\nexport const t: V = 2;\n',
+    })],
     ["an index.ts that imports another folder for its own use", {
       "b/index.ts": 'import { x } from "../a";\nexport { y } from "./y";\nexport const z = x;\n',
     }],
@@ -68,6 +83,7 @@ describe("import-cycles --check", () => {
     ["an index.ts that re-exports another folder", { "b/index.ts": 'export { y } from "./y";\nexport { x } from "../a";\n' }, "page/b/index.ts re-exports page/a/index.ts"],
     ["a module that re-exports another folder", { "b/y.ts": 'export { x } from "../a";\nexport const y = 2;\n' }, "page/b/y.ts re-exports page/a/index.ts"],
     ["folders that import each other", { "a/x.ts": 'import { y } from "../b";\nexport const x = 1;\nexport const w = () => y;\n' }, "a, b import each other"],
+    ["a tool that imports the editor's view", editorWith({ "editor/tools/t.ts": 'import { v } from "../view/v";\nexport const t = v;\n' }), "page/editor/tools/t.ts imports page/editor/view/v.ts"],
   ])("fails on %s", (_, change, reported) => {
     const run = check({ ...base, ...change });
     expect(run.output).toContain(reported);

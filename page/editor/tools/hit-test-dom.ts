@@ -2,21 +2,48 @@
 // drawn layers, and in no-wrap mode the drawn text may stand scrolled beyond
 // what the text area itself can scroll, so a point cannot simply be handed to
 // the text area: the most exact source is tried first, measurement last.
+// What is drawn where is the view's to say: it answers the questions below
+// (`DrawnRows`) once it is set up.
 import { documentScroller, editorTextArea, inputLineEditor } from "../editing/dom";
 import { isWrapMode } from "../editing/settings-access";
 import { editingState } from "../editing/state";
 import { snapToCodePoint } from "../editing/text-rules";
 import { el } from "../../ui";
-import { getHorizontalScroll } from "../view/scroll-sync";
 import { editorState, getActiveTab } from "../state";
 import { clamp, getLineRangeAt, type WrappedRowGeometry } from "../text";
 import { linesOf } from "../model/editor-model";
-import { findTextPosition } from "../view/measure";
-import { lineOfElement, rowElement } from "../view/row-window";
-import { highlightLayer } from "../view/view-state";
 import { estimateOffsetFromMetrics, findNearestColumn, rowIndexAtY, type TextAreaGeometry } from "./hit-test-math";
 import { cssNumber } from "../css-number";
 import { textPaddingTop } from "../editing/metrics";
+
+/** What the hit test asks of the drawn view. */
+export interface DrawnRows {
+  /** The mounted highlight layer. */
+  layer(): HTMLElement;
+  /** The drawn row element of a 1-based line, or null when the line is not drawn. */
+  row(line: number): HTMLElement | null;
+  /** The 1-based line a drawn row element draws, or null. */
+  lineOf(element: Element): number | null;
+  /** The text node and offset of a character offset of the element's text. */
+  textPosition(element: Node, offset: number): { node: Text; offset: number };
+  /** How far the drawn text stands scrolled sideways. */
+  horizontalScroll(): number;
+}
+
+let drawnRows: DrawnRows | null = null;
+
+/** The view answers the hit test's questions from now on. */
+export function answerHitTests(rows: DrawnRows): void {
+  drawnRows = rows;
+}
+
+function drawn(): DrawnRows {
+  if (!drawnRows) throw new Error("A point was hit-tested before the editor's view was set up.");
+  return drawnRows;
+}
+
+const highlightLayer = (): HTMLElement => drawn().layer();
+const getHorizontalScroll = (): number => drawn().horizontalScroll();
 
 export interface CaretPosition {
   node: Node;
@@ -45,7 +72,7 @@ export function isPointOnInputLine(y: number): boolean {
  */
 function characterBox(element: Element, column: number): DOMRect | null {
   // The end of the character resolves into the node that holds it.
-  const end = findTextPosition(element, column + 1);
+  const end = drawn().textPosition(element, column + 1);
   if (end.offset < 1) return null;
   const data = end.node.data;
   let from = end.offset - 1;
@@ -127,7 +154,7 @@ function editorGeometry(editor: HTMLTextAreaElement, style: CSSStyleDeclaration)
 }
 
 /** The drawn row elements, one per line; null while the layer holds a lightweight tab's plain text. */
-function drawnRows(): HTMLCollection | null {
+function drawnRowElements(): HTMLCollection | null {
   const rows = highlightLayer().children;
   return rows.length > 0 ? rows : null;
 }
@@ -142,9 +169,9 @@ function lineOfRow(text: string, row: number): { start: number; text: string } {
 function offsetOnScrolledRow(text: string, x: number, y: number): number | null {
   const editor = editorTextArea();
   if (isWrapMode() || getHorizontalScroll() - editor.scrollLeft <= 0.5) return null;
-  if (!drawnRows()) return null;
+  if (!drawnRowElements()) return null;
   const index = rowIndexAtY(y, editorGeometry(editor, getComputedStyle(editor)), linesOf(text).lineCount);
-  const element = rowElement(index + 1);
+  const element = drawn().row(index + 1);
   if (!element) return null;
   const line = lineOfRow(text, index + 1);
   if (line.text.length === 0) return line.start;
@@ -164,10 +191,10 @@ function offsetOfCaretPosition(text: string, position: CaretPosition): number | 
   if (node.parentNode === layer) {
     return layer.childNodes.length === 1 && getActiveTab()?.lightweightMode ? clamp(offset, 0, text.length) : null;
   }
-  if (!drawnRows()) return null;
+  if (!drawnRowElements()) return null;
   let row: Node = node;
   while (row.parentNode !== layer) row = row.parentNode!;
-  const drawnLine = lineOfElement(row as Element);
+  const drawnLine = drawn().lineOf(row as Element);
   if (drawnLine === null) return null;
   const index = drawnLine - 1;
   const before = document.createRange();

@@ -6,7 +6,7 @@ import { el } from "../../ui";
 import { selectLine } from "../editing/caret";
 import { syncInputLineEditor, syncHorizontalOverlays } from "./input-line";
 import { getEditorSelection } from "../editing/selection";
-import { forgetSavedEditorFocus, rememberEditorFocus } from "../tools/focus-memory";
+import { forgetSavedEditorFocus, rememberEditorFocus } from "./focus-memory";
 import { editorHooks, tellViewUpdate } from "../hooks";
 import { isEditingLineShown, renderCaretLine } from "./editing-line";
 import { applyHighlightLayerWidth } from "./layer-width";

@@ -1,11 +1,17 @@
 // Setting up the viewport once while the page loads: the token colours of
-// the drawn layers, the shared tab view made from the template's layers and
-// the view's subscriptions to the dispatches it follows.
+// the drawn layers, the shared tab view made from the template's layers, the
+// view's subscriptions to the dispatches it follows and its answers to the
+// hit test.
 import { el } from "../../ui";
 import { buildSyntaxLayerCss } from "../highlight";
 import type { TabViewTargets } from "./tab-views";
 import { hideEditingLine } from "./editing-line";
+import { answerHitTests } from "../tools/hit-test-dom";
+import { findTextPosition } from "./measure";
 import { followMultiCaretDispatches } from "./multi-caret-view";
+import { lineOfElement, rowElement } from "./row-window";
+import { getHorizontalScroll } from "./scroll-sync";
+import { highlightLayer } from "./view-state";
 import { followSelectionDispatch } from "./selection-follow";
 import { initSharedTabView as mountSharedTabView } from "./tab-views";
 
@@ -27,4 +33,11 @@ export function initSharedTabView(targets: TabViewTargets): void {
   el("line-highlight-layer").replaceChildren();
   followMultiCaretDispatches();
   followSelectionDispatch();
+  answerHitTests({
+    layer: highlightLayer,
+    row: rowElement,
+    lineOf: lineOfElement,
+    textPosition: findTextPosition,
+    horizontalScroll: getHorizontalScroll,
+  });
 }

@@ -6,9 +6,9 @@ import { syncSelectionFromEditor } from "../editing/selection-sync";
 import { el } from "../../ui";
 import { editorState } from "../state";
 import type { EditorTab } from "../tab-record";
-import { showTabInEditor } from "../view/show-tab";
+import { showTabInEditor } from "./show-tab";
 import { addTab, mountViewTestPage } from "../../test-support/view-test-page";
-import { isMouseSelectionActive, registerMouseSelectionListeners } from "./mouse-selection-dom";
+import { isMouseSelectionActive, registerMouseSelectionListeners } from "./mouse-selection";
 
 const text = "zero\none\ntwo\nthree";
 let tab: EditorTab;

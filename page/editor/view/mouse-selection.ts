@@ -1,9 +1,11 @@
 // Mouse selection over the two text areas: press, drag with edge scrolling
 // and release, the drag carried from the input line into the editor. The web
 // view's own selection is prevented: the drawn text need not lie where the
-// text areas would put it.
+// text areas would put it. A view module: the press and the drag are read on
+// the drawn rows and shown on the input line and the gutter as they go; the
+// rules they follow are the tools' (mouse-selection-rules).
 import { documentScroller, editorTextArea, focusQuietly, inputLineEditor, isEditorComposing, isInputLineFocused } from "../editing/dom";
-import { renderInputLineSelection, scheduleInputLineSelectionRefresh, syncInputLineEditor, syncHorizontalOverlays } from "../view/input-line";
+import { renderInputLineSelection, scheduleInputLineSelectionRefresh, syncInputLineEditor, syncHorizontalOverlays } from "./input-line";
 import { flushEditorMirror } from "../editing/mirror";
 import {
   getEditorSelection,
@@ -16,15 +18,15 @@ import {
 import { cancelScheduledSelectionSync, clearSearchHighlightFlag, syncSelectionFromEditor } from "../editing/selection-sync";
 import { isWrapMode } from "../editing/settings-access";
 import { editingState } from "../editing/state";
-import { clearMultiCursor } from "./multi-caret-dom";
-import { updateLineNumberMarks } from "../view/line-numbers";
-import { getHorizontalScroll, setHorizontalScroll, syncLineNumberScroll } from "../view/scroll-sync";
+import { clearMultiCursor } from "../tools/multi-caret-dom";
+import { updateLineNumberMarks } from "./line-numbers";
+import { getHorizontalScroll, setHorizontalScroll, syncLineNumberScroll } from "./scroll-sync";
 import type { EditorTab } from "../tab-record";
 import { getLineRangeAt } from "../text";
 import { linesOf } from "../model/editor-model";
-import { rowElement } from "../view/row-window";
+import { rowElement } from "./row-window";
 import { forgetSavedEditorFocus } from "./focus-memory";
-import { inputLineOffsetAtX, isPointOnInputLine, measureCaretX, offsetAtPoint } from "./hit-test-dom";
+import { inputLineOffsetAtX, isPointOnInputLine, measureCaretX, offsetAtPoint } from "../tools/hit-test-dom";
 import {
   clampPointInside,
   computeEdgeScroll,
@@ -34,8 +36,8 @@ import {
   lineHoldingRange,
   pressAnchor,
   type DirectedSelection,
-} from "./mouse-selection-rules";
-import { scheduleWordSelection } from "./word-selection-dom";
+} from "../tools/mouse-selection-rules";
+import { scheduleWordSelection } from "../tools/word-selection-dom";
 import { cssNumber } from "../css-number";
 import { getActiveTab } from "../state";
 

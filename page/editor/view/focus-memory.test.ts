@@ -4,8 +4,9 @@ import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vite
 import { el } from "../../ui";
 import { editorState } from "../state";
 import type { EditorTab } from "../tab-record";
-import { showTabInEditor } from "../view/show-tab";
+import { showTabInEditor } from "./show-tab";
 import { addTab, mountViewTestPage } from "../../test-support/view-test-page";
+import { restoreEditorFocus } from "../tools/focus-memory";
 import { forgetSavedEditorFocus, registerFocusMemoryListeners, rememberEditorFocus } from "./focus-memory";
 
 const text = "first line\nsecond line\nthird";
@@ -119,6 +120,17 @@ describe("the focus memory", () => {
     expect(document.activeElement).toBe(document.body);
     windowHasFocus = true;
     window.dispatchEvent(new FocusEvent("focus"));
+    await afterRestore(0);
+    expect(editorFocusState()).toEqual(restored);
+  });
+
+  it("puts the focus back when the event layers say it may come back (a composition ended)", async () => {
+    rememberEditorFocus();
+    loseFocusAndCaret();
+    windowHasFocus = false;
+    await afterRestore();
+    windowHasFocus = true;
+    restoreEditorFocus();
     await afterRestore(0);
     expect(editorFocusState()).toEqual(restored);
   });
