@@ -54,6 +54,7 @@ window_status=$(mktemp)
     window bench/startup.mjs "$(pick 5 1)"
     window bench/startup-large-session.mjs "$(pick 3 1)"
     window bench/keystroke.mjs "$(pick 40 4)"
+    window bench/multi-caret-typing.mjs "$(pick 40 4)"
     window bench/session-save-typing.mjs "$(pick 30 4)"
     window bench/tab-switch.mjs "$(pick 7 1)"
     window bench/theme_change.mjs "$(pick 5 1)"
