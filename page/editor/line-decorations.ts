@@ -247,15 +247,74 @@ export function collectDocumentDecorations(text: string, sources: DecorationSour
     end: boundary.end,
     className: boundary.className,
   }));
-  const caretLine = sources.editorFocused ? getLineRangeAt(text, sources.selectionEnd) : null;
-  for (const range of sources.unmatchedRanges) {
-    if (caretLine && range.start >= caretLine.start && range.start <= caretLine.end) continue;
-    decorations.push({ start: range.start, end: range.end, className: "unmatched-pair" });
-  }
+  appendAll(decorations, unmatchedPairDecorations(text, sources.unmatchedRanges, sources));
   for (const diagnostic of sources.diagnostics ?? []) {
     decorations.push({ ...diagnostic, ...clampRange(diagnostic, text.length) });
   }
   appendAll(decorations, selectionDecorations(text, sources));
+  return decorations;
+}
+
+/** Marks of the given unmatched pairs, leaving out those on the caret's line while the editor has focus. */
+export function unmatchedPairDecorations(text: string, ranges: readonly TextRange[], sources: DecorationSources): LineDecoration[] {
+  const caretLine = sources.editorFocused ? getLineRangeAt(text, sources.selectionEnd) : null;
+  const marks: LineDecoration[] = [];
+  for (const range of ranges) {
+    if (caretLine && range.start >= caretLine.start && range.start <= caretLine.end) continue;
+    marks.push({ start: range.start, end: range.end, className: "unmatched-pair" });
+  }
+  return marks;
+}
+
+/** Whether a decoration touches the offsets [from, to], its ends included. */
+function touchesStretch(range: TextRange, from: number, to: number): boolean {
+  return range.start <= to && Math.max(range.end, range.start) >= from;
+}
+
+/**
+ * The ranges of the sorted, non-overlapping run `ranges[low, high)` that
+ * touch [from, to], ends included, in run order; the first is found by
+ * bisection.
+ */
+function touchingInRun<T extends TextRange>(ranges: readonly T[], low: number, high: number, from: number, to: number): T[] {
+  let first = low;
+  let last = high;
+  while (first < last) {
+    const middle = (first + last) >>> 1;
+    const range = ranges[middle]!;
+    if (Math.max(range.end, range.start) >= from) last = middle;
+    else first = middle + 1;
+  }
+  const found: T[] = [];
+  for (let index = first; index < high && ranges[index]!.start <= to; index += 1) {
+    if (touchesStretch(ranges[index]!, from, to)) found.push(ranges[index]!);
+  }
+  return found;
+}
+
+/**
+ * The decorations of `collectDocumentDecorations` that touch the offsets
+ * [from, to], ends included, in the same order, without going through
+ * the boundaries, unmatched pairs and diagnostics of the rest of the text.
+ */
+export function collectDecorationsWithin(text: string, from: number, to: number, sources: DecorationSources): LineDecoration[] {
+  const boundaries = sources.syntaxBoundaries;
+  const split = firstCommentBoundary(boundaries);
+  const decorations: LineDecoration[] = [
+    ...touchingInRun(boundaries, 0, split, from, to),
+    ...touchingInRun(boundaries, split, boundaries.length, from, to),
+  ].map((boundary) => ({ start: boundary.start, end: boundary.end, className: boundary.className }));
+  const unmatched = sources.unmatchedRanges;
+  appendAll(decorations, unmatchedPairDecorations(text, touchingInRun(unmatched, 0, unmatched.length, from, to), sources));
+  // Diagnostics are clamped to the text before they are compared.
+  const diagnostics = rangesTouching(sources.diagnostics ?? [], from - 1, to + 1, text.length);
+  for (const diagnostic of diagnostics) {
+    const clamped = { ...diagnostic, ...clampRange(diagnostic, text.length) };
+    if (touchesStretch(clamped, from, to)) decorations.push(clamped);
+  }
+  for (const decoration of selectionDecorations(text, sources)) {
+    if (touchesStretch(decoration, from, to)) decorations.push(decoration);
+  }
   return decorations;
 }
 

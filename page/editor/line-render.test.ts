@@ -1,5 +1,6 @@
 import { describe, expect, test } from "vitest";
 import {
+  collectDecorationsWithin,
   collectDocumentDecorations,
   collectLineDecorations,
   decorationsTouchingLine,
@@ -409,6 +410,46 @@ describe("collectLineDecorations", () => {
     for (const start of lineStarts) {
       const end = text.indexOf("\n", start) === -1 ? text.length : text.indexOf("\n", start);
       expect(collectLineDecorations(text, start, end, sources)).toEqual(decorationsTouchingLine(all, start, end));
+    }
+  });
+});
+
+describe("collectDecorationsWithin", () => {
+  const touching = (all: readonly LineDecoration[], from: number, to: number) =>
+    all.filter((decoration) => decoration.start <= to && Math.max(decoration.end, decoration.start) >= from);
+  const php = ["<?php /* one", "two */ $a = f(1; // end", "?>", "<p>(</p>", "", "<?= $b ]; /* open", "still */ ?> x"].join("\n");
+  // Many comments and unmatched brackets, so that bisection has long runs to search.
+  const script = Array.from({ length: 300 }, (_, index) =>
+    index % 7 === 0 ? `/* note ${index} */ call(${index}` : index % 5 === 0 ? `value[${index}]; // tail ${index}` : `let v${index} = ${index};`,
+  ).join("\n");
+  const cases: [string, string, string, Partial<DecorationSources>][] = [
+    ["php, no focus", php, "php", {}],
+    ["php, focus holds the caret line's unmatched mark back", php, "php", { editorFocused: true, selectionStart: 15, selectionEnd: 15 }],
+    ["php, a diagnostic past the text end", php, "php", { diagnostics: [{ start: 20, end: 40, className: "d" }, { start: 70, end: 500, className: "e" }] }],
+    ["php, multi-caret marks", php, "php", { multiCursorRanges: [{ start: 3, end: 3 }, { start: 30, end: 33 }] }],
+    ["script, find matches", script, "javascript", { searchMatches: [{ start: 40, end: 44 }, { start: 2000, end: 2004 }], activeSearchMatch: { start: 40, end: 44 } }],
+    ["script, focus and diagnostics", script, "javascript", {
+      editorFocused: true,
+      selectionStart: 900,
+      selectionEnd: 900,
+      diagnostics: [{ start: 0, end: 0, className: "d" }, { start: 100, end: 3000, className: "d" }, { start: 4000, end: 4010, className: "d" }],
+    }],
+  ];
+
+  test.each(cases)("equals the whole document's decorations filtered to the stretch: %s", (_name, text, language, extra) => {
+    const sources = scannedSources(text, language, extra);
+    expect(sources.unmatchedRanges.length).toBeGreaterThan(0);
+    const all = collectDocumentDecorations(text, sources);
+    const lineStarts = [0, ...[...text.matchAll(/\n/g)].map((match) => match.index + 1)];
+    const offsets = [...new Set([0, 1, text.length, ...lineStarts, ...lineStarts.map((at) => at - 1), ...all.map((d) => d.end)])]
+      .filter((at) => at >= 0 && at <= text.length)
+      .sort((a, b) => a - b);
+    const step = Math.max(1, Math.floor(offsets.length / 40));
+    for (let first = 0; first < offsets.length; first += step) {
+      for (let last = first; last < offsets.length; last += step) {
+        const [from, to] = [offsets[first]!, offsets[last]!];
+        expect(collectDecorationsWithin(text, from, to, sources)).toEqual(touching(all, from, to));
+      }
     }
   });
 });
