@@ -5,7 +5,13 @@ import { editorHooks } from "../hooks";
 import { settingsState, el } from "../../ui";
 import { isEditorFocused } from "../focus";
 import { getHighlightLanguage, getScanLanguage } from "../languages";
-import { collectDocumentDecorations, collectLineDecorations, type DecorationSources, type LineDecoration, type LineRenderContext } from "../line-render";
+import {
+  collectDecorationsWithin,
+  collectDocumentDecorations,
+  collectLineDecorations,
+  groupDecorationsByLine,
+  unmatchedPairDecorations,
+  type DecorationSources, type LineDecoration, type LineRenderContext } from "../line-render";
 import { getEditorSelection } from "../editing/selection";
 import type { SelectionRange } from "../model/apply-edit";
 import { linesOf, multiCaretRanges } from "../model/editor-model";
@@ -76,6 +82,39 @@ export function currentDecorationSources(text: string): DecorationSources {
 /** Every decoration of the active document now. */
 export function collectDocumentDecorationsNow(text: string): LineDecoration[] {
   return collectDocumentDecorations(text, currentDecorationSources(text));
+}
+
+/** The decorations touching the offsets [from, to] of the active document, ends included. */
+export function collectDecorationsWithinNow(text: string, from: number, to: number): LineDecoration[] {
+  return collectDecorationsWithin(text, from, to, currentDecorationSources(text));
+}
+
+/** The marks of the active document's unmatched pairs (all of them: a key may make or break a pair far off). */
+export function unmatchedDecorationsNow(text: string): LineDecoration[] {
+  const sources = currentDecorationSources(text);
+  return unmatchedPairDecorations(text, sources.unmatchedRanges, sources);
+}
+
+/**
+ * The decorations of each of the given rows (sorted, within the text), each
+ * run of consecutive rows collected at once from the ranges it touches.
+ */
+export function decorationsOfRows(text: string, rows: readonly number[]): Map<number, LineDecoration[]> {
+  const lines = linesOf(text);
+  const sources = currentDecorationSources(text);
+  const byRow = new Map<number, LineDecoration[]>();
+  for (let first = 0; first < rows.length; ) {
+    let last = first;
+    while (last + 1 < rows.length && rows[last + 1] === rows[last]! + 1) last += 1;
+    const from = rows[first]!;
+    const to = rows[last]!;
+    const found = collectDecorationsWithin(text, lines.lineStart(from), lines.lineEnd(to), sources);
+    for (const [row, list] of groupDecorationsByLine(text, found)) {
+      if (row >= from && row <= to) byRow.set(row, list);
+    }
+    first = last + 1;
+  }
+  return byRow;
 }
 
 /** The decorations touching one line, from the scan as it stands (never a fresh comment scan). */

@@ -4,7 +4,6 @@
 import { tellViewUpdate } from "../hooks";
 import { el, part } from "../../ui";
 import {
-  groupDecorationsByLine,
   indentGuideColumnsInText,
   renderIndentGuides,
   renderLineHtml,
@@ -14,7 +13,7 @@ import { syncInputLineEditor } from "./input-line";
 import { viewState } from "./view-state";
 import { editorState } from "../state";
 import { linesOf } from "../model/editor-model";
-import { collectDocumentDecorationsNow, getVisibleTextRangeNow, lineRenderContext } from "./decoration-sources";
+import { decorationsOfRows, getVisibleTextRangeNow, lineRenderContext } from "./decoration-sources";
 import { syncLineNumberHeights, updateLineNumberMarks } from "./line-numbers";
 import { measureCharWidth } from "./measure";
 import { markMinimapSearchRows } from "./minimap";
@@ -110,16 +109,15 @@ export function renderRowsInFrames(
   const restart = (current: string) => renderRowsInFrames(tabId, newText, current, allRows(current), []);
 
   const plan = (): boolean => {
-    const decorations = collectDocumentDecorationsNow(newText);
-    byLine = groupDecorationsByLine(newText, decorations);
     const count = linesOf(newText).lineCount;
     const wanted = new Set<number>([
       ...rows,
       ...findChangedLines(oldText, newText),
       ...currentRowsOf(remembered),
-      ...unmatchedDecorationRows(newText, decorations),
+      ...unmatchedDecorationRows(newText),
     ]);
     const sorted = [...wanted].filter((row) => row >= 1 && row <= count).sort((a, b) => a - b);
+    byLine = decorationsOfRows(newText, sorted);
     // The rows on screen first, so what the person looks at is highlighted in the first frames.
     const visible = getVisibleTextRangeNow(newText);
     const firstVisible = linesOf(newText).lineAt(visible.start);

@@ -14,7 +14,7 @@ import { findChangedLines as findChangedRows } from "../model/render-diff";
 import { needsFullRescan, scanCache } from "../scan-cache";
 import { getActiveTab } from "../state";
 import type { TextChange, TextRange } from "../text";
-import { collectDocumentDecorationsNow, collectLineDecorationsNow, lineRenderContext } from "./decoration-sources";
+import { collectLineDecorationsNow, decorationsOfRows, lineRenderContext, unmatchedDecorationsNow } from "./decoration-sources";
 import { syncLineNumberHeights } from "./line-numbers";
 import { measureCharWidth } from "./measure";
 import { isMinimapShown, minimapRowElement } from "./minimap";
@@ -57,7 +57,7 @@ export function renderLines(text: string, rows: Iterable<number>, decorations?: 
   const count = lines.lineCount;
   const wanted = [...new Set([...rows].map((row) => Math.min(Math.max(1, Math.floor(row)), count)))].sort((a, b) => a - b);
   if (wanted.length === 0) return;
-  const byLine = groupDecorationsByLine(text, decorations ?? collectDocumentDecorationsNow(text));
+  const byLine = decorations ? groupDecorationsByLine(text, decorations) : decorationsOfRows(text, wanted);
   const charWidth = measureCharWidth();
   const context = lineRenderContext(text);
   const minimap = isMinimapShown();
@@ -131,11 +131,9 @@ export function currentRowsOf(elements: Iterable<Element>): number[] {
 }
 
 /** Rows of every unmatched-pair decoration in the list. */
-export function unmatchedDecorationRows(text: string, decorations: readonly LineDecoration[]): number[] {
+export function unmatchedDecorationRows(text: string): number[] {
   const lines = linesOf(text);
-  return decorations
-    .filter((decoration) => decoration.className === "unmatched-pair")
-    .map((decoration) => lines.lineAt(decoration.start));
+  return unmatchedDecorationsNow(text).map((decoration) => lines.lineAt(decoration.start));
 }
 
 /** Redraws the given rows, plus, with a snapshot, the rows whose unmatched marks appear or disappear. */
@@ -144,6 +142,5 @@ export function renderChangedLines(text: string, rows: readonly number[], unmatc
     if (rows.length > 0) renderLines(text, rows);
     return;
   }
-  const decorations = collectDocumentDecorationsNow(text);
-  renderLines(text, [...rows, ...currentRowsOf(unmatched), ...unmatchedDecorationRows(text, decorations)], decorations);
+  renderLines(text, [...rows, ...currentRowsOf(unmatched), ...unmatchedDecorationRows(text)]);
 }

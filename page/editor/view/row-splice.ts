@@ -11,7 +11,6 @@ import type { LineLookup } from "../model/line-index";
 import { rowSpliceOf } from "../model/render-choice";
 import { getActiveTab } from "../state";
 import { countLines, getRowSplice, type RowSplice } from "../text";
-import { collectDocumentDecorationsNow } from "./decoration-sources";
 import { renderDocument } from "./document-render";
 import { renderRowsInFrames } from "./deferred-render";
 import {
@@ -128,16 +127,15 @@ export function renderLineCountChange(oldText: string, newText: string): boolean
     return true;
   }
   if (!canSplice(oldCount, splice)) return false;
-  const decorations = collectDocumentDecorationsNow(newText);
   const remembered = rememberDecoratedRows();
   clearDiagnosticMarks();
-  drawWindow(newText, windowAfter(oldCount, newText, splice), { moved: rowMover(splice), decorations });
+  drawWindow(newText, windowAfter(oldCount, newText, splice), { moved: rowMover(splice) });
   spliceMinimap(newText, splice, true);
   viewState.renderedRowCount = linesOf(newText).lineCount;
   takeTransientState(newText);
   const commentRows = change.commentRows ?? findChangedLines(oldText, newText);
-  const redraw = [...commentRows, ...currentRowsOf(remembered), ...unmatchedDecorationRows(newText, decorations)];
-  renderLines(newText, redraw, decorations);
+  const redraw = [...commentRows, ...currentRowsOf(remembered), ...unmatchedDecorationRows(newText)];
+  renderLines(newText, redraw);
   finishSplice(newText, splice, oldCount);
   tellViewUpdate("moved");
   return true;

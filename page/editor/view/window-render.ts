@@ -4,7 +4,7 @@
 // active tab's text with its decorations.
 import { groupDecorationsByLine, indentGuideColumnsInText, renderLineContentHtml, type LineDecoration } from "../line-render";
 import { linesOf } from "../model/editor-model";
-import { collectDocumentDecorationsNow, lineRenderContext } from "./decoration-sources";
+import { decorationsOfRows, lineRenderContext } from "./decoration-sources";
 import { drawGutterRows } from "./gutter-window";
 import { measureCharWidth } from "./measure";
 import { applyWindowPadding, drawnRangeOf, drawnRowSpace, reconcileRows, wantedRange } from "./row-window";
@@ -29,7 +29,9 @@ export function drawnRowsHtml(text: string, rows: readonly number[], decorations
   const lines = linesOf(text);
   const startOffset = lines.lineStart(rows[0]!);
   const endOffset = lines.lineEnd(rows[rows.length - 1]!);
-  const byLine = groupDecorationsByLine(text, decorationsWithin(decorations ?? collectDocumentDecorationsNow(text), startOffset, endOffset));
+  const byLine = decorations
+    ? groupDecorationsByLine(text, decorationsWithin(decorations, startOffset, endOffset))
+    : decorationsOfRows(text, rows.filter((row) => row >= 1 && row <= lines.lineCount));
   const charWidth = measureCharWidth();
   const context = lineRenderContext(text);
   // Rows past the scan that is under way wait for it as plain text.
