@@ -298,24 +298,36 @@ function touchingInRun<T extends TextRange>(ranges: readonly T[], low: number, h
  * the boundaries, unmatched pairs and diagnostics of the rest of the text.
  */
 export function collectDecorationsWithin(text: string, from: number, to: number, sources: DecorationSources): LineDecoration[] {
+  return collectDecorationsOfStretches(text, [{ start: from, end: to }], sources)[0]!;
+}
+
+/**
+ * `collectDecorationsWithin` of each stretch (its ends included), the
+ * selection's marks made once for all of them: drawing scattered rows costs
+ * what those rows touch, however many find matches or carets the text has.
+ */
+export function collectDecorationsOfStretches(text: string, stretches: readonly TextRange[], sources: DecorationSources): LineDecoration[][] {
   const boundaries = sources.syntaxBoundaries;
   const split = firstCommentBoundary(boundaries);
-  const decorations: LineDecoration[] = [
-    ...touchingInRun(boundaries, 0, split, from, to),
-    ...touchingInRun(boundaries, split, boundaries.length, from, to),
-  ].map((boundary) => ({ start: boundary.start, end: boundary.end, className: boundary.className }));
   const unmatched = sources.unmatchedRanges;
-  appendAll(decorations, unmatchedPairDecorations(text, touchingInRun(unmatched, 0, unmatched.length, from, to), sources));
-  // Diagnostics are clamped to the text before they are compared.
-  const diagnostics = rangesTouching(sources.diagnostics ?? [], from - 1, to + 1, text.length);
-  for (const diagnostic of diagnostics) {
-    const clamped = { ...diagnostic, ...clampRange(diagnostic, text.length) };
-    if (touchesStretch(clamped, from, to)) decorations.push(clamped);
-  }
-  for (const decoration of selectionDecorations(text, sources)) {
-    if (touchesStretch(decoration, from, to)) decorations.push(decoration);
-  }
-  return decorations;
+  const marks = selectionDecorations(text, sources);
+  return stretches.map(({ start: from, end: to }) => {
+    const decorations: LineDecoration[] = [
+      ...touchingInRun(boundaries, 0, split, from, to),
+      ...touchingInRun(boundaries, split, boundaries.length, from, to),
+    ].map((boundary) => ({ start: boundary.start, end: boundary.end, className: boundary.className }));
+    appendAll(decorations, unmatchedPairDecorations(text, touchingInRun(unmatched, 0, unmatched.length, from, to), sources));
+    // Diagnostics are clamped to the text before they are compared.
+    for (const diagnostic of rangesTouching(sources.diagnostics ?? [], from - 1, to + 1, text.length)) {
+      const clamped = { ...diagnostic, ...clampRange(diagnostic, text.length) };
+      if (touchesStretch(clamped, from, to)) decorations.push(clamped);
+    }
+    // The marks are sorted by start (overlapping ones too): found by bisection.
+    for (const mark of rangesTouching(marks, from - 1, to + 1, text.length)) {
+      if (touchesStretch(mark, from, to)) decorations.push(mark);
+    }
+    return decorations;
+  });
 }
 
 /**

@@ -1,5 +1,6 @@
 import { describe, expect, test } from "vitest";
 import {
+  collectDecorationsOfStretches,
   collectDecorationsWithin,
   collectDocumentDecorations,
   collectLineDecorations,
@@ -434,6 +435,13 @@ describe("collectDecorationsWithin", () => {
       selectionEnd: 900,
       diagnostics: [{ start: 0, end: 0, className: "d" }, { start: 100, end: 3000, className: "d" }, { start: 4000, end: 4010, className: "d" }],
     }],
+    // A long match holding shorter ones: the marks' ends do not rise with their starts.
+    ["script, overlapping find matches", script, "javascript", { searchMatches: [{ start: 390, end: 900 }, { start: 40, end: 400 }, { start: 50, end: 52 }] }],
+    ["script, occurrences of the selected word", script, "javascript", {
+      editorFocused: true,
+      selectionStart: script.indexOf("call"),
+      selectionEnd: script.indexOf("call") + 4,
+    }],
   ];
 
   test.each(cases)("equals the whole document's decorations filtered to the stretch: %s", (_name, text, language, extra) => {
@@ -451,6 +459,19 @@ describe("collectDecorationsWithin", () => {
         expect(collectDecorationsWithin(text, from, to, sources)).toEqual(touching(all, from, to));
       }
     }
+  });
+
+  test.each(cases)("several stretches at once give what each gives alone: %s", (_name, text, language, extra) => {
+    const sources = scannedSources(text, language, extra);
+    const stretches = [
+      { start: 0, end: 30 },
+      { start: 41, end: 41 },
+      { start: 380, end: 905 },
+      { start: text.length - 20, end: text.length },
+    ];
+    expect(collectDecorationsOfStretches(text, stretches, sources)).toEqual(
+      stretches.map(({ start, end }) => collectDecorationsWithin(text, start, end, sources)),
+    );
   });
 });
 

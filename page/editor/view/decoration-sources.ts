@@ -6,7 +6,7 @@ import { settingsState, el } from "../../ui";
 import { isEditorFocused } from "../focus";
 import { getHighlightLanguage, getScanLanguage } from "../languages";
 import {
-  collectDecorationsWithin,
+  collectDecorationsOfStretches,
   collectDocumentDecorations,
   collectLineDecorations,
   groupDecorationsByLine,
@@ -84,11 +84,6 @@ export function collectDocumentDecorationsNow(text: string): LineDecoration[] {
   return collectDocumentDecorations(text, currentDecorationSources(text));
 }
 
-/** The decorations touching the offsets [from, to] of the active document, ends included. */
-export function collectDecorationsWithinNow(text: string, from: number, to: number): LineDecoration[] {
-  return collectDecorationsWithin(text, from, to, currentDecorationSources(text));
-}
-
 /** The marks of the active document's unmatched pairs (all of them: a key may make or break a pair far off). */
 export function unmatchedDecorationsNow(text: string): LineDecoration[] {
   const sources = currentDecorationSources(text);
@@ -101,19 +96,20 @@ export function unmatchedDecorationsNow(text: string): LineDecoration[] {
  */
 export function decorationsOfRows(text: string, rows: readonly number[]): Map<number, LineDecoration[]> {
   const lines = linesOf(text);
-  const sources = currentDecorationSources(text);
-  const byRow = new Map<number, LineDecoration[]>();
-  for (let first = 0; first < rows.length; ) {
-    let last = first;
-    while (last + 1 < rows.length && rows[last + 1] === rows[last]! + 1) last += 1;
-    const from = rows[first]!;
-    const to = rows[last]!;
-    const found = collectDecorationsWithin(text, lines.lineStart(from), lines.lineEnd(to), sources);
-    for (const [row, list] of groupDecorationsByLine(text, found)) {
-      if (row >= from && row <= to) byRow.set(row, list);
-    }
-    first = last + 1;
+  const runs: { first: number; last: number }[] = [];
+  for (const row of rows) {
+    const run = runs[runs.length - 1];
+    if (run && row === run.last + 1) run.last = row;
+    else if (!run || row > run.last) runs.push({ first: row, last: row });
   }
+  const stretches = runs.map(({ first, last }) => ({ start: lines.lineStart(first), end: lines.lineEnd(last) }));
+  const found = collectDecorationsOfStretches(text, stretches, currentDecorationSources(text));
+  const byRow = new Map<number, LineDecoration[]>();
+  runs.forEach(({ first, last }, index) => {
+    for (const [row, list] of groupDecorationsByLine(text, found[index]!)) {
+      if (row >= first && row <= last) byRow.set(row, list);
+    }
+  });
   return byRow;
 }
 

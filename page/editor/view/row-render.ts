@@ -57,7 +57,8 @@ export function renderLines(text: string, rows: Iterable<number>, decorations?: 
   const count = lines.lineCount;
   const wanted = [...new Set([...rows].map((row) => Math.min(Math.max(1, Math.floor(row)), count)))].sort((a, b) => a - b);
   if (wanted.length === 0) return;
-  const byLine = decorations ? groupDecorationsByLine(text, decorations) : decorationsOfRows(text, wanted);
+  // Only drawn rows take decorations (the minimap's rows are plain text).
+  const byLine = decorations ? groupDecorationsByLine(text, decorations) : decorationsOfRows(text, wanted.filter((row) => rowElement(row) !== null));
   const charWidth = measureCharWidth();
   const context = lineRenderContext(text);
   const minimap = isMinimapShown();
