@@ -2,7 +2,8 @@
 // 20,000-line file named on the command line: exec of the editor, its web
 // process spawned, the page's navigation start, its script running (fetched
 // through the app scheme, parsed, its modules evaluated), the page built, and
-// the first frame with the start's text (the page's own performance marks).
+// the first frame with the start's text (the page's own performance marks),
+// and the synchronous time of each of the page's build and start steps.
 // Also the peak resident memory of the empty editor's processes. Figures
 // only: nothing here fails on speed.
 //
@@ -53,9 +54,15 @@ const pageTimesScript = `
     navigation: performance.timeOrigin,
     scriptRunning: mark("nebri-script-running"),
     pageBuilt: mark("nebri-page-built"),
+    settingsImported: mark("nebri-settings-imported"),
+    stepsRun: mark("nebri-steps-run"),
     firstText: mark("nebri-start-shown"),
+    painted: mark("nebri-start-painted"),
+    steps: Object.fromEntries(
+      performance.getEntriesByType("measure").filter((m) => m.name.startsWith("nebri-step ")).map((m) => [m.name.slice(11), m.duration]),
+    ),
   });
-  const wait = () => (read().firstText === null ? setTimeout(wait, 20) : done(read()));
+  const wait = () => (read().painted === null ? setTimeout(wait, 20) : done(read()));
   wait();`;
 
 const phases = [
@@ -64,7 +71,12 @@ const phases = [
   ["navigation start to script running (fetch, parse, module evaluation)", "navigation", "scriptRunning"],
   ["script running to page built", "scriptRunning", "pageBuilt"],
   ["page built to first frame with the start's text", "pageBuilt", "firstText"],
+  ["  of which: page built to shared settings imported", "pageBuilt", "settingsImported"],
+  ["  of which: the start steps", "settingsImported", "stepsRun"],
+  ["  of which: start steps run to first frame with the text", "stepsRun", "firstText"],
   ["exec to first frame with the start's text", "exec", "firstText"],
+  ["first frame with the text: its style, layout and paint", "firstText", "painted"],
+  ["exec to first frame with the start's text, painted", "exec", "painted"],
 ];
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
@@ -100,6 +112,11 @@ function report(title, samples) {
     if (values.length === 0) console.log(`  ${label}: not seen`);
     else console.log(`  ${label}: ${median(values).toFixed(0)} ms (all: ${values.map((v) => v.toFixed(0)).join(", ")})`);
   }
+  const names = [...new Set(samples.flatMap((s) => Object.keys(s.steps ?? {})))];
+  const steps = names.map((name) => [name, median(samples.map((s) => s.steps?.[name] ?? 0))]);
+  const total = steps.reduce((sum, [, ms]) => sum + ms, 0);
+  const slow = steps.filter(([, ms]) => ms >= 1).sort((a, b) => b[1] - a[1]);
+  console.log(`  start steps, synchronous time: ${total.toFixed(0)} ms in all; from 1 ms: ${slow.map(([name, ms]) => `${name} ${ms.toFixed(0)}`).join(", ") || "none"}`);
 }
 
 const empty = [];

@@ -60,6 +60,7 @@ import {
   readShowIgnoredFolders,
 } from "../editor";
 import { startPage } from "./start-page";
+import { buildStep } from "./start-steps";
 
 function readStoredValues(): void {
   settingsState.behaviorSettings = loadBehaviorSettings();
@@ -131,20 +132,20 @@ function connectEditorToSubsystems(): void {
 
 /** Builds the page inside `app` and starts it; settles once the start steps have run. */
 export function bootPage(app: HTMLElement): Promise<void> {
-  connectEditorToSubsystems();
-  readStoredValues();
+  buildStep("connectEditorToSubsystems", connectEditorToSubsystems);
+  buildStep("readStoredValues", readStoredValues);
   documentsState.tabDropPlaceholder = createTabDropPlaceholder();
-  mountPageTemplate(app);
-  lookUpElements(app);
+  buildStep("mountPageTemplate", () => mountPageTemplate(app));
+  buildStep("lookUpElements", () => lookUpElements(app));
   publishPersistentViewStats();
   editorState.isDetachedWindow = isDetachedWindowAddress(window.location.search);
   document.documentElement.dataset.lspFeature = String(lspFeatureEnabled);
   el("lsp-panel").hidden = true;
-  replaceIconPlaceholders(app);
+  buildStep("replaceIconPlaceholders", () => replaceIconPlaceholders(app));
   // The subsystems that follow edits subscribe to the editor's edit dispatch.
   followEditsInDocuments();
   followEditsInStatusBar();
-  registerPageListeners();
+  buildStep("registerPageListeners", registerPageListeners);
   performance.mark("nebri-page-built");
   return startPage();
 }

@@ -49,7 +49,11 @@ async function importSharedSettingsOrGoOn(): Promise<SharedSettingsImport> {
 
 /** The frame after the start's tabs (or none) are in place: the end of a start, for the start-up benchmark. */
 function markStartShown(): void {
-  requestAnimationFrame(() => performance.mark("nebri-start-shown"));
+  requestAnimationFrame(() => {
+    performance.mark("nebri-start-shown");
+    // The first task after that frame's style, layout and paint.
+    setTimeout(() => performance.mark("nebri-start-painted"), 0);
+  });
 }
 
 function windowSteps(): StartStep[] {
@@ -100,5 +104,7 @@ export async function startPage(): Promise<void> {
     window.location.reload();
     return;
   }
+  performance.mark("nebri-settings-imported");
   runStartSteps(startSequence());
+  performance.mark("nebri-steps-run");
 }
