@@ -59,7 +59,7 @@ import {
   readMinimapVisible,
   readShowIgnoredFolders,
 } from "../editor";
-import { startPage } from "./start-page";
+import { askStartQuestions, startPage } from "./start-page";
 import { buildStep } from "./start-steps";
 
 function readStoredValues(): void {
@@ -132,13 +132,14 @@ function connectEditorToSubsystems(): void {
 
 /** Builds the page inside `app` and starts it; settles once the start steps have run. */
 export function bootPage(app: HTMLElement): Promise<void> {
+  editorState.isDetachedWindow = isDetachedWindowAddress(window.location.search);
+  const asked = askStartQuestions();
   buildStep("connectEditorToSubsystems", connectEditorToSubsystems);
   buildStep("readStoredValues", readStoredValues);
   documentsState.tabDropPlaceholder = createTabDropPlaceholder();
   buildStep("mountPageTemplate", () => mountPageTemplate(app));
   buildStep("lookUpElements", () => lookUpElements(app));
   publishPersistentViewStats();
-  editorState.isDetachedWindow = isDetachedWindowAddress(window.location.search);
   document.documentElement.dataset.lspFeature = String(lspFeatureEnabled);
   el("lsp-panel").hidden = true;
   buildStep("replaceIconPlaceholders", () => replaceIconPlaceholders(app));
@@ -147,5 +148,5 @@ export function bootPage(app: HTMLElement): Promise<void> {
   followEditsInStatusBar();
   buildStep("registerPageListeners", registerPageListeners);
   performance.mark("nebri-page-built");
-  return startPage();
+  return startPage(asked);
 }

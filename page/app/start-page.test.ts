@@ -87,7 +87,7 @@ vi.mock("../editor/view/minimap", withStubs({ applyMinimapVisibility: vi.fn() })
 
 import { importSharedSettings } from "../settings/shared-sync";
 import { settingsState } from "../ui";
-import { startPage } from "./start-page";
+import { askStartQuestions, startPage } from "./start-page";
 import { runStartSteps } from "./start-steps";
 import { editorState } from "../editor/state";
 
@@ -155,6 +155,15 @@ describe("startPage", () => {
     expect(calls.slice(-5)).toEqual(["listenTabTransfer", "listenFileOwnership", "watchExternalChanges", "restoreDetachedTab", "listenFileDrop"]);
     expect(calls).not.toContain("loadInitialFiles");
     expect(calls).not.toContain("beginStartReads");
+  });
+
+  it("takes the answers asked for before the page was built, asking nothing again", async () => {
+    const asked = askStartQuestions();
+    expect(calls).toEqual(["beginStartReads"]);
+    await startPage(asked);
+    expect(importSharedSettings).toHaveBeenCalledTimes(1);
+    expect(calls.filter((call) => call === "beginStartReads")).toHaveLength(1);
+    expect(calls).toContain("listenFileDrop");
   });
 
   it("goes on when the shared-settings import fails", async () => {

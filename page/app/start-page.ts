@@ -1,6 +1,7 @@
 // The asynchronous start of a window's page: settings, theme, view, tabs and
-// the window listeners, in a fixed order. Only the shared-settings import is
-// awaited; the rest runs as one uninterrupted sequence.
+// the window listeners, in a fixed order. Only the shared-settings import
+// (asked for before the page is built) is awaited; the rest runs as one
+// uninterrupted sequence.
 import {
   beginStartReads,
   listenFileDrop,
@@ -97,10 +98,18 @@ export function startSequence(): StartStep[] {
   ];
 }
 
-export async function startPage(): Promise<void> {
-  // The native side reads the session and the launch's file meanwhile.
+/**
+ * Sends the start's questions to the native side: the files named at launch
+ * and the stored session (main window only), and the shared settings.
+ * Asked as the page begins to build itself, so the answers come meanwhile.
+ */
+export function askStartQuestions(): Promise<SharedSettingsImport> {
   if (!editorState.isDetachedWindow) beginStartReads();
-  if ((await importSharedSettingsOrGoOn()) === "changed") {
+  return importSharedSettingsOrGoOn();
+}
+
+export async function startPage(imported: Promise<SharedSettingsImport> = askStartQuestions()): Promise<void> {
+  if ((await imported) === "changed") {
     window.location.reload();
     return;
   }
