@@ -40,8 +40,8 @@ vi.mock(
   "../settings/theme/theme-apply",
   withStubs({
     loadThemeColors: vi.fn(() => (calls.push("loadThemeColors"), null)),
-    applyThemeColors: vi.fn(() => {
-      calls.push("applyThemeColors");
+    applyStartThemeColors: vi.fn(() => {
+      calls.push("applyStartThemeColors");
       throw new Error("broken theme");
     }),
   }),
@@ -130,7 +130,7 @@ describe("startPage", () => {
       "applyUiTexts",
       "applyBehaviorSettingsToMenu",
       "loadThemeColors",
-      "applyThemeColors",
+      "applyStartThemeColors",
       "renderThemePanel",
       "renderTabBar",
       "installTooltips",

@@ -148,7 +148,8 @@ export {
   wireColorNumberFields,
   wireColorPickerKeys,
 } from "./picker/color-picker";
-export { applyThemeColors, loadThemeColors } from "./theme/theme-apply";
+export { applyStartThemeColors, applyThemeColors, loadThemeColors } from "./theme/theme-apply";
+export { completeStartThemeRules } from "./theme/theme-sheet";
 export {
   applyFontScale,
   applyFontSettings,

@@ -4,7 +4,7 @@
 import { applyMinimapTextContrast } from "../../editor";
 import { el, settingsState, type ThemeColors, readStoredText, writeStoredText } from "../../ui";
 import { parseThemeColors, themeVariableValues } from "./theme-colors";
-import { writeThemeRules } from "./theme-sheet";
+import { writeStartThemeRules, writeThemeRules } from "./theme-sheet";
 import { defaultThemePreset, themePresets } from "./theme-presets";
 
 const THEME_KEY = "editor.syntaxTheme";
@@ -24,18 +24,34 @@ export function currentThemeColors(): ThemeColors {
   return settingsState.themeColors ?? { ...themePresets[defaultThemePreset] };
 }
 
-/**
- * Writes every theme variable that changed on the root, the rules that show
- * the changed colours, then the minimap's text colour for its current scale.
- */
-export function applyThemeColors(): void {
+/** Writes every theme variable that changed on the root; gives them all. */
+function writeRootVariables(): Array<[string, string]> {
   const style = document.documentElement.style;
   const variables = themeVariableValues(currentThemeColors());
   for (const [name, value] of variables) {
     if (style.getPropertyValue(name) !== value) style.setProperty(name, value);
   }
-  writeThemeRules(variables);
+  return variables;
+}
+
+/** The minimap's text colour for its current scale. */
+function applyMinimapContrast(): void {
   const stored = el("minimap-track").dataset.contentScale;
   const scale = stored === undefined ? Number.NaN : Number(stored);
   applyMinimapTextContrast(Number.isNaN(scale) ? 1 : scale);
+}
+
+/**
+ * Writes every theme variable that changed on the root, the rules that show
+ * the changed colours, then the minimap's text colour for its current scale.
+ */
+export function applyThemeColors(): void {
+  writeThemeRules(writeRootVariables());
+  applyMinimapContrast();
+}
+
+/** The start's theme: the rules that show it are read after the first frame (see theme-sheet.ts). */
+export function applyStartThemeColors(): void {
+  writeStartThemeRules(writeRootVariables());
+  applyMinimapContrast();
 }

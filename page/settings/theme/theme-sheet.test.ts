@@ -2,6 +2,8 @@
 // all written again as one, on a page with stylesheets of its own.
 import { beforeEach, describe, expect, test, vi } from "vitest";
 
+import { storedSheetKey } from "./theme-sheet-store";
+
 type Module = typeof import("./theme-sheet");
 let sheet: Module;
 
@@ -17,13 +19,20 @@ const theme = (changes: Record<string, string> = {}): Array<[string, string]> =>
 
 const written = () => [...document.querySelectorAll<HTMLStyleElement>("style[data-theme-rules]")].map((style) => style.textContent);
 
-beforeEach(async () => {
+/** A new page load: the module's state gone, the page's own sheet alone in the head. */
+async function loadPage(): Promise<void> {
   document.head.innerHTML = "";
   const style = document.createElement("style");
   style.textContent = pageCss;
   document.head.append(style);
   vi.resetModules();
   sheet = await import("./theme-sheet");
+}
+
+beforeEach(async () => {
+  vi.restoreAllMocks();
+  localStorage.clear();
+  await loadPage();
 });
 
 describe("the theme's twin rules on the page", () => {
@@ -70,5 +79,102 @@ describe("the theme's twin rules on the page", () => {
     expect(written()).toHaveLength(1);
     expect(written()[0]).toContain(".late { --number: #7D7D7D; }");
     expect(document.head.lastElementChild!.hasAttribute("data-theme-rules")).toBe(true);
+  });
+});
+
+describe("the start's theme", () => {
+  const address = (name: string) => vi.spyOn(StyleSheet.prototype, "href", "get").mockReturnValue(`app://localhost/assets/${name}.css`);
+  const readsRules = () => vi.spyOn(CSSStyleSheet.prototype, "cssRules", "get");
+  const registered = () => vi.spyOn(CSS, "registerProperty");
+
+  /** The whole sheet a page writes for the theme, read in full. */
+  async function wholeSheet(variables: Array<[string, string]>): Promise<string[]> {
+    await loadPage();
+    sheet.writeThemeRules(variables);
+    const text = written();
+    localStorage.clear();
+    await loadPage();
+    return text;
+  }
+
+  beforeEach(() => {
+    if (typeof CSS === "undefined") vi.stubGlobal("CSS", { registerProperty: () => undefined });
+    else if (typeof CSS.registerProperty !== "function") CSS.registerProperty = () => undefined;
+  });
+
+  test("a first start writes nothing before its first frame; after it the rules are read and written, and kept for the next start", async () => {
+    const full = await wholeSheet(theme());
+    address("main-1");
+    const register = registered();
+    sheet.writeStartThemeRules(theme());
+    expect(written()).toEqual([]);
+    expect(register).not.toHaveBeenCalled();
+    sheet.completeStartThemeRules(Infinity);
+    expect(written()).toEqual(full);
+    expect(register).toHaveBeenCalled();
+    expect(JSON.parse(localStorage.getItem(storedSheetKey)!).text).toBe(full[0]);
+  });
+
+  test("the next start with the same sheets and theme writes the kept sheet without reading a rule; the next change reads them and adds only its rules", async () => {
+    address("main-1");
+    sheet.writeStartThemeRules(theme());
+    sheet.completeStartThemeRules(Infinity);
+    const full = written();
+    await loadPage();
+    const rules = readsRules();
+    sheet.writeStartThemeRules(theme());
+    sheet.completeStartThemeRules(Infinity);
+    expect(written()).toEqual(full);
+    expect(rules).not.toHaveBeenCalled();
+    sheet.writeThemeRules(theme({ "--keyword": "#123456" }));
+    expect(written()).toEqual([...full, ".layer .hljs-keyword { --keyword: #123456; }"]);
+  });
+
+  test.each<[string, string, Record<string, string>, string | null]>([
+    ["another theme", "main-1", { "--keyword": "#123456" }, null],
+    ["other stylesheets", "main-2", {}, null],
+    ["a kept value that is no sheet record", "main-1", {}, '{"sheets":["x"],"theme":[1],"values":[],"text":"bad"}'],
+  ])("%s: the kept sheet is passed over and the start's rules follow the page", async (_case, name, changes, kept) => {
+    const href = address("main-1");
+    sheet.writeStartThemeRules(theme());
+    sheet.completeStartThemeRules(Infinity);
+    if (kept !== null) localStorage.setItem(storedSheetKey, kept);
+    await loadPage();
+    href.mockReturnValue(`app://localhost/assets/${name}.css`);
+    sheet.writeStartThemeRules(theme(changes));
+    expect(written()).toEqual([]);
+    sheet.completeStartThemeRules(Infinity);
+    expect(written()).toHaveLength(1);
+    expect(written()[0]).toContain(`.layer .hljs-keyword { --keyword: ${changes["--keyword"] ?? "#B37B8F"}; }`);
+  });
+
+  test("the rules are read a slice at a time; a change meanwhile writes at once and the reading stops", async () => {
+    vi.useFakeTimers();
+    try {
+      const full = await wholeSheet(theme({ "--keyword": "#123456" }));
+      sheet.writeStartThemeRules(theme());
+      sheet.completeStartThemeRules(0);
+      expect(written()).toEqual([]);
+      sheet.writeThemeRules(theme({ "--keyword": "#123456" }));
+      expect(written()).toEqual(full);
+      vi.runAllTimers();
+      expect(written()).toEqual(full);
+
+      await loadPage();
+      sheet.writeStartThemeRules(theme());
+      sheet.completeStartThemeRules(0);
+      vi.runAllTimers();
+      expect(written()).toHaveLength(1);
+      expect(written()[0]).toContain(".layer .hljs-keyword { --keyword: #B37B8F; }");
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
+  test("stylesheets without an address keep nothing for the next start", () => {
+    sheet.writeStartThemeRules(theme());
+    sheet.completeStartThemeRules(Infinity);
+    expect(written()).toHaveLength(1);
+    expect(localStorage.getItem(storedSheetKey)).toBeNull();
   });
 });

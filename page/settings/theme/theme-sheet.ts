@@ -5,63 +5,47 @@
 // sheet with the twins of the rules that read a changed variable; after
 // `maximumAddedSheets` of them, or for a change of most variables, they are
 // all written again as one.
-import { changedVariables, indexThemeRules, splitDeclarations, themeOverrideRules, themeValueMap, type StyleRule, type ThemeRuleIndex } from "./theme-rules";
+//
+// At start, reading every rule of the page would take tens of milliseconds
+// before the first frame. The start's write takes the whole sheet of the last
+// start from local storage when it was made for the same stylesheets and
+// theme (its rules are read at the next change); otherwise it writes and
+// registers nothing, so the variables reach every element from the root as
+// plain inherited ones, and after the first frame the rules are read in
+// slices and written.
+import { readPageRules, readPageRulesInSlices, type PageRules, type RuleReading } from "./theme-page-rules";
+import { changedVariables, themeOverrideRules, themeValueMap } from "./theme-rules";
+import { storedSheetFor, storeSheet } from "./theme-sheet-store";
 
 const sheetMarker = "data-theme-rules";
 export const maximumAddedSheets = 32;
+/** The longest a task of the start's rule reading runs. */
+const startSliceMs = 8;
 
-interface PageRules {
-  sheets: CSSStyleSheet[];
-  rules: StyleRule[];
-  rootVariables: Array<[string, string]>;
-  index?: ThemeRuleIndex;
-}
+type Variables = ReadonlyArray<readonly [string, string]>;
 
-const state: { page: PageRules | null; applied: Map<string, string> | null; written: HTMLStyleElement[]; registered: Set<string> } = {
+const state: {
+  page: PageRules | null;
+  /** Written from the stored sheet: the stylesheets whose rules are not read yet. */
+  unreadSheets: CSSStyleSheet[] | null;
+  /** The start's theme while it is on the root alone, and its rules being read. */
+  startVariables: Variables | null;
+  reading: RuleReading | null;
+  applied: Map<string, string> | null;
+  written: HTMLStyleElement[];
+  registered: Set<string>;
+} = {
   page: null,
+  unreadSheets: null,
+  startVariables: null,
+  reading: null,
   applied: null,
   written: [],
   registered: new Set(),
 };
 
-function isRootSelector(selector: string): boolean {
-  return selector.split(",").every((part) => /^\s*(:root|html)\s*$/i.test(part));
-}
-
-function collectRules(rules: CSSRuleList, condition: string, page: PageRules): void {
-  for (const rule of Array.from(rules)) {
-    if (rule instanceof CSSStyleRule) {
-      const declarations = splitDeclarations(rule.style.cssText);
-      if (isRootSelector(rule.selectorText)) {
-        for (const { property, value } of declarations) if (property.startsWith("--")) page.rootVariables.push([property, value]);
-      } else {
-        page.rules.push({ condition, selector: rule.selectorText, declarations });
-      }
-    } else if (rule instanceof CSSMediaRule) {
-      collectRules(rule.cssRules, `@media ${rule.conditionText}`, page);
-    } else if (rule instanceof CSSSupportsRule) {
-      collectRules(rule.cssRules, `@supports ${rule.conditionText}`, page);
-    } else if (rule instanceof CSSImportRule && rule.styleSheet) {
-      collectRules(rule.styleSheet.cssRules, condition, page);
-    }
-  }
-}
-
 function pageSheets(): CSSStyleSheet[] {
   return Array.from(document.styleSheets).filter((sheet) => !(sheet.ownerNode instanceof Element && sheet.ownerNode.hasAttribute(sheetMarker)));
-}
-
-function readPageRules(sheets: CSSStyleSheet[]): PageRules {
-  const page: PageRules = { sheets, rules: [], rootVariables: [] };
-  for (const sheet of sheets) {
-    try {
-      collectRules(sheet.cssRules, "", page);
-    } catch (error) {
-      console.warn("Failed to read a stylesheet for the theme.", error);
-    }
-  }
-  page.index = indexThemeRules(page.rules);
-  return page;
 }
 
 function sameSheets(a: readonly CSSStyleSheet[], b: readonly CSSStyleSheet[]): boolean {
@@ -98,12 +82,11 @@ function registerVariables(names: Iterable<string>): void {
   }
 }
 
-/**
- * Declares the theme variables (name → value, as written on the root) on
- * every element whose rules read them.
- */
-export function writeThemeRules(themeVariables: ReadonlyArray<readonly [string, string]>): void {
+/** `store`: the page's first whole sheet, kept for the next start. */
+function writeRules(themeVariables: Variables, store: boolean): void {
   const sheets = pageSheets();
+  if (!state.page && state.unreadSheets && sameSheets(state.unreadSheets, sheets) && writtenLast(sheets)) state.page = readPageRules(sheets);
+  state.unreadSheets = null;
   const pageChanged = !state.page || !sameSheets(state.page.sheets, sheets) || !writtenLast(sheets);
   if (pageChanged) state.page = readPageRules(sheets);
   const page = state.page!;
@@ -114,10 +97,56 @@ export function writeThemeRules(themeVariables: ReadonlyArray<readonly [string, 
   if (pageChanged || state.written.length > maximumAddedSheets || changed.size * 2 > values.size) {
     for (const style of state.written) style.remove();
     state.written = [];
-    addSheet(themeOverrideRules(page.index!, values, new Set(values.keys()), true).join("\n"));
+    const text = themeOverrideRules(page.index, values, new Set(values.keys()), true).join("\n");
+    addSheet(text);
+    if (store) storeSheet(sheets, themeVariables, values, text);
   } else if (changed.size > 0) {
-    addSheet(themeOverrideRules(page.index!, values, changed).join("\n"));
+    addSheet(themeOverrideRules(page.index, values, changed).join("\n"));
   }
   registerVariables(values.keys());
   state.applied = values;
+}
+
+/**
+ * The start's theme: the stored sheet when it fits the page and the theme,
+ * otherwise nothing until `completeStartThemeRules` (or the next write).
+ */
+export function writeStartThemeRules(themeVariables: Variables): void {
+  const sheets = pageSheets();
+  const stored = storedSheetFor(sheets, themeVariables);
+  if (!stored) {
+    state.startVariables = themeVariables.map(([name, value]) => [name, value] as const);
+    return;
+  }
+  addSheet(stored.text);
+  state.unreadSheets = sheets;
+  state.applied = new Map(stored.values);
+  registerVariables(state.applied.keys());
+}
+
+/** After the start's first frame: reads the page's rules in slices and writes the start's theme as rules. */
+export function completeStartThemeRules(sliceMs = startSliceMs): void {
+  const variables = state.startVariables;
+  if (!variables || state.reading) return;
+  const reading = readPageRulesInSlices(pageSheets(), sliceMs, (page) => {
+    state.reading = null;
+    state.startVariables = null;
+    state.page = page;
+    writeRules(variables, true);
+  });
+  // Not done within the first slice.
+  if (state.startVariables === variables) state.reading = reading;
+}
+
+/**
+ * Declares the theme variables (name → value, as written on the root) on
+ * every element whose rules read them.
+ */
+export function writeThemeRules(themeVariables: Variables): void {
+  // A change before the start's rules are read writes them now, in full.
+  state.reading?.cancel();
+  state.reading = null;
+  const first = state.startVariables !== null;
+  state.startVariables = null;
+  writeRules(themeVariables, first);
 }
