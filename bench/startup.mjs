@@ -61,6 +61,9 @@ const pageTimesScript = `
     steps: Object.fromEntries(
       performance.getEntriesByType("measure").filter((m) => m.name.startsWith("nebri-step ")).map((m) => [m.name.slice(11), m.duration]),
     ),
+    laterSteps: Object.fromEntries(
+      performance.getEntriesByType("measure").filter((m) => m.name.startsWith("nebri-later-step ")).map((m) => [m.name.slice(17), m.duration]),
+    ),
   });
   const wait = () => (read().painted === null ? setTimeout(wait, 20) : done(read()));
   wait();`;
@@ -112,11 +115,17 @@ function report(title, samples) {
     if (values.length === 0) console.log(`  ${label}: not seen`);
     else console.log(`  ${label}: ${median(values).toFixed(0)} ms (all: ${values.map((v) => v.toFixed(0)).join(", ")})`);
   }
-  const names = [...new Set(samples.flatMap((s) => Object.keys(s.steps ?? {})))];
-  const steps = names.map((name) => [name, median(samples.map((s) => s.steps?.[name] ?? 0))]);
-  const total = steps.reduce((sum, [, ms]) => sum + ms, 0);
-  const slow = steps.filter(([, ms]) => ms >= 1).sort((a, b) => b[1] - a[1]);
-  console.log(`  start steps, synchronous time: ${total.toFixed(0)} ms in all; from 1 ms: ${slow.map(([name, ms]) => `${name} ${ms.toFixed(0)}`).join(", ") || "none"}`);
+  for (const [key, title] of [
+    ["steps", "start steps, synchronous time"],
+    ["laterSteps", "steps after the first frame, synchronous time"],
+  ]) {
+    const names = [...new Set(samples.flatMap((s) => Object.keys(s[key] ?? {})))];
+    if (names.length === 0) continue;
+    const steps = names.map((name) => [name, median(samples.map((s) => s[key]?.[name] ?? 0))]);
+    const total = steps.reduce((sum, [, ms]) => sum + ms, 0);
+    const slow = steps.filter(([, ms]) => ms >= 1).sort((a, b) => b[1] - a[1]);
+    console.log(`  ${title}: ${total.toFixed(0)} ms in all; from 1 ms: ${slow.map(([name, ms]) => `${name} ${ms.toFixed(0)}`).join(", ") || "none"}`);
+  }
 }
 
 const empty = [];

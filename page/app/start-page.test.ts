@@ -1,4 +1,4 @@
-import { beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 const { withStubs } = await vi.hoisted(() => import("../test-support/test-mocks"));
 
@@ -93,7 +93,14 @@ import { editorState } from "../editor/state";
 
 const flush = () => new Promise((resolve) => setTimeout(resolve, 0));
 
+afterEach(() => vi.unstubAllGlobals());
+
+/** The frames asked for; run only when a test runs them. */
+const frames: FrameRequestCallback[] = [];
+
 beforeEach(() => {
+  frames.length = 0;
+  vi.stubGlobal("requestAnimationFrame", (callback: FrameRequestCallback) => frames.push(callback));
   calls.length = 0;
   vi.clearAllMocks();
   editorState.isDetachedWindow = false;
@@ -135,8 +142,6 @@ describe("startPage", () => {
       "renderTabBar",
       "installTooltips",
       "startUpdateChecks",
-      "startSharedSettingsSync",
-      "checkDistribution",
       "listenTabTransfer",
       "listenFileOwnership",
       "watchExternalChanges",
@@ -146,7 +151,18 @@ describe("startPage", () => {
       "listenOpenFiles",
       "listenFileDrop",
     ]);
-    expect(console.warn).toHaveBeenCalledTimes(2);
+    // The theme step's failure; the distribution check's comes after the first frame.
+    expect(console.warn).toHaveBeenCalledTimes(1);
+  });
+
+  it("after the start's first frame: the shared settings sync and the distribution check, past a failing one", async () => {
+    await startPage();
+    await flush();
+    expect(calls).not.toContain("startSharedSettingsSync");
+    expect(frames).toHaveLength(1);
+    frames[0]!(performance.now());
+    await vi.waitFor(() => expect(calls.slice(-2)).toEqual(["startSharedSettingsSync", "checkDistribution"]));
+    await vi.waitFor(() => expect(vi.mocked(console.warn).mock.calls.map((call) => call[0])).toContain('Start step "checkDistribution" failed.'));
   });
 
   it("takes the detached branch in a detached window", async () => {

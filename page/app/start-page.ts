@@ -49,10 +49,20 @@ async function importSharedSettingsOrGoOn(): Promise<SharedSettingsImport> {
   }
 }
 
+/** What the first frame does not need: run in the first task after it. */
+export function afterFirstFrameSteps(): StartStep[] {
+  return [
+    // The theme's rules, left out of that frame.
+    ["completeStartThemeRules", () => completeStartThemeRules()],
+    // Its first push writes a file and syncs it to disk on the native main loop.
+    ["startSharedSettingsSync", startSharedSettingsSync],
+    ["checkDistribution", checkDistribution],
+  ];
+}
+
 /**
  * The frame after the start's tabs (or none) are in place: the end of a
- * start, for the start-up benchmark. The theme's rules, left out of that
- * frame, are written in the tasks after it.
+ * start, for the start-up benchmark; then what the start left for later.
  */
 function finishStart(): void {
   requestAnimationFrame(() => {
@@ -60,7 +70,7 @@ function finishStart(): void {
     // The first task after that frame's style, layout and paint.
     setTimeout(() => {
       performance.mark("nebri-start-painted");
-      completeStartThemeRules();
+      runStartSteps(afterFirstFrameSteps(), "nebri-later-step");
     }, 0);
   });
 }
@@ -100,8 +110,6 @@ export function startSequence(): StartStep[] {
     ["renderTabBar", () => renderTabBar()],
     ["installTooltips", installTooltips],
     ["startUpdateChecks", startUpdateChecks],
-    ["startSharedSettingsSync", startSharedSettingsSync],
-    ["checkDistribution", checkDistribution],
     ["hideTooltipOnResize", () => window.addEventListener("resize", () => hideTooltip())],
     ["listenTabTransfer", listenTabTransfer],
     ["listenFileOwnership", listenFileOwnership],

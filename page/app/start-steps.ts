@@ -1,7 +1,8 @@
 // Runs the start sequence's steps in order. A step that throws, or whose
 // promise rejects later, is logged as a warning and the next step still runs;
 // asynchronous steps are started, never awaited. Each step's synchronous time
-// is left as a performance measure ("nebri-step NAME") for the start-up benchmark.
+// is left as a performance measure ("nebri-step NAME", or another prefix) for
+// the start-up benchmark.
 
 export type StartStep = readonly [name: string, run: () => unknown];
 
@@ -9,9 +10,9 @@ function warnStepFailed(name: string, error: unknown): void {
   console.warn(`Start step "${name}" failed.`, error);
 }
 
-function measureStep(name: string, start: number): void {
+function measureStep(name: string, start: number, prefix = "nebri-step"): void {
   try {
-    performance.measure(`nebri-step ${name}`, { start, end: performance.now() });
+    performance.measure(`${prefix} ${name}`, { start, end: performance.now() });
   } catch {
     // A page without user timing measures nothing.
   }
@@ -27,7 +28,8 @@ export function buildStep<T>(name: string, run: () => T): T {
   }
 }
 
-export function runStartSteps(steps: readonly StartStep[]): void {
+/** `measure`: the prefix of the steps' performance measures. */
+export function runStartSteps(steps: readonly StartStep[], measure = "nebri-step"): void {
   for (const [name, run] of steps) {
     const start = performance.now();
     try {
@@ -36,6 +38,6 @@ export function runStartSteps(steps: readonly StartStep[]): void {
     } catch (error) {
       warnStepFailed(name, error);
     }
-    measureStep(name, start);
+    measureStep(name, start, measure);
   }
 }
