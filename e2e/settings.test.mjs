@@ -191,10 +191,11 @@ describe("shared settings files", () => {
       join(folder, "shared-settings-store-v1.json"),
       `${JSON.stringify({ sourceChannel: "store", updatedAtMs, settings: { "editor.language": "de" } })}\n`,
     );
+    // Read while the page may be reloading: its parts may not be built yet.
     const navigation = (driver) =>
       driver.executeScript(`return {
-        type: performance.getEntriesByType("navigation")[0].type,
-        label: document.getElementById("language-label").textContent,
+        type: performance.getEntriesByType("navigation")[0]?.type ?? null,
+        label: document.getElementById("language-label")?.textContent ?? null,
         stamp: localStorage.getItem("editor.sharedSettingsImportedAt.store") }`);
     try {
       await withEditor(profile, async (driver) => {
