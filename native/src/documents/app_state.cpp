@@ -13,8 +13,11 @@
 namespace nebri::documents {
 namespace {
 
-// Held around the read-modify-write of the two save commands, so that
-// neither loses the other's change.
+// Held around every read-modify-write of the state file (the two save
+// commands and the migration below), so that none loses another's change.
+// Lock order: a caller that also needs the session store takes the store's
+// lock first and this one inside it; nothing holding this one waits for the
+// store's lock (writing the state file only looks whether a manifest exists).
 std::mutex app_state_write_lock;
 
 bool coordinate_in_range(std::int32_t value) { return value >= -29999 && value <= 29999; }
@@ -55,7 +58,13 @@ SavedAppState read_saved_app_state(const AppHandle& app) {
     }
     auto migrated = save_session_patch(*folder, record.openPaths, record.activePath, tabs, order,
                                        record.activeTabId);
-    if (migrated) (void)write_saved_app_state(app, record);
+    if (migrated) {
+      // The tabs now live in the store: the state file drops them. It is read
+      // again under its lock, since a save of the window or the workspace may
+      // have changed it since the read above.
+      std::lock_guard state_lock(app_state_write_lock);
+      (void)write_saved_app_state(app, read_base_app_state(app));
+    }
   }
 
   auto restored = restore_session(*folder);
