@@ -1,14 +1,11 @@
 // Keeping the caret in view and the caret jumps by command.
-import { editorHooks, tellViewUpdate } from "../hooks";
+import { editorHooks } from "../hooks";
 import { dispatchNoMultiCarets } from "../model/selection-dispatch";
 import { getHorizontalScroll, setHorizontalScroll, sizeHorizontalScrollbar, syncEditorScroll, syncLineNumberScroll } from "../view/scroll-sync";
-import { getRowGeometry, updateLineNumberMarks, revealRange } from "../view/line-numbers";
-import { renderCaretLine } from "../view/editing-line";
-import { scheduleTransientDecorationRefresh } from "../view/transient";
+import { getRowGeometry } from "../view/line-numbers";
 import { clamp, getLineRangeAt } from "../text";
 import { linesOf } from "../model/editor-model";
 import { documentScroller, editorTextArea, focusQuietly } from "./dom";
-import { syncInputLineEditor } from "../view/input-line";
 import { flushEditorMirror } from "./mirror";
 import { getTextRightPadding, measureLineX, readEditorMetrics } from "./metrics";
 import { getEditorSelection, setDocumentSelection } from "./selection";
@@ -79,13 +76,8 @@ export function moveCaretTo(offset: number): void {
   const at = clamp(offset, 0, text.length);
   focusQuietly(editor);
   if (!areaHoldsSelection(text, at, at)) writeAreaText(text, scrollTopAround(text, at), at);
-  setDocumentSelection(at, at);
-  revealRange(text, { start: at, end: at });
-  updateLineNumberMarks(text);
-  renderCaretLine(text);
-  scheduleTransientDecorationRefresh();
-  tellViewUpdate("moved");
   // The selection synchronisation lays the input line over the caret line.
+  setDocumentSelection(at, at, "none", "later");
   scheduleSelectionSync();
 }
 
@@ -111,9 +103,5 @@ export function selectLine(line: number): void {
   dispatchNoMultiCarets();
   flushEditorMirror();
   focusQuietly(editorTextArea());
-  setDocumentSelection(range.start, end);
-  scrollCaretIntoView(text, range.start);
-  syncInputLineEditor(text, range.start, end);
-  updateLineNumberMarks(text);
-  tellViewUpdate("moved");
+  setDocumentSelection(range.start, end, "none", "scroll", range.start);
 }

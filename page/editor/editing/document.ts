@@ -1,27 +1,19 @@
 // Document operations: replacing the whole text, the undoable range edits
 // that features call, and copying the text area into the tab record. Every
 // change goes through the edit dispatch, which writes the tab, records the
-// undo entry and tells the subsystems that follow edits.
-import { editorHooks, tellViewUpdate } from "../hooks";
-import { el } from "../../ui";
+// undo entry and tells the subsystems that follow edits; the view update
+// (view/update.ts) draws it.
 import { replaceAllChange, type EditCause, type TextReplacement } from "../model/apply-edit";
-import { dispatchEdit, type UndoBase } from "../model/dispatch";
-import { cancelScheduledRender, scheduleRender } from "../view/render-schedule";
+import { dispatchEdit, type EditFollow, type UndoBase } from "../model/dispatch";
 import { clearMultiCursor } from "../tools/multi-caret-dom";
-import { renderCaretLine } from "../view/editing-line";
-import { renderDocument } from "../view/document-render";
-import { renderLineCountChange } from "../view/row-splice";
-import { renderLineNumbers } from "../view/line-numbers";
 import type { EditorTab } from "../tab-record";
 import { clamp } from "../text";
-import { scrollCaretIntoView } from "./caret";
-import { focusQuietly, isInputLineFocused } from "./dom";
-import { releaseInputLine, syncInputLineEditor } from "../view/input-line";
-import { flushEditorMirror, writeEditorValue } from "./mirror";
+import { isInputLineFocused } from "./dom";
+import { flushEditorMirror } from "./mirror";
 import { getEditorSelection, writeTabSelection } from "./selection";
 import { editingState } from "./state";
 import { getActiveTab } from "../state";
-import { readAreaSelection, setAreaDocumentSelection } from "./area-window";
+import { readAreaSelection } from "./area-window";
 
 /** The active tab when it may be edited (the built-in guide never is). */
 function editableTab(): EditorTab | null {
@@ -44,44 +36,19 @@ interface DocumentEdit {
   record: boolean;
 }
 
-/** Dispatches one edit of the active tab and writes `#editor`; answers the texts before and after. */
-function editActiveDocument(
-  tab: EditorTab,
-  edit: DocumentEdit,
-): { before: string; after: string; start: number; end: number; wide: boolean } {
-  const before = tab.text;
+/** Dispatches one edit of the active tab; the view update follows it as `follow` says. */
+function editActiveDocument(tab: EditorTab, edit: DocumentEdit, follow: EditFollow): void {
   const base = edit.record ? activeUndoBase(tab) : null;
-  const { delta, wide } = dispatchEdit(
+  clearMultiCursor(false);
+  dispatchEdit(
     tab,
     { changes: edit.changes, selection: [{ start: edit.selectionStart, end: edit.selectionEnd }], cause: edit.cause },
-    { undo: edit.record ? "record" : "none", undoBase: base },
+    { undo: edit.record ? "record" : "none", undoBase: base, follow },
   );
-  const { start, end } = delta.after.selection.at(-1)!;
-  writeEditorValue(tab.text, undefined, end);
-  setAreaDocumentSelection(start, end);
-  return { before, after: tab.text, start, end, wide };
-}
-
-/** Brings every view of the active tab up to date after its text was replaced. */
-function showReplacedDocument(tab: EditorTab, before: string, after: string, start: number, end: number, wide: boolean): void {
-  if (wide) renderWholeDocument();
-  const spliced = wide || renderLineCountChange(before, after);
-  scrollCaretIntoView(after, end);
-  syncInputLineEditor(after, start, end);
-  if (!spliced) scheduleRender(120, true, "document-change");
-  if (tab.markdownView?.preview) {
-    const focused = document.activeElement;
-    const focusInPreview = focused !== null && el("markdown-preview").contains(focused);
-    editorHooks.updateMarkdownPreview();
-    if (focusInPreview) focusQuietly(el("markdown-document"));
-  }
 }
 
 function replaceDocument(tab: EditorTab, edit: DocumentEdit): void {
-  releaseInputLine(tab.text);
-  clearMultiCursor(false);
-  const { before, after, start, end, wide } = editActiveDocument(tab, edit);
-  showReplacedDocument(tab, before, after, start, end, wide);
+  editActiveDocument(tab, edit, { source: "command" });
 }
 
 /** Replaces the whole document text and selection without an undo entry, and brings every view up to date. */
@@ -156,10 +123,7 @@ export function applyTextEditInPlace(
   const tab = getActiveTab();
   if (!tab) return;
   const { from, to } = replaceRange(tab.text, start, end);
-  clearMultiCursor(false);
-  editActiveDocument(tab, { changes: [{ start: from, end: to, text }], selectionStart, selectionEnd, cause: "replace", record: true });
-  renderCaretLine(tab.text);
-  scheduleRender(120, true, "document-change");
+  editActiveDocument(tab, { changes: [{ start: from, end: to, text }], selectionStart, selectionEnd, cause: "replace", record: true }, { source: "in-place" });
 }
 
 /**
@@ -198,14 +162,4 @@ export function commitEditorToTab(selectionStart?: number, selectionEnd?: number
     dispatchEdit(tab, { changes: [change], selection: [{ start, end }], cause: "composition" }, { undo: "none" });
   }
   writeTabSelection(tab, start, end);
-}
-
-/** Renders line numbers and the whole document now, cancelling the scheduled render. */
-export function renderWholeDocument(rebuildMinimap = true): void {
-  cancelScheduledRender();
-  const tab = getActiveTab();
-  if (!tab) return;
-  renderLineNumbers(tab.text);
-  renderDocument(tab.text, rebuildMinimap);
-  tellViewUpdate("redrawn", tab);
 }

@@ -92,6 +92,7 @@ import { pasteIntoInputLine } from "./input-pipeline";
 import { hideInputLineEditor, syncInputLineEditor } from "../view/input-line";
 import { syncSelectionFromEditor } from "./selection-sync";
 import { registerEditingCoreListeners } from "./listeners";
+import { installViewUpdate } from "../view/update";
 import { measureLineX } from "./metrics";
 import { editingState, resetEditingSnapshots } from "./state";
 import { onDocumentEdit } from "../model/dispatch";
@@ -151,6 +152,7 @@ function documentState(): { text: string; start: number; end: number } {
 
 beforeEach(() => {
   mountTestPage();
+  installViewUpdate();
   registerEditingCoreListeners();
   settingsState.behaviorSettings = defaultBehaviorSettings();
   resetEditingSnapshots();

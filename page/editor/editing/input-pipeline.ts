@@ -28,7 +28,7 @@ import { renderLineCountChange, renderPasteRows, renderWrappedEditLine } from ".
 import { updateLineNumberMarks } from "../view/line-numbers";
 import { clamp, computeEditDelta, type TextChange } from "../text";
 import { scrollCaretIntoView } from "./caret";
-import { renderWholeDocument } from "./document";
+import { renderWholeDocument } from "../view/update";
 import { editorTextArea, focusQuietly, inputLineEditor } from "./dom";
 import { applyTypingCleanup, autoIndentAfterLineBreak } from "./indentation";
 import { neighbourLinesWindow } from "./text-rules";

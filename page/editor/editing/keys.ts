@@ -1,7 +1,7 @@
 // The keys that the two text areas handle before the web view does. The
 // input line holds only its own line, so it moves the caret across line
 // boundaries, by words and by pages itself and joins lines at its edges.
-import { editorHooks, tellViewUpdate } from "../hooks";
+import { editorHooks } from "../hooks";
 import {
   applyMultiCaretEdit,
   applyMultiCaretEditFromInputLine,
@@ -9,19 +9,16 @@ import {
   moveMultiCaretsHorizontally,
   moveMultiCaretsVertically,
 } from "../tools/multi-caret-dom";
-import { updateLineNumberMarks } from "../view/line-numbers";
 import { clamp, getLineRangeAt } from "../text";
 import { linesOf, multiCaretRanges } from "../model/editor-model";
-import { scrollCaretIntoView } from "./caret";
 import { applyTextEdit } from "./document";
 import { documentScroller, editorTextArea, focusQuietly, inputLineEditor } from "./dom";
 import { indentSelectedLines, isMultiLineSelection, markLineBreakKey } from "./indentation";
 import { isComposingKey, isPlainKey, isTabKey } from "./input-events";
-import { hideInputLineEditor, syncInputLineEditor } from "../view/input-line";
 import { readEditorMetrics } from "./metrics";
 import { flushEditorMirror } from "./mirror";
 import { isSkipOverAllowed, skipOverCloser, skipOverClosers } from "./pairing";
-import { getEditorSelection, setDocumentSelection } from "./selection";
+import { getEditorSelection, setDocumentSelection, showTabSelection } from "./selection";
 import { clearSearchHighlightFlag, isNavigationKey, scheduleSelectionSync } from "./selection-sync";
 import { getIndentUnit } from "./settings-access";
 import { editingState } from "./state";
@@ -59,16 +56,9 @@ export function moveInputLineCaret(offset: number, extend = false): void {
   const acrossLines = extend && getLineRangeAt(text, end).start > start;
   // #editor takes the selection over several lines, so it must hold the text first.
   if (acrossLines) flushEditorMirror();
-  setDocumentSelection(start, end, direction);
-  scrollCaretIntoView(text, target);
-  if (acrossLines) {
-    focusQuietly(editorTextArea());
-    hideInputLineEditor();
-  } else {
-    syncInputLineEditor(text, start, end);
-  }
-  updateLineNumberMarks(text);
-  tellViewUpdate("moved");
+  // Over several lines the input line goes and #editor takes the focus.
+  setDocumentSelection(start, end, direction, "scroll", target);
+  if (acrossLines) focusQuietly(editorTextArea());
 }
 
 /** The caret end of the input line's selection, by its direction, as a document offset. */
@@ -122,7 +112,7 @@ function runInputLineKey(event: KeyboardEvent, lineStart: number, text: string):
   if (key === "Escape" && caretCount() > 0) {
     clearMultiCursor();
     const tab = getActiveTab();
-    if (tab) syncInputLineEditor(tab.text, tab.selectionStart, tab.selectionEnd);
+    if (tab) showTabSelection(tab, "show");
     return true;
   }
   if (many && plain && !shift && (key === "ArrowLeft" || key === "ArrowRight")) {

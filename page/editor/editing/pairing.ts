@@ -1,13 +1,10 @@
 // Bracket and quote pairing: an opener typed inserts its closer too, and a
 // closer typed right before an equal character steps over it.
-import { editorHooks, tellViewUpdate } from "../hooks";
+import { editorHooks } from "../hooks";
 import { clearMultiCursor } from "../tools/multi-caret-dom";
-import { updateLineNumberMarks } from "../view/line-numbers";
 import { getLineRangeAt } from "../text";
-import { scrollCaretIntoView } from "./caret";
 import { applyTextEdit } from "./document";
 import { documentText } from "./mirror";
-import { syncInputLineEditor } from "../view/input-line";
 import { getEditorSelection, setDocumentSelection } from "./selection";
 import { behavior, getIndentUnit } from "./settings-access";
 import { blockPairText, leadingIndentation } from "./text-rules";
@@ -43,11 +40,7 @@ export function skipOverCloser(character: string): boolean {
   editorHooks.clearSearchMatches(false);
   clearMultiCursor(false);
   const caret = end + character.length;
-  setDocumentSelection(caret, caret);
-  scrollCaretIntoView(tab.text, caret);
-  syncInputLineEditor(tab.text, caret, caret);
-  updateLineNumberMarks(tab.text);
-  tellViewUpdate("moved");
+  setDocumentSelection(caret, caret, "none", "scroll");
   return true;
 }
 

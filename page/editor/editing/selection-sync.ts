@@ -1,16 +1,12 @@
 // The selection synchronisation: after every selection change the active
 // tab takes the document selection and the input line is laid over its
 // line, at most once per animation frame.
-import { multiCaretRanges } from "../model/editor-model";
-import { editorHooks, tellViewUpdate } from "../hooks";
+import { editorHooks } from "../hooks";
 import { el } from "../../ui";
 import { isTabSwitchInProgress } from "../view/view-state";
-import { scheduleTransientDecorationRefresh } from "../view/transient";
-import { updateLineNumberMarks } from "../view/line-numbers";
 import { editorTextArea, isEditorComposing, isInputLineFocused } from "./dom";
-import { hideInputLineEditor, isInputLineShowing, syncInputLineEditor } from "../view/input-line";
 import { flushEditorMirror } from "./mirror";
-import { getEditorSelection, syncInputLineSelection, writeTabSelection } from "./selection";
+import { getEditorSelection, showTabSelection, syncInputLineSelection, writeTabSelection } from "./selection";
 import { editingState } from "./state";
 import { getActiveTab } from "../state";
 
@@ -34,7 +30,8 @@ export function syncSelectionFromEditor(): void {
   const tab = getActiveTab();
   if (tab?.markdownView?.preview || isTabSwitchInProgress() || editingState.mouseSelectionActive) return;
   if (searchHighlightShown()) {
-    hideInputLineEditor();
+    // The input line stays off the match find highlighted in #editor.
+    if (tab) showTabSelection(tab, "hide");
     editorHooks.hideSuggestions();
     return;
   }
@@ -44,11 +41,8 @@ export function syncSelectionFromEditor(): void {
   // The selected text's occurrences are found in #editor.
   if (selection.start !== selection.end) flushEditorMirror();
   if (isEditorComposing()) return;
-  if (!isInputLineShowing(tab.text, selection.start, selection.end)) syncInputLineEditor(tab.text, selection.start, selection.end);
+  showTabSelection(tab, "sync");
   if (performance.now() - editorHooks.getSuggestNavigatedAt() > 120) editorHooks.hideSuggestions();
-  updateLineNumberMarks(tab.text);
-  if (multiCaretRanges().length === 0) scheduleTransientDecorationRefresh();
-  tellViewUpdate("moved");
 }
 
 let selectionSyncFrame: number | null = null;

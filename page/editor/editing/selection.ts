@@ -2,7 +2,7 @@
 // except while the input line has the focus, whose own selection shifted by
 // its line start is the document selection then.
 import type { SelectionRange } from "../model/apply-edit";
-import { dispatchSelection } from "../model/selection-dispatch";
+import { dispatchSelection, type SelectionView } from "../model/selection-dispatch";
 import type { EditorTab } from "../tab-record";
 import { editorTextArea, inputLineEditor, isInputLineFocused } from "./dom";
 import { editingState } from "./state";
@@ -48,16 +48,27 @@ export function setAreaSelection(
   area.setSelectionRange(start, end, direction);
 }
 
-/** The tab's primary selection, through the selection dispatch. */
-export function writeTabSelection(tab: EditorTab, start: number, end: number): void {
-  dispatchSelection(tab, { primary: { start, end } });
+/** The tab's primary selection, through the selection dispatch; with `view` the view follows so (`caret`: see `SelectionUpdate`). */
+export function writeTabSelection(tab: EditorTab, start: number, end: number, view?: SelectionView, caret?: number): void {
+  dispatchSelection(tab, { primary: { start, end }, view, caret });
 }
 
-/** Sets `#editor`'s selection and the active tab's. */
-export function setDocumentSelection(start: number, end: number, direction: SelectionDirection = "none"): void {
+/** The view shows the tab's selection as it stands, as `view` says. */
+export function showTabSelection(tab: EditorTab, view: SelectionView): void {
+  dispatchSelection(tab, { view });
+}
+
+/** Sets `#editor`'s selection and the active tab's; with `view` the view follows so. */
+export function setDocumentSelection(
+  start: number,
+  end: number,
+  direction: SelectionDirection = "none",
+  view?: SelectionView,
+  caret?: number,
+): void {
   setAreaSelection(editorTextArea(), start, end, direction);
   const tab = getActiveTab();
-  if (tab) writeTabSelection(tab, start, end);
+  if (tab) writeTabSelection(tab, start, end, view, caret);
 }
 
 /** Copies the input line's selection into `#editor` and the tab; null when the input line is not placed. */

@@ -2,7 +2,7 @@ import { afterEach, describe, expect, it } from "vitest";
 import { editorState } from "../state";
 import { makeUntitledTab, type EditorTab } from "../tab-record";
 import type { EditorDelta } from "./apply-edit";
-import { dispatchEdit, onDocumentEdit } from "./dispatch";
+import { dispatchEdit, onDocumentEdit, type EditNotice } from "./dispatch";
 import { modelOf } from "./editor-model";
 import { undoHistory } from "./history";
 import { getScanLanguage } from "../languages";
@@ -26,20 +26,20 @@ describe("dispatchEdit", () => {
     const background = tabWith("background", "old\ntext");
     editorState.openTabs = [active, background];
     editorState.activeTabId = active.id;
-    const told: Array<[string, EditorDelta]> = [];
-    stops.push(onDocumentEdit((tab, delta) => told.push([tab.id, delta])));
+    const told: Array<[string, EditorDelta, EditNotice]> = [];
+    stops.push(onDocumentEdit((tab, delta, notice) => told.push([tab.id, delta, notice])));
 
-    const { delta, render } = dispatchEdit(
+    const { delta } = dispatchEdit(
       background,
       { changes: [{ start: 0, end: 8, text: "new\ntext\n" }], selection: [{ start: 0, end: 0 }], cause: "reload" },
-      { view: { renderedRows: 1, wrap: false } },
+      { follow: { source: "command" } },
     );
     expect(background.text).toBe("new\ntext\n");
     expect(modelOf(background).lineCount).toBe(3);
     expect(told.map(([id]) => id)).toEqual(["background"]);
     expect(told[0]![1]).toBe(delta);
-    // A tab that is not shown has no view to follow.
-    expect(render).toBeNull();
+    // A tab that is not shown has no view to follow: the view update is told so.
+    expect(told[0]![2]).toMatchObject({ active: false, lineCountBefore: 2, follow: { source: "command" } });
     expect(active.text).toBe("shown");
     const undo = undoHistory.takeUndo("background", background.text);
     expect(undo?.text).toBe("old\ntext");

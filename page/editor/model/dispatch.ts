@@ -1,8 +1,9 @@
 // The one edit path. `dispatchEdit` applies an edit to a tab's model, writes
-// the tab record, records the undo entry, moves the scan cache, chooses how
-// the view follows and tells the listeners. The subsystems above the editor
-// (the dirty dot and the session, the status bar, diagnostics, the preview)
-// subscribe here; the editor never calls them.
+// the tab record, records the undo entry, moves the scan cache and tells the
+// listeners. The view update follows an edit of the active tab from here;
+// the subsystems above the editor (the dirty dot and the session, the status
+// bar, diagnostics, the preview) subscribe here too; the editor never calls
+// them.
 import { getScanLanguage } from "../languages";
 import { ListenerList } from "../listener-list";
 import { findChangedLines } from "./render-diff";
@@ -13,11 +14,37 @@ import type { TextChange } from "../text";
 import { applyEdit, type Edit, type EditorDelta, type SelectionRange } from "./apply-edit";
 import { holdMultiCarets, modelOf } from "./editor-model";
 import { undoHistory } from "./history";
-import { chooseRender, isWideChange, type RenderChoice } from "./render-choice";
+import { isWideChange } from "./render-choice";
 import { toEditDelta } from "./undo-history";
 
+/**
+ * What the view cannot read from the delta, handed with an edit of the
+ * active tab to the view update, which alone draws after it. An edit
+ * without one is drawn by its caller (code not moved to the update yet).
+ */
+export interface EditFollow {
+  /**
+   * What shows the edit already: "command" nothing (every view is written
+   * anew), "in-place" the same but the input line stays on its line and the
+   * rows are redrawn by the scheduler (an indent of the lines under it).
+   */
+  source: "command" | "in-place";
+}
+
+/** What the dispatch tells beside the delta. */
+export interface EditNotice {
+  /** The tab is the one shown. */
+  active: boolean;
+  /** See `DispatchResult.wide`. */
+  wide: boolean;
+  /** Lines of the text before the edit. */
+  lineCountBefore: number;
+  /** How the view follows, from the edit's caller; absent: the caller draws. */
+  follow: EditFollow | null;
+}
+
 /** Told after every edit of any tab, active or not. */
-export type EditListener = (tab: EditorTab, delta: EditorDelta) => void;
+export type EditListener = (tab: EditorTab, delta: EditorDelta, notice: EditNotice) => void;
 
 const listeners = new ListenerList<Parameters<EditListener>>();
 
@@ -44,8 +71,8 @@ export interface DispatchOptions {
   undoBase?: UndoBase | null;
   /** The exact change from `undoBase`'s text to the text after, when the caller knows it. */
   undoChange?: TextChange | null;
-  /** With the view's rows, the dispatch chooses how the view follows (the active tab only). */
-  view?: { renderedRows: number; wrap: boolean };
+  /** How the view follows an edit of the active tab (see `EditFollow`). */
+  follow?: EditFollow;
   /**
    * The scan cache: moved along the edit (the default), left alone while a
    * composition runs, or moved from the text the composition began with.
@@ -60,7 +87,6 @@ export interface DispatchOptions {
 
 export interface DispatchResult {
   delta: EditorDelta;
-  render: RenderChoice | null;
   /** The edit spans more lines than a document is drawn whole up to: the view draws it anew. */
   wide: boolean;
   /** Rows of the new text whose comment state the edit changed (the active tab only). */
@@ -117,7 +143,7 @@ export function dispatchEdit(tab: EditorTab, edit: Edit, options: DispatchOption
     }
   }
   model.lastCommentRows = commentRows;
-  const render = active && options.view ? chooseRender(delta, { ...options.view, lineCountBefore }) : null;
-  listeners.tell(tab, delta);
-  return { delta, render, wide, commentRows };
+  const notice: EditNotice = { active, wide, lineCountBefore, follow: options.follow ?? null };
+  listeners.tell(tab, delta, notice);
+  return { delta, wide, commentRows };
 }

@@ -13,10 +13,14 @@ import { existingModelOf, holdMultiCarets, modelOf, type MultiComposition } from
  * also lays the input line over the primary range; "scroll" also scrolls
  * the primary range's end into view; "reveal" first brings the primary
  * range's row to the middle part of the view unless it is wholly visible.
- * Without it the caller's own code (a drag, the selection synchronisation)
- * keeps the view.
+ * "sync" (the selection synchronisation) lays the input line only when it
+ * does not show this selection already, moves the gutter's marks and
+ * refreshes the drawn marks after a pause; "later" reveals the range's row
+ * and draws the caret line, leaving the input line to the next
+ * synchronisation; "hide" only hides the input line. Without it the
+ * caller's own code (a drag) keeps the view.
  */
-export type SelectionView = "gutter" | "marks" | "show" | "scroll" | "reveal";
+export type SelectionView = "gutter" | "marks" | "show" | "scroll" | "reveal" | "sync" | "later" | "hide";
 
 export interface SelectionUpdate {
   /** The primary range: the text areas' selection. */
@@ -26,6 +30,8 @@ export interface SelectionUpdate {
   /** What a composition at the multi-caret ranges has composed so far; the document is unchanged until it ends. */
   composition?: MultiComposition;
   view?: SelectionView;
+  /** The offset "scroll" keeps in view, when it is not the primary range's end. */
+  caret?: number;
 }
 
 /** Told after every selection update; `tab` is null when multi-caret mode ended for whichever tab held it. */

@@ -8,18 +8,49 @@ import { tellViewUpdate } from "../hooks";
 import { onSelectionDispatch, type SelectionView } from "../model/selection-dispatch";
 import type { SelectionRange } from "../model/apply-edit";
 import { getActiveTab } from "../state";
-import { syncInputLineEditor } from "./input-line";
+import { multiCaretRanges } from "../model/editor-model";
+import { renderCaretLine } from "./editing-line";
+import { hideInputLineEditor, isInputLineShowing, syncInputLineEditor } from "./input-line";
 import { revealRange, updateLineNumberMarks } from "./line-numbers";
-import { refreshTransientDecorations } from "./transient";
+import { refreshTransientDecorations, scheduleTransientDecorationRefresh } from "./transient";
 
-/** The view of the active tab after its selection became `primary`. */
-export function followSelection(view: SelectionView, primary: SelectionRange): void {
+/** The selection synchronisation's view: most keystrokes end here, so the input line is laid only when it moved. */
+function followSync(text: string, primary: SelectionRange): void {
+  if (!isInputLineShowing(text, primary.start, primary.end)) syncInputLineEditor(text, primary.start, primary.end);
+  updateLineNumberMarks(text);
+  if (multiCaretRanges().length === 0) scheduleTransientDecorationRefresh();
+  tellViewUpdate("moved");
+}
+
+/** A caret moved past what `#editor` holds: its row is revealed and drawn now, the input line laid by the next synchronisation. */
+function followLater(text: string, primary: SelectionRange): void {
+  revealRange(text, primary);
+  updateLineNumberMarks(text);
+  renderCaretLine(text);
+  scheduleTransientDecorationRefresh();
+  tellViewUpdate("moved");
+}
+
+/** The view of the active tab after its selection became `primary`; "scroll" keeps `caret` in view (default: the range's end). */
+export function followSelection(view: SelectionView, primary: SelectionRange, caret = primary.end): void {
   const tab = getActiveTab();
   if (!tab) return;
   const text = tab.text;
+  if (view === "hide") {
+    hideInputLineEditor();
+    return;
+  }
+  if (view === "sync") {
+    followSync(text, primary);
+    return;
+  }
+  if (view === "later") {
+    followLater(text, primary);
+    return;
+  }
   if (view === "reveal") revealRange(text, primary);
   // On a long line the range may still lie beyond the right edge once its row is in view.
-  if (view === "reveal" || view === "scroll") scrollCaretIntoView(text, primary.end);
+  if (view === "reveal" || view === "scroll") scrollCaretIntoView(text, view === "scroll" ? caret : primary.end);
   if (view !== "gutter" && view !== "marks") syncInputLineEditor(text, primary.start, primary.end);
   updateLineNumberMarks(text);
   if (view !== "gutter") refreshTransientDecorations(text);
@@ -35,6 +66,6 @@ export function followSelectionDispatch(): void {
   onSelectionDispatch((tab, update) => {
     const active = getActiveTab();
     if (!update.view || !active || (tab && tab !== active)) return;
-    followSelection(update.view, update.primary ?? { start: active.selectionStart, end: active.selectionEnd });
+    followSelection(update.view, update.primary ?? { start: active.selectionStart, end: active.selectionEnd }, update.caret);
   });
 }

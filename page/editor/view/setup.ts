@@ -8,11 +8,10 @@ import type { TabViewTargets } from "./tab-views";
 import { hideEditingLine } from "./editing-line";
 import { answerHitTests } from "../tools/hit-test-dom";
 import { findTextPosition } from "./measure";
-import { followMultiCaretDispatches } from "./multi-caret-view";
 import { lineOfElement, rowElement } from "./row-window";
 import { getHorizontalScroll } from "./scroll-sync";
 import { highlightLayer } from "./view-state";
-import { followSelectionDispatch } from "./selection-follow";
+import { installViewUpdate } from "./update";
 import { initSharedTabView as mountSharedTabView } from "./tab-views";
 
 const syntaxStyleId = "syntax-layer-style";
@@ -31,8 +30,7 @@ export function initSharedTabView(targets: TabViewTargets): void {
   mountSharedTabView(targets);
   hideEditingLine();
   el("line-highlight-layer").replaceChildren();
-  followMultiCaretDispatches();
-  followSelectionDispatch();
+  installViewUpdate();
   answerHitTests({
     layer: highlightLayer,
     row: rowElement,

@@ -1,0 +1,121 @@
+// The view update on the real template in jsdom: what follows a dispatched
+// edit or selection, and what is left alone without a follow.
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { el } from "../../ui";
+import { dispatchEdit, type EditFollow } from "../model/dispatch";
+import { dispatchSelection, type SelectionView } from "../model/selection-dispatch";
+import { editorState } from "../state";
+import type { EditorTab } from "../tab-record";
+import { addTab, mountViewTestPage } from "../../test-support/view-test-page";
+import { editingState } from "../editing/state";
+import { writeAreaText } from "../editing/area-window";
+import { renderDocument } from "./document-render";
+import { syncInputLineEditor } from "./input-line";
+import { renderLineNumbers } from "./line-numbers";
+import { cancelScheduledRender, pendingRenderReason } from "./render-schedule";
+import { highlightLayer, lineNumbersList } from "./view-state";
+
+const area = () => el<HTMLTextAreaElement>("editor");
+const inputLine = () => el<HTMLTextAreaElement>("input-line-editor");
+const rowTexts = () => [...highlightLayer().children].map((row) => row.textContent);
+
+/** Shows the tab as a tab switch does: rows, #editor and the input line over the caret. */
+function show(tab: EditorTab): void {
+  editorState.activeTabId = tab.id;
+  writeAreaText(tab.text, 0, tab.selectionEnd);
+  renderLineNumbers(tab.text);
+  renderDocument(tab.text);
+  area().focus();
+  syncInputLineEditor(tab.text, tab.selectionStart, tab.selectionEnd);
+}
+
+function edit(tab: EditorTab, start: number, end: number, text: string, caret: number, follow?: EditFollow): void {
+  dispatchEdit(tab, { changes: [{ start, end, text }], selection: [{ start: caret, end: caret }], cause: "replace" }, { undo: "none", follow });
+}
+
+beforeEach(() => {
+  vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "requestAnimationFrame", "cancelAnimationFrame", "performance"] });
+  mountViewTestPage();
+  editingState.inputLineStart = null;
+  editingState.inputLineRow = null;
+  Object.defineProperty(area(), "clientWidth", { value: 800, configurable: true });
+});
+
+afterEach(() => {
+  cancelScheduledRender();
+  vi.useRealTimers();
+});
+
+describe("an edit", () => {
+  it.each([
+    { name: "within a row", start: 4, end: 7, text: "TWO", rows: ["one", "TWO", "three"] },
+    { name: "adding rows", start: 7, end: 7, text: "\nmore", rows: ["one", "two", "more", "three"] },
+    { name: "removing a row", start: 3, end: 7, text: "", rows: ["one", "three"] },
+  ])("from a command, $name: #editor, the rows, the gutter and the input line follow at once", ({ start, end, text, rows }) => {
+    const tab = addTab("one\ntwo\nthree", { selectionStart: 5, selectionEnd: 5 });
+    show(tab);
+    const caret = start + text.length;
+    edit(tab, start, end, text, caret, { source: "command" });
+    expect(area().value).toBe(tab.text);
+    expect(rowTexts()).toEqual(rows);
+    expect(lineNumbersList().childElementCount).toBe(rows.length);
+    // The input line lies over the caret's line of the new text.
+    const lineStart = tab.text.lastIndexOf("\n", caret - 1) + 1;
+    expect(editingState.inputLineStart).toBe(lineStart);
+    expect(inputLine().value).toBe(tab.text.slice(lineStart).split("\n")[0]);
+    expect(pendingRenderReason()).toBeNull();
+  });
+
+  it("redraws the input line's own row where the rows above it moved it", () => {
+    const tab = addTab("a\nb\nc", { selectionStart: 4, selectionEnd: 4 });
+    show(tab);
+    // The input line shows typing its row has not drawn yet.
+    highlightLayer().children[2]!.textContent = "stale";
+    edit(tab, 0, 0, "top\n", 0, { source: "command" });
+    expect(rowTexts()).toEqual(["top", "a", "b", "c"]);
+  });
+
+  it("in place: the input line stays and the rows wait for the scheduler", () => {
+    const tab = addTab("one\ntwo", { selectionStart: 5, selectionEnd: 5 });
+    show(tab);
+    edit(tab, 4, 4, "  ", 7, { source: "in-place" });
+    expect(area().value).toBe("one\n  two");
+    expect(pendingRenderReason()).toBe("document-change");
+  });
+
+  it.each([
+    { name: "without a follow", background: false },
+    { name: "of a tab not shown", background: true },
+  ])("$name draws nothing", ({ background }) => {
+    const shown = addTab("one\ntwo", { selectionStart: 0, selectionEnd: 0 });
+    const other = addTab("one\ntwo");
+    show(shown);
+    edit(background ? other : shown, 0, 3, "ONE", 0, background ? { source: "command" } : undefined);
+    expect(rowTexts()).toEqual(["one", "two"]);
+    expect(area().value).toBe("one\ntwo");
+  });
+});
+
+describe("a selection", () => {
+  it.each<{ name: string; view: SelectionView; start: number; end: number; inputLine: number | null }>([
+    { name: "synchronised", view: "sync", start: 6, end: 6, inputLine: 4 },
+    { name: "scrolled to, over two lines", view: "scroll", start: 1, end: 6, inputLine: null },
+    { name: "hidden from the input line", view: "hide", start: 1, end: 1, inputLine: null },
+  ])("$name: the input line and the gutter's mark follow, or stay for a hidden input line", ({ view, start, end, inputLine: lineStart }) => {
+    const tab = addTab("one\ntwo", { selectionStart: 0, selectionEnd: 0 });
+    show(tab);
+    dispatchSelection(tab, { primary: { start, end }, view });
+    expect(editingState.inputLineStart).toBe(lineStart);
+    expect(inputLine().hidden).toBe(lineStart === null);
+    // The gutter marks the row of the selection's start.
+    const marked = view === "hide" ? [true, false] : [start < 4, start >= 4];
+    expect([...lineNumbersList().children].map((row) => row.classList.contains("is-active"))).toEqual(marked);
+  });
+
+  it("without a follow moves nothing on screen", () => {
+    const tab = addTab("one\ntwo", { selectionStart: 0, selectionEnd: 0 });
+    show(tab);
+    dispatchSelection(tab, { primary: { start: 6, end: 6 } });
+    expect(editingState.inputLineStart).toBe(0);
+  });
+});
