@@ -1,8 +1,9 @@
 // The beforeinput, input and paste pipelines of the two text areas. The
 // `beforeinput` snapshot holds the document before the web view performs an
-// input; the `input` handler turns the result into one undo entry and
-// redraws only what the edit can have changed. Every edit goes through the
-// edit dispatch, which writes the tab and records the undo entry.
+// input; the `input` handler turns the result into one edit and one undo
+// entry. Every edit goes through the edit dispatch, which writes the tab and
+// records the undo entry; the view update draws it, told what the text area
+// typed into shows already.
 import { editorHooks } from "../hooks";
 import { replaceAllChange, type TextReplacement } from "../model/apply-edit";
 import { activeModel, multiCaretRanges } from "../model/editor-model";
@@ -15,26 +16,13 @@ import {
   isInputLineInputSuppressed,
   showMultiCompositionPreview,
 } from "../tools/multi-caret-dom";
-import {
-  cancelDeferredLineRender,
-  cancelScheduledRender,
-  scheduleCaretLineRender,
-  scheduleRender,
-} from "../view/render-schedule";
-import { cancelDeferredRowRender } from "../view/deferred-render";
-import { getRenderedRowCount } from "../view/view-state";
-import { renderChangedLines, renderLine, snapshotUnmatchedRows } from "../view/row-render";
-import { renderLineCountChange, renderPasteRows, renderWrappedEditLine } from "../view/row-splice";
-import { updateLineNumberMarks } from "../view/line-numbers";
+import { renderWrappedEditLine } from "../view/row-splice";
 import { clamp, computeEditDelta, type TextChange } from "../text";
-import { scrollCaretIntoView } from "./caret";
-import { renderWholeDocument } from "../view/update";
-import { editorTextArea, focusQuietly, inputLineEditor } from "./dom";
+import { editorTextArea, inputLineEditor } from "./dom";
 import { applyTypingCleanup, autoIndentAfterLineBreak } from "./indentation";
 import { neighbourLinesWindow } from "./text-rules";
 import { composedDocument, followComposedText, inputEventPlainText, isCompositionInput } from "./input-events";
-import { hideInputLineEditor, releaseInputLine, syncInputLineEditor } from "../view/input-line";
-import { deferEditorValue, writeEditorValue } from "./mirror";
+import { syncInputLineEditor } from "../view/input-line";
 import { handlePairingInput } from "./pairing";
 import { getEditorSelection, syncInputLineSelection, writeTabSelection } from "./selection";
 import { isWrapMode } from "./settings-access";
@@ -42,7 +30,7 @@ import { editingState } from "./state";
 import { captureEditSnapshot, redoLastEdit, undoLastEdit } from "./undo";
 import type { EditSnapshot } from "../model/undo-history";
 import { getActiveTab } from "../state";
-import { adoptAreaEdit, areaInputChange, areaSourceText, readAreaSelection, setAreaDocumentSelection } from "./area-window";
+import { areaInputChange, areaSourceText, readAreaSelection } from "./area-window";
 import { insertedTextOf } from "./input-change";
 import type { EditorTab } from "../tab-record";
 
@@ -130,8 +118,6 @@ function undoBaseOf(snapshot: EditSnapshot | null) {
 // The input line --------------------------------------------------------------
 
 export function handleInputLineBeforeInput(event: InputEvent): void {
-  cancelDeferredLineRender();
-  cancelScheduledRender();
   syncInputLineSelection();
   if (handleHistoryInput(event)) return;
   if (isCompositionInput(event)) {
@@ -184,7 +170,6 @@ export function spliceInputLineEdit(event: InputEvent): void {
   const lineStartOffset = editingState.inputLineStart;
   if (!tab || !model || lineStartOffset === null) return;
   const input = inputLineEditor();
-  const editor = editorTextArea();
   const composing = isCompositionInput(event);
   const oldText = tab.text;
   const line = model.lineRangeAt(clamp(lineStartOffset, 0, oldText.length));
@@ -203,50 +188,32 @@ export function spliceInputLineEdit(event: InputEvent): void {
   const cleanup = applyTypingCleanup(newText, selectionStart, selectionEnd, event, neighbourLinesWindow(model, oldText, line, input.value));
   ({ text: newText, selectionStart, selectionEnd } = cleanup);
 
-  const renderedRows = getRenderedRowCount();
   const composed = composing || input.dataset.composing === "true";
   const record = snapshot !== null && !composed;
-  const { delta, commentRows } = dispatchEdit(
+  editingState.pendingEditSnapshot = null;
+  if (!composed) {
+    editorHooks.clearSearchMatches(false);
+    clearMultiCursor(false);
+  }
+  // The input line shows the typed line; a composition is recorded and drawn when it ends.
+  const typed = !cleanup.changed;
+  dispatchEdit(
     tab,
     {
       changes: [inputReplacement(oldText, newText, change, lineEdit, cleanup.changed)],
       selection: [{ start: selectionStart, end: selectionEnd }],
       cause: composed ? "composition" : "input",
     },
-    // A composition moves the scan cache when it ends.
-    { undo: record ? "record" : "none", undoBase: undoBaseOf(snapshot), scan: composed ? "skip" : "move" },
+    {
+      undo: record ? "record" : "none",
+      undoBase: undoBaseOf(snapshot),
+      // A composition moves the scan cache when it ends.
+      scan: composed ? "skip" : "move",
+      follow: composed
+        ? { source: "composing", typed }
+        : { source: "input-line", typed, rows: cleanup.rows, paste: event.inputType === "insertFromPaste" },
+    },
   );
-  newText = tab.text;
-  const countChanged = change ? (delta.lines?.countChange ?? 0) !== 0 : composing ? false : model.lineCount !== renderedRows;
-  const unmatched = countChanged ? null : snapshotUnmatchedRows(oldText, newText, change);
-
-  if (countChanged) releaseInputLine(oldText);
-  // Within one line #editor may lag behind; a new line count must reach it at once.
-  if (countChanged || cleanup.changed || !deferEditorValue()) {
-    writeEditorValue(newText, undefined, selectionEnd);
-    setAreaDocumentSelection(selectionStart, selectionEnd);
-  }
-
-  if (composed) {
-    // The document follows the composition; it is recorded and drawn when it ends.
-    editingState.pendingEditSnapshot = null;
-    return;
-  }
-  editorHooks.clearSearchMatches(false);
-  clearMultiCursor(false);
-  editingState.pendingEditSnapshot = null;
-
-  const spliced = countChanged && renderLineCountChange(oldText, newText);
-  scrollCaretIntoView(newText, selectionEnd, countChanged ? null : editingState.inputLineRow);
-  const paste = event.inputType === "insertFromPaste";
-  if (countChanged && !spliced && paste) renderWholeDocument(true);
-  if (!countChanged) renderChangedLines(newText, [...commentRows, ...cleanup.rows], unmatched);
-  syncInputLineEditor(newText, selectionStart, selectionEnd);
-  if (countChanged && !spliced && !paste) {
-    cancelDeferredLineRender();
-    scheduleRender(40, true, "document-change");
-  }
-  if (!countChanged) scheduleCaretLineRender(tab);
 }
 
 /** Pastes into the document at the input line's selection as one undo step; true when it did. */
@@ -257,7 +224,6 @@ export function pasteIntoInputLine(pasted: string): boolean {
   if (!tab || !model || lineStartOffset === null) return false;
   const text = pasted.replace(/\r\n?/g, "\n");
   const input = inputLineEditor();
-  const editor = editorTextArea();
   const before = tab.text;
   const line = model.lineRangeAt(clamp(lineStartOffset, 0, before.length));
   const a = lineStartOffset + input.selectionStart;
@@ -269,26 +235,15 @@ export function pasteIntoInputLine(pasted: string): boolean {
   const caret = lo + text.length;
   const selection = getEditorSelection();
 
-  cancelDeferredLineRender();
-  cancelScheduledRender();
-  cancelDeferredRowRender();
-  releaseInputLine(before);
   editorHooks.clearSearchMatches(false);
   clearMultiCursor(false);
   editorHooks.hideSuggestions();
+  // Neither text area holds the paste.
   dispatchEdit(
     tab,
     { changes: [{ start: lo, end: hi, text }], selection: [{ start: caret, end: caret }], cause: "paste" },
-    { undoBase: { text: before, start: selection.start, end: selection.end } },
+    { undoBase: { text: before, start: selection.start, end: selection.end }, follow: { source: "paste", typed: false } },
   );
-  const after = tab.text;
-  writeEditorValue(after, undefined, caret);
-  setAreaDocumentSelection(caret, caret);
-  const drawn = renderPasteRows(before, after);
-  scrollCaretIntoView(after, caret);
-  hideInputLineEditor();
-  focusQuietly(editor);
-  if (!drawn) renderWholeDocument(true);
   return true;
 }
 
@@ -305,8 +260,6 @@ export function handleInputLinePaste(event: ClipboardEvent): void {
 // #editor -----------------------------------------------------------------------
 
 export function handleEditorBeforeInput(event: InputEvent): void {
-  cancelDeferredLineRender();
-  cancelScheduledRender();
   if (handleHistoryInput(event)) return;
   if (isCompositionInput(event)) {
     editingState.pendingEditSnapshot = null;
@@ -377,7 +330,6 @@ export function handleEditorInput(event: InputEvent): void {
   editorHooks.clearSearchMatches(false);
   clearMultiCursor(false);
   const oldText = tab.text;
-  releaseInputLine(oldText);
   const typedChange = editorInputChange(event, tab, snapshot, indentation);
   const value = oldText.slice(0, typedChange.start) + typedChange.text + oldText.slice(typedChange.end);
   const area = readAreaSelection();
@@ -385,55 +337,26 @@ export function handleEditorInput(event: InputEvent): void {
   const selectionStart = cleanup.changed ? cleanup.selectionStart : area.start;
   const selectionEnd = cleanup.changed ? cleanup.selectionEnd : area.end;
   const paste = event.inputType === "insertFromPaste";
-  const wrap = isWrapMode();
-  const { delta, commentRows } = dispatchEdit(
+  editingState.pendingEditSnapshot = null;
+  if (paste) editorHooks.hideSuggestions();
+  // #editor holds what was typed, unless the typing rules changed more.
+  const typed = !cleanup.changed;
+  dispatchEdit(
     tab,
     {
       changes: [cleanup.changed ? replaceAllChange(oldText, cleanup.text) : typedChange],
       selection: [{ start: selectionStart, end: selectionEnd }],
       cause: paste ? "paste" : "input",
     },
-    { undo: snapshot ? "record" : "none", undoBase: undoBaseOf(snapshot) },
+    {
+      undo: snapshot ? "record" : "none",
+      undoBase: undoBaseOf(snapshot),
+      follow: paste ? { source: "paste", typed } : { source: "editor", typed, rows: cleanup.rows },
+    },
   );
-  const newText = tab.text;
-  if (cleanup.changed || newText !== value || !adoptAreaEdit(newText)) {
-    writeEditorValue(newText, undefined, selectionEnd);
-    setAreaDocumentSelection(selectionStart, selectionEnd);
-  }
-  const countChanged = (delta.lines?.countChange ?? 0) !== 0;
-  const unmatched = countChanged ? null : snapshotUnmatchedRows(oldText, newText, delta.change);
-  editingState.pendingEditSnapshot = null;
-
-  if (paste) {
-    editorHooks.hideSuggestions();
-    cancelDeferredLineRender();
-    const drawn = renderPasteRows(oldText, newText);
-    scrollCaretIntoView(newText, selectionEnd);
-    hideInputLineEditor();
-    focusQuietly(editor);
-    if (!drawn) renderWholeDocument(true);
-    return;
-  }
-
-  // In wrap mode an edit over several rows moves the rows below it as a line-count change does.
-  const lines = delta.lines;
-  const big = countChanged || (wrap && lines !== null && (lines.lastBefore > lines.first || lines.lastAfter > lines.first));
-  if (big) {
-    cancelDeferredLineRender();
-    if (!renderLineCountChange(oldText, newText)) scheduleRender(80, true, "document-change");
-  } else {
-    renderChangedLines(newText, [...commentRows, ...cleanup.rows], unmatched);
-  }
-  syncInputLineEditor(newText);
+  if (paste) return;
   if (editorHooks.isSuggestTrigger(event)) editorHooks.scheduleSuggestions();
   else editorHooks.hideSuggestions();
-  if (big) return;
-  if (wrap) {
-    renderLine(newText, activeModel()!.lineRangeAt(tab.selectionEnd).start);
-    updateLineNumberMarks(newText);
-  } else {
-    scheduleCaretLineRender(tab);
-  }
 }
 
 export function handleEditorPaste(event: ClipboardEvent): void {

@@ -25,10 +25,20 @@ import { toEditDelta } from "./undo-history";
 export interface EditFollow {
   /**
    * What shows the edit already: "command" nothing (every view is written
-   * anew), "in-place" the same but the input line stays on its line and the
-   * rows are redrawn by the scheduler (an indent of the lines under it).
+   * anew); "in-place" the same, but the input line stays on its line and
+   * the rows are redrawn by the scheduler (an indent of the lines under
+   * it); "input-line" and "editor" the text area typed into; "paste" the
+   * same, or nothing (its rows show plain text first, the input line
+   * goes); "composing" the input line, whose composition is drawn when it
+   * ends.
    */
-  source: "command" | "in-place";
+  source: "command" | "in-place" | "input-line" | "editor" | "paste" | "composing";
+  /** The text area typed into holds the edit as made: the typing rules changed nothing beyond it. */
+  typed?: boolean;
+  /** Pasted into the input line: rows that cannot be spliced are drawn at once, not after a pause. */
+  paste?: boolean;
+  /** Rows the typing rules changed besides the edit (lines indented anew). */
+  rows?: readonly number[];
 }
 
 /** What the dispatch tells beside the delta. */
@@ -39,6 +49,8 @@ export interface EditNotice {
   wide: boolean;
   /** Lines of the text before the edit. */
   lineCountBefore: number;
+  /** See `DispatchResult.commentRows`. */
+  commentRows: readonly number[];
   /** How the view follows, from the edit's caller; absent: the caller draws. */
   follow: EditFollow | null;
 }
@@ -143,7 +155,7 @@ export function dispatchEdit(tab: EditorTab, edit: Edit, options: DispatchOption
     }
   }
   model.lastCommentRows = commentRows;
-  const notice: EditNotice = { active, wide, lineCountBefore, follow: options.follow ?? null };
+  const notice: EditNotice = { active, wide, lineCountBefore, commentRows, follow: options.follow ?? null };
   listeners.tell(tab, delta, notice);
   return { delta, wide, commentRows };
 }

@@ -7,25 +7,27 @@
 import { el } from "../../ui";
 import { editorHooks, tellViewUpdate } from "../hooks";
 import type { EditorDelta } from "../model/apply-edit";
-import { onDocumentEdit, type EditNotice } from "../model/dispatch";
+import { onDocumentEdit, type EditFollow, type EditNotice } from "../model/dispatch";
+import { activeModel } from "../model/editor-model";
 import { chooseRender, type RenderChoice } from "../model/render-choice";
 import { getActiveTab } from "../state";
 import type { EditorTab } from "../tab-record";
-import { setAreaDocumentSelection } from "../editing/area-window";
+import { adoptAreaEdit, setAreaDocumentSelection } from "../editing/area-window";
 import { scrollCaretIntoView } from "../editing/caret";
-import { focusQuietly } from "../editing/dom";
-import { writeEditorValue } from "../editing/mirror";
+import { editorTextArea, focusQuietly } from "../editing/dom";
+import { deferEditorValue, writeEditorValue } from "../editing/mirror";
 import { isWrapMode } from "../editing/settings-access";
 import { editingState } from "../editing/state";
 import { renderDocument } from "./document-render";
 import { renderCaretLine } from "./editing-line";
-import { hideInputLineEditor, isInputLineShowing, releaseInputLine, syncInputLineEditor } from "./input-line";
-import { renderLineNumbers, revealRange, updateLineNumberMarks } from "./line-numbers";
-import { cancelScheduledRender, scheduleRender } from "./render-schedule";
-import { renderLineCountChange } from "./row-splice";
+import { hideInputLineEditor, releaseInputLine, syncInputLineEditor } from "./input-line";
+import { renderLineNumbers, updateLineNumberMarks } from "./line-numbers";
+import { cancelDeferredRowRender } from "./deferred-render";
+import { cancelDeferredLineRender, cancelScheduledRender, scheduleCaretLineRender, scheduleRender } from "./render-schedule";
+import { renderChangedLines, renderLine, snapshotUnmatchedRows } from "./row-render";
+import { renderLineCountChange, renderPasteRows } from "./row-splice";
 import { followMultiCaretDispatches } from "./multi-caret-view";
 import { followSelectionDispatch } from "./selection-follow";
-import { scheduleTransientDecorationRefresh } from "./transient";
 import { getRenderedRowCount } from "./view-state";
 
 /** Renders line numbers and the whole document now, cancelling the scheduled render. */
@@ -82,8 +84,7 @@ function followCommand(tab: EditorTab, delta: EditorDelta, notice: EditNotice): 
   const before = delta.before.text;
   const after = delta.after.text;
   const { start, end } = delta.after.selection.at(-1)!;
-  writeEditorValue(after, undefined, end);
-  setAreaDocumentSelection(start, end);
+  writeArea(delta);
   const choice = renderChoiceOf(delta, notice);
   if (notice.wide) renderWholeDocument();
   const drawn = notice.wide || choice.kind === "none" || (choice.kind !== "redraw" && renderLineCountChange(before, after));
@@ -96,11 +97,104 @@ function followCommand(tab: EditorTab, delta: EditorDelta, notice: EditNotice): 
 
 /** A command's edit under the input line, which stays: its line is drawn now, the rest by the scheduler. */
 function followInPlace(delta: EditorDelta): void {
+  writeArea(delta);
+  renderCaretLine(delta.after.text);
+  scheduleRender(120, true, "document-change");
+}
+
+/** A key is typed: the caret line's pending redraw and a scheduled render give way to what it draws. */
+function cancelTypingRenders(): void {
+  cancelDeferredLineRender();
+  cancelScheduledRender();
+}
+
+/** Writes #editor and its selection anew with the text after the delta. */
+function writeArea(delta: EditorDelta): void {
   const { start, end } = delta.after.selection.at(-1)!;
   writeEditorValue(delta.after.text, undefined, end);
   setAreaDocumentSelection(start, end);
-  renderCaretLine(delta.after.text);
-  scheduleRender(120, true, "document-change");
+}
+
+/** Rows came or went (or the drawn rows are not the text before): they are spliced or drawn anew, not redrawn in place. */
+function movesRows(choice: RenderChoice): boolean {
+  return choice.kind === "splice" || choice.kind === "redraw";
+}
+
+/** A paste: its rows show plain text at once and are highlighted over frames; the input line goes. */
+function followPaste(delta: EditorDelta): void {
+  cancelDeferredLineRender();
+  cancelDeferredRowRender();
+  const drawn = renderPasteRows(delta.before.text, delta.after.text);
+  releaseInputLineAfter(delta, drawn);
+  scrollCaretIntoView(delta.after.text, delta.after.selection.at(-1)!.end);
+  hideInputLineEditor();
+  focusQuietly(editorTextArea());
+  if (!drawn) renderWholeDocument(true);
+}
+
+/**
+ * Typed in the input line, which shows the typed line: #editor may lag
+ * behind while the line count stays, and the caret's row is drawn after a
+ * pause in typing.
+ */
+function followInputLine(tab: EditorTab, delta: EditorDelta, notice: EditNotice, follow: EditFollow): void {
+  const before = delta.before.text;
+  const after = delta.after.text;
+  const { start, end } = delta.after.selection.at(-1)!;
+  const choice = renderChoiceOf(delta, notice);
+  const moved = movesRows(choice);
+  const unmatched = moved ? null : snapshotUnmatchedRows(before, after, delta.change);
+  // Within one line #editor may lag behind; a new line count must reach it at once.
+  if (moved || !follow.typed || !deferEditorValue()) writeArea(delta);
+  const spliced = choice.kind === "splice" && renderLineCountChange(before, after);
+  if (moved) releaseInputLineAfter(delta, spliced);
+  scrollCaretIntoView(after, end, moved ? null : editingState.inputLineRow);
+  if (moved && !spliced && follow.paste) renderWholeDocument(true);
+  if (!moved) renderChangedLines(after, [...notice.commentRows, ...(follow.rows ?? [])], unmatched);
+  syncInputLineEditor(after, start, end);
+  if (moved && !spliced && !follow.paste) {
+    cancelDeferredLineRender();
+    scheduleRender(40, true, "document-change");
+  }
+  if (!moved) scheduleCaretLineRender(tab);
+}
+
+/** Typed in #editor, which holds the edit unless the typing rules changed more. */
+function followEditorInput(tab: EditorTab, delta: EditorDelta, notice: EditNotice, follow: EditFollow): void {
+  const before = delta.before.text;
+  const after = delta.after.text;
+  if (!follow.typed || !adoptAreaEdit(after)) writeArea(delta);
+  const choice = renderChoiceOf(delta, notice);
+  const moved = movesRows(choice);
+  const unmatched = moved ? null : snapshotUnmatchedRows(before, after, delta.change);
+  let drawn = true;
+  if (moved) {
+    cancelDeferredLineRender();
+    drawn = choice.kind === "splice" && renderLineCountChange(before, after);
+    if (!drawn) scheduleRender(80, true, "document-change");
+  } else {
+    renderChangedLines(after, [...notice.commentRows, ...(follow.rows ?? [])], unmatched);
+  }
+  releaseInputLineAfter(delta, drawn);
+  syncInputLineEditor(after);
+  if (moved) return;
+  if (isWrapMode()) {
+    renderLine(after, activeModel()!.lineRangeAt(tab.selectionEnd).start);
+    updateLineNumberMarks(after);
+  } else {
+    scheduleCaretLineRender(tab);
+  }
+}
+
+/**
+ * A composition step in the input line: the document follows it, drawn when
+ * it ends. Rows that came or went reach #editor at once, and the input line
+ * leaves the composition to the text area.
+ */
+function followComposing(delta: EditorDelta, notice: EditNotice, follow: EditFollow): void {
+  const moved = movesRows(renderChoiceOf(delta, notice));
+  if (moved || !follow.typed || !deferEditorValue()) writeArea(delta);
+  if (moved) releaseInputLineAfter(delta, false);
 }
 
 function followEdit(tab: EditorTab, delta: EditorDelta, notice: EditNotice): void {
@@ -112,6 +206,23 @@ function followEdit(tab: EditorTab, delta: EditorDelta, notice: EditNotice): voi
       return;
     case "in-place":
       followInPlace(delta);
+      return;
+    case "input-line":
+      cancelTypingRenders();
+      followInputLine(tab, delta, notice, follow);
+      return;
+    case "editor":
+      cancelTypingRenders();
+      followEditorInput(tab, delta, notice, follow);
+      return;
+    case "paste":
+      cancelTypingRenders();
+      if (!follow.typed || !adoptAreaEdit(delta.after.text)) writeArea(delta);
+      followPaste(delta);
+      return;
+    case "composing":
+      cancelTypingRenders();
+      followComposing(delta, notice, follow);
       return;
   }
 }
