@@ -1,6 +1,7 @@
 // Composition (IME input) in both text areas. While it runs the document
 // follows the composed text but nothing is recorded or drawn in the
-// highlight layer; at its end the whole composition becomes one undo entry.
+// highlight layer; at its end the whole composition becomes one undo entry,
+// dispatched with the text its rows still show for the view update to draw.
 import { replaceAllChange } from "../model/apply-edit";
 import { dispatchEdit } from "../model/dispatch";
 import {
@@ -9,27 +10,22 @@ import {
   setMultiCursorRanges,
   showMultiCompositionPreview,
 } from "../tools/multi-caret-dom";
-import {
-  cancelDeferredLineRender,
-  cancelScheduledRender,
-  scheduleCaretLineRender,
-  scheduleRender,
-} from "../view/render-schedule";
-import { renderChangedLines, renderLinesAtOffsets, snapshotUnmatchedRows } from "../view/row-render";
-import { renderLineCountChange, renderWrappedEditLine } from "../view/row-splice";
+import { cancelDeferredLineRender, cancelScheduledRender } from "../view/render-schedule";
+import { renderLinesAtOffsets } from "../view/row-render";
+import { renderWrappedEditLine } from "../view/row-splice";
 import { restoreEditorFocus } from "../tools/focus-memory";
 import { updateLineNumberMarks } from "../view/line-numbers";
-import { computeEditDelta, getLineRangeAt, lineCountChange, type TextChange } from "../text";
+import { computeEditDelta, getLineRangeAt, type TextChange } from "../text";
 import { linesOf, multiCaretRanges } from "../model/editor-model";
 import { editorTextArea, inputLineEditor, setComposing } from "./dom";
-import { hideInputLineEditor, releaseInputLine, showInputLineText, syncInputLineEditor } from "../view/input-line";
+import { hideInputLineEditor, showInputLineText, syncInputLineEditor } from "../view/input-line";
 import { setDocumentSelection, syncInputLineSelection } from "./selection";
 import { isWrapMode } from "./settings-access";
 import { editingState } from "./state";
 import { captureEditSnapshot } from "./undo";
 import type { EditSnapshot } from "../model/undo-history";
 import { getActiveTab } from "../state";
-import { adoptAreaEdit, areaHoldsTextAt, areaInputChange, areaSourceText, beginAreaComposition, readAreaSelection } from "./area-window";
+import { areaHoldsTextAt, areaInputChange, areaSourceText, beginAreaComposition, readAreaSelection } from "./area-window";
 import { composedDocument } from "./input-events";
 import { writeEditorValue } from "./mirror";
 
@@ -55,19 +51,6 @@ function committedText(snapshot: EditSnapshot, event: CompositionEvent): string 
   const tracked = editingState.compositionText;
   if (held(tracked)) return tracked;
   return event.data && held(event.data) ? event.data : null;
-}
-
-/**
- * Draws the rows a finished composition changed (`commentRows` from the
- * dispatch that moved the scan cache); a composed line break re-lays the rows.
- */
-function renderComposedRows(before: string, text: string, change: TextChange | null, commentRows: number[], unmatched: ReadonlySet<Element> | null): void {
-  if (change && lineCountChange(change) !== 0) {
-    releaseInputLine(before);
-    if (!renderLineCountChange(before, text)) scheduleRender(40, true, "document-change");
-    return;
-  }
-  renderChangedLines(text, commentRows, unmatched);
 }
 
 function startComposition(): EditSnapshot {
@@ -98,9 +81,8 @@ export function handleInputLineCompositionEnd(): void {
   const selection = syncInputLineSelection() ?? { start: tab.selectionStart, end: tab.selectionEnd };
   const change = compositionChange(snapshot, tab.text);
   const before = snapshot?.beforeText ?? "";
-  const unmatched = snapshotUnmatchedRows(before, tab.text, change);
-  // The tab followed the composition; the whole of it becomes one undo entry.
-  const { commentRows } = dispatchEdit(
+  // The tab followed the composition; the whole of it becomes one undo entry, and the view draws it now.
+  dispatchEdit(
     tab,
     { changes: [], selection: [selection], cause: "composition" },
     {
@@ -108,11 +90,9 @@ export function handleInputLineCompositionEnd(): void {
       undoBase: snapshot && { text: snapshot.beforeText, start: snapshot.beforeStart, end: snapshot.beforeEnd },
       undoChange: change,
       scan: { from: before, change },
+      follow: { source: "input-line", composed: { text: before, change } },
     },
   );
-  renderComposedRows(before, tab.text, change, commentRows, unmatched);
-  syncInputLineEditor(tab.text, selection.start, selection.end);
-  scheduleCaretLineRender(tab, 0);
 }
 
 // #editor -------------------------------------------------------------------------
@@ -225,8 +205,8 @@ export function handleEditorCompositionEnd(event: CompositionEvent): void {
   const agrees = committed !== null || (!snapshot && areaSourceText() === before);
   const caret = replacement.start + replacement.text.length;
   const composedSelection = agrees ? readAreaSelection() : { start: caret, end: caret };
-  const unmatched = snapshotUnmatchedRows(before, composed, change);
-  const { commentRows } = dispatchEdit(
+  // #editor holds the result when the events agree with it; the view draws the rows from the text before.
+  dispatchEdit(
     tab,
     {
       changes: [tab.text === before ? replacement : replaceAllChange(tab.text, composed)],
@@ -237,16 +217,8 @@ export function handleEditorCompositionEnd(event: CompositionEvent): void {
       undo: snapshot ? "record" : "none",
       undoBase: snapshot && { text: snapshot.beforeText, start: snapshot.beforeStart, end: snapshot.beforeEnd },
       undoChange: change,
+      follow: { source: "editor", typed: agrees, composed: { text: before, change } },
     },
   );
-  editingState.compositionSnapshot = null;
-  if (!agrees || tab.text !== composed || !adoptAreaEdit(tab.text)) {
-    writeEditorValue(tab.text);
-    setDocumentSelection(tab.selectionStart, tab.selectionEnd);
-  }
-  if (isWrapMode()) renderWrappedEditLine(tab.text);
   endCompositionState();
-  renderComposedRows(before, tab.text, change, commentRows, unmatched);
-  syncInputLineEditor(tab.text);
-  scheduleCaretLineRender(tab, 0);
 }

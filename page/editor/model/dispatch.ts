@@ -39,6 +39,11 @@ export interface EditFollow {
   paste?: boolean;
   /** Rows the typing rules changed besides the edit (lines indented anew). */
   rows?: readonly number[];
+  /**
+   * A composition ended: the rows still show `text`, which `change` turned
+   * into the text after (the tab followed the composition without drawing).
+   */
+  composed?: { text: string; change: TextChange | null };
 }
 
 /** What the dispatch tells beside the delta. */

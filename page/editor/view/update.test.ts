@@ -96,6 +96,31 @@ describe("an edit", () => {
   });
 });
 
+describe("a composition's end", () => {
+  it.each([
+    { name: "within its row", composed: "one\ntwXo", rows: ["one", "twXo"] },
+    { name: "with a line break", composed: "one\ntw\nXo", rows: ["one", "tw", "Xo"] },
+  ])("draws the rows from the text they showed, $name", ({ composed, rows }) => {
+    const tab = addTab("one\ntwo", { selectionStart: 6, selectionEnd: 6 });
+    show(tab);
+    const shown = tab.text;
+    // The tab follows the composition without drawing.
+    edit(tab, 6, 6, composed.slice(6, composed.length - 1), composed.length - 1);
+    expect(rowTexts()).toEqual(["one", "two"]);
+    const change = { beforeStart: 6, beforeEnd: 6, nextStart: 6, nextEnd: composed.length - 1, removedText: "", insertedText: composed.slice(6, -1) };
+    dispatchEdit(
+      tab,
+      { changes: [], selection: [{ start: tab.selectionStart, end: tab.selectionEnd }], cause: "composition" },
+      { undo: "none", follow: { source: "input-line", composed: { text: shown, change } } },
+    );
+    // The caret's row is drawn on the next turn.
+    vi.advanceTimersByTime(1);
+    expect(rowTexts()).toEqual(rows);
+    expect(lineNumbersList().childElementCount).toBe(rows.length);
+    expect(editingState.inputLineStart).toBe(composed.lastIndexOf("\n") + 1);
+  });
+});
+
 describe("a selection", () => {
   it.each<{ name: string; view: SelectionView; start: number; end: number; inputLine: number | null }>([
     { name: "synchronised", view: "sync", start: 6, end: 6, inputLine: 4 },

@@ -12,6 +12,7 @@ import { activeModel } from "../model/editor-model";
 import { chooseRender, type RenderChoice } from "../model/render-choice";
 import { getActiveTab } from "../state";
 import type { EditorTab } from "../tab-record";
+import { lineCountChange, type TextChange } from "../text";
 import { adoptAreaEdit, setAreaDocumentSelection } from "../editing/area-window";
 import { scrollCaretIntoView } from "../editing/caret";
 import { editorTextArea, focusQuietly } from "../editing/dom";
@@ -25,7 +26,7 @@ import { renderLineNumbers, updateLineNumberMarks } from "./line-numbers";
 import { cancelDeferredRowRender } from "./deferred-render";
 import { cancelDeferredLineRender, cancelScheduledRender, scheduleCaretLineRender, scheduleRender } from "./render-schedule";
 import { renderChangedLines, renderLine, snapshotUnmatchedRows } from "./row-render";
-import { renderLineCountChange, renderPasteRows } from "./row-splice";
+import { renderLineCountChange, renderPasteRows, renderWrappedEditLine } from "./row-splice";
 import { followMultiCaretDispatches } from "./multi-caret-view";
 import { followSelectionDispatch } from "./selection-follow";
 import { getRenderedRowCount } from "./view-state";
@@ -45,9 +46,8 @@ function renderChoiceOf(delta: EditorDelta, notice: EditNotice): RenderChoice {
   return chooseRender(delta, { renderedRows: getRenderedRowCount(), lineCountBefore: notice.lineCountBefore, wrap: isWrapMode() });
 }
 
-/** Where an offset of the text before the delta lies in the text after. */
-function offsetAfter(delta: EditorDelta, offset: number): number {
-  const change = delta.change;
+/** Where an offset of the text before a change lies in the text after it. */
+function offsetAfter(change: TextChange | null, offset: number): number {
   if (!change || offset <= change.beforeStart) return offset;
   if (offset >= change.beforeEnd) return offset + change.nextEnd - change.beforeEnd;
   return change.nextStart;
@@ -58,7 +58,7 @@ function offsetAfter(delta: EditorDelta, offset: number): number {
  * behind its typing: once the rows follow the text after the edit, that row
  * is drawn again there (nothing is when the rows are drawn anew later).
  */
-function releaseInputLineAfter(delta: EditorDelta, rowsFollow: boolean): void {
+function releaseInputLineAfter(delta: EditorDelta, rowsFollow: boolean, change: TextChange | null = delta.change): void {
   const start = editingState.inputLineStart;
   if (start === null) return;
   editingState.inputLineRow = null;
@@ -66,7 +66,7 @@ function releaseInputLineAfter(delta: EditorDelta, rowsFollow: boolean): void {
     editingState.inputLineStart = null;
     return;
   }
-  editingState.inputLineStart = offsetAfter(delta, start);
+  editingState.inputLineStart = offsetAfter(change, start);
   releaseInputLine(delta.after.text);
 }
 
@@ -197,9 +197,37 @@ function followComposing(delta: EditorDelta, notice: EditNotice, follow: EditFol
   if (moved) releaseInputLineAfter(delta, false);
 }
 
+/**
+ * A composition ended: its rows are drawn from the text they showed, the
+ * input line laid over the caret and the caret's row drawn at once. Typed
+ * in #editor, the text area is written anew unless it holds the result.
+ */
+function followComposed(tab: EditorTab, delta: EditorDelta, notice: EditNotice, follow: EditFollow): void {
+  const after = delta.after.text;
+  const { text: shown, change } = follow.composed!;
+  const unmatched = snapshotUnmatchedRows(shown, after, change);
+  if (follow.source === "editor") {
+    if (!follow.typed || !adoptAreaEdit(after)) writeArea(delta);
+    if (isWrapMode()) renderWrappedEditLine(after);
+  }
+  if (change && lineCountChange(change) !== 0) {
+    const spliced = renderLineCountChange(shown, after);
+    releaseInputLineAfter(delta, spliced, change);
+    if (!spliced) scheduleRender(40, true, "document-change");
+  } else {
+    renderChangedLines(after, notice.commentRows, unmatched);
+  }
+  syncInputLineEditor(after, tab.selectionStart, tab.selectionEnd);
+  scheduleCaretLineRender(tab, 0);
+}
+
 function followEdit(tab: EditorTab, delta: EditorDelta, notice: EditNotice): void {
   const follow = notice.follow;
   if (!notice.active || !follow) return;
+  if (follow.composed) {
+    followComposed(tab, delta, notice, follow);
+    return;
+  }
   switch (follow.source) {
     case "command":
       followCommand(tab, delta, notice);
