@@ -15,35 +15,44 @@ export type BlockView = {
   headings: HTMLElement[];
   idElements: Element[];
   images: Element[];
+  /** Links by "#" (the footnote plugin's), and the elements already marked as links. */
+  hashLinks: HTMLElement[];
+  links: HTMLElement[];
 };
 
 type ArticleState = { blocks: BlockView[]; nodes: number };
 
 const articles = new WeakMap<HTMLElement, ArticleState>();
 
+/** Every element that one of the view's lists takes, in document order. */
+const OF_NOTE = "h1, h2, h3, h4, h5, h6, [id], [data-markdown-image], input.task-list-item-checkbox, a[href^='#'], [role='link']";
+const HEADING = /^H[1-6]$/;
+
+/** A new block's elements, gathered in one query per top-level node. */
 function createBlockView(block: RenderedBlock, parse: HTMLTemplateElement): BlockView {
   parse.innerHTML = block.html;
   const nodes = [...parse.content.childNodes];
-  const tasks: BlockView["tasks"] = [];
-  const headings: HTMLElement[] = [];
-  const idElements: Element[] = [];
-  const images: Element[] = [];
-  const collect = <T extends Element>(node: Element, selector: string, into: T[]): void => {
-    if (node.matches(selector)) into.push(node as T);
-    into.push(...node.querySelectorAll<T>(selector));
+  const view: BlockView = { key: block.key, nodes, tasks: [], headings: [], idElements: [], images: [], hashLinks: [], links: [] };
+  const note = (element: Element): void => {
+    const tag = element.tagName;
+    if (HEADING.test(tag)) view.headings.push(element as HTMLElement);
+    if (element.hasAttribute("id")) view.idElements.push(element);
+    if (element.hasAttribute("data-markdown-image")) view.images.push(element);
+    if (tag === "INPUT" && element.classList.contains("task-list-item-checkbox")) {
+      const box = element as HTMLInputElement;
+      const label = box.id ? (box.parentElement?.querySelector(`label[for="${box.id}"]`) ?? null) : null;
+      const offset = box.getAttribute(TASK_OFFSET);
+      view.tasks.push([box, offset === null ? null : Number(offset), label]);
+    }
+    if (tag === "A" && element.getAttribute("href")?.startsWith("#")) view.hashLinks.push(element as HTMLElement);
+    if (element.getAttribute("role") === "link") view.links.push(element as HTMLElement);
   };
   for (const node of nodes) {
     if (!(node instanceof Element)) continue;
-    collect(node, "h1, h2, h3, h4, h5, h6", headings);
-    collect(node, "[id]", idElements);
-    collect(node, "[data-markdown-image]", images);
-    for (const box of node.querySelectorAll<HTMLInputElement>("input.task-list-item-checkbox")) {
-      const label = box.id ? (box.parentElement?.querySelector(`label[for="${box.id}"]`) ?? null) : null;
-      const offset = box.getAttribute(TASK_OFFSET);
-      tasks.push([box, offset === null ? null : Number(offset), label]);
-    }
+    if (node.matches(OF_NOTE)) note(node);
+    for (const element of node.querySelectorAll(OF_NOTE)) note(element);
   }
-  return { key: block.key, nodes, tasks, headings, idElements, images };
+  return view;
 }
 
 /** The kept state, unless someone else changed the article's content since. */

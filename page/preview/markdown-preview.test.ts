@@ -98,6 +98,14 @@ describe("headings and the contents tree", () => {
     expect(outline.querySelector("#markdown-children-2")).not.toBeNull();
   });
 
+  it.each([
+    ["plain", "## Plain  words", "Plain  words"],
+    ["with math", "## Sum $x^2$ here", "Sum x2 here"],
+  ])("a heading's row shows its visible text: %s", (_name, source, row) => {
+    const { outline } = render(source);
+    expect(outline.querySelector(".markdown-outline-link")?.textContent).toBe(row);
+  });
+
   it("folds every parent when auto-expand is false and keeps hand folds when it is absent", () => {
     const text = "# A\n\n## B\n\n### C\n\n# D";
     const { folds } = render(text, { autoExpand: false });

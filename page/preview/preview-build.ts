@@ -46,16 +46,6 @@ function collectImages(views: readonly BlockView[]): Map<string, HTMLElement[]> 
   return images;
 }
 
-function viewElements(view: BlockView, selector: string): HTMLElement[] {
-  const found: HTMLElement[] = [];
-  for (const node of view.nodes) {
-    if (!(node instanceof HTMLElement)) continue;
-    if (node.matches(selector)) found.push(node);
-    found.push(...node.querySelectorAll<HTMLElement>(selector));
-  }
-  return found;
-}
-
 /** Where a preview is drawn and whom it tells: what the preview's caller gives. */
 export type PreviewTarget = {
   /** Receives the rendered document. */
@@ -114,12 +104,14 @@ export class PreviewBuild {
         });
       }
       // The footnote plugin's references and back-references link by "#".
-      for (const link of viewElements(view, "a[href^='#']")) {
+      const links = new Set(view.links);
+      for (const link of view.hashLinks) {
         const target = link.getAttribute("href")!;
         link.removeAttribute("href");
         applyLinkTarget((name, value) => link.setAttribute(name, value), target);
+        if (link.getAttribute("role") === "link") links.add(link);
       }
-      for (const link of viewElements(view, "[role='link']")) attachLinkActivation(link, handlers.targets);
+      for (const link of links) attachLinkActivation(link, handlers.targets);
     }
     const disabled = this.target.onToggleTask === undefined;
     for (const [box, offset] of view.tasks) if (offset !== null && box.disabled !== disabled) box.disabled = disabled;
