@@ -13,6 +13,7 @@ import {
   type LineDecoration,
 } from "./line-decorations";
 import { highlightCut, longLineHighlightLimit, renderPlainDecorated } from "./long-line-render";
+import { cellsBefore, chooseColumnSlice, columnWindowMinLength, type ColumnScreen, type ColumnSlice } from "./view/column-window";
 
 export { escapeHtml };
 export * from "./line-decorations";
@@ -22,6 +23,12 @@ export interface LineRenderContext {
   source?: HighlightSource;
   /** The theme's `editorBackground`, under which translucent swatches are judged. */
   editorBackground?: string | null;
+  /**
+   * The screen's columns and the cell width (none in wrap mode), asked only
+   * of a line too long to draw whole: it is drawn by the window of its
+   * columns around them.
+   */
+  screen?: () => (ColumnScreen & { charWidth: number }) | undefined;
 }
 
 const plainSource: HighlightSource = { language: null, text: null };
@@ -74,6 +81,9 @@ export function renderLineHtml(
   decorations: readonly LineDecoration[] = [],
   context: LineRenderContext = {},
 ): string {
+  const screen = line.length > columnWindowMinLength ? context.screen?.() : undefined;
+  const slice = screen ? chooseColumnSlice(line, screen) : null;
+  if (screen && slice) return renderColumnWindowHtml(line, slice, screen, lineStart, lineEnd, decorations, context);
   if (line.length <= longLineHighlightLimit && decorations.length <= highlightedDecorationLimit) {
     return renderHighlightedLineHtml(line, lineStart, lineEnd, decorations, context, true);
   }
@@ -83,6 +93,49 @@ export function renderLineHtml(
   const cut = highlightCut(line, all);
   if (cut >= line.length) return renderHighlightedLineHtml(line, 0, line.length, all, context, false, lineStart);
   return renderSplitLineHtml(line, cut, all, context, lineStart);
+}
+
+/**
+ * The lead of a line drawn by a window of its columns: as wide as the cells
+ * before the window, carrying the window's line offsets.
+ */
+export function columnWindowLeadHtml(line: string, slice: ColumnSlice, tabSize: number, charWidth: number): string {
+  const width = cellsBefore(line, slice.start, tabSize) * charWidth;
+  return `<span class="column-window-lead" data-window-start="${slice.start}" data-window-end="${slice.end}" style="width:${px(width)}px"></span>`;
+}
+
+/**
+ * A line too long to draw whole: the lead, then the window's part, drawn as
+ * a line's head is when the window starts the line, else as plain text with
+ * its decorations' classes (highlighting is given up so far into a line).
+ */
+function renderColumnWindowHtml(
+  line: string,
+  slice: ColumnSlice,
+  screen: ColumnScreen & { charWidth: number },
+  lineStart: number,
+  lineEnd: number,
+  decorations: readonly LineDecoration[],
+  context: LineRenderContext,
+): string {
+  const { screen: _screen, ...whole } = context;
+  const lead = columnWindowLeadHtml(line, slice, screen.tabSize, screen.charWidth);
+  const part = line.slice(slice.start, slice.end);
+  const partStart = lineStart + slice.start;
+  const own = clipDecorationsToLine(decorations, lineStart, lineEnd);
+  const trailing = findTrailingWhitespace(line).map((range) => ({ ...range, className: "empty-whitespace" }));
+  // In offsets of the part; a point decoration at the window's end belongs to the next window, unless the line ends there.
+  const pointEnd = slice.end === line.length ? part.length : part.length - 1;
+  const inPart = [...own, ...trailing]
+    .map((decoration) => ({ ...decoration, start: decoration.start - slice.start, end: decoration.end - slice.start }))
+    .filter((decoration) =>
+      isPointDecoration(decoration) ? decoration.start >= 0 && decoration.start <= pointEnd : decoration.end > 0 && decoration.start < part.length,
+    );
+  if (slice.start === 0) {
+    const cut = highlightCut(part, inPart);
+    return lead + (cut > 0 ? renderSplitLineHtml(part, cut, inPart, whole, partStart) : renderPlainDecorated(part, inPart));
+  }
+  return lead + (renderPlainDecorated(part, inPart) || " ");
 }
 
 /**

@@ -18,6 +18,7 @@ import {
 } from "./area-window";
 import { documentScroller, editorTextArea } from "./dom";
 import type { TextReplacement } from "../model/apply-edit";
+import { columnWindowMaxSelection } from "../view/column-window";
 
 const applied = (text: string, change: TextReplacement): string => text.slice(0, change.start) + change.text + text.slice(change.end);
 
@@ -195,5 +196,47 @@ describe("a selection reaching past the held lines", () => {
     expect(areaHoldsTextAt(start, "漢", length - 1)).toBe(false);
     expect(readAreaSelection()).toEqual({ start: before.length + 2, end: before.length + 2 });
     expect(adoptAreaEdit(`${before}漢字${longText.slice(end)}`)).toBe(false);
+  });
+});
+
+describe("a one-line document too long to hold whole", () => {
+  const line = "var a=[1,{b:'x'}];/* c */".repeat(40000);
+
+  it.each([
+    ["at the start", 0],
+    ["in the middle", 500000],
+    ["at the end", line.length],
+  ])("holds a window around the caret %s, and offsets map both ways", (_name, caret) => {
+    writeAreaText(line, 0, caret);
+    const editor = editorTextArea();
+    expect(editor.value.length).toBeLessThan(columnWindowMaxSelection);
+    expect(holdsWholeDocument()).toBe(false);
+    const area = toAreaOffset(caret);
+    expect(toDocumentOffset(area)).toBe(caret);
+    expect(line.slice(toDocumentOffset(0), toDocumentOffset(editor.value.length))).toBe(editor.value);
+    expect(placedRows()).toEqual({ above: 0, held: 1, below: 0 });
+  });
+
+  it("keeps a selection reaching past the window, and a native edit inside it is exact", () => {
+    writeAreaText(line, 0, 500000);
+    setAreaDocumentSelection(10, 500000, "forward");
+    expect(readAreaSelection()).toEqual({ start: 10, end: 500000 });
+    writeAreaText(line, 0, 500000);
+    setAreaDocumentSelection(500000, 500000);
+    const editor = editorTextArea();
+    const area = toAreaOffset(500000);
+    editor.setRangeText("Q", area, area, "end");
+    const change = areaInputChange({ start: 500000, end: 500000 }, "Q");
+    const edited = applied(line, change);
+    expect(edited).toBe(`${line.slice(0, 500000)}Q${line.slice(500000)}`);
+    expect(adoptAreaEdit(edited)).toBe(true);
+    expect(readAreaSelection()).toEqual({ start: 500001, end: 500001 });
+  });
+
+  it("holds the lines whole once the document has more than one line", () => {
+    writeAreaText(line, 0, 100);
+    expect(adoptAreaEdit(`${line}\nmore`)).toBe(false);
+    writeAreaText(`${line}\nmore`, 0, 100);
+    expect(holdsWholeDocument()).toBe(true);
   });
 });

@@ -9,7 +9,11 @@
 // are document offsets moved to what it holds; every reader and writer of
 // its value or selection goes through here. A selection reaching past what it holds is
 // kept here and shown clamped (the part past the held lines is off screen);
-// keys that extend it keep its anchor.
+// keys that extend it keep its anchor. Of a document that is one very long
+// line (no wrap) it holds only a window of columns around the caret,
+// shifted by a text indent to where that window stands on the cell grid
+// (see view/column-window.ts). A document of more lines holds its lines
+// whole, so native caret moves between lines find them.
 import { cssNumber } from "../css-number";
 import { linesOf } from "../model/editor-model";
 import type { LineLookup } from "../model/line-index";
@@ -22,6 +26,9 @@ import { replaceAllChange, type SelectionRange, type TextReplacement } from "../
 import { changeFromInput } from "./input-change";
 import type { SelectionDirection } from "./selection";
 import { anchorWrapView, chooseWrapSpan, wrapLineTop, wrapScreenLines, wrapSpanServes, wrapStandIns } from "../view/wrap-layout";
+import { cellsBefore, chooseColumnSlice, columnWindowMaxSelection, sliceHoldsSelection } from "../view/column-window";
+import { screenColumns } from "../view/column-screen";
+import { getActiveTab } from "../state";
 
 interface HeldText {
   /** The document text the held part was cut from. */
@@ -42,9 +49,11 @@ interface HeldText {
    * lines: the rows around it no longer match the document's lines.
    */
   reshaped: boolean;
+  /** True when it holds a window of columns of one very long line. */
+  windowed: boolean;
 }
 
-const nothingHeld = (): HeldText => ({ source: "", start: 0, end: 0, span: { firstLine: 1, lastLine: 1 }, lead: 0, trail: 0, standInRows: 0, wrap: false, reshaped: false });
+const nothingHeld = (): HeldText => ({ source: "", start: 0, end: 0, span: { firstLine: 1, lastLine: 1 }, lead: 0, trail: 0, standInRows: 0, wrap: false, reshaped: false, windowed: false });
 let held: HeldText = nothingHeld();
 
 interface ClampedSelection {
@@ -248,6 +257,32 @@ function heldRows(): number | null {
   return held.wrap ? null : held.span.lastLine - held.span.firstLine + 1 + held.standInRows;
 }
 
+/** The window to hold of a document that is one line too long to hold whole, around `caret` (the screen's start without one). */
+function lineWindow(text: string, caret: number | null): { start: number; end: number; indent: number } | null {
+  // A lightweight tab's text is what `#editor` shows: it stays whole.
+  if (text.length <= columnWindowMaxSelection || getActiveTab()?.lightweightMode || linesOf(text).lineCount !== 1) return null;
+  const screen = screenColumns();
+  const slice = screen && chooseColumnSlice(text, screen, caret === null ? null : Math.min(Math.max(caret, 0), text.length), true);
+  if (!screen || !slice) return null;
+  return { ...slice, indent: cellsBefore(text, slice.start, screen.tabSize) * screen.charWidth };
+}
+
+function setTextIndent(editor: HTMLTextAreaElement, px: number): void {
+  const value = px > 0 ? `${px}px` : "";
+  if (editor.style.textIndent !== value) editor.style.textIndent = value;
+}
+
+/** Writes a window of a one-line document into `#editor`. */
+function writeLineWindow(editor: HTMLTextAreaElement, text: string, window: NonNullable<ReturnType<typeof lineWindow>>): void {
+  const span = { firstLine: 1, lastLine: 1 };
+  held = { source: text, start: window.start, end: window.end, span, lead: 0, trail: 0, standInRows: 0, wrap: false, reshaped: false, windowed: true };
+  clampedSelection = null;
+  const value = text.slice(window.start, window.end);
+  setTextIndent(editor, window.indent);
+  if (editor.value !== value) editor.value = value;
+  placeArea({ rowsAbove: 0, rowsBelow: 0, rows: 1 });
+}
+
 /**
  * Writes `text` into `#editor`: whole when short, else the lines around the
  * screen at `scrollTop` (the current one by default) and around `caret`
@@ -263,11 +298,17 @@ export function writeAreaText(text: string, scrollTop?: number, caret: number | 
   const span = wrap ? chooseWrapSpan(lines.lineCount, needed) : chooseAreaSpan(lines.lineCount, needed);
   const start = lines.lineStart(span.firstLine);
   const end = span.lastLine >= lines.lineCount ? text.length : lines.lineEnd(span.lastLine);
+  const window = wrap ? null : lineWindow(text, caret);
+  if (window) {
+    writeLineWindow(editor, text, window);
+    return;
+  }
+  setTextIndent(editor, 0);
   const whole = start === 0 && end === text.length;
   const around = whole ? { above: "", below: "", rowsAbove: 0, rowsBelow: 0 } : standInsAround(text, span, wrap);
   const { above, below } = around;
   const standInRows = (above ? 1 : 0) + (below ? 1 : 0);
-  held = { source: text, start, end, span, lead: above.length, trail: below.length, standInRows, wrap, reshaped: false };
+  held = { source: text, start, end, span, lead: above.length, trail: below.length, standInRows, wrap, reshaped: false, windowed: false };
   clampedSelection = null;
   const value = whole ? text : above + text.slice(start, end) + below;
   if (editor.value !== value) {
@@ -322,13 +363,20 @@ export function areaHoldsSelection(text: string, start: number, end: number): bo
   if (holdsWholeDocument()) return true;
   const low = Math.min(start, end);
   const high = Math.max(start, end);
+  if (held.windowed) return low >= held.start && high <= held.end;
   return (low >= held.start || held.start === 0) && (high <= held.end || held.end === text.length);
+}
+
+/** A held window of a one-line document serves `offset` when it holds it with room for a key to move. */
+function heldWindowServes(text: string, offset: number): boolean {
+  return linesOf(text).lineCount === 1 && sliceHoldsSelection(text, { start: held.start, end: held.start + heldLength() }, offset, offset, offset);
 }
 
 /** True when `#editor` holds the line of `offset` and enough lines around it for a key to move within them. */
 export function areaHoldsLinesAround(text: string, offset: number): boolean {
   if (held.source !== text) return false;
   if (holdsWholeDocument()) return true;
+  if (held.windowed) return heldWindowServes(text, offset);
   const line = lineOfOffset(text, offset);
   const needed = { firstLine: line, lastLine: line };
   const lineCount = linesOf(text).lineCount;
@@ -348,6 +396,8 @@ export function forgetAreaText(): void {
  */
 export function adoptAreaEdit(text: string): boolean {
   if (held.reshaped) return false;
+  // A window holds a one-line document only.
+  if (held.windowed && linesOf(text).lineCount !== 1) return false;
   if (holdsWholeDocument() || held.source === "") {
     held = { ...nothingHeld(), source: text, end: text.length, span: { firstLine: 1, lastLine: linesOf(text).lineCount }, wrap: held.wrap };
   } else {

@@ -1,11 +1,13 @@
 // Keeping the caret in view and the caret jumps by command.
 import { editorHooks } from "../hooks";
 import { dispatchNoMultiCarets } from "../model/selection-dispatch";
-import { getHorizontalScroll, setHorizontalScroll, sizeHorizontalScrollbar, syncEditorScroll, syncLineNumberScroll } from "../view/scroll-sync";
+import { setHorizontalScroll, sizeHorizontalScrollbar, syncEditorScroll, syncLineNumberScroll } from "../view/scroll-sync";
+import { getHorizontalScroll } from "../view/horizontal-scroll";
 import { getRowGeometry } from "../view/line-numbers";
 import { clamp, getLineRangeAt } from "../text";
 import { linesOf } from "../model/editor-model";
 import { documentScroller, editorTextArea, focusQuietly } from "./dom";
+import { windowedCaretX } from "../view/input-line";
 import { flushEditorMirror } from "./mirror";
 import { getTextRightPadding, measureLineX, readEditorMetrics } from "./metrics";
 import { getEditorSelection, setDocumentSelection } from "./selection";
@@ -48,12 +50,14 @@ export function scrollCaretIntoView(text: string, offset: number, row?: number |
   if (!isWrapMode()) {
     const at = clamp(offset, 0, text.length);
     const line = getLineRangeAt(text, at);
-    const x = metrics.paddingLeft + measureLineX(text.slice(line.start, line.end), at - line.start, style);
+    const windowedX = windowedCaretX(text, line, at, style);
+    const windowed = windowedX !== null;
+    const x = metrics.paddingLeft + (windowedX ?? measureLineX(text.slice(line.start, line.end), at - line.start, style));
     const scroll = getHorizontalScroll();
     const viewWidth = editor.clientWidth;
     if (x > scroll + viewWidth - rightPadding - caretRightMargin) {
-      // The scroll range is measured on #editor, which must hold the longer line first.
-      flushEditorMirror();
+      // The scroll range is measured on #editor, which must hold the longer line first (a windowed line counts whole without it).
+      if (!windowed) flushEditorMirror();
       sizeHorizontalScrollbar();
       setHorizontalScroll(Math.max(0, x - viewWidth + rightPadding + caretRightMargin));
       scrolled = true;

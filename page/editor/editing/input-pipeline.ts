@@ -173,19 +173,22 @@ export function spliceInputLineEdit(event: InputEvent): void {
   const composing = isCompositionInput(event);
   const oldText = tab.text;
   const line = model.lineRangeAt(clamp(lineStartOffset, 0, oldText.length));
-  const lineEdit = { start: line.start, end: line.end, text: input.value };
-  let newText = oldText.slice(0, line.start) + input.value + oldText.slice(line.end);
-  let selectionStart = line.start + input.selectionStart;
-  let selectionEnd = line.start + input.selectionEnd;
+  // What the input line held of its line before the input: the line, or a window of a very long one.
+  const partEnd = clamp(editingState.inputLineEnd ?? line.end, line.start, line.end);
+  const part = { start: clamp(lineStartOffset, line.start, partEnd), end: partEnd };
+  const lineEdit = { start: part.start, end: part.end, text: input.value };
+  let newText = oldText.slice(0, part.start) + input.value + oldText.slice(part.end);
+  let selectionStart = part.start + input.selectionStart;
+  let selectionEnd = part.start + input.selectionEnd;
   let snapshot = editingState.pendingEditSnapshot;
   if (!snapshot && !composing && newText !== oldText) {
-    snapshot = rebuildSnapshot(oldText, newText, line.start, selectionStart, event.inputType);
+    snapshot = rebuildSnapshot(oldText, newText, part.start, selectionStart, event.inputType);
   }
   const change =
     snapshot && snapshot.beforeText === oldText
       ? computeEditDelta(oldText, newText, snapshot.beforeStart, snapshot.beforeEnd, event.inputType)
       : null;
-  const cleanup = applyTypingCleanup(newText, selectionStart, selectionEnd, event, neighbourLinesWindow(model, oldText, line, input.value));
+  const cleanup = applyTypingCleanup(newText, selectionStart, selectionEnd, event, neighbourLinesWindow(model, oldText, part, input.value));
   ({ text: newText, selectionStart, selectionEnd } = cleanup);
 
   const composed = composing || input.dataset.composing === "true";
@@ -197,6 +200,8 @@ export function spliceInputLineEdit(event: InputEvent): void {
   }
   // The input line shows the typed line; a composition is recorded and drawn when it ends.
   const typed = !cleanup.changed;
+  // A window now ends where its edited text does (the view placing the input line again, or a composition's next input, starts from it).
+  if (editingState.inputLineEnd !== null) editingState.inputLineEnd = part.start + input.value.length;
   dispatchEdit(
     tab,
     {

@@ -157,12 +157,14 @@ function runInputLineKey(event: KeyboardEvent, lineStart: number, text: string):
     moveInputLineCaret(lineStart - 1, shift);
     return true;
   }
+  // Of a very long line the input line holds a window: its line's ends are not its own.
+  const line = getLineRangeAt(text, lineStart);
   if (key === "ArrowRight" && collapsed && input.selectionEnd === lineLength && plain) {
-    moveInputLineCaret(lineStart + lineLength + 1, shift);
+    moveInputLineCaret(lineStart + lineLength + (lineStart + lineLength === line.end ? 1 : 0), shift);
     return true;
   }
   if ((key === "Home" || key === "End") && plain) {
-    moveInputLineCaret(key === "Home" ? lineStart : lineStart + lineLength, shift);
+    moveInputLineCaret(key === "Home" ? line.start : line.end, shift);
     return true;
   }
   if (!many && key === "Backspace" && collapsed && input.selectionStart === 0 && lineStart > 0) {

@@ -2,7 +2,8 @@
 // Registered once by the frame and never removed.
 import { el } from "../../ui";
 import { clearMultiCursor } from "../tools/multi-caret-dom";
-import { getHorizontalScroll, setHorizontalScroll, syncEditorScroll, syncLineNumberScroll } from "../view/scroll-sync";
+import { setHorizontalScroll, syncEditorScroll, syncLineNumberScroll } from "../view/scroll-sync";
+import { getHorizontalScroll } from "../view/horizontal-scroll";
 import { scrollCaretIntoView } from "./caret";
 import {
   handleEditorCompositionEnd,

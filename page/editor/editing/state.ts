@@ -20,8 +20,16 @@ export interface MultiCompositionState extends EditSnapshot {
 }
 
 export const editingState = {
-  /** Document offset where the input line's line starts; null while it is not placed. */
+  /**
+   * Document offset where the input line's text starts; null while it is
+   * not placed. That is its line's start, but for a very long line, of
+   * which the input line holds a window of columns around the caret.
+   */
   inputLineStart: null as number | null,
+  /** Of a window, the document offset where the input line's text ended as it was placed or last edited; null when it holds its whole line. */
+  inputLineEnd: null as number | null,
+  /** The px on the cell grid before the input line's window (0 when it holds its whole line). */
+  inputLineShift: 0,
   /** 1-based row of that line, kept while the input line stays on it. */
   inputLineRow: null as number | null,
   /** The document selection last placed into or read out of the input line. */

@@ -28,6 +28,8 @@ export interface DrawnRows {
   textPosition(element: Node, offset: number): { node: Text; offset: number };
   /** How far the drawn text stands scrolled sideways. */
   horizontalScroll(): number;
+  /** The window [start, end) of its line that a drawn row or the editing line shows of a very long line, or null when it shows the whole line. */
+  columnWindow(element: Element): { start: number; end: number } | null;
 }
 
 let drawnRows: DrawnRows | null = null;
@@ -117,6 +119,13 @@ export function findColumnAtX(element: Element, length: number, x: number): numb
 export function inputLineOffsetAtX(x: number, lineStart: number | null = editingState.inputLineStart): number | null {
   const layer = el("editing-line-layer");
   if (!getActiveTab() || lineStart === null || layer.hidden || lineStart !== editingState.inputLineStart) return null;
+  const window = drawn().columnWindow(layer);
+  if (window) {
+    // A very long line: the layer draws a window of it, the input line holds another.
+    const text = getActiveTab()!.text;
+    const line = getLineRangeAt(text, Math.min(lineStart, text.length));
+    return line.start + snapToCodePoint(text.slice(line.start, line.end), window.start + findColumnAtX(layer, window.end - window.start, x));
+  }
   const line = inputLineEditor().value;
   return lineStart + snapToCodePoint(line, findColumnAtX(layer, line.length, x));
 }
@@ -175,7 +184,8 @@ function offsetOnScrolledRow(text: string, x: number, y: number): number | null 
   if (!element) return null;
   const line = lineOfRow(text, index + 1);
   if (line.text.length === 0) return line.start;
-  return line.start + snapToCodePoint(line.text, findColumnAtX(element, line.text.length, x));
+  const window = drawn().columnWindow(element) ?? { start: 0, end: line.text.length };
+  return line.start + snapToCodePoint(line.text, window.start + findColumnAtX(element, window.end - window.start, x));
 }
 
 /**
@@ -201,7 +211,9 @@ function offsetOfCaretPosition(text: string, position: CaretPosition): number | 
   before.setStart(row, 0);
   before.setEnd(node, clamp(offset, 0, (node as Text).length));
   const line = lineOfRow(text, index + 1);
-  return line.start + snapToCodePoint(line.text, clamp(before.toString().length, 0, line.text.length));
+  // A very long line's row draws a window of it.
+  const shift = drawn().columnWindow(row as Element)?.start ?? 0;
+  return line.start + snapToCodePoint(line.text, clamp(shift + before.toString().length, 0, line.text.length));
 }
 
 /** The web view's hit test with only the highlight layer taking pointer events; settings restored in every case. */

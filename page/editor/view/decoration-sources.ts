@@ -23,6 +23,7 @@ import { getActiveTab } from "../state";
 import { cssNumber } from "../css-number";
 import { textPaddingTop } from "../editing/metrics";
 import { documentScroller } from "../editing/dom";
+import { screenColumns } from "./column-screen";
 
 /** Where wrap mode's rows are, from the heights held for every line (measured where drawn, estimated elsewhere). */
 function wrappedRowGeometry(text: string, paddingTop: number): WrappedRowGeometry {
@@ -132,5 +133,6 @@ export function lineRenderContext(text: string): LineRenderContext {
   return {
     source: { language: getHighlightLanguage(getActiveTab()), text },
     editorBackground: settingsState.themeColors?.editorBackground ?? null,
+    screen: () => screenColumns(),
   };
 }

@@ -17,7 +17,8 @@ import { editingState } from "../editing/state";
 import { isEditorFocused } from "../focus";
 import { applyHighlightLayerWidth } from "./layer-width";
 import { cancelDeferredLineRender, cancelScheduledRender } from "./render-schedule";
-import { getHorizontalScroll, setHorizontalScroll, syncEditorScroll, syncLineNumberScroll } from "./scroll-sync";
+import { setHorizontalScroll, syncEditorScroll, syncLineNumberScroll } from "./scroll-sync";
+import { getHorizontalScroll } from "./horizontal-scroll";
 import { getActiveTab } from "../state";
 import { onEditorFocusReturn } from "../tools/focus-memory";
 

@@ -5,7 +5,8 @@
 import { el } from "../../ui";
 import { isEditorFocused } from "../focus";
 import { renderLineWhitespaceMarks } from "../line-render";
-import { getHorizontalScroll, sizeHorizontalScrollbar, syncEditorScroll } from "./scroll-sync";
+import { sizeHorizontalScrollbar, syncEditorScroll } from "./scroll-sync";
+import { getHorizontalScroll } from "./horizontal-scroll";
 import { getRowGeometry, updateLineNumberMarks } from "./line-numbers";
 import { measureCharWidth } from "./measure";
 import { hideEditingLine, renderEditingLine, type EditingLineFrame } from "./editing-line";
@@ -21,6 +22,10 @@ import { isWrapMode } from "../editing/settings-access";
 import { editingState, inputLineInset } from "../editing/state";
 import { getActiveTab } from "../state";
 import { cssNumber } from "../css-number";
+import { cellsBefore, chooseInputSlice, columnWindowMinLength, sliceHoldsSelection } from "./column-window";
+import { cellTabSize, screenColumns } from "./column-screen";
+import { lineCells } from "./wrap-heights";
+import { redrawColumnWindows } from "./column-redraw";
 
 function whitespaceLayer(): HTMLElement {
   return el("input-line-whitespace-layer");
@@ -65,7 +70,7 @@ export function placeInputLineHorizontally(style: CSSStyleDeclaration = editorSt
   const inputScroll = known ? known.input : input.scrollLeft;
   const x = isWrapMode()
     ? paddingLeft - inputLineInset
-    : paddingLeft - inputLineInset - (known ? known.editor : getHorizontalScroll()) + inputScroll;
+    : paddingLeft - inputLineInset - (known ? known.editor : getHorizontalScroll() - editingState.inputLineShift) + inputScroll;
   input.style.left = `${x}px`;
   const layer = whitespaceLayer();
   layer.style.left = `${x + inputLineInset}px`;
@@ -122,7 +127,7 @@ export function renderInputLineSelection(start?: number, end?: number): void {
   const scroll = getHorizontalScroll();
   const paneWidth = editorPane().clientWidth;
   const xOf = (offset: number): number =>
-    clamp(paddingLeft - scroll + measureLineX(input.value, offset, style), 0, paneWidth);
+    clamp(paddingLeft - scroll + editingState.inputLineShift + measureLineX(input.value, offset, style), 0, paneWidth);
   const left = xOf(Math.min(from, to));
   const right = xOf(Math.max(from, to));
   if (right <= left) {
@@ -177,17 +182,58 @@ export function isInputLineShowing(text: string, start: number, end: number): bo
   );
 }
 
+/** Where the line the input line was placed on starts (a window's line found in `text`), or null. */
+function placedLineStart(text: string): number | null {
+  const placed = editingState.inputLineStart;
+  if (placed === null || editingState.inputLineEnd === null) return placed;
+  return getLineRangeAt(text, Math.min(placed, text.length)).start;
+}
+
 /** Draws the line the input line left in the highlight layer again. */
 function redrawLeftLine(text: string, lineStart: number): void {
   const previous = editingState.inputLineStart;
-  if (previous !== null && previous !== lineStart) {
+  if (previous !== null && placedLineStart(text) !== lineStart) {
     renderLine(text, Math.min(previous, text.length), editingState.inputLineRow);
     editingState.inputLineRow = null;
   }
 }
 
+/** What the input line holds of its line: document offsets and the px on the cell grid before it. */
+interface InputLinePart {
+  start: number;
+  end: number;
+  shift: number;
+}
+
+const wholeLine = (lineStart: number, lineText: string): InputLinePart => ({ start: lineStart, end: lineStart + lineText.length, shift: 0 });
+
 /**
- * Places the input line on `row` holding `lineText` (steps shared by every
+ * What the input line holds of the line at `lineStart` for the selection
+ * [lo, hi] with its caret at `caret`: the whole line, or of a very long
+ * one a window of columns around the caret (the one it holds, while that
+ * still suits); null when the selection is too wide for a window.
+ */
+function inputLinePart(text: string, lineStart: number, lineText: string, lo: number, hi: number, caret: number, style: CSSStyleDeclaration): InputLinePart | null {
+  const screen = lineText.length > columnWindowMinLength ? screenColumns(style) : undefined;
+  if (!screen) return wholeLine(lineStart, lineText);
+  const input = inputLineEditor();
+  const placed = editingState.inputLineStart;
+  const [low, high, at] = [lo - lineStart, hi - lineStart, caret - lineStart];
+  const shiftOf = (start: number): number => cellsBefore(lineText, start, screen.tabSize) * screen.charWidth;
+  if (placed !== null && !input.hidden && placed >= lineStart && placed - lineStart + input.value.length <= lineText.length) {
+    const kept = { start: placed - lineStart, end: placed - lineStart + input.value.length };
+    if (sliceHoldsSelection(lineText, kept, low, high, at) && lineText.slice(kept.start, kept.end) === input.value) {
+      return { start: placed, end: placed + input.value.length, shift: shiftOf(kept.start) };
+    }
+  }
+  const slice = chooseInputSlice(lineText, screen, low, high, at);
+  if (slice === "too-wide") return null;
+  if (!slice) return wholeLine(lineStart, lineText);
+  return { start: lineStart + slice.start, end: lineStart + slice.end, shift: shiftOf(slice.start) };
+}
+
+/**
+ * Places the input line on `row` holding `part` of `lineText` (steps shared by every
  * placement). Everything it needs of the page's style and geometry is read
  * before it writes anything, so a keystroke lays out the page once here.
  * Answers the scroll it knows (see `KnownScroll`) for the steps after it.
@@ -198,7 +244,9 @@ function layInputLine(
   lineStart: number,
   row: number,
   style: CSSStyleDeclaration,
+  part: InputLinePart = wholeLine(lineStart, lineText),
 ): KnownScroll | undefined {
+  const partText = part.start === lineStart && part.end === lineStart + lineText.length ? lineText : text.slice(part.start, part.end);
   const editor = editorTextArea();
   const input = inputLineEditor();
   const metrics = readEditorMetrics(style);
@@ -214,17 +262,20 @@ function layInputLine(
   const known: KnownScroll | undefined =
     !wrap &&
     editorScroll === 0 &&
+    part.shift === 0 &&
     !input.hidden &&
-    input.value === lineText &&
+    input.value === partText &&
     input.style.width === widthCss &&
     input.scrollLeft === 0 &&
     input.scrollWidth <= input.clientWidth
       ? { paddingLeft: metrics.paddingLeft, editor: 0, input: 0 }
       : undefined;
-  editingState.inputLineStart = lineStart;
+  editingState.inputLineStart = part.start;
+  editingState.inputLineEnd = partText === lineText ? null : part.end;
+  editingState.inputLineShift = part.shift;
   editingState.inputLineRow = row;
   input.hidden = false;
-  if (input.value !== lineText) input.value = lineText;
+  if (input.value !== partText) input.value = partText;
   let top = metrics.paddingTop + (row - 1) * metrics.lineHeight - scrollTop;
   let height = metrics.lineHeight;
   input.style.left = `${metrics.paddingLeft - inputLineInset}px`;
@@ -239,11 +290,11 @@ function layInputLine(
   input.style.top = `${top}px`;
   input.style.height = `${height}px`;
   input.style.minHeight = `${height}px`;
-  if (!known) input.scrollLeft = getHorizontalScroll();
+  if (!known) input.scrollLeft = Math.max(0, getHorizontalScroll() - part.shift);
   placeInputLineHorizontally(style, known);
   const frame: EditingLineFrame = { ...metrics, lineHeightCss: lineHeight, scrollTop, editorWidth, horizontalScroll: editorScroll, charWidth };
   renderEditingLine(text, lineText, lineStart, lineStart + lineText.length, row, style, frame);
-  renderInputLineWhitespace(lineText, style, Math.round(width), lineHeight, known);
+  renderInputLineWhitespace(partText, style, Math.round(width), lineHeight, known);
   return known;
 }
 
@@ -301,16 +352,20 @@ export function syncInputLineEditor(text: string, selectionStart?: number, selec
     hideInputLineEditor();
     return;
   }
-  redrawLeftLine(text, line.start);
   const style = editorStyle();
-  const row =
-    editingState.inputLineStart === line.start && editingState.inputLineRow !== null
-      ? editingState.inputLineRow
-      : linesOf(text).lineAt(line.start);
   const direction = directionFor(lo, hi);
+  const lineText = text.slice(line.start, line.end);
+  const part = inputLinePart(text, line.start, lineText, lo, hi, direction === "backward" ? lo : hi, style);
+  if (!part) {
+    hideInputLineEditor();
+    return;
+  }
+  const sameLine = placedLineStart(text) === line.start;
+  redrawLeftLine(text, line.start);
+  const row = sameLine && editingState.inputLineRow !== null ? editingState.inputLineRow : linesOf(text).lineAt(line.start);
   const input = inputLineEditor();
-  let known = layInputLine(text, text.slice(line.start, line.end), line.start, row, style);
-  setAreaSelection(input, lo - line.start, hi - line.start, direction);
+  let known = layInputLine(text, lineText, line.start, row, style, part);
+  setAreaSelection(input, lo - part.start, hi - part.start, direction);
   editingState.inputLineSelection = { start: lo, end: hi };
   // Moving the focus would end a composition that runs in #editor.
   if (isEditorFocused() && document.activeElement !== input && editorTextArea().dataset.composing !== "true") {
@@ -319,7 +374,7 @@ export function syncInputLineEditor(text: string, selectionStart?: number, selec
     known = undefined;
   }
   placeInputLineHorizontally(style, known);
-  renderInputLineSelection(lo - line.start, hi - line.start);
+  renderInputLineSelection(lo - part.start, hi - part.start);
   laidOut = { text, start, end, focused: isEditorFocused(), holdsFocus: document.activeElement === input };
 }
 
@@ -350,6 +405,8 @@ export function hideInputLineEditor(): void {
   layer.hidden = true;
   layer.textContent = "";
   editingState.inputLineStart = null;
+  editingState.inputLineEnd = null;
+  editingState.inputLineShift = 0;
   editingState.inputLineRow = null;
   editingState.inputLineSelection = null;
 }
@@ -362,6 +419,8 @@ export function releaseInputLine(text: string): void {
   const lineStart = getLineRangeAt(text, clamp(start, 0, text.length)).start;
   renderLine(text, lineStart, lineStart === start ? editingState.inputLineRow : null);
   editingState.inputLineStart = null;
+  editingState.inputLineEnd = null;
+  editingState.inputLineShift = 0;
   editingState.inputLineRow = null;
 }
 
@@ -377,6 +436,8 @@ export function renderCaretLineNow(text: string): void {
 /** After a horizontal scroll: the editing line and the input line follow, then every layer. */
 export function syncHorizontalOverlays(): void {
   sizeHorizontalScrollbar();
+  const tab = getActiveTab();
+  if (tab && !tab.lightweightMode) redrawColumnWindows(tab.text);
   const area = editorTextArea();
   const editingLine = el("editing-line-layer");
   if (!editingLine.hidden) {
@@ -384,10 +445,25 @@ export function syncHorizontalOverlays(): void {
   }
   const inputLine = el<HTMLTextAreaElement>("input-line-editor");
   if (!inputLine.hidden) {
-    inputLine.scrollLeft = getHorizontalScroll();
+    inputLine.scrollLeft = Math.max(0, getHorizontalScroll() - editingState.inputLineShift);
     placeInputLineHorizontally();
     refreshInputLineSelection();
     scheduleInputLineSelectionRefresh();
   }
   syncEditorScroll();
+}
+
+/**
+ * The caret's x from the text start in a line drawn by a window of its
+ * columns (null for a line drawn whole): measured in the input line's
+ * window when that holds it, else on the cell grid.
+ */
+export function windowedCaretX(text: string, line: { start: number; end: number }, at: number, style: CSSStyleDeclaration): number | null {
+  if (line.end - line.start <= columnWindowMinLength) return null;
+  const from = editingState.inputLineStart;
+  const input = inputLineEditor();
+  if (from !== null && !input.hidden && from >= line.start && at >= from && at <= from + input.value.length) {
+    return editingState.inputLineShift + measureLineX(input.value, at - from, style);
+  }
+  return lineCells(text, line.start, at, cellTabSize(style)) * measureCharWidth(style);
 }

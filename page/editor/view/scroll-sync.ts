@@ -8,23 +8,18 @@ import { isWrapMode } from "../editing/settings-access";
 import { highlightLayer, lineNumbersList } from "./view-state";
 import { cssNumber } from "../css-number";
 import { documentScroller } from "../editing/dom";
+import { getHorizontalScroll, ownScrollbar, usesOwnScrollbar } from "./horizontal-scroll";
+import { getActiveTab } from "../state";
+import { linesOf } from "../model/editor-model";
+import { columnWindowMinLength } from "./column-window";
+import { lineCells } from "./wrap-heights";
+import { measureCharWidth } from "./measure";
+import { cellTabSize } from "./column-screen";
 
 const horizontalMeasure = { text: null as string | null, key: "" };
 
 function editor(): HTMLTextAreaElement {
   return el<HTMLTextAreaElement>("editor");
-}
-
-function ownScrollbar(): HTMLElement {
-  return el("editor-horizontal-scrollbar");
-}
-
-function usesOwnScrollbar(): boolean {
-  return !isWrapMode() && !ownScrollbar().hidden;
-}
-
-export function getHorizontalScroll(): number {
-  return usesOwnScrollbar() ? ownScrollbar().scrollLeft : editor().scrollLeft;
 }
 
 /** The text area never scrolls past its own content, even when the bar stands in the buffer beyond it. */
@@ -49,6 +44,22 @@ export function forgetHorizontalMeasure(): void {
   horizontalMeasure.key = "";
 }
 
+/**
+ * The width on the cell grid of the active document's longest line when it
+ * is drawn by a window of its columns (0 otherwise): the scroll range takes
+ * it whole whether or not `#editor` holds all of it yet.
+ */
+function columnWindowedWidth(style: CSSStyleDeclaration, textPadding: number): number {
+  const text = getActiveTab()?.text;
+  if (!text || text.length <= columnWindowMinLength) return 0;
+  const lines = linesOf(text);
+  const longest = lines.longestLine();
+  const start = lines.lineStart(longest);
+  const end = lines.lineEnd(longest);
+  if (end - start <= columnWindowMinLength) return 0;
+  return Math.ceil(cssNumber(style.paddingLeft, 0) + lineCells(text, start, end, cellTabSize(style)) * measureCharWidth(style) + textPadding);
+}
+
 /** Measures the text width and shows the own scroll bar only when the text overflows; skipped when nothing it depends on changed. */
 export function sizeHorizontalScrollbar(): void {
   const area = editor();
@@ -57,7 +68,8 @@ export function sizeHorizontalScrollbar(): void {
   const buffer = getComputedStyle(sentinel).paddingRight;
   const textPadding = cssNumber(getComputedStyle(document.documentElement).getPropertyValue("--editor-text-padding"), 20);
   const wrap = isWrapMode();
-  const key = [wrap, area.clientWidth, style.fontFamily, style.fontSize, style.fontWeight, style.letterSpacing, style.tabSize, textPadding, buffer].join("|");
+  const windowed = wrap ? 0 : columnWindowedWidth(style, textPadding);
+  const key = [wrap, area.clientWidth, style.fontFamily, style.fontSize, style.fontWeight, style.letterSpacing, style.tabSize, textPadding, buffer, windowed].join("|");
   const text = area.value;
   if (text === horizontalMeasure.text && key === horizontalMeasure.key) return;
   const remembered = getHorizontalScroll();
@@ -72,7 +84,7 @@ export function sizeHorizontalScrollbar(): void {
     delete sentinel.dataset.bufferWidth;
   } else {
     sentinel.hidden = false;
-    const measured = area.scrollWidth;
+    const measured = Math.max(area.scrollWidth, windowed);
     const overflowing = measured > area.clientWidth + 0.5;
     const bufferWidth = overflowing ? cssNumber(buffer, 0) : 0;
     sentinel.style.width = `${measured}px`;

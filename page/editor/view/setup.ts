@@ -9,7 +9,8 @@ import { hideEditingLine } from "./editing-line";
 import { answerHitTests } from "../tools/hit-test-dom";
 import { findTextPosition } from "./measure";
 import { lineOfElement, rowElement } from "./row-window";
-import { getHorizontalScroll } from "./scroll-sync";
+import { getHorizontalScroll } from "./horizontal-scroll";
+import { drawnColumnWindow } from "./column-redraw";
 import { highlightLayer } from "./view-state";
 import { installViewUpdate } from "./update";
 import { initSharedTabView as mountSharedTabView } from "./tab-views";
@@ -37,5 +38,6 @@ export function initSharedTabView(targets: TabViewTargets): void {
     lineOf: lineOfElement,
     textPosition: findTextPosition,
     horizontalScroll: getHorizontalScroll,
+    columnWindow: drawnColumnWindow,
   });
 }

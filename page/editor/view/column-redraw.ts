@@ -1,0 +1,44 @@
+// Sideways scrolling moves the windows of very long lines: a drawn row or
+// the editing line whose window of columns no longer covers the screen
+// (with a margin) is drawn again around the screen.
+import { el } from "../../ui";
+import { linesOf } from "../model/editor-model";
+import { screenColumns } from "./column-screen";
+import { sliceServesScreen, type ColumnScreen, type ColumnSlice } from "./column-window";
+import { renderCaretLine } from "./editing-line";
+import { renderLine } from "./row-render";
+import { lineOfElement } from "./row-window";
+import { highlightLayer } from "./view-state";
+import { getActiveTab } from "../state";
+
+/** The window a drawn lead stands before. */
+function leadSlice(lead: HTMLElement): ColumnSlice {
+  return { start: Number(lead.dataset.windowStart), end: Number(lead.dataset.windowEnd) };
+}
+
+function servesScreen(text: string, line: number, lead: HTMLElement, screen: ColumnScreen): boolean {
+  const lines = linesOf(text);
+  if (line > lines.lineCount) return false;
+  return sliceServesScreen(text.slice(lines.lineStart(line), lines.lineEnd(line)), leadSlice(lead), screen);
+}
+
+/** Draws again the windowed rows of `text` (and its editing line) that the screen has left. */
+export function redrawColumnWindows(text: string): void {
+  const screen = screenColumns();
+  if (!screen) return;
+  const lines = linesOf(text);
+  for (const lead of highlightLayer().querySelectorAll<HTMLElement>(".syntax-line > .column-window-lead")) {
+    const line = lineOfElement(lead.parentElement!);
+    if (line !== null && !servesScreen(text, line, lead, screen)) renderLine(text, lines.lineStart(line), line);
+  }
+  const editingLine = el("editing-line-layer");
+  const lead = editingLine.hidden ? null : editingLine.querySelector<HTMLElement>(":scope > .column-window-lead");
+  const tab = getActiveTab();
+  if (lead && tab && !servesScreen(text, lines.lineAt(tab.selectionEnd), lead, screen)) renderCaretLine(text);
+}
+
+/** The window of its line that a drawn row or the editing line shows, or null when it shows the whole line. */
+export function drawnColumnWindow(element: Element): ColumnSlice | null {
+  const lead = element.querySelector<HTMLElement>(":scope > .column-window-lead");
+  return lead ? leadSlice(lead) : null;
+}
