@@ -9,7 +9,8 @@
 //
 //   xvfb-run -a dbus-run-session --config-file=e2e/dbus-session.conf -- node bench/large-documents.mjs [runs] [open|many|quick|lines]
 // "quick" leaves out the 50 MiB file (minutes on a busy machine); "lines" runs
-// only the 5,000- and 10,000-line files.
+// only the 5,000- and 10,000-line files; "scroll" only the 1 MiB file, with
+// 30 pages down and the page's own script per page.
 import { mkdirSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { editorBinary, makeProfile, startEditor, waitFor, waitWithin } from "../e2e/harness.mjs";
@@ -112,13 +113,28 @@ const OPEN_SCRIPT = `
   };
   requestAnimationFrame(check);`;
 
-/** Scrolls one page down and resolves the time to the frame after the one that drew it. */
+/**
+ * Scrolls one page down and resolves {painted, script}: the ms to the frame
+ * after the one that drew it, and the ms the page's scroll listeners ran
+ * (from a capture listener of the window, which runs first, to a listener
+ * of the scroller added after the page's).
+ */
 const SCROLL_SCRIPT = `
   const done = arguments[0];
   const scroller = document.getElementById("editor-scroller");
+  let began = 0;
+  let script = 0;
+  const before = () => (began = performance.now());
+  const after = () => (script += performance.now() - began);
+  window.addEventListener("scroll", before, true);
+  scroller.addEventListener("scroll", after);
   const started = performance.now();
   scroller.scrollTop += scroller.clientHeight;
-  requestAnimationFrame(() => requestAnimationFrame(() => done(performance.now() - started)));`;
+  requestAnimationFrame(() => requestAnimationFrame(() => {
+    window.removeEventListener("scroll", before, true);
+    scroller.removeEventListener("scroll", after);
+    done({ painted: performance.now() - started, script });
+  }));`;
 
 async function benchOpen() {
   const cases = [
@@ -129,11 +145,14 @@ async function benchOpen() {
     { name: "50 MiB, lightweight", bytes: 50 * MiB, choice: "large-file-light" },
   ]
     .filter((entry) => only !== "quick" || entry.bytes < 50 * MiB)
-    .filter((entry) => only !== "lines" || entry.lines !== undefined);
+    .filter((entry) => only !== "lines" || entry.lines !== undefined)
+    .filter((entry) => only !== "scroll" || entry.bytes === 1 * MiB);
+  const pages = only === "scroll" ? 30 : 10;
   for (const { name, bytes, lines, choice, scroll } of cases) {
     const editable = [];
     const painted = [];
     const scrolls = [];
+    const scrollScripts = [];
     const pss = [];
     for (let run = 0; run < runs; run += 1) {
       const profile = makeProfile();
@@ -150,7 +169,13 @@ async function benchOpen() {
         painted.push(result.painted);
         if (scroll) {
           await driver.executeScript("document.getElementById('editor-scroller').scrollTop = 0");
-          for (let page = 0; page < 10; page += 1) scrolls.push(await driver.executeAsyncScript(SCROLL_SCRIPT));
+          // The first screen's deferred work (highlighting, the minimap) settles first.
+          await new Promise((resolve) => setTimeout(resolve, 1500));
+          for (let page = 0; page < pages; page += 1) {
+            const { painted: time, script } = await driver.executeAsyncScript(SCROLL_SCRIPT);
+            scrolls.push(time);
+            scrollScripts.push(script);
+          }
         }
         await new Promise((resolve) => setTimeout(resolve, 1500));
         pss.push(pssMb(editorTree(profile)));
@@ -161,7 +186,10 @@ async function benchOpen() {
     }
     console.log(`open ${name}: request to editable ${format(editable)}; to painted ${format(painted)}`);
     console.log(`  PSS of the editor's processes with it open: ${pss.map((value) => `${value.toFixed(0)} MB`).join(", ")}`);
-    if (scroll) console.log(`  one page of scrolling, to the next painted frame: ${format(scrolls)}`);
+    if (scroll) {
+      console.log(`  one page down, to the painted frame: ${format(scrolls)}`);
+      console.log(`  one page down, the page's scroll script: ${format(scrollScripts)}`);
+    }
   }
 }
 
@@ -197,4 +225,4 @@ async function benchManyFiles() {
 
 console.log(`runs: ${runs}`);
 if (only !== "many") await benchOpen();
-if (only !== "open" && only !== "lines") await benchManyFiles();
+if (only !== "open" && only !== "lines" && only !== "scroll") await benchManyFiles();

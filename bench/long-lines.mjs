@@ -6,7 +6,8 @@
 // gap between animation frames while it ran, beside the 100 ms target.
 // Figures only: nothing here fails on speed.
 //
-//   xvfb-run -a dbus-run-session --config-file=e2e/dbus-session.conf -- node bench/long-lines.mjs [keys]
+//   xvfb-run -a dbus-run-session --config-file=e2e/dbus-session.conf -- node bench/long-lines.mjs [keys] [long]
+// "long" runs only the 200,000-line file.
 // With NEBRI_BENCH_SMOKE=1 the inputs are 50 KB lines and a 20,000-line file.
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
@@ -16,6 +17,7 @@ import { bigInputs, longLines, openFileScript, readFrameGaps, shownLength, start
 import { chord } from "../e2e/editor-input.mjs";
 
 const keys = Number(process.argv[2] ?? 4);
+const onlyLongFile = process.argv[3] === "long";
 const smoke = process.env.NEBRI_BENCH_SMOKE === "1";
 const lineBytes = smoke ? 50000 : 300000;
 const longFileRows = smoke ? 20000 : 200000;
@@ -80,7 +82,7 @@ const inputs = [
   { name: "one-line.js", label: `${smoke ? "50 KB" : "1 MB"} one-line script`, text: longLines(smoke ? 50000 : 1000000)[0].text },
   ...longLines(lineBytes).slice(1),
 ];
-for (const { name, label, text } of inputs) {
+for (const { name, label, text } of onlyLongFile ? [] : inputs) {
   await withFile(name, text, async (driver, path) => {
     print(`open ${label} (${text.length} characters)`, await open(driver, path, text.length));
     print(`scroll sideways in ${label}`, await scrollSideways(driver));
