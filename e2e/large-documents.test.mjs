@@ -163,6 +163,66 @@ describe("large documents in the real window", () => {
     assert.ok(minimapRows < 14000, `the minimap draws part of the document: ${minimapRows}`);
   });
 
+  test("a page of scrolling at a time: the rows on screen are drawn in the scroll's own frame and show their lines; the rows around them and the text area follow", async () => {
+    await showTab("big.js");
+    await scrollToLine(1);
+    const bigLines = bigText.split("\n");
+    // Read in the animation frame of the scroll, after its scroll event: what that frame paints.
+    const PAGE_DOWN = `
+      const done = arguments[0];
+      const scroller = document.getElementById("editor-scroller");
+      const editor = document.getElementById("editor");
+      scroller.scrollTop += scroller.clientHeight;
+      requestAnimationFrame(() => {
+        const rowHeight = parseFloat(getComputedStyle(editor).lineHeight);
+        const top = Math.max(0, scroller.scrollTop - parseFloat(getComputedStyle(editor).paddingTop));
+        const first = Math.floor(top / rowHeight) + 1;
+        const last = Math.floor((top + scroller.clientHeight - 1) / rowHeight) + 1;
+        const rows = [];
+        for (let line = first; line <= last; line += 1) {
+          rows.push([line, document.querySelector('#highlight-layer > [data-line="' + line + '"]')?.textContent ?? null,
+            document.querySelector('#line-numbers > [data-line="' + line + '"]') !== null]);
+        }
+        done({ first, last, rows });
+      });`;
+    let screen = null;
+    for (let page = 0; page < 12; page += 1) {
+      screen = await driver().executeAsyncScript(PAGE_DOWN);
+      for (const [line, text, numbered] of screen.rows) {
+        if (line > bigLines.length) continue;
+        assert.equal(text, bigLines[line - 1], `page ${page + 1}: row ${line} as its scroll was painted`);
+        assert.ok(numbered, `page ${page + 1}: row ${line} has its number`);
+      }
+    }
+    // After the frames that follow, rows below and above the screen are drawn
+    // too, and the text area holds the lines on screen.
+    const { first, last } = screen;
+    await waitFor(
+      driver(),
+      `const drawn = (line) => document.querySelector('#highlight-layer > [data-line="' + line + '"]') !== null;
+       return drawn(arguments[0] - 20) && drawn(arguments[1] + 20) ? true : null`,
+      first,
+      last,
+    );
+    const area = await waitFor(
+      driver(),
+      `const value = document.getElementById("editor").value;
+       return value.includes(arguments[0]) && value.includes(arguments[1]) ? value : null`,
+      bigLines[first - 1],
+      bigLines[last - 1],
+    );
+    assert.ok(area.length < bigText.length / 4, `the text area holds part of the document: ${area.length} characters`);
+    const shown = await driver().executeScript(
+      `return { rows: [...document.querySelectorAll("#highlight-layer > [data-line]")].map((row) => [Number(row.dataset.line), row.textContent]),
+        numbers: [...document.querySelectorAll("#line-numbers > [data-line]")].map((row) => Number(row.dataset.line)),
+        minimap: [...document.querySelectorAll("#minimap-content > [data-line]")].map((row) => [Number(row.dataset.line), row.textContent]) }`,
+    );
+    for (const [line, text] of shown.rows) assert.equal(text, bigLines[line - 1], `row ${line}`);
+    assert.deepEqual(shown.numbers, shown.rows.map(([line]) => line), "the gutter numbers the drawn rows");
+    assert.ok(shown.minimap.some(([line]) => line === first), "the minimap draws the rows on screen");
+    for (const [line, text] of shown.minimap) assert.equal(text, bigLines[line - 1], `minimap row ${line}`);
+  });
+
   test("a block comment opened on the first line colours a row 10,000 lines below", async () => {
     await showTab("comment.js");
     await scrollToLine(10001);

@@ -24,6 +24,7 @@ import { getActiveTab } from "../state";
 import { followScreenWithArea } from "../editing/mirror";
 import { documentScroller } from "../editing/dom";
 import { settleAreaScroll } from "../editing/area-place";
+import { afterPaint } from "./after-paint";
 
 function editor(): HTMLTextAreaElement {
   return el<HTMLTextAreaElement>("editor");
@@ -41,20 +42,28 @@ function followScrollWithOverlays(): void {
   if (!el("suggest-panel").hidden) editorHooks.positionSuggestPanel(getEditorSelection());
 }
 
+/**
+ * Without wrapping, `#editor` takes the lines of the new screen after the
+ * scroll's frame is painted (writing it lays out every line it holds): the
+ * drawn rows show the text meanwhile. A pointer over the text brings it at once.
+ */
+const areaFollow = afterPaint(followScreenWithArea);
+
 function onEditorScroll(): void {
   if (viewState.tabSwitchInProgress) {
     syncLineNumberScroll();
     syncEditorScroll();
     return;
   }
-  followScreenWithArea();
+  // Wrap mode draws the lines #editor holds: it takes them at once.
+  if (isWrapMode()) followScreenWithArea();
+  else areaFollow.request();
   const tab = getActiveTab();
   if (tab) {
     tab.scrollTop = documentScroller().scrollTop;
     tab.scrollLeft = getHorizontalScroll();
     tellViewUpdate("moved");
   }
-  syncLineNumberScroll();
   syncEditorScroll();
   followScrollWithOverlays();
   scheduleTransientDecorationRefresh();
@@ -131,6 +140,9 @@ export function registerViewportListeners(): void {
   // Using the bar does not hand the focus back to the editor afterwards.
   bar.addEventListener("pointerdown", () => forgetSavedEditorFocus());
   bar.addEventListener("scroll", onOwnScrollbarScroll);
+  // Before a press picks its place in #editor, #editor holds the screen's lines.
+  documentScroller().addEventListener("pointermove", () => areaFollow.flush(), { passive: true });
+  documentScroller().addEventListener("pointerdown", () => areaFollow.flush(), { capture: true });
   const content = el("minimap-scroll-content");
   content.addEventListener("pointerdown", startMinimapDrag);
   content.addEventListener("pointermove", moveMinimapDrag);

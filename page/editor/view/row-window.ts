@@ -6,7 +6,7 @@
 // drawn rows keeps the scroll geometry of the whole document.
 import { el } from "../../ui";
 import { HeightIndex } from "./height-index";
-import { nextDrawnRange, rowsToDraw, type RowRange, type ViewportMetrics } from "./visible-rows";
+import { nextDrawnRange, rowsOnScreen, rowsToDraw, type RowRange, type ViewportMetrics } from "./visible-rows";
 import { isWrapMode } from "../editing/settings-access";
 import { highlightLayer } from "./view-state";
 import { cssNumber } from "../css-number";
@@ -71,6 +71,12 @@ export function wantedRange(rows: number, current: RowRange | null = null): RowR
   const index = new HeightIndex(rows, metrics.rowHeight);
   if (current && current.last > rows) current = null;
   return current ? nextDrawnRange(current, index, metrics) : rowsToDraw(index, metrics);
+}
+
+/** The rows on screen now of a view of `rows` lines without wrapping. */
+export function rowsOnScreenNow(rows: number): RowRange {
+  const metrics = viewportMetrics();
+  return rowsOnScreen(new HeightIndex(rows, metrics.rowHeight), metrics);
 }
 
 function wrapRange(rows: number): RowRange {

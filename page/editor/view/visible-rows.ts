@@ -62,3 +62,49 @@ export function nextDrawnRange(
   if (current && containsRange(current, needed) && current.last <= index.rows) return current;
   return rowsToDraw(index, view, margin);
 }
+
+/** True when both ranges hold the same rows. */
+export function sameRange(a: RowRange | null, b: RowRange | null): boolean {
+  return a === b || (a !== null && b !== null && a.first === b.first && a.last === b.last);
+}
+
+/**
+ * The rows to hold at once after a scroll from `current` toward `target`
+ * (which holds `screen`): the rows of `current` that `target` keeps, grown
+ * just enough to cover the screen; the screen alone when they do not meet.
+ * The rest of `target` comes later (`growToward`).
+ */
+export function coverScreen(current: RowRange, screen: RowRange, target: RowRange): RowRange {
+  const kept = { first: Math.max(current.first, target.first), last: Math.min(current.last, target.last) };
+  if (kept.first > kept.last || kept.last + 1 < screen.first || screen.last + 1 < kept.first) return { ...screen };
+  return { first: Math.min(kept.first, screen.first), last: Math.max(kept.last, screen.last) };
+}
+
+/**
+ * One step from `current` toward `target`: the rows `target` leaves out go,
+ * and at most `count` rows are added, first on the side the screen is
+ * nearer to (where the view is going), then on the other.
+ */
+export function growToward(current: RowRange, target: RowRange, screen: RowRange, count: number): RowRange {
+  const kept = coverScreen(current, screen, target);
+  let budget = Math.max(0, count);
+  let { first, last } = kept;
+  const growAfter = () => {
+    const added = Math.min(budget, target.last - last);
+    last += Math.max(0, added);
+    budget -= Math.max(0, added);
+  };
+  const growBefore = () => {
+    const added = Math.min(budget, first - target.first);
+    first -= Math.max(0, added);
+    budget -= Math.max(0, added);
+  };
+  if (kept.last - screen.last <= screen.first - kept.first) {
+    growAfter();
+    growBefore();
+  } else {
+    growBefore();
+    growAfter();
+  }
+  return { first, last };
+}

@@ -7,8 +7,9 @@ import { linesOf } from "../model/editor-model";
 import { decorationsOfRows, lineRenderContext } from "./decoration-sources";
 import { drawGutterRows } from "./gutter-window";
 import { measureCharWidth } from "./measure";
-import { applyWindowPadding, drawnRangeOf, drawnRowSpace, reconcileRows, wantedRange } from "./row-window";
-import type { RowRange } from "./visible-rows";
+import { applyWindowPadding, drawnRangeOf, drawnRowSpace, reconcileRows, rowsOnScreenNow, wantedRange } from "./row-window";
+import { containsRange, coverScreen, growToward, sameRange, type RowRange } from "./visible-rows";
+import { afterPaint } from "./after-paint";
 import { highlightLayer } from "./view-state";
 import { getActiveTab } from "../state";
 import { escapeHtml } from "../line-render";
@@ -95,7 +96,41 @@ export function drawPlainWindow(text: string, keep = false, range: RowRange = wa
   if (isWrapMode()) measureWrappedRows(text, fresh);
 }
 
-/** After a scroll: moves the window when the rows on screen left it. */
+/** Script time one frame after a scroll may give to the rows that come into the window. */
+const windowFillBudgetMs = 4;
+/** Rows drawn at a time while the window grows. */
+const windowFillBatch = 6;
+
+/**
+ * Grows the window toward the rows wanted around the screen, a few rows at
+ * a time for at most `windowFillBudgetMs`, and asks for another frame while
+ * rows are missing. Only without wrapping (wrap mode draws what `#editor`
+ * holds, at once). The screen is read once: reading it again would lay out
+ * the rows just drawn.
+ */
+function fillWindow(): void {
+  const tab = getActiveTab();
+  if (!tab || tab.lightweightMode || isWrapMode()) return;
+  const rows = linesOf(tab.text).lineCount;
+  const target = wantedRange(rows);
+  const screen = rowsOnScreenNow(rows);
+  const started = performance.now();
+  for (;;) {
+    const current = drawnRangeOf(highlightLayer());
+    if (!current || current.last > rows || sameRange(current, target)) return;
+    drawWindow(tab.text, growToward(current, target, screen, windowFillBatch));
+    if (performance.now() - started >= windowFillBudgetMs) break;
+  }
+  windowFill.request();
+}
+
+const windowFill = afterPaint(fillWindow);
+
+/**
+ * After a scroll: moves the window when the rows on screen left it. Without
+ * wrapping only the rows on screen that are not drawn are drawn at once;
+ * the margin around them follows after the frame is painted.
+ */
 export function refreshDrawnWindow(): boolean {
   const tab = getActiveTab();
   if (!tab) return false;
@@ -104,12 +139,22 @@ export function refreshDrawnWindow(): boolean {
   if (!current) return false;
   const rows = linesOf(tab.text).lineCount;
   const next = wantedRange(rows, current);
-  if (next.first === current.first && next.last === current.last) {
+  if (sameRange(next, current)) {
     // A view drawn for other heights (a restored tab view): its rows are measured for these.
     if (isWrapMode() && hasUnmeasuredRows(tab.text, current.first, current.last)) measureWrappedRows(tab.text, []);
     return false;
   }
-  if (tab.lightweightMode) drawPlainWindow(tab.text, true, next);
-  else drawWindow(tab.text, next);
+  if (tab.lightweightMode) {
+    drawPlainWindow(tab.text, true, next);
+    return true;
+  }
+  if (isWrapMode() || current.last > rows) {
+    drawWindow(tab.text, next);
+    return true;
+  }
+  windowFill.request();
+  const screen = rowsOnScreenNow(rows);
+  if (containsRange(current, screen)) return false;
+  drawWindow(tab.text, coverScreen(current, screen, next));
   return true;
 }
