@@ -9,7 +9,6 @@ const { mocksNamed, withStubs } = await vi.hoisted(() => import("../../test-supp
 // and the undo history are checked. The subsystems above the editor are not
 // connected (its hooks do nothing).
 vi.mock("../tools/focus-memory", withStubs(mocksNamed(["restoreEditorFocus"])));
-vi.mock("../tools/mouse-selection-dom", withStubs({ isMouseSelectionActive: vi.fn(() => false) }));
 vi.mock(
   "../tools/multi-caret-dom",
   withStubs({
