@@ -80,7 +80,10 @@ describe("a preview built in slices", () => {
   it("a newer text replaces an unfinished run, keeps the blocks it placed, and ends as a fresh render", async () => {
     const target = place();
     const first = startMarkdownPreview(TEXT, { ...target, onToggleTask: () => {} }, { slice: 0 });
-    await vi.waitFor(() => expect(target.documentElement.querySelector("ul")).not.toBeNull());
+    // One task at a time, so the run is caught between its list and its last heading
+    // whatever the machine's speed (a poll on a timer could find it finished).
+    while (!target.documentElement.querySelector("ul")) await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(target.documentElement.querySelector("h2:last-of-type")?.textContent).not.toBe("Last");
     const title = target.documentElement.querySelector("h1");
     first.cancel();
     const edited = TEXT.replace("- [x] two", "- [x] two\n- [ ] three").replace("## Last", "## Final");
