@@ -70,6 +70,18 @@ export function onDocumentEdit(listener: EditListener): () => void {
   return listeners.add(listener);
 }
 
+const viewFollowers = new ListenerList<Parameters<EditListener>>();
+
+/**
+ * Subscribes the view's own following of every edit, told before the other
+ * subscribers whenever they subscribed: the view settles the edit's drawing
+ * first (giving way to nothing a subscriber then asks of it, such as a render
+ * for findings the edit made stale). Answers the unsubscribe.
+ */
+export function followEditsInView(listener: EditListener): () => void {
+  return viewFollowers.add(listener);
+}
+
 /** The document and selection an undo entry goes back to. */
 export interface UndoBase {
   text: string;
@@ -161,6 +173,7 @@ export function dispatchEdit(tab: EditorTab, edit: Edit, options: DispatchOption
   }
   model.lastCommentRows = commentRows;
   const notice: EditNotice = { active, wide, lineCountBefore, commentRows, follow: options.follow ?? null };
+  viewFollowers.tell(tab, delta, notice);
   listeners.tell(tab, delta, notice);
   return { delta, wide, commentRows };
 }

@@ -12,7 +12,7 @@ import { editingState } from "../editing/state";
 import { tellViewUpdate } from "../hooks";
 import { collectDocumentDecorations } from "../line-render";
 import type { EditorDelta } from "../model/apply-edit";
-import { onDocumentEdit } from "../model/dispatch";
+import { followEditsInView } from "../model/dispatch";
 import { existingModelOf, linesOf, modelOf, type MultiComposition } from "../model/editor-model";
 import { onSelectionDispatch } from "../model/selection-dispatch";
 import { getActiveTab } from "../state";
@@ -96,7 +96,7 @@ let following = false;
 export function followMultiCaretDispatches(): void {
   if (following) return;
   following = true;
-  onDocumentEdit((tab, delta) => {
+  followEditsInView((tab, delta) => {
     if (delta.cause === "multi-caret" && tab === getActiveTab()) followMultiCaretEdit(tab, delta);
   });
   onSelectionDispatch((tab, update) => {

@@ -2,7 +2,7 @@
 // edit or selection, and what is left alone without a follow.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { el } from "../../ui";
-import { dispatchEdit, type EditFollow } from "../model/dispatch";
+import { dispatchEdit, onDocumentEdit, type EditFollow } from "../model/dispatch";
 import { dispatchSelection, type SelectionView } from "../model/selection-dispatch";
 import { editorState } from "../state";
 import type { EditorTab } from "../tab-record";
@@ -12,7 +12,7 @@ import { writeAreaText } from "../editing/area-window";
 import { renderDocument } from "./document-render";
 import { syncInputLineEditor } from "./input-line";
 import { renderLineNumbers } from "./line-numbers";
-import { cancelScheduledRender, pendingRenderReason } from "./render-schedule";
+import { cancelScheduledRender, pendingRenderReason, scheduleRender } from "./render-schedule";
 import { highlightLayer, lineNumbersList } from "./view-state";
 
 const area = () => el<HTMLTextAreaElement>("editor");
@@ -33,7 +33,16 @@ function edit(tab: EditorTab, start: number, end: number, text: string, caret: n
   dispatchEdit(tab, { changes: [{ start, end, text }], selection: [{ start: caret, end: caret }], cause: "replace" }, { undo: "none", follow });
 }
 
+// A subsystem above the editor subscribed before the view was set up, as the
+// page's start connects them, and asks for a render in an edit it is told of
+// (the language tools, whose findings an edit makes stale).
+let askRenderInEdit = false;
+onDocumentEdit(() => {
+  if (askRenderInEdit) scheduleRender(0, false, "diagnostics-change");
+});
+
 beforeEach(() => {
+  askRenderInEdit = false;
   vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "requestAnimationFrame", "cancelAnimationFrame", "performance"] });
   mountViewTestPage();
   editingState.inputLineStart = null;
@@ -47,6 +56,17 @@ afterEach(() => {
 });
 
 describe("an edit", () => {
+  it.each([{ source: "input-line" as const }, { source: "editor" as const }])(
+    "typed ($source) leaves a render a subscriber asked for in the same edit",
+    ({ source }) => {
+      const tab = addTab("one\ntwo", { selectionStart: 5, selectionEnd: 5 });
+      show(tab);
+      askRenderInEdit = true;
+      edit(tab, 5, 5, "x", 6, { source });
+      expect(pendingRenderReason()).toBe("diagnostics-change");
+    },
+  );
+
   it.each([
     { name: "within a row", start: 4, end: 7, text: "TWO", rows: ["one", "TWO", "three"] },
     { name: "adding rows", start: 7, end: 7, text: "\nmore", rows: ["one", "two", "more", "three"] },

@@ -7,7 +7,7 @@
 import { el } from "../../ui";
 import { editorHooks, tellViewUpdate } from "../hooks";
 import type { EditorDelta } from "../model/apply-edit";
-import { onDocumentEdit, type EditFollow, type EditNotice } from "../model/dispatch";
+import { followEditsInView, type EditFollow, type EditNotice } from "../model/dispatch";
 import { activeModel } from "../model/editor-model";
 import { chooseRender, type RenderChoice } from "../model/render-choice";
 import { getActiveTab } from "../state";
@@ -261,7 +261,7 @@ let installed = false;
 export function installViewUpdate(): void {
   if (installed) return;
   installed = true;
-  onDocumentEdit(followEdit);
+  followEditsInView(followEdit);
   followMultiCaretDispatches();
   followSelectionDispatch();
 }
