@@ -8,57 +8,16 @@
 // the empty tab it is compared with. Figures only: nothing here fails on speed.
 //
 //   xvfb-run -a dbus-run-session --config-file=e2e/dbus-session.conf -- node bench/keystroke.mjs [keys]
-import { mkdirSync, writeFileSync } from "node:fs";
-import { join } from "node:path";
 import { Key } from "selenium-webdriver";
-import { makeProfile, startEditor, waitFor, waitWithin } from "../e2e/harness.mjs";
+import { waitFor } from "../e2e/harness.mjs";
 import { LARGE_LINE_COUNT, sourceLines } from "./source-text.mjs";
+import { SMALL_LINE_COUNT, installKeystrokeProbe, ms, openTypingFiles, placeCaretInLine, typeAndReport } from "./keystroke-probe.mjs";
 
 const keys = Number(process.argv[2] ?? 40);
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-const percentile = (values, p) => [...values].sort((a, b) => a - b)[Math.min(values.length - 1, Math.floor(values.length * p))];
-const ms = (value) => `${value.toFixed(1)} ms`;
-
-const profile = makeProfile();
-const work = join(profile.root, "work");
-mkdirSync(work);
 const lineCount = LARGE_LINE_COUNT;
-const smallLineCount = 200;
-writeFileSync(join(work, "small.js"), `${sourceLines(smallLineCount)}\n`);
-writeFileSync(join(work, "large.js"), `${sourceLines(lineCount)}\n`);
-const { driver, stop } = await startEditor(profile, { args: [join(work, "small.js"), join(work, "large.js")] });
+const { profile, driver, stop, tabNamed } = await openTypingFiles();
 const areaData = (key) => driver.executeScript("return document.querySelector('.editor-area').dataset[arguments[0]]", key);
-const tabNamed = async (name) => {
-  const tab = await driver.executeScript(
-    "return [...document.querySelectorAll('#tab-list .tab')].find((tab) => tab.querySelector('.tab-title')?.textContent === arguments[0]) ?? null",
-    name,
-  );
-  if (!tab) throw new Error(`no tab ${name}`);
-  return tab;
-};
-
-// The page's own script per keystroke: from the window's capture listener to
-// its bubble listener of `beforeinput` and of `input`, summed. What the web
-// view does between the two (inserting the text, laying out the text area)
-// is left out; layout forced inside the handlers is in.
-await driver.executeScript(`
-  window.__keystrokes = [];
-  window.__scriptTimes = [];
-  let pressed = 0;
-  let script = 0;
-  let began = 0;
-  document.addEventListener("keydown", () => { pressed = performance.now(); script = 0; }, true);
-  for (const type of ["beforeinput", "input"]) {
-    window.addEventListener(type, () => (began = performance.now()), true);
-    window.addEventListener(type, () => {
-      script += performance.now() - began;
-      if (type !== "input") return;
-      window.__scriptTimes.push(script);
-      const start = pressed;
-      // The frame after the one that drew the edit has been painted.
-      requestAnimationFrame(() => requestAnimationFrame((painted) => window.__keystrokes.push(painted - start)));
-    });
-  }`);
+await installKeystrokeProbe(driver);
 
 /** Script text: the line count of the document the view draws (the drawn window's last line and the rows after it). */
 const drawnDocumentRows = `(() => {
@@ -73,42 +32,15 @@ const drawnDocumentRows = `(() => {
 async function measureKeystrokes(rows) {
   const line = Math.floor(rows / 2) + 1;
   await waitFor(driver, `return ${drawnDocumentRows} === ${rows + 1}`);
-  // The input line may hold the focus and its own caret from the start; the
-  // caret is placed until it sticks.
-  const placeCaret = `
-    const editor = document.getElementById("editor");
-    const offset = editor.value.indexOf("const value${line}");
-    document.getElementById("input-line-editor").blur();
-    editor.focus();
-    editor.setSelectionRange(offset, offset);
-    document.getElementById("editor-scroller").scrollTop = ${line} * parseFloat(getComputedStyle(editor).lineHeight) - 200;
-    editor.dispatchEvent(new Event("select"));`;
-  const caretPlaced = `const input = document.getElementById("input-line-editor");
-    return document.activeElement === input && input.value.startsWith("  const value${line} ") || null`;
-  for (let attempt = 0; attempt < 10; attempt += 1) {
-    await driver.executeScript(placeCaret);
-    if (await waitWithin(driver, 1000, caretPlaced).catch(() => null)) break;
-  }
-  await waitFor(driver, caretPlaced);
-  await driver.executeScript("window.__keystrokes = []; window.__scriptTimes = [];");
-  for (let index = 0; index < keys; index += 1) {
-    await driver.actions().sendKeys(index % 2 === 0 ? "x" : Key.BACK_SPACE).perform();
-    await new Promise((resolve) => setTimeout(resolve, 60));
-  }
-  const keystrokes = await waitFor(driver, `return window.__keystrokes.length >= ${keys} ? window.__keystrokes : null`);
-  const scripts = await driver.executeScript("return window.__scriptTimes");
-  console.log(
-    `keystroke to painted row, ${rows} lines: median ${ms(median(keystrokes))}, p95 ${ms(percentile(keystrokes, 0.95))}; ` +
-      `page script per keystroke: median ${ms(median(scripts))}, p95 ${ms(percentile(scripts, 0.95))} (${keystrokes.length} keys)`,
-  );
+  await placeCaretInLine(driver, line, `const value${line}`);
+  await typeAndReport(driver, keys, `keystroke to painted row, ${rows} lines`);
 }
 
 try {
-  await waitFor(driver, "return document.querySelectorAll('#tab-list .tab').length === 2");
   await (await tabNamed("large.js")).click();
   await measureKeystrokes(lineCount);
   await (await tabNamed("small.js")).click();
-  await measureKeystrokes(smallLineCount);
+  await measureKeystrokes(SMALL_LINE_COUNT);
   // The view cache holds 20,000 rows in all: the small file goes, so the large one can keep its view.
   await (await tabNamed("small.js")).findElement({ css: ".tab-close" }).click();
   await waitFor(driver, "return document.querySelectorAll('#tab-list .tab').length === 1");
