@@ -7,6 +7,8 @@ import { mountTestPage } from "./test-page";
 import { initSharedTabView } from "../editor/view/setup";
 import { clearTabViewCaches } from "../editor/view/tab-views";
 import { viewState } from "../editor/view/view-state";
+import { showTabInEditor } from "../editor/view/show-tab";
+import { vi } from "vitest";
 
 export function mountViewTestPage(): HTMLElement {
   const app = mountTestPage();
@@ -38,4 +40,13 @@ export function addTab(text: string, change: Partial<EditorTab> = {}): EditorTab
 /** Numbered lines "line 1" … "line n". */
 export function numberedLines(count: number): string {
   return Array.from({ length: count }, (_, index) => `line ${index + 1}`).join("\n");
+}
+
+/** Makes the tab active and shows it as a switch does, its two frames passed, with `#editor` focused (fake timers). */
+export async function showSettled(tab: EditorTab): Promise<void> {
+  editorState.activeTabId = tab.id;
+  showTabInEditor(tab);
+  await vi.advanceTimersToNextFrame();
+  await vi.advanceTimersToNextFrame();
+  el("editor").focus();
 }

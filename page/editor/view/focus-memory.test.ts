@@ -4,8 +4,7 @@ import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vite
 import { el } from "../../ui";
 import { editorState } from "../state";
 import type { EditorTab } from "../tab-record";
-import { showTabInEditor } from "./show-tab";
-import { addTab, mountViewTestPage } from "../../test-support/view-test-page";
+import { addTab, mountViewTestPage, showSettled } from "../../test-support/view-test-page";
 import { restoreEditorFocus } from "../tools/focus-memory";
 import { forgetSavedEditorFocus, registerFocusMemoryListeners, rememberEditorFocus } from "./focus-memory";
 
@@ -44,11 +43,7 @@ beforeEach(async () => {
   mountViewTestPage();
   windowHasFocus = true;
   tab = addTab(text);
-  editorState.activeTabId = tab.id;
-  showTabInEditor(tab);
-  await vi.advanceTimersToNextFrame();
-  await vi.advanceTimersToNextFrame();
-  editor().focus();
+  await showSettled(tab);
   editor().setSelectionRange(saved.start, saved.end, "backward");
   tab.selectionStart = saved.start;
   tab.selectionEnd = saved.end;
@@ -112,25 +107,19 @@ describe("the focus memory", () => {
     expect(editorFocusState()).toEqual(restored);
   });
 
-  it("waits for the window's focus while the window is in the background", async () => {
+  // In the background the focus waits; it comes back with the window's focus,
+  // or when the event layers say it may (a composition ended).
+  it.each([
+    { name: "the window's focus", comeBack: () => window.dispatchEvent(new FocusEvent("focus")) },
+    { name: "the event layers' word", comeBack: () => restoreEditorFocus() },
+  ])("waits while the window is in the background, and comes back on $name", async ({ comeBack }) => {
     rememberEditorFocus();
     loseFocusAndCaret();
     windowHasFocus = false;
     await afterRestore();
     expect(document.activeElement).toBe(document.body);
     windowHasFocus = true;
-    window.dispatchEvent(new FocusEvent("focus"));
-    await afterRestore(0);
-    expect(editorFocusState()).toEqual(restored);
-  });
-
-  it("puts the focus back when the event layers say it may come back (a composition ended)", async () => {
-    rememberEditorFocus();
-    loseFocusAndCaret();
-    windowHasFocus = false;
-    await afterRestore();
-    windowHasFocus = true;
-    restoreEditorFocus();
+    comeBack();
     await afterRestore(0);
     expect(editorFocusState()).toEqual(restored);
   });

@@ -6,8 +6,7 @@ import { syncSelectionFromEditor } from "../editing/selection-sync";
 import { el } from "../../ui";
 import { editorState } from "../state";
 import type { EditorTab } from "../tab-record";
-import { showTabInEditor } from "./show-tab";
-import { addTab, mountViewTestPage } from "../../test-support/view-test-page";
+import { addTab, mountViewTestPage, showSettled } from "../../test-support/view-test-page";
 import { isMouseSelectionActive, registerMouseSelectionListeners } from "./mouse-selection";
 
 const text = "zero\none\ntwo\nthree";
@@ -43,12 +42,7 @@ beforeAll(() => {
 beforeEach(async () => {
   editorState.openTabs = [];
   tab = addTab(text);
-  editorState.activeTabId = tab.id;
-  showTabInEditor(tab);
-  // A tab is shown over two frames.
-  await vi.advanceTimersToNextFrame();
-  await vi.advanceTimersToNextFrame();
-  editor().focus();
+  await showSettled(tab);
 });
 
 afterEach(() => {
