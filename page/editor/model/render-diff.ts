@@ -71,8 +71,8 @@ function touches(range: TextRange, a: number, b: number): boolean {
   return a === b ? range.start <= a && a <= range.end : range.start <= b && range.end >= a;
 }
 
-/** Carries an old-text offset into the new text. */
-function carryOffset(offset: number, change: TextChange, newLength: number, isEnd: boolean): number {
+/** Carries an old-text offset into the new text (one inside the change to its start, or its end for `isEnd`). */
+export function carryOffset(offset: number, change: TextChange, newLength: number, isEnd: boolean): number {
   if (offset <= change.beforeStart) return Math.min(offset, newLength);
   if (offset >= change.beforeEnd) return Math.min(Math.max(0, offset + change.nextEnd - change.beforeEnd), newLength);
   return isEnd ? change.nextEnd : change.nextStart;

@@ -10,6 +10,7 @@ import type { EditorDelta } from "../model/apply-edit";
 import { followEditsInView, type EditFollow, type EditNotice } from "../model/dispatch";
 import { activeModel } from "../model/editor-model";
 import { chooseRender, type RenderChoice } from "../model/render-choice";
+import { carryOffset } from "../model/render-diff";
 import { getActiveTab } from "../state";
 import type { EditorTab } from "../tab-record";
 import { lineCountChange, type TextChange } from "../text";
@@ -46,13 +47,6 @@ function renderChoiceOf(delta: EditorDelta, notice: EditNotice): RenderChoice {
   return chooseRender(delta, { renderedRows: getRenderedRowCount(), lineCountBefore: notice.lineCountBefore, wrap: isWrapMode() });
 }
 
-/** Where an offset of the text before a change lies in the text after it. */
-function offsetAfter(change: TextChange | null, offset: number): number {
-  if (!change || offset <= change.beforeStart) return offset;
-  if (offset >= change.beforeEnd) return offset + change.nextEnd - change.beforeEnd;
-  return change.nextStart;
-}
-
 /**
  * The input line leaves its line, whose row in the highlight layer may lag
  * behind its typing: once the rows follow the text after the edit, that row
@@ -66,7 +60,7 @@ function releaseInputLineAfter(delta: EditorDelta, rowsFollow: boolean, change: 
     editingState.inputLineStart = null;
     return;
   }
-  editingState.inputLineStart = offsetAfter(change, start);
+  editingState.inputLineStart = change ? carryOffset(start, change, delta.after.text.length, false) : start;
   releaseInputLine(delta.after.text);
 }
 
