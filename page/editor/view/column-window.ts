@@ -4,6 +4,7 @@
 // places its part on that same grid, so the parts drawn by different layers
 // line up with each other while none of them lays out the whole line. Pure
 // text logic: the DOM side passes in the screen's columns and the metrics.
+import { splitsSurrogatePair } from "../editing/text-rules";
 import { lineCells } from "./wrap-heights";
 
 /** Lines longer than this are drawn and held by a window of their columns; shorter ones whole. */
@@ -26,16 +27,12 @@ export interface ColumnScreen {
   tabSize: number;
 }
 
-function isLowSurrogate(code: number): boolean {
-  return code >= 0xdc00 && code <= 0xdfff;
-}
-
 const combiningMark = /^[\p{M}\u200c\u200d]/u;
 
 /** True when a window may begin or end before line[offset]: not inside a surrogate pair, nor before a mark that joins the character before it. */
 export function isWindowEdge(line: string, offset: number): boolean {
   if (offset <= 0 || offset >= line.length) return true;
-  if (isLowSurrogate(line.charCodeAt(offset))) return false;
+  if (splitsSurrogatePair(line, offset)) return false;
   return !combiningMark.test(line.slice(offset, offset + 2));
 }
 
