@@ -272,27 +272,6 @@ function touchesStretch(range: TextRange, from: number, to: number): boolean {
 }
 
 /**
- * The ranges of the sorted, non-overlapping run `ranges[low, high)` that
- * touch [from, to], ends included, in run order; the first is found by
- * bisection.
- */
-function touchingInRun<T extends TextRange>(ranges: readonly T[], low: number, high: number, from: number, to: number): T[] {
-  let first = low;
-  let last = high;
-  while (first < last) {
-    const middle = (first + last) >>> 1;
-    const range = ranges[middle]!;
-    if (Math.max(range.end, range.start) >= from) last = middle;
-    else first = middle + 1;
-  }
-  const found: T[] = [];
-  for (let index = first; index < high && ranges[index]!.start <= to; index += 1) {
-    if (touchesStretch(ranges[index]!, from, to)) found.push(ranges[index]!);
-  }
-  return found;
-}
-
-/**
  * The decorations of `collectDocumentDecorations` that touch the offsets
  * [from, to], ends included, in the same order, without going through
  * the boundaries, unmatched pairs and diagnostics of the rest of the text.
@@ -312,11 +291,12 @@ export function collectDecorationsOfStretches(text: string, stretches: readonly 
   const unmatched = sources.unmatchedRanges;
   const marks = selectionDecorations(text, sources);
   return stretches.map(({ start: from, end: to }) => {
+    // Touching [from, to] with the ends included is overlapping [from - 1, to + 1).
     const decorations: LineDecoration[] = [
-      ...touchingInRun(boundaries, 0, split, from, to),
-      ...touchingInRun(boundaries, split, boundaries.length, from, to),
+      ...overlappingInRun(boundaries, 0, split, from - 1, to + 1),
+      ...overlappingInRun(boundaries, split, boundaries.length, from - 1, to + 1),
     ].map((boundary) => ({ start: boundary.start, end: boundary.end, className: boundary.className }));
-    appendAll(decorations, unmatchedPairDecorations(text, touchingInRun(unmatched, 0, unmatched.length, from, to), sources));
+    appendAll(decorations, unmatchedPairDecorations(text, overlappingInRun(unmatched, 0, unmatched.length, from - 1, to + 1), sources));
     // Diagnostics are clamped to the text before they are compared.
     for (const diagnostic of rangesTouching(sources.diagnostics ?? [], from - 1, to + 1, text.length)) {
       const clamped = { ...diagnostic, ...clampRange(diagnostic, text.length) };
