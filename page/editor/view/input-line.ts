@@ -319,10 +319,8 @@ function liveSelection(text: string, tab: { selectionStart: number; selectionEnd
   if (focused === editorTextArea()) return editingState.editorValueStale ? stored : getEditorSelection();
   const lineStart = editingState.inputLineStart;
   if (focused !== inputLineEditor() || lineStart === null || lineStart > text.length) return stored;
-  // The input line's own caret, while it still holds its line of `text`.
-  const line = getLineRangeAt(text, lineStart);
-  const holdsLine = line.start === lineStart && inputLineEditor().value === text.slice(line.start, line.end);
-  return holdsLine ? getEditorSelection() : stored;
+  // The input line's own caret, while `text` still holds what it shows (its line, or a window of a long one).
+  return text.startsWith(inputLineEditor().value, lineStart) ? getEditorSelection() : stored;
 }
 
 /**
