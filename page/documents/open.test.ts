@@ -121,7 +121,7 @@ describe("openDocumentPaths", () => {
     });
     vi.mocked(emit).mockImplementation(async (_event, payload) => {
       const { requestId, path } = payload as { requestId: string; path: string };
-      if (path === owned) answerOwner?.({ event: "", payload: { requestId, ownerLabel: "detached-b", path } });
+      answerOwner?.({ event: "", payload: { requestId, answererLabel: "detached-b", path, holds: path === owned } });
     });
   }
 

@@ -1,4 +1,4 @@
-import { beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 vi.mock("../shell", async () => (await import("../test-support/test-native")).shellMock());
 vi.mock("../editor", async (importOriginal) => (await import("../test-support/test-native")).editorMock(await importOriginal()));
@@ -11,7 +11,7 @@ import { handleTabClaim, queryFileOwner } from "./ownership-wiring";
 import { native, resetDocumentsTest } from "../test-support/test-native";
 import { connectPanelsToDocuments } from "../app/wiring/panel-hooks";
 import { connectDocumentsToEditor } from "./wiring";
-import { makeTabClaim } from "./transfer";
+import { makeTabClaim, OWNER_QUERY_LIMIT_MS } from "./transfer";
 
 function tab(id: string, path: string, text = "same"): EditorTab {
   return { ...makeUntitledTab(id), path, title: path, text, savedText: "same" };
@@ -24,7 +24,31 @@ beforeEach(() => {
   vi.clearAllMocks();
 });
 
+type Answer = { requestId?: string; answererLabel: string; holds: boolean };
+
+/**
+ * The other windows' answer bus: `first` answer as the question is sent;
+ * `later` answers the same question afterwards.
+ */
+function answeringWindows(first: readonly Answer[]): { later: (answer: Answer) => void } {
+  let handler: ((event: { event: string; payload: unknown }) => void) | null = null;
+  let asked = { requestId: "", path: "" };
+  const send = (answer: Answer) =>
+    handler?.({ event: "", payload: { requestId: asked.requestId, path: asked.path, ...answer } });
+  vi.mocked(listen).mockImplementationOnce(async (_event, h) => {
+    handler = h as typeof handler;
+    return () => undefined;
+  });
+  vi.mocked(emit).mockImplementationOnce(async (_event, payload) => {
+    asked = payload as typeof asked;
+    for (const answer of first) send(answer);
+  });
+  return { later: send };
+}
+
 describe("queryFileOwner", () => {
+  afterEach(() => vi.useRealTimers());
+
   it("asks nobody and answers no owner at once when this is the only window", async () => {
     expect(await queryFileOwner("/w/a.txt")).toBeNull();
     expect(emit).not.toHaveBeenCalled();
@@ -33,26 +57,42 @@ describe("queryFileOwner", () => {
 
   it("answers the owner that replies to this question", async () => {
     native.windows = [{ label: "main" }, { label: "detached-b" }];
-    let handler: ((event: { event: string; payload: unknown }) => void) | null = null;
-    vi.mocked(listen).mockImplementationOnce(async (_event, h) => {
-      handler = h as typeof handler;
-      return () => undefined;
-    });
-    vi.mocked(emit).mockImplementationOnce(async (_event, payload) => {
-      const { requestId, path } = payload as { requestId: string; path: string };
-      handler?.({ event: "", payload: { requestId: "other", ownerLabel: "detached-x", path } });
-      handler?.({ event: "", payload: { requestId, ownerLabel: "detached-b", path } });
-    });
+    answeringWindows([
+      { requestId: "other", answererLabel: "detached-x", holds: true },
+      { answererLabel: "detached-b", holds: true },
+    ]);
     expect(await queryFileOwner("/w/a.txt")).toBe("detached-b");
   });
 
-  it("gives up with no owner when nobody answers", async () => {
+  it("waits for a slow owner past the other windows' noes", async () => {
+    native.windows = [{ label: "main" }, { label: "detached-a" }, { label: "detached-b" }];
+    const bus = answeringWindows([{ answererLabel: "detached-a", holds: false }]);
+    vi.useFakeTimers();
+    let owner: string | null | undefined;
+    const asked = queryFileOwner("/w/a.txt").then((label) => (owner = label));
+    // Far past what a quick answer takes: still waiting for detached-b.
+    await vi.advanceTimersByTimeAsync(OWNER_QUERY_LIMIT_MS / 2);
+    expect(owner).toBeUndefined();
+    bus.later({ answererLabel: "detached-b", holds: true });
+    await asked;
+    expect(owner).toBe("detached-b");
+  });
+
+  it("answers no owner as soon as every other window has said no", async () => {
+    native.windows = [{ label: "main" }, { label: "detached-a" }, { label: "tab-preview-x" }];
+    answeringWindows([{ answererLabel: "detached-a", holds: false }]);
+    vi.useFakeTimers();
+    const owner = queryFileOwner("/w/a.txt");
+    await vi.advanceTimersByTimeAsync(0);
+    expect(await owner).toBeNull();
+  });
+
+  it("gives up with no owner when a window never answers", async () => {
     native.windows = [{ label: "main" }, { label: "detached-b" }];
     vi.useFakeTimers();
     const owner = queryFileOwner("/w/a.txt");
-    await vi.advanceTimersByTimeAsync(200);
+    await vi.advanceTimersByTimeAsync(OWNER_QUERY_LIMIT_MS);
     expect(await owner).toBeNull();
-    vi.useRealTimers();
   });
 });
 

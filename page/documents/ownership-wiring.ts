@@ -17,13 +17,15 @@ import {
   makeTabClaim,
   OPEN_FILE_QUERY_EVENT,
   OPEN_FILE_QUERY_RESPONSE_EVENT,
-  OWNER_QUERY_TIMEOUT_MS,
+  OWNER_QUERY_LIMIT_MS,
   planTabRemoval,
   readFocusFileTabRequest,
   readOpenFileQuery,
   readOpenFileQueryResponse,
   readTabClaim,
   TAB_CLAIMED_EVENT,
+  takeOwnerAnswer,
+  windowsToAsk,
   type TabClaim,
 } from "./transfer";
 
@@ -39,21 +41,26 @@ export function watchTabClaims(watcher: (claim: TabClaim) => void): () => void {
   return () => claimWatchers.delete(watcher);
 }
 
-async function hasOtherWindow(): Promise<boolean> {
+/** The other windows an open asks; every window when they cannot be listed. */
+async function windowsToQuery(): Promise<Set<string> | "unknown"> {
   try {
-    const own = ownLabel();
-    return (await getAllWindows()).some((window) => window.label !== own);
+    return windowsToAsk((await getAllWindows()).map((window) => window.label), ownLabel());
   } catch (error) {
     console.warn("Failed to list the windows.", error);
-    return true;
+    return "unknown";
   }
 }
 
-/** The label of another window that has the path open, or null after a short wait. */
+/**
+ * The label of another window that has the path open, or null once every
+ * other window has said it has not (or, for a window that cannot answer,
+ * after a limit). Alone, nobody is asked.
+ */
 export async function queryFileOwner(path: string): Promise<string | null> {
-  // Alone, nobody can answer: the wait would only hold up the open (the
-  // start's files above all).
-  if (!(await hasOtherWindow())) return null;
+  const asked = await windowsToQuery();
+  if (asked !== "unknown" && asked.size === 0) return null;
+  // Without the list, only an owner's answer or the limit ends the wait.
+  const waiting = asked === "unknown" ? new Set<string>(["?"]) : asked;
   const requestId = crypto.randomUUID();
   let finish: (owner: string | null) => void = () => undefined;
   const answered = new Promise<string | null>((resolve) => (finish = resolve));
@@ -61,7 +68,9 @@ export async function queryFileOwner(path: string): Promise<string | null> {
   try {
     stop = await listen(OPEN_FILE_QUERY_RESPONSE_EVENT, (event) => {
       const response = readOpenFileQueryResponse(event.payload);
-      if (response && isAnswerTo(response, requestId, path)) finish(response.ownerLabel);
+      if (!response || !isAnswerTo(response, requestId, path)) return;
+      const owner = takeOwnerAnswer(waiting, response);
+      if (owner !== undefined) finish(owner);
     });
     await emit(OPEN_FILE_QUERY_EVENT, { requestId, sourceLabel: ownLabel(), path });
   } catch (error) {
@@ -69,7 +78,7 @@ export async function queryFileOwner(path: string): Promise<string | null> {
     console.warn("Failed to query open files in other windows.", error);
     return null;
   }
-  const timer = setTimeout(() => finish(null), OWNER_QUERY_TIMEOUT_MS);
+  const timer = setTimeout(() => finish(null), OWNER_QUERY_LIMIT_MS);
   const owner = await answered;
   clearTimeout(timer);
   stop();

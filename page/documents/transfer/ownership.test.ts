@@ -9,7 +9,10 @@ import {
   makeTabClaim,
   readFocusFileTabRequest,
   readOpenFileQuery,
+  readOpenFileQueryResponse,
   readTabClaim,
+  takeOwnerAnswer,
+  windowsToAsk,
   type TabClaim,
 } from "./ownership";
 
@@ -53,20 +56,47 @@ describe("payload readers", () => {
 describe("answering an open-file query", () => {
   const tabs = [tab("u", null), tab("a", "/work/A.txt"), tab("b", "/work/b.txt")];
   test.each([
-    ["the window that has the path answers with its tab's path", "detached-1", "/work/A.txt", { requestId: "r", ownerLabel: "main", path: "/work/A.txt" }],
-    ["paths compare exactly: another letter case is another file", "detached-1", "/work/a.txt", null],
-    ["no such tab: silence", "detached-1", "/work/c.txt", null],
+    ["the window that has the path says so", "detached-1", "/work/A.txt", { requestId: "r", answererLabel: "main", path: "/work/A.txt", holds: true }],
+    [
+      "paths compare exactly: another letter case is another file",
+      "detached-1",
+      "/work/a.txt",
+      { requestId: "r", answererLabel: "main", path: "/work/a.txt", holds: false },
+    ],
+    ["no such tab: it says it has not", "detached-1", "/work/c.txt", { requestId: "r", answererLabel: "main", path: "/work/c.txt", holds: false }],
     ["its own query is never answered", "main", "/work/A.txt", null],
   ])("%s", (_name, sourceLabel, path, expected) => {
     expect(answerOpenFileQuery({ requestId: "r", sourceLabel, path }, "main", tabs)).toEqual(expected);
   });
 
   test.each([
-    [{ requestId: "r", ownerLabel: "main", path: "/a" }, true],
-    [{ requestId: "other", ownerLabel: "main", path: "/a" }, false],
-    [{ requestId: "r", ownerLabel: "main", path: "/A" }, false],
+    [{ requestId: "r", answererLabel: "main", path: "/a", holds: true }, true],
+    [{ requestId: "other", answererLabel: "main", path: "/a", holds: true }, false],
+    [{ requestId: "r", answererLabel: "main", path: "/A", holds: true }, false],
   ])("isAnswerTo(%j)", (response, expected) => {
     expect(isAnswerTo(response, "r", "/a")).toBe(expected);
+  });
+
+  test.each([
+    [{ requestId: "r", answererLabel: "main", path: "/a", holds: true }, { requestId: "r", answererLabel: "main", path: "/a", holds: true }],
+    [{ requestId: "r", answererLabel: "main", path: "/a", holds: "yes" }, null],
+    [{ requestId: "r", path: "/a", holds: false }, null],
+  ])("readOpenFileQueryResponse(%j)", (payload, expected) => {
+    expect(readOpenFileQueryResponse(payload)).toEqual(expected);
+  });
+
+  test("the windows asked are the others, tab previews left out", () => {
+    expect([...windowsToAsk(["main", "detached-a", "tab-preview-x", "detached-b"], "detached-a")]).toEqual(["main", "detached-b"]);
+  });
+
+  test("an open waits for every asked window's no, and ends at the first yes", () => {
+    const no = (label: string) => ({ requestId: "r", answererLabel: label, path: "/a", holds: false });
+    const waiting = new Set(["main", "detached-a", "detached-b"]);
+    expect(takeOwnerAnswer(waiting, no("main"))).toBeUndefined();
+    expect(takeOwnerAnswer(waiting, no("main"))).toBeUndefined();
+    expect(takeOwnerAnswer(waiting, no("detached-a"))).toBeUndefined();
+    expect(takeOwnerAnswer(new Set(waiting), { ...no("detached-b"), holds: true })).toBe("detached-b");
+    expect(takeOwnerAnswer(waiting, no("detached-b"))).toBeNull();
   });
 });
 

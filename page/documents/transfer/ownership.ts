@@ -3,17 +3,25 @@
 import { type EditorTab, isTabDirty } from "../../editor";
 import { isSamePath } from "../paths";
 import { contentDigest } from "./content-digest";
+import { isTabPreviewLabel } from "./window-labels";
 
 export const OPEN_FILE_QUERY_EVENT = "open-file-query";
 export const OPEN_FILE_QUERY_RESPONSE_EVENT = "open-file-query-response";
 export const FOCUS_FILE_TAB_EVENT = "focus-file-tab";
 export const TAB_CLAIMED_EVENT = "tab-claimed";
 
-/** How long an open waits for another window to say it has the path. */
-export const OWNER_QUERY_TIMEOUT_MS = 180;
+/**
+ * How long an open waits for the other windows to say whether they have the
+ * path. Every running window answers, yes or no, so this is reached only when
+ * one cannot (its page not started yet, or gone): on a busy machine an answer
+ * can take a second, and taking silence for "not here" too soon opens the
+ * file in two windows.
+ */
+export const OWNER_QUERY_LIMIT_MS = 5_000;
 
 export type OpenFileQuery = { requestId: string; sourceLabel: string; path: string };
-export type OpenFileQueryResponse = { requestId: string; ownerLabel: string; path: string };
+/** `holds`: whether the answering window has the path open. */
+export type OpenFileQueryResponse = { requestId: string; answererLabel: string; path: string; holds: boolean };
 export type FocusFileTabRequest = { path: string };
 /**
  * `sourceTabId`: the id the tab had in the window it came from, when the
@@ -46,8 +54,8 @@ export function readOpenFileQuery(payload: unknown): OpenFileQuery | null {
 
 export function readOpenFileQueryResponse(payload: unknown): OpenFileQueryResponse | null {
   const value = record(payload);
-  if (!value || !text(value.requestId) || !text(value.ownerLabel) || !text(value.path)) return null;
-  return { requestId: value.requestId, ownerLabel: value.ownerLabel, path: value.path };
+  if (!value || !text(value.requestId) || !text(value.answererLabel) || !text(value.path) || typeof value.holds !== "boolean") return null;
+  return { requestId: value.requestId, answererLabel: value.answererLabel, path: value.path, holds: value.holds };
 }
 
 export function readFocusFileTabRequest(payload: unknown): FocusFileTabRequest | null {
@@ -71,7 +79,7 @@ export function findTabOfPath<T extends Pick<EditorTab, "path">>(tabs: readonly 
   return tabs.find((tab) => isSamePath(tab.path, path)) ?? null;
 }
 
-/** A window that has the path answers the asker alone; no answer means "not here". */
+/** Every other window answers the asker alone: whether it has the path open. */
 export function answerOpenFileQuery(
   query: OpenFileQuery,
   ownLabel: string,
@@ -79,7 +87,26 @@ export function answerOpenFileQuery(
 ): OpenFileQueryResponse | null {
   if (query.sourceLabel === ownLabel) return null;
   const tab = findTabOfPath(tabs, query.path);
-  return tab?.path ? { requestId: query.requestId, ownerLabel: ownLabel, path: tab.path } : null;
+  return { requestId: query.requestId, answererLabel: ownLabel, path: tab?.path ?? query.path, holds: Boolean(tab?.path) };
+}
+
+/**
+ * The windows an open asks: every other window but the tab previews, which
+ * hold no tabs and have no page to answer.
+ */
+export function windowsToAsk(labels: readonly string[], ownLabel: string): Set<string> {
+  return new Set(labels.filter((label) => label !== ownLabel && !isTabPreviewLabel(label)));
+}
+
+/**
+ * Takes one answer into an open's question: the owner's label when the
+ * answer says it holds the path, null when every asked window has said no,
+ * undefined while answers are still awaited. `waiting` loses the answerer.
+ */
+export function takeOwnerAnswer(waiting: Set<string>, response: OpenFileQueryResponse): string | null | undefined {
+  if (response.holds) return response.answererLabel;
+  waiting.delete(response.answererLabel);
+  return waiting.size === 0 ? null : undefined;
 }
 
 /** The response belongs to this window's open question. */
