@@ -1,7 +1,8 @@
 // Big input in the real window gets bounded work: replace all in a file of
 // megabytes with thousands of matches, or a few far apart, finishes with
 // exactly the text a plain string replacement gives, undo gives the old text
-// back in one step, and the window answers a script call while it runs; a
+// back in one step, and the window answers a script call while it runs (a
+// key typed meanwhile is kept, and replace all covers it too); a
 // 1 MB one-line script and a line of 100,000 openers take typing at their
 // end with exactly the typed text added, the window answering meanwhile.
 import { after, before, describe, test } from "node:test";
@@ -57,6 +58,45 @@ describe("big input", { concurrency: false }, () => {
       await waitForEditorText(driver(), text);
     });
   }
+
+  test("a key typed while replace all runs is kept, and undo and redo step over the replacement and the key", async () => {
+    const { text, find, replace } = bigInputs.replaceMany(3e6);
+    const path = join(profile.home, "replace-typed.js");
+    writeFileSync(path, text);
+    const opened = await driver().executeAsyncScript(openFileScript(path, text.length), 600000);
+    assert.ok(opened.finished, "the file opened");
+    await driver().executeScript(`document.getElementById("editor").focus()`);
+    await chord(driver(), [Key.CONTROL], Key.HOME);
+    await chord(driver(), [Key.CONTROL], "h");
+    await waitFor(driver(), `return !document.getElementById("replace-panel").hidden`);
+    // The key goes in within the click's own task, so it always lands while
+    // the replacement runs (its slices begin with the next frame).
+    const running = await driver().executeScript(
+      `document.getElementById("replace-find").value = arguments[0];
+       document.getElementById("replace-with").value = arguments[1];
+       document.getElementById("replace-all").click();
+       const running = document.getElementById("replace-panel").dataset.replacing === "true";
+       document.getElementById("editor").focus();
+       document.execCommand("insertText", false, "x");
+       return running;`,
+      find,
+      replace,
+    );
+    assert.equal(running, true, "the replacement was running when the key went in");
+    const typed = `x${text}`;
+    const replaced = typed.split(find).join(replace);
+    await waitForEditorText(driver(), replaced);
+    await driver().executeScript(`document.getElementById("replace-close").click()`);
+    for (const [keys, expected] of [
+      [[[Key.CONTROL], "z"], typed],
+      [[[Key.CONTROL], "z"], text],
+      [[[Key.CONTROL], "y"], typed],
+      [[[Key.CONTROL], "y"], replaced],
+    ]) {
+      await chord(driver(), ...keys);
+      await waitForEditorText(driver(), expected);
+    }
+  });
 
   const [script, openers] = longLines(1000000);
   for (const { name, label, text } of [script, openers]) {

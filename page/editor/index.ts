@@ -32,7 +32,7 @@ export { isEditorFocused, isInputLineFocused, isPreviewFocused } from "./focus";
 export { goToFileEnd, goToLineEnd } from "./editing/caret";
 export { hideInputLineEditor } from "./view/input-line";
 export { syncInputLineSelection } from "./editing/selection";
-export type { SelectionRange } from "./model/apply-edit";
+export type { SelectionRange, TextReplacement } from "./model/apply-edit";
 export { scheduleSelectionSync } from "./editing/selection-sync";
 export { redoLastEdit, undoLastEdit } from "./editing/undo";
 export { addNextMatchSelection } from "./tools/next-match-dom";

@@ -34,6 +34,8 @@ interface DocumentEdit {
   cause: EditCause;
   /** Record one undo entry from the state before (off when the history replays one). */
   record: boolean;
+  /** The text after the changes, when the caller built it (see `Edit.textAfter`). */
+  textAfter?: string;
 }
 
 /** Dispatches one edit of the active tab; the view update follows it as `follow` says. */
@@ -42,7 +44,7 @@ function editActiveDocument(tab: EditorTab, edit: DocumentEdit, follow: EditFoll
   clearMultiCursor(false);
   dispatchEdit(
     tab,
-    { changes: edit.changes, selection: [{ start: edit.selectionStart, end: edit.selectionEnd }], cause: edit.cause },
+    { changes: edit.changes, selection: [{ start: edit.selectionStart, end: edit.selectionEnd }], cause: edit.cause, textAfter: edit.textAfter },
     { undo: edit.record ? "record" : "none", undoBase: base, follow },
   );
 }
@@ -95,11 +97,12 @@ export function applyTextEdit(start: number, end: number, text: string, selectio
  * Replaces several ranges of the text (offsets of the text before, not
  * overlapping) as one edit and one undo entry, ending with the given
  * selection. The dispatch and the line index follow the ranges themselves.
+ * `textAfter`, when the caller built it, is the text they give.
  */
-export function applyTextEdits(changes: readonly TextReplacement[], selectionStart: number, selectionEnd: number): void {
+export function applyTextEdits(changes: readonly TextReplacement[], selectionStart: number, selectionEnd: number, textAfter?: string): void {
   const tab = editableTab();
   if (!tab || changes.length === 0) return;
-  replaceDocument(tab, { changes, selectionStart, selectionEnd, cause: "replace", record: true });
+  replaceDocument(tab, { changes, selectionStart, selectionEnd, cause: "replace", record: true, textAfter });
 }
 
 /** Replaces the selection with `text`, the caret after it. */

@@ -88,6 +88,8 @@ describe("applyEdit: input → model after, undo → model before", () => {
     ["deletes a selection across lines", "a[b\nc\nd]e", backspace, "a|e", { first: 1, lastBefore: 3, lastAfter: 1, countChange: -2 }],
     ["types at every caret", "a|b\nc|d\ne|f", atEveryCaret("-"), "a-|b\nc-|d\ne-|f", { first: 1, lastBefore: 3, lastAfter: 3, countChange: 0 }],
     ["breaks lines at every caret", "a|b\nc|d", atEveryCaret("\n"), "a\n|b\nc\n|d", { first: 1, lastBefore: 2, lastAfter: 4, countChange: 2 }],
+    ["joins lines at every selection", "a[\n]b[\n]c", atEveryCaret(" "), "a |b |c", { first: 1, lastBefore: 3, lastAfter: 1, countChange: -2 }],
+    ["takes line breaks out and puts others in", "x[\n\n]y[z]w", atEveryCaret("\n"), "x\n|y\n|w", { first: 1, lastBefore: 3, lastAfter: 3, countChange: 0 }],
     ["reloads a text that differs in one line", "l1\nl2|\nl3", replaceAll("l1\nL2\nl3"), "|l1\nL2\nl3", { first: 2, lastBefore: 2, lastAfter: 2, countChange: 0 }],
     ["reloads an empty document", "|", replaceAll("x\ny"), "|x\ny", { first: 1, lastBefore: 1, lastAfter: 2, countChange: 1 }],
   ])("%s", (_name, before, edit, after, lines) => {
@@ -102,6 +104,16 @@ describe("applyEdit: input → model after, undo → model before", () => {
     expect(undo?.text).toBe(state.text);
     expect({ start: undo?.entry.beforeStart, end: undo?.entry.beforeEnd }).toEqual(state.selection.at(-1));
     expect(redo?.text).toBe(model.text);
+  });
+
+  it("takes the text after from an edit that brings it, with the same delta as one it builds", () => {
+    const model = new EditorModel("a-a\na", [{ start: 0, end: 0 }]);
+    const changes = [0, 2, 4].map((start) => ({ start, end: start + 1, text: "bb" }));
+    const edit: Edit = { changes, selection: [{ start: 0, end: 0 }], cause: "replace" };
+    const built = applyEdit(model, model, edit);
+    const brought = applyEdit(model, model, { ...edit, textAfter: "bb-bb\nbb" });
+    expect(brought.after.text).toBe(built.after.text);
+    expect(brought).toEqual(built);
   });
 
   it("changes nothing for an empty replacement and records no line range", () => {

@@ -31,6 +31,12 @@ export interface Edit {
   /** The selection after the edit, the primary range last; clamped to the new text. */
   selection: readonly SelectionRange[];
   cause: EditCause;
+  /**
+   * The text after the replacements when the caller has built it already
+   * (replace all builds it over several frames); it must be exactly the
+   * text before with `changes` applied.
+   */
+  textAfter?: string;
 }
 
 export interface DocumentState {
@@ -126,17 +132,28 @@ function coveringChange(before: string, after: string, changes: readonly TextCha
   };
 }
 
+/**
+ * Line breaks the changes add (negative: remove): summed over the
+ * replacements themselves, never over the text between them, which the
+ * covering change of many far apart would walk whole.
+ */
+function lineCountChangeOf(changes: readonly TextChange[]): number {
+  let count = 0;
+  for (const change of changes) count += countLineBreaks(change.insertedText) - countLineBreaks(change.removedText);
+  return count;
+}
+
 /** Applies an edit to a state; `lines` is the index of `state.text`. Changes nothing. */
 export function applyEdit(state: DocumentState, lines: LineLookup, edit: Edit): EditorDelta {
   const changes = sortedChanges(state.text, edit.changes);
-  const text = changes.length === 0 ? state.text : joinChanges(state.text, changes);
+  const text = changes.length === 0 ? state.text : (edit.textAfter ?? joinChanges(state.text, changes));
   const selection = edit.selection.map((range) => clampRange(range, text.length));
   const change = coveringChange(state.text, text, changes);
   let lineRange: EditDeltaLines | null = null;
   if (change) {
     const first = lines.lineAt(change.beforeStart);
     const lastBefore = lines.lineAt(change.beforeEnd);
-    const countChange = countLineBreaks(change.insertedText) - countLineBreaks(change.removedText);
+    const countChange = lineCountChangeOf(changes);
     lineRange = { first, lastBefore, lastAfter: lastBefore + countChange, countChange };
   }
   return {

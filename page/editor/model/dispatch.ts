@@ -129,9 +129,10 @@ function recordUndo(tab: EditorTab, delta: EditorDelta, base: UndoBase | null | 
   const after = delta.after;
   const primary = after.selection.at(-1) ?? { start: 0, end: 0 };
   // The delta is exact only against the text it was applied to; otherwise the history diffs the texts.
-  const change = baseChange ?? (from.text === before.text ? delta.change : null);
+  const own = !baseChange && from.text === before.text;
+  const change = baseChange ?? (own ? delta.change : null);
   const exact = change ? toEditDelta(change, from.text.length, after.text.length) : null;
-  undoHistory.record(tab.id, from.text, from.start, from.end, after.text, primary.start, primary.end, exact);
+  undoHistory.record(tab.id, from.text, from.start, from.end, after.text, primary.start, primary.end, exact, own);
 }
 
 /** Applies one edit to a tab (active or not) as the single writer of its text. */

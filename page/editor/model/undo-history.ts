@@ -119,11 +119,13 @@ export class UndoHistory {
     afterStart: number,
     afterEnd: number,
     delta?: EditDelta | null,
+    /** `delta` is the edit dispatch's own, made from the two texts: comparing it with them again would walk them whole. */
+    exact = false,
   ): UndoEntry | null {
     if (afterText === beforeText && afterStart === beforeStart && afterEnd === beforeEnd) return null;
     const beforeStateId = this.getTabStateId(tabId);
     const afterStateId = this.nextStateId++;
-    const checked = delta && deltaMatchesTexts(delta, beforeText, afterText) ? delta : deltaBetweenTexts(beforeText, afterText);
+    const checked = delta && (exact || deltaMatchesTexts(delta, beforeText, afterText)) ? delta : deltaBetweenTexts(beforeText, afterText);
     const entry: UndoEntry = { delta: checked, beforeStart, beforeEnd, afterStart, afterEnd, beforeStateId, afterStateId };
     const stack = this.stack(this.undoStacks, tabId);
     stack.push(entry);

@@ -10,6 +10,8 @@ import type { EditorTab } from "../../editor/tab-record";
 import { addTab, mountViewTestPage } from "../../test-support/view-test-page";
 import { toolsState } from "../state";
 import { editTabText } from "../../test-support/test-edits";
+import { applyTextEdit } from "../../editor";
+import { isReplaceAllRunning } from "./replace-all-job";
 
 const editor = (): HTMLTextAreaElement => el<HTMLTextAreaElement>("editor");
 const field = (id: string): HTMLInputElement => el<HTMLInputElement>(id);
@@ -30,9 +32,23 @@ function openReplace(find: string, replacement: string): void {
   field("replace-with").value = replacement;
 }
 
+/** Runs the frames of a replace all until it is over (fake animation frames). */
+function finishReplaceAll(): void {
+  for (let frame = 0; isReplaceAllRunning(); frame += 1) {
+    if (frame > 1000) throw new Error("replace all never ends");
+    vi.advanceTimersToNextFrame();
+  }
+}
+
+function replaceAllOverFrames(): void {
+  replaceAll();
+  finishReplaceAll();
+}
+
 let alert: ReturnType<typeof vi.spyOn>;
 
 beforeEach(() => {
+  vi.useFakeTimers({ toFake: ["requestAnimationFrame", "cancelAnimationFrame"] });
   mountViewTestPage();
   connectPanelsToEditor();
   toolsState.replacePanelMode = "replace";
@@ -42,6 +58,7 @@ beforeEach(() => {
 
 afterEach(() => {
   alert.mockRestore();
+  vi.useRealTimers();
 });
 
 describe("opening the panel", () => {
@@ -154,7 +171,7 @@ describe("replace", () => {
   it("replace all aa by b in aaa gives ba, the caret at 0, and one undo brings it back", () => {
     const tab = activate(addTab("aaa"), 3);
     openReplace("aa", "b");
-    replaceAll();
+    replaceAllOverFrames();
     expect(tab.text).toBe("ba");
     expect([tab.selectionStart, tab.selectionEnd]).toEqual([0, 0]);
     expect(el("replace-panel").hidden).toBe(false);
@@ -172,7 +189,7 @@ describe("replace", () => {
   ])("replace all in %j of %j by %j gives the plain replacement, and one undo the text before", (before, find, replacement) => {
     const tab = activate(addTab(before), 1);
     openReplace(find, replacement);
-    replaceAll();
+    replaceAllOverFrames();
     expect(tab.text).toBe(before.split(find).join(replacement));
     if (before.includes(find)) {
       expect(undoLastEdit()).toBe(true);
@@ -191,7 +208,7 @@ describe("replace", () => {
     const before = rows.join("\n");
     const tab = activate(addTab(before, { path: "/w/a.js", title: "a.js" }), 5);
     openReplace(find, replacement);
-    replaceAll();
+    replaceAllOverFrames();
     const after = before.split(find).join(replacement);
     expect(tab.text).toBe(after);
     // The scan of the new text was not run at once: it follows a slice at a time.
@@ -200,6 +217,40 @@ describe("replace", () => {
     expect(undoLastEdit()).toBe(true);
     expect(tab.text).toBe(before);
     expect(el("highlight-layer").querySelector('[data-line="2"]')?.textContent).toBe(rows[1]);
+  });
+
+  it("a key typed while replace all runs is kept, replace all covers it, and the replacement is one undo step", () => {
+    const tab = activate(addTab("foo bar"), 7);
+    openReplace("foo", "X");
+    replaceAll();
+    expect(isReplaceAllRunning()).toBe(true);
+    // Typed before the run's first frame: the run began on the text without it.
+    applyTextEdit(7, 7, " foo", 11, 11);
+    finishReplaceAll();
+    expect(tab.text).toBe("X bar X");
+    expect(undoLastEdit()).toBe(true);
+    expect(tab.text).toBe("foo bar foo");
+  });
+
+  it.each<[string, string, () => EditorTab | null]>([
+    ["leaving the tab ends it with nothing replaced", "X", () => activate(addTab("foo too"), 0)],
+    ["pressing it again runs it anew with the fields as they are then", "Y", () => (replaceAll(), null)],
+  ])("replace all while it runs: %s", (_name, second, meanwhile) => {
+    const tab = activate(addTab("foo foo"), 0);
+    openReplace("foo", "X");
+    replaceAll();
+    field("replace-with").value = second;
+    const other = meanwhile();
+    finishReplaceAll();
+    if (other) {
+      expect(tab.text).toBe("foo foo");
+      expect(other.text).toBe("foo too");
+      return;
+    }
+    expect(tab.text).toBe("Y Y");
+    expect(undoLastEdit()).toBe(true);
+    expect(tab.text).toBe("foo foo");
+    expect(undoLastEdit()).toBe(false);
   });
 
   it("a match found in one tab never replaces text in another", () => {

@@ -1,9 +1,9 @@
 // The find-and-replace panel of the active tab: find (Primary+F) and replace
-// (Primary+H), one match at a time or all at once. Every replacement goes
-// through the editor's one edit path, so each is one undo step.
+// (Primary+H), one match at a time or all at once (over frames, see
+// replace-all-job.ts). Every replacement goes through the editor's one edit
+// path, so each is one undo step.
 import {
   applyTextEdit,
-  applyTextEdits,
   type EditorTab,
   flushEditorMirror,
   getActiveTab,
@@ -16,6 +16,7 @@ import {
 import { el, uiText } from "../../ui";
 import { toolsState } from "../state";
 import { findAllMatches, pickMatchFrom, type SearchMatch } from "./find-matches";
+import { startReplaceAll } from "./replace-all-job";
 import { forgetSearchResults, getActiveSearchMatch, hasSearchResults, searchState, setSearchResults } from "./search-state";
 
 const editor = (): HTMLTextAreaElement => el<HTMLTextAreaElement>("editor");
@@ -158,8 +159,5 @@ export function replaceAll(): void {
   if (!requireFindText()) return;
   const tab = getActiveTab();
   if (!tab) return;
-  const replacement = replaceField().value;
-  const changes = findAllMatches(tab.text, findField().value).map((match) => ({ ...match, text: replacement }));
-  applyTextEdits(changes, 0, 0);
-  clearSearchMatches(false);
+  startReplaceAll(findField().value, replaceField().value, () => clearSearchMatches(false));
 }
