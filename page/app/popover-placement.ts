@@ -4,7 +4,7 @@ export type ButtonRect = { left: number; bottom: number };
 export type PopoverPosition = { left: number; top: number };
 
 /** Used when the panel reports no width yet. */
-export const FALLBACK_POPOVER_WIDTH = 320;
+const FALLBACK_POPOVER_WIDTH = 320;
 
 export function computePopoverPosition(
   button: ButtonRect,

@@ -50,7 +50,7 @@ async function importSharedSettingsOrGoOn(): Promise<SharedSettingsImport> {
 }
 
 /** What the first frame does not need: run in the first task after it. */
-export function afterFirstFrameSteps(): StartStep[] {
+function afterFirstFrameSteps(): StartStep[] {
   return [
     // The theme's rules, left out of that frame.
     ["completeStartThemeRules", () => completeStartThemeRules()],
@@ -91,7 +91,7 @@ function windowSteps(): StartStep[] {
 }
 
 /** The start steps after the shared-settings import, in their order. */
-export function startSequence(): StartStep[] {
+function startSequence(): StartStep[] {
   return [
     ["loadUiLanguage", () => (settingsState.uiLanguage = loadUiLanguage())],
     ["loadSnippets", () => (toolsState.snippets = loadSnippets())],

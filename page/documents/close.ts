@@ -20,10 +20,7 @@ import { documentsState } from "./state";
 import { refreshStatus } from "./status";
 import { renderTabBar } from "./tab-bar";
 import { getTabTitle } from "./tab-face";
-
-export function isEditorWindowLabel(label: string): boolean {
-  return label === "main" || label.startsWith("detached-");
-}
+import { isEditorWindowLabel } from "./transfer";
 
 /** Everything this window keeps for tabs that have left `openTabs`. */
 export function releaseRemovedTabs(tabs: readonly EditorTab[]): void {

@@ -53,7 +53,7 @@ function renderCompareLine(side: CompareSide, width: number): HTMLElement {
 }
 
 /** One line per row in each pane, so both panes always have as many lines. */
-export function renderCompareRows(rows: readonly CompareRow[]): void {
+function renderCompareRows(rows: readonly CompareRow[]): void {
   const width = String(rows.length).length + 1;
   for (const side of ["left", "right"] as const) {
     const fragment = document.createDocumentFragment();
@@ -73,7 +73,7 @@ function markDiffActive(open: boolean): void {
 }
 
 /** Shows or hides the view in place of the tab bar and the editor; nothing when already so. */
-export function setCompareViewOpen(open: boolean): void {
+function setCompareViewOpen(open: boolean): void {
   if (documentsState.compareViewOpen === open) return;
   documentsState.compareViewOpen = open;
   if (open) {
@@ -178,7 +178,7 @@ export function acceptCompareSide(side: CompareAcceptSide): void {
 }
 
 /** The toolbar's "Compare files": the active tab against a chosen file. */
-export async function compareWithFile(): Promise<void> {
+async function compareWithFile(): Promise<void> {
   const tab = getActiveTab();
   if (tab?.markdownGuide) return;
   if (!tab) {

@@ -118,7 +118,7 @@ export async function checkExternalChange(tabId: string): Promise<void> {
   queueChange(verdict.change);
 }
 
-export async function checkActiveTabForExternalChange(): Promise<void> {
+async function checkActiveTabForExternalChange(): Promise<void> {
   const tab = getActiveTab();
   const allowed = shouldCheckActiveTab({
     activeTab: tab,

@@ -158,7 +158,7 @@ export async function openDocumentPaths(rawPaths: readonly string[]): Promise<vo
 }
 
 /** A dropped folder becomes the workspace (the last one wins), then the files open. */
-export async function openDroppedPaths(paths: readonly string[]): Promise<void> {
+async function openDroppedPaths(paths: readonly string[]): Promise<void> {
   let folder: string | null = null;
   const files: string[] = [];
   for (const path of paths) {

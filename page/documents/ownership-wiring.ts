@@ -104,7 +104,7 @@ export async function announceTabClaim(tab: EditorTab, sourceTabId?: string): Pr
 }
 
 /** Removes a tab without asking; the window closes when it is left empty. */
-export function removeTabFromWindow(tabId: string): void {
+function removeTabFromWindow(tabId: string): void {
   const plan = planTabRemoval(editorState.openTabs, tabId, editorState.activeTabId);
   if (!plan) return;
   const removed = editorState.openTabs.filter((tab) => tab.id === tabId);

@@ -9,7 +9,7 @@ import { refreshStatus } from "./status";
 import { renderTabBar } from "./tab-bar";
 
 /** The path with `oldPath` at its start replaced by `newPath`; null when the path is not at or below `oldPath`. */
-export function movedPath(path: string, oldPath: string, newPath: string): string | null {
+function movedPath(path: string, oldPath: string, newPath: string): string | null {
   if (!isPathInside(path, oldPath)) return null;
   return newPath + path.slice(oldPath.replace(/\/+$/, "").length);
 }

@@ -23,7 +23,7 @@ import { activateTab } from "./tab-switch";
 import { encodeForSave, type SaveForm } from "./text-format";
 
 /** The target path for a save as, or null when the dialog was cancelled. */
-export async function chooseSavePath(tab: EditorTab | null = getActiveTab()): Promise<string | null> {
+async function chooseSavePath(tab: EditorTab | null = getActiveTab()): Promise<string | null> {
   if (!tab) return null;
   const defaultPath = tab.path ?? "untitled.txt";
   const chosen = navigator.platform.toLowerCase().startsWith("win")

@@ -93,7 +93,7 @@ export function toSavedTabViewState(tab: SavedTabState | EditorTab): SavedTabVie
 }
 
 /** Equal scroll positions and selection. */
-export function isSameViewState(a: SavedTabViewState, b: SavedTabViewState): boolean {
+function isSameViewState(a: SavedTabViewState, b: SavedTabViewState): boolean {
   return a.scrollTop === b.scrollTop && a.scrollLeft === b.scrollLeft && a.selectionStart === b.selectionStart && a.selectionEnd === b.selectionEnd;
 }
 

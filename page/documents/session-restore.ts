@@ -23,7 +23,7 @@ import { activateTab } from "./tab-switch";
 import type { SavedSession } from "./types";
 
 /** The stored session from `saved_app_state` reply, or null when it has none. */
-export function readSessionReply(reply: unknown): SavedSession | null {
+function readSessionReply(reply: unknown): SavedSession | null {
   if (typeof reply !== "object" || reply === null) return null;
   const state = reply as Record<string, unknown>;
   if (!Array.isArray(state.openPaths)) return null;
@@ -35,7 +35,7 @@ export function readSessionReply(reply: unknown): SavedSession | null {
   };
 }
 
-export async function readSavedSession(): Promise<SavedSession | null> {
+async function readSavedSession(): Promise<SavedSession | null> {
   try {
     return readSessionReply(await invoke<unknown>("saved_app_state"));
   } catch (error) {
@@ -65,7 +65,7 @@ function mergeRestoredTabs(restored: EditorTab[]): EditorTab[] {
 }
 
 /** Restores the session `read` brings (read here when not given). */
-export async function restoreSession(read: Promise<SavedSession | null> = readSavedSession()): Promise<void> {
+async function restoreSession(read: Promise<SavedSession | null> = readSavedSession()): Promise<void> {
   const token = showRenderLoading();
   const session = await read;
   if (!session) {

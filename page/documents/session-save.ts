@@ -18,7 +18,7 @@ import {
 import { documentsState, sessionTabs } from "./state";
 import { toWellFormedText } from "./text-format";
 
-export const SESSION_SAVE_DELAY_MS = 250;
+const SESSION_SAVE_DELAY_MS = 250;
 /** The longest wait before a failed save is tried again. */
 export const SESSION_RETRY_LIMIT_MS = 16000;
 
@@ -78,7 +78,7 @@ export function forgetSessionTabs(tabs: readonly EditorTab[]): void {
 }
 
 /** The session's active tab; with the guide active, the tab it was opened from. */
-export function sessionActiveTab(tabs: readonly EditorTab[]): EditorTab | null {
+function sessionActiveTab(tabs: readonly EditorTab[]): EditorTab | null {
   const active = getActiveTab();
   if (!active) return null;
   if (!active.markdownGuide) return active;
@@ -182,7 +182,7 @@ function storedRevisions(sent: ReadonlyMap<string, string>, tabOrder: readonly s
  * Saves what changed since the store last took a save; answers whether the
  * store now holds the tabs as they were when it began.
  */
-export async function saveSession(): Promise<boolean> {
+async function saveSession(): Promise<boolean> {
   const tabs = sessionTabs(editorState.openTabs);
   const active = sessionActiveTab(tabs);
   const activePath = active?.path == null ? null : toWellFormedText(active.path);

@@ -5,11 +5,10 @@ import { editorState, setTabOrder } from "../editor";
 import { nearestDropTarget, reorderIds, type TabExtent } from "./drop-target";
 import { closeDragPreviewWindow, dropTabOutside, showDragPreviewWindow } from "./tab-transfer";
 import { documentsState } from "./state";
+import { hasPassedDragThreshold, isOutsideViewport } from "./transfer";
 import { renderTabBar } from "./tab-bar";
 import { fillTabFace } from "./tab-face";
 import { hideTabContextMenu } from "./tab-menu-view";
-
-const DRAG_THRESHOLD_PX = 6;
 
 function tabButtons(): HTMLElement[] {
   return [...el("tab-list").querySelectorAll<HTMLElement>("button.tab")];
@@ -23,8 +22,8 @@ function listItemOf(button: HTMLElement): HTMLElement {
   return item;
 }
 
-function isOutsideViewport(x: number, y: number): boolean {
-  return x < 0 || y < 0 || x > window.innerWidth || y > window.innerHeight;
+function isOutsidePage(x: number, y: number): boolean {
+  return isOutsideViewport({ x, y }, { width: window.innerWidth, height: window.innerHeight });
 }
 
 export function reorderTab(tabId: string, targetId: string, after: boolean): void {
@@ -39,7 +38,7 @@ export function reorderTab(tabId: string, targetId: string, after: boolean): voi
   renderTabBar();
 }
 
-export function hideDragGhost(): void {
+function hideDragGhost(): void {
   const ghost = el("tab-drag-preview");
   ghost.hidden = true;
   ghost.replaceChildren();
@@ -73,12 +72,12 @@ function showDropMarker(target: HTMLElement, after: boolean): void {
   delete el("tab-list").dataset.dragOutside;
 }
 
-export function updateTabDragVisual(tabId: string, x: number, y: number): void {
+function updateTabDragVisual(tabId: string, x: number, y: number): void {
   const tab = editorState.openTabs.find((candidate) => candidate.id === tabId);
   const drag = documentsState.tabDrag;
   if (!tab || !drag) return;
   const ghost = el("tab-drag-preview");
-  if (isOutsideViewport(x, y)) {
+  if (isOutsidePage(x, y)) {
     ghost.hidden = true;
     showDragPreviewWindow(tab);
     return;
@@ -108,13 +107,13 @@ function findTargetButton(x: number, y: number, draggedId: string): HTMLElement 
 function onPointerMove(button: HTMLElement, tabId: string, event: PointerEvent): void {
   const drag = documentsState.tabDrag;
   if (!drag || drag.id !== tabId || drag.pointerId !== event.pointerId) return;
-  if (!drag.moved && Math.hypot(event.clientX - drag.startX, event.clientY - drag.startY) < DRAG_THRESHOLD_PX) return;
+  if (!drag.moved && !hasPassedDragThreshold({ x: drag.startX, y: drag.startY }, { x: event.clientX, y: event.clientY })) return;
   drag.moved = true;
   documentsState.suppressTabClick = true;
   button.dataset.dragging = "true";
   updateTabDragVisual(tabId, event.clientX, event.clientY);
   event.preventDefault();
-  if (isOutsideViewport(event.clientX, event.clientY)) {
+  if (isOutsidePage(event.clientX, event.clientY)) {
     drag.targetId = null;
     clearDropPosition();
     el("tab-list").dataset.dragOutside = "true";
@@ -141,7 +140,7 @@ function endDrag(button: HTMLElement, event: PointerEvent, act: boolean): void {
   hideDragGhost();
   closeDragPreviewWindow();
   if (act && drag.moved) {
-    if (isOutsideViewport(event.clientX, event.clientY)) void dropTabOutside(drag.id);
+    if (isOutsidePage(event.clientX, event.clientY)) void dropTabOutside(drag.id);
     else if (drag.targetId !== null) reorderTab(drag.id, drag.targetId, drag.after);
   }
   setTimeout(() => (documentsState.suppressTabClick = false), 0);

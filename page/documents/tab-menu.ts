@@ -14,7 +14,7 @@ const ACTIONS: Readonly<Record<TabContextAction, (tabId: string) => Promise<void
   close: (tabId) => closeTab(tabId),
 };
 
-export async function runTabContextAction(action: TabContextAction): Promise<void> {
+async function runTabContextAction(action: TabContextAction): Promise<void> {
   const tabId = documentsState.tabContextMenuTabId;
   hideTabContextMenu();
   if (tabId === null || !editorState.openTabs.some((tab) => tab.id === tabId)) return;

@@ -131,7 +131,7 @@ export async function moveTabToWindow(tabId: string, label: string): Promise<Mov
   return (await confirmed) ? "moved" : "unconfirmed";
 }
 
-export async function findWindowUnderCursor(): Promise<string | null> {
+async function findWindowUnderCursor(): Promise<string | null> {
   try {
     const [cursor, windows] = await Promise.all([cursorPosition(), getAllWindows()]);
     return findWindowAt(windows, cursor, ownLabel());

@@ -18,7 +18,7 @@ export const SUPPORTED_FILE_EXTENSIONS: readonly string[] = [
 
 const BOM = "\uFEFF";
 
-export function detectEncoding(text: string): DocumentEncoding {
+function detectEncoding(text: string): DocumentEncoding {
   return text.startsWith(BOM) ? "utf-8-bom" : "utf-8";
 }
 
@@ -44,7 +44,7 @@ export function decodeFileText(raw: string): DecodedText {
   return { text: normalizeLineEndings(body), encoding: detectEncoding(raw), lineEnding: detectLineEnding(body) };
 }
 
-export function applyLineEnding(text: string, lineEnding: LineEnding): string {
+function applyLineEnding(text: string, lineEnding: LineEnding): string {
   return lineEnding === "\r\n" ? text.replace(/\n/g, "\r\n") : text;
 }
 

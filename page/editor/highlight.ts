@@ -112,7 +112,7 @@ export function highlightLineText(line: string, lineStart: number, source: Highl
  * plain text colour, the function title the keyword colour, a title inside a
  * class the function colour.
  */
-export const syntaxColorRules: ReadonlyArray<{ selectors: readonly string[]; color: string }> = [
+const syntaxColorRules: ReadonlyArray<{ selectors: readonly string[]; color: string }> = [
   { selectors: ['[class*="hljs-"]'], color: "var(--editor-text-color)" },
   { selectors: [".hljs-title", ".hljs-function"], color: "var(--syntax-function)" },
   {

@@ -110,7 +110,7 @@ export function getTabLanguage(tab: LanguageTab | null | undefined): string | nu
 }
 
 /** A grammar name or alias known to the page's highlight.js instance. */
-export function isRegisteredHighlightLanguage(name: string): boolean {
+function isRegisteredHighlightLanguage(name: string): boolean {
   return hljs.getLanguage(name) !== undefined;
 }
 

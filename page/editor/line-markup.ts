@@ -11,7 +11,7 @@ export function escapeHtml(text: string): string {
     .replace(/'/g, "&#39;");
 }
 
-export interface MarkupText {
+interface MarkupText {
   kind: "text";
   text: string;
 }
@@ -103,7 +103,7 @@ export function serializeChildren(element: MarkupElement, visitText: TextVisitor
   return out;
 }
 
-export function textLength(node: MarkupNode): number {
+function textLength(node: MarkupNode): number {
   if (node.kind === "text") return node.text.length;
   let length = 0;
   for (const child of node.children) length += textLength(child);

@@ -10,12 +10,9 @@ import {
   findSelectedTextOccurrences,
   findTrailingWhitespace,
   groupDecorationsByLine,
-  indentGuideColumns,
-  indentGuideColumnsForLines,
   indentGuideColumnsInText,
   leadingIndentColumns,
   minimapRowText,
-  renderDocumentHtml,
   renderIndentGuides,
   renderLineHtml,
   renderPendingRowHtml,
@@ -221,37 +218,6 @@ describe("every rendered line's text content is the line", () => {
   });
 });
 
-describe("renderDocumentHtml", () => {
-  test("one syntax-line per line; an empty document is one blank row", () => {
-    expect(renderDocumentHtml("", [], 8)).toBe('<span class="syntax-line"> </span>');
-    const root = parse(renderDocumentHtml("a\n\nb", [], 8));
-    expect([...root.children].map((row) => [row.className, row.textContent])).toEqual([
-      ["syntax-line", "a"],
-      ["syntax-line", " "],
-      ["syntax-line", "b"],
-    ]);
-  });
-
-  test("a blank line between two lines indented by 8 blanks shows two guide levels", () => {
-    const text = "        a\n\n        b";
-    const rows = [...parse(renderDocumentHtml(text, [], 7.5)).children];
-    expect(rows[1]!.querySelector(".indent-guide-layer")?.getAttribute("style")).toBe("--indent-guide-step:30.000px;width:60.000px");
-  });
-
-  test("a multi-line comment decoration reaches every row it covers", () => {
-    const text = "a /* b\nc\nd */ e";
-    const rows = [...parse(renderDocumentHtml(text, [{ start: 2, end: 13, className: "multiline-comment" }], 8)).children];
-    expect(rows.map((row) => row.querySelector(".multiline-comment")?.textContent)).toEqual(["/* b", "c", "d */"]);
-  });
-
-  test("a markup-looking document creates no element besides spans", () => {
-    const text = "<img src=x onerror=alert(1)>\n<script>alert(1)</script>";
-    const root = parse(renderDocumentHtml(text, [], 8, context("xml", text)));
-    expect(root.querySelectorAll("img, script").length).toBe(0);
-    expect([...root.children].map((row) => row.textContent)).toEqual(text.split("\n"));
-  });
-});
-
 describe("indent guides", () => {
   test.each([
     ["", 0],
@@ -264,11 +230,9 @@ describe("indent guides", () => {
     expect(leadingIndentColumns(line)).toBe(columns);
   });
 
-  test("blank lines take the deepest of their neighbours; every entry point agrees", () => {
+  test("blank lines take the deepest of their neighbours", () => {
     const lines = ["if x:", "        a", "", "   ", "    b", "", "c"];
     const expected = [0, 8, 8, 8, 4, 4, 0];
-    expect(lines.map((_, index) => indentGuideColumns(lines, index))).toEqual(expected);
-    expect(indentGuideColumnsForLines(lines)).toEqual(expected);
     const text = lines.join("\n");
     let offset = 0;
     const fromText = lines.map((line) => {
@@ -289,8 +253,8 @@ describe("indent guides", () => {
 
 describe("plain rows", () => {
   test("pending paste rows and minimap rows never carry markup from the text", () => {
-    expect(renderPendingRowHtml("<b>x</b>")).toBe('<span class="syntax-line is-pending-paste-render">&lt;b&gt;x&lt;/b&gt;</span>');
-    expect(renderPendingRowHtml("")).toBe('<span class="syntax-line is-pending-paste-render"> </span>');
+    expect(renderPendingRowHtml("<b>x</b>", 3)).toBe('<span class="syntax-line is-pending-paste-render" data-line="3">&lt;b&gt;x&lt;/b&gt;</span>');
+    expect(renderPendingRowHtml("", 1)).toBe('<span class="syntax-line is-pending-paste-render" data-line="1"> </span>');
     expect(minimapRowText("x".repeat(300))).toHaveLength(240);
     expect(minimapRowText("")).toBe(" ");
   });

@@ -99,7 +99,7 @@ export function renderLineHtml(
  * The lead of a line drawn by a window of its columns: as wide as the cells
  * before the window, carrying the window's line offsets.
  */
-export function columnWindowLeadHtml(line: string, slice: ColumnSlice, tabSize: number, charWidth: number): string {
+function columnWindowLeadHtml(line: string, slice: ColumnSlice, tabSize: number, charWidth: number): string {
   const width = cellsBefore(line, slice.start, tabSize) * charWidth;
   return `<span class="column-window-lead" data-window-start="${slice.start}" data-window-end="${slice.end}" style="width:${px(width)}px"></span>`;
 }
@@ -227,47 +227,11 @@ function isBlankLine(line: string): boolean {
   return !nonWhiteSpace.test(line);
 }
 
-/** A blank line takes the deepest of its own indentation and that of the nearest non-blank lines around it. */
-export function indentGuideColumns(lines: readonly string[], index: number): number {
-  const own = leadingIndentColumns(lines[index] ?? "");
-  if (!isBlankLine(lines[index] ?? "")) return own;
-  let above = 0;
-  for (let i = index - 1; i >= 0; i -= 1) {
-    if (!isBlankLine(lines[i]!)) {
-      above = leadingIndentColumns(lines[i]!);
-      break;
-    }
-  }
-  let below = 0;
-  for (let i = index + 1; i < lines.length; i += 1) {
-    if (!isBlankLine(lines[i]!)) {
-      below = leadingIndentColumns(lines[i]!);
-      break;
-    }
-  }
-  return Math.max(own, above, below);
-}
-
-/** `indentGuideColumns` for every line at once, in two passes, so long blank stretches stay linear. */
-export function indentGuideColumnsForLines(lines: readonly string[]): number[] {
-  const own = lines.map(leadingIndentColumns);
-  const blank = lines.map(isBlankLine);
-  const above = new Array<number>(lines.length).fill(0);
-  let last = 0;
-  for (let i = 0; i < lines.length; i += 1) {
-    above[i] = last;
-    if (!blank[i]) last = own[i]!;
-  }
-  const result = own.slice();
-  let next = 0;
-  for (let i = lines.length - 1; i >= 0; i -= 1) {
-    if (blank[i]) result[i] = Math.max(own[i]!, above[i]!, next);
-    else next = own[i]!;
-  }
-  return result;
-}
-
-/** `indentGuideColumns` of the line [lineStart, lineEnd) of a whole text, finding its neighbours by searching the text. */
+/**
+ * Indent-guide columns of the line [lineStart, lineEnd) of a whole text: a
+ * blank line takes the deepest of its own indentation and that of the
+ * nearest non-blank lines around it, found by searching the text.
+ */
 export function indentGuideColumnsInText(text: string, lineStart: number, lineEnd: number): number {
   const line = text.slice(lineStart, lineEnd);
   const own = leadingIndentColumns(line);
@@ -308,30 +272,6 @@ export function renderIndentGuides(columns: number, charWidth: number): string {
   const step = charWidth * indentStep;
   return `<span class="indent-guide-layer" aria-hidden="true" style="--indent-guide-step:${px(step)}px;width:${px(levels * step)}px"></span>`;
 }
-// The whole document --------------------------------------------------------
-
-export interface LineSplit {
-  text: string;
-  lines: string[];
-  starts: number[];
-}
-
-let lineSplitCache: LineSplit | null = null;
-
-/** Lines and their start offsets; the last split is reused while the same text is asked for. */
-export function splitLines(text: string): LineSplit {
-  if (lineSplitCache && lineSplitCache.text === text) return lineSplitCache;
-  const lines = text.split("\n");
-  const starts = new Array<number>(lines.length);
-  let offset = 0;
-  for (let i = 0; i < lines.length; i += 1) {
-    starts[i] = offset;
-    offset += lines[i]!.length + 1;
-  }
-  lineSplitCache = { text, lines, starts };
-  return lineSplitCache;
-}
-
 /** 1-based line → decorations touching it: a range from its start's line to the line of max(start, end - 1). */
 export function groupDecorationsByLine(text: string, decorations: readonly LineDecoration[]): Map<number, LineDecoration[]> {
   const lines = linesOf(text);
@@ -363,27 +303,9 @@ export function renderLineContentHtml(
   );
 }
 
-/** Markup of the whole highlight layer: one `span.syntax-line` per line, nothing between them. */
-export function renderDocumentHtml(
-  text: string,
-  decorations: readonly LineDecoration[],
-  charWidth: number,
-  context: LineRenderContext = {},
-): string {
-  const split = splitLines(text);
-  const byLine = groupDecorationsByLine(text, decorations);
-  const columns = indentGuideColumnsForLines(split.lines);
-  let html = "";
-  for (let i = 0; i < split.lines.length; i += 1) {
-    const content = renderLineContentHtml(split.lines[i]!, split.starts[i]!, byLine.get(i + 1) ?? [], columns[i]!, charWidth, context);
-    html += `<span class="syntax-line">${content}</span>`;
-  }
-  return html;
-}
-
-/** A row drawn before it is highlighted (deferred paste rows): the plain line, escaped. */
-export function renderPendingRowHtml(line: string): string {
-  return `<span class="syntax-line is-pending-paste-render">${escapeHtml(line) || " "}</span>`;
+/** Row `row` drawn before it is highlighted (deferred paste rows): the plain line, escaped. */
+export function renderPendingRowHtml(line: string, row: number): string {
+  return `<span class="syntax-line is-pending-paste-render" data-line="${row}">${escapeHtml(line) || " "}</span>`;
 }
 
 /** Plain text of a minimap row, to be set as text: the line's first 240 characters, " " when empty. */

@@ -7,13 +7,7 @@ import { findUnmatchedPairs, getSyntaxBoundaries } from "./scan-pairs";
 import { ScanJob, type ScanResult } from "./scan-job";
 import { extendCommentsAtLineEnd, needsFullRescan, shiftCommentRanges, shiftRanges } from "./scan-edits";
 
-export {
-  extendCommentsAtLineEnd,
-  needsFullRescan,
-  shiftCommentRanges,
-  shiftRanges,
-  touchesCommentToken,
-} from "./scan-edits";
+export { needsFullRescan, shiftCommentRanges, shiftRanges } from "./scan-edits";
 
 const phpTagTokens = new Set(["<?php", "<?=", "?>"]);
 

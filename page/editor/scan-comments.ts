@@ -27,7 +27,7 @@ export function mergeRanges(ranges: readonly TextRange[]): TextRange[] {
 }
 
 /** End of a block comment that opens at `openAt`; the limit when it is never closed. */
-export function findBlockCommentEnd(text: string, openAt: number, pair: BlockCommentPair, limit: number): number {
+function findBlockCommentEnd(text: string, openAt: number, pair: BlockCommentPair, limit: number): number {
   let depth = 1;
   let searchFrom = openAt + pair.open.length;
   for (;;) {
@@ -51,7 +51,7 @@ function isAsciiLetter(code: number): boolean {
 }
 
 /** End (after the flags) of a regular-expression literal whose "/" is at `slashAt`, or -1. */
-export function findRegexLiteralEnd(text: string, slashAt: number, limit: number): number {
+function findRegexLiteralEnd(text: string, slashAt: number, limit: number): number {
   let inClass = false;
   for (let i = slashAt + 1; i < limit; i += 1) {
     const ch = text[i];

@@ -158,7 +158,7 @@ export function needsFullRescan(oldText: string, newText: string, change: TextCh
   return touchesCommentToken(oldText, newText, change, language);
 }
 
-export function isPureInsertion(change: TextChange): boolean {
+function isPureInsertion(change: TextChange): boolean {
   return change.beforeStart === change.beforeEnd;
 }
 

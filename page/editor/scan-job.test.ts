@@ -1,6 +1,6 @@
 import { describe, expect, test } from "vitest";
 import { ScanCache } from "./scan-cache";
-import { ScanJob, scanChunkCharacters, type ScanResult } from "./scan-job";
+import { ScanJob, scanChunkCharacters } from "./scan-job";
 import { diffTexts } from "./text";
 import { referenceScan } from "../test-support/scan-reference";
 

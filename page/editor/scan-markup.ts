@@ -123,7 +123,7 @@ export function scanEmbeddedBlocks(
 const phpWordCharacter = /[\p{L}\p{N}_]/u;
 
 /** Length of the PHP opening tag at `p` ("<?=", or "<?php" in any case not followed by a word character), else 0. */
-export function phpOpenTagLength(text: string, p: number): number {
+function phpOpenTagLength(text: string, p: number): number {
   if (text.charCodeAt(p) !== 60 || text.charCodeAt(p + 1) !== 63) return 0;
   if (text[p + 2] === "=") return 3;
   if (text.slice(p + 2, p + 5).toLowerCase() !== "php") return 0;

@@ -29,7 +29,7 @@ export interface Rejoin {
 }
 
 /** An old offset in the new text; offsets inside what the edit replaced have none (NaN). */
-export function movedOffset(rejoin: Rejoin, at: number): number {
+function movedOffset(rejoin: Rejoin, at: number): number {
   const { beforeStart, beforeEnd } = rejoin.change;
   if (at < beforeStart) return at;
   return at >= beforeEnd ? at + rejoin.delta : Number.NaN;

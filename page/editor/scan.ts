@@ -12,18 +12,9 @@ import {
   scanPhpTemplate,
 } from "./scan-markup";
 
-export type { BlockCommentPair, CommentSyntax } from "./scan-syntax";
 export { getCommentSyntax, getCommentTokens, getLineCommentTokens } from "./scan-syntax";
-export { findBlockCommentEnd, findRegexLiteralEnd, isEscapedAt, mergeRanges, scanComments } from "./scan-comments";
-export type { FrontMatter, PhpTemplateScan } from "./scan-markup";
-export {
-  findFrontMatter,
-  findPhpBlockRanges,
-  findScriptRanges,
-  scanEmbeddedBlocks,
-  scanHtmlComments,
-  scanPhpTemplate,
-} from "./scan-markup";
+export { isEscapedAt, mergeRanges } from "./scan-comments";
+export { findFrontMatter, findPhpBlockRanges, findScriptRanges } from "./scan-markup";
 
 function scanPhp(text: string, regexLiterals: TextRange[]): TextRange[] {
   const classification = classifyPhpText(text);

@@ -12,9 +12,9 @@ export type MarkdownEditorView = {
   focusTarget: "input-line" | "editor" | "other";
 };
 /** A Markdown tab's view: whether the preview shows, its scroll, and the source view to go back to. */
-export type MarkdownView = { preview: boolean; scrollTop: number; editorView: MarkdownEditorView };
+type MarkdownView = { preview: boolean; scrollTop: number; editorView: MarkdownEditorView };
 /** The built-in Markdown guide's tab: its scroll and the tab it was opened from. */
-export type MarkdownGuide = { scrollTop: number; sourceTabId: string | null };
+type MarkdownGuide = { scrollTop: number; sourceTabId: string | null };
 
 export type LineEnding = "\n" | "\r\n";
 export type DocumentEncoding = "utf-8" | "utf-8-bom";
@@ -48,7 +48,7 @@ export type EditorTab = {
   markdownGuide?: MarkdownGuide;
 };
 
-export const UNTITLED_TITLE = "Untitled";
+const UNTITLED_TITLE = "Untitled";
 
 /** A new empty document that was never saved. */
 export function makeUntitledTab(id: string): EditorTab {

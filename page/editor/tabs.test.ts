@@ -10,7 +10,7 @@ import { connectEditorHooks } from "./hooks";
 import { parkActiveTabView, showTabInEditor } from "./view/show-tab";
 import { editorState, getActiveTab } from "./state";
 import { isTabDirty, makeUntitledTab, type EditorTab } from "./tab-record";
-import { createUntitledTab, isActiveTabLightweight } from "./tabs";
+import { createUntitledTab } from "./tabs";
 
 const UUID_V4 = /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/;
 
@@ -40,9 +40,8 @@ describe("isTabDirty", () => {
 });
 
 describe("active tab accessors", () => {
-  it("give null and false without tabs", () => {
+  it("give null without tabs", () => {
     expect(getActiveTab()).toBeNull();
-    expect(isActiveTabLightweight()).toBe(false);
   });
 
   it("follow the current list, never a stale record", () => {
@@ -50,7 +49,6 @@ describe("active tab accessors", () => {
     editorState.openTabs = [light];
     editorState.activeTabId = "a";
     expect(getActiveTab()).toBe(light);
-    expect(isActiveTabLightweight()).toBe(true);
     editorState.openTabs = [];
     expect(getActiveTab()).toBeNull();
   });

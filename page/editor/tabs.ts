@@ -1,15 +1,11 @@
 // The window's open tabs: accessors and the creation of untitled tabs.
 import { editorHooks } from "./hooks";
 import { parkActiveTabView, showTabInEditor } from "./view/show-tab";
-import { editorState, getActiveTab } from "./state";
+import { editorState } from "./state";
 import { insertOpenTab } from "./tab-list";
 import { guideInsertIndex, makeUntitledTab, type EditorTab } from "./tab-record";
 
-export { isTabDirty, type EditorTab } from "./tab-record";
-
-export function isActiveTabLightweight(): boolean {
-  return getActiveTab()?.lightweightMode === true;
-}
+export { type EditorTab } from "./tab-record";
 
 /**
  * Creates, inserts, activates and shows a new empty tab. With the guide flag

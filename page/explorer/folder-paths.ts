@@ -6,7 +6,7 @@ import { getFileExtension } from "../editor";
 export type FolderEntry = { path: string; name: string; isDirectory: boolean };
 
 /** The folder names that stay hidden until ignored folders are shown. */
-export const ignoredFolderNames: ReadonlySet<string> = new Set([
+const ignoredFolderNames: ReadonlySet<string> = new Set([
   ".cache",
   ".git",
   ".next",

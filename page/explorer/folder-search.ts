@@ -8,7 +8,7 @@ import { startFolderSearchRequest } from "./search-request";
 import { explorerState } from "./state";
 import { folderSearchState as search, type DirectoryEntry } from "./tree-state";
 
-export const FOLDER_SEARCH_DELAY_MS = 180;
+const FOLDER_SEARCH_DELAY_MS = 180;
 
 function showNoSearch(): void {
   search.folderSearchPending = false;
@@ -41,7 +41,7 @@ export function searchFolderNow(text: string): Promise<void> {
   return runFolderSearch(startFolderSearchRequest());
 }
 
-export async function runFolderSearch(requestId: number): Promise<void> {
+async function runFolderSearch(requestId: number): Promise<void> {
   const path = explorerState.workspacePath;
   const query = search.folderSearchQuery;
   const showIgnored = explorerState.showIgnoredFolders;

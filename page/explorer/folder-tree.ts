@@ -165,7 +165,7 @@ function showAddedEntries(folder: string, added: readonly DirectoryEntry[]): voi
 }
 
 /** The row of a path, scrolled into the drawn part of the tree first when it lies outside. */
-export function showTreeRow(path: string, directory: boolean): HTMLElement | null {
+function showTreeRow(path: string, directory: boolean): HTMLElement | null {
   const index = treeView.lines.findIndex(
     (line) => line.kind === "entry" && line.entry.isDirectory === directory && line.entry.path === path,
   );
@@ -178,7 +178,7 @@ export function showTreeRow(path: string, directory: boolean): HTMLElement | nul
 }
 
 /** The row of a path (exactly that path), a folder row or a file row. */
-export function findRow(path: string, directory: boolean): HTMLElement | null {
+function findRow(path: string, directory: boolean): HTMLElement | null {
   for (const row of el("folder-tree").querySelectorAll<HTMLElement>(".folder-tree-row")) {
     if (row.dataset.directory === String(directory) && row.dataset.path === path) return row;
   }

@@ -3,7 +3,7 @@
 // The folder tree, its workspace, its menu and the folder search live in
 // their own modules below.
 export { explorerState, sidebarState } from "./state";
-export { getFolderName, getParentPath, type FolderEntry } from "./folder-paths";
+export { getFolderName } from "./folder-paths";
 export { applySidebarLayout, saveWorkspaceState } from "./workspace-layout";
 export { chooseWorkspaceFolder, closeWorkspaceFolder, openWorkspaceFolder, restoreWorkspace } from "./workspace";
 export { markActiveFileInTree, renderFolderTree } from "./folder-tree";

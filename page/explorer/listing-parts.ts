@@ -12,7 +12,7 @@ export type ListingReader = {
 };
 
 /** Entries in the first part, then in each further one. */
-export const listingPartSizes = { first: 500, rest: 2000 };
+const listingPartSizes = { first: 500, rest: 2000 };
 
 function checkedPart(answer: unknown): ListingPart {
   const part = answer as Partial<ListingPart> | null;

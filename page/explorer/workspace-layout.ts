@@ -4,8 +4,8 @@ import { el, part } from "../ui";
 import { invoke } from "../shell";
 import { explorerState, sidebarState } from "./state";
 
-export const SIDEBAR_MIN_WIDTH = 180;
-export const SIDEBAR_MAX_WIDTH = 520;
+const SIDEBAR_MIN_WIDTH = 180;
+const SIDEBAR_MAX_WIDTH = 520;
 
 /** A whole width within the explorer's limits. */
 export function clampSidebarWidth(width: number): number {

@@ -2,20 +2,11 @@
 // of the active tab and its findings per tab.
 export { lspFeatureEnabled } from "./feature";
 export { lspState } from "./state";
-export { loadLspSettings, saveLspSettings, type LspSettings } from "./settings";
-export { getLspToolForTab, lspToolIds, type LspToolId, type LspToolState } from "./tools";
-export { resolveLspInstallModal, showCheckingProgress, hideCheckingProgress } from "./dialog";
-export { openLspPanel, renderLspPanel, lspStatusLabel } from "./panel";
-export { enableLspTool, ensureLspTool, uninstallLspTool } from "./flows";
-export { runDiagnosticsForTab, runSyntaxCheck } from "./check";
-export {
-  clearActiveDiagnostics,
-  dropDiagnostics,
-  forgetTabDiagnostics,
-  getDiagnosticLines,
-  getDiagnosticsTool,
-  getTabDiagnostics,
-  lspMaxTextLength,
-} from "./diagnostics";
+export { loadLspSettings } from "./settings";
+export { getLspToolForTab } from "./tools";
+export { resolveLspInstallModal } from "./dialog";
+export { openLspPanel, renderLspPanel } from "./panel";
+export { runSyntaxCheck } from "./check";
+export { dropDiagnostics, getDiagnosticLines, getDiagnosticsTool, getTabDiagnostics } from "./diagnostics";
 export { connectLspToPage } from "./page-hooks";
 export { connectLspToEditor } from "./wiring";

@@ -7,7 +7,7 @@ import { lspState } from "./state";
 import { lspEnableText, lspMessageText } from "./texts";
 import { getLspToolForTab, lspToolIds, lspToolInfo, lspToolLabels, type LspToolId, type LspToolState } from "./tools";
 
-export function lspStatusLabel(state: LspToolState): string {
+function lspStatusLabel(state: LspToolState): string {
   if (state === "enabled") return uiText("lspStatusEnabled");
   return uiText(state === "installed" ? "lspStatusInstalled" : "lspStatusNotInstalled");
 }

@@ -8,7 +8,7 @@ import { lspMessageText } from "./texts";
 const expectsSemicolon = /Expected ';'\.?$/i;
 
 /** Lines after which no semicolon is missing: blank, comments, blocks, labels, the closing tag. */
-export function lineEndsStatement(line: string): boolean {
+function lineEndsStatement(line: string): boolean {
   const trimmed = line.trim();
   if (trimmed === "" || trimmed.startsWith("//") || trimmed.startsWith("#") || trimmed.startsWith("*")) return true;
   return [";", "{", "}", ":", "?>"].some((end) => trimmed.endsWith(end));

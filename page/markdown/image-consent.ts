@@ -9,12 +9,12 @@ export type RemoteImages = ReadonlyMap<string, readonly HTMLElement[]>;
 export type ImageLoader = (images: RemoteImages, signal: AbortSignal) => Promise<void>;
 
 /** The question's key: the path and the sorted distinct image addresses, as JSON. */
-export function imageConsentKey(path: string | null, urls: Iterable<string>): string {
+function imageConsentKey(path: string | null, urls: Iterable<string>): string {
   return JSON.stringify([path, [...new Set(urls)].sort()]);
 }
 
 /** The distinct hosts of the addresses, in the order of the sorted addresses. */
-export function imageHosts(urls: Iterable<string>): string[] {
+function imageHosts(urls: Iterable<string>): string[] {
   const hosts = new Set<string>();
   for (const url of [...new Set(urls)].sort()) {
     try {

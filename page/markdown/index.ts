@@ -1,5 +1,4 @@
 // Markdown preview: the page surface.
-export type { PreviewThemePanel } from "./state";
 export { markdownState } from "./state";
 export { getGuideDocument, getMarkdownGuideLabel } from "./guide-document";
 export { getGuideTitle, openMarkdownGuide } from "./guide-tab";
@@ -9,7 +8,7 @@ export { endOutlineResize, setOutlineWidth, wireOutlineResizer } from "./outline
 export { connectMarkdownToPage } from "./page-hooks";
 export { createPreviewThemePanel, placePreviewThemePanel } from "./theme-panel";
 export { PREVIEW_THEME_TOOLTIP_KEY, previewThemeTooltipText, setThemeButtonMode } from "./theme-button";
-export { addMarkdownTabToggle, toggleMarkdownPreview } from "./tab-toggle";
+export { addMarkdownTabToggle } from "./tab-toggle";
 export { applyMarkdownTexts } from "./texts";
 export { loadOutlineWidth, readOutlineWidth } from "./stored-width";
 export { connectMarkdownToEditor } from "./wiring";

@@ -3,8 +3,8 @@ import { el, writeStoredText } from "../ui";
 import { clamp } from "../editor";
 import { markdownState } from "./state";
 
-export const OUTLINE_MIN_WIDTH = 140;
-export const OUTLINE_MAX_WIDTH = 520;
+const OUTLINE_MIN_WIDTH = 140;
+const OUTLINE_MAX_WIDTH = 520;
 
 /** The width the tree takes in a section this wide. */
 export function limitOutlineWidth(width: number, sectionWidth: number): number {

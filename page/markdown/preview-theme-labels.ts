@@ -1,7 +1,7 @@
 // The preview theme panel's labels in every interface language.
 import type { UiLanguageCode } from "../ui";
 
-export type PreviewThemeLabelKey =
+type PreviewThemeLabelKey =
   | "title"
   | "preview"
   | "code"

@@ -47,7 +47,7 @@ export function sectionKeys(section: PreviewThemeSection): { colors: PreviewColo
   };
 }
 
-export function copyPreviewTheme(theme: Readonly<MarkdownPreviewTheme>): MarkdownPreviewTheme {
+function copyPreviewTheme(theme: Readonly<MarkdownPreviewTheme>): MarkdownPreviewTheme {
   return {
     autoExpandOutline: theme.autoExpandOutline,
     preview: { ...theme.preview },
@@ -62,7 +62,7 @@ export function normalizeColor(value: unknown): string | null {
 }
 
 /** Clamped to the key's range and rounded to two decimals. */
-export function clampThemeNumber(key: PreviewNumberKey, value: number): number {
+function clampThemeNumber(key: PreviewNumberKey, value: number): number {
   const { min, max } = previewNumberRanges[key];
   return Math.round(Math.min(max, Math.max(min, value)) * 100) / 100;
 }

@@ -66,7 +66,7 @@ function showSource(tab: EditorTab, view: MarkdownEditorView): void {
   syncSelectionFromEditor();
 }
 
-export function toggleMarkdownPreview(tab: EditorTab, button: HTMLElement): void {
+function toggleMarkdownPreview(tab: EditorTab, button: HTMLElement): void {
   const active = getActiveTab() === tab;
   if (active) markdownPageHooks.finishPendingTabSwitch();
   const view = tab.markdownView;

@@ -5,7 +5,7 @@ import type { UiLanguageCode } from "../ui";
 export type MarkdownViewTextKey = "preview" | "edit" | "outline";
 export type ImageDialogTextKey = "title" | "question" | "no" | "yes";
 
-export const markdownViewTexts: Record<UiLanguageCode, Record<MarkdownViewTextKey, string>> = {
+const markdownViewTexts: Record<UiLanguageCode, Record<MarkdownViewTextKey, string>> = {
   en: { preview: "Markdown preview", edit: "Edit Markdown source", outline: "Contents" },
   ja: { preview: "マークダウンプレビュー", edit: "マークダウンのソースを編集", outline: "目次" },
   de: { preview: "Markdown-Vorschau", edit: "Markdown-Quelltext bearbeiten", outline: "Inhalt" },
@@ -20,7 +20,7 @@ export const markdownViewTexts: Record<UiLanguageCode, Record<MarkdownViewTextKe
   hi: { preview: "Markdown पूर्वावलोकन", edit: "Markdown स्रोत संपादित करें", outline: "विषय-सूची" },
 };
 
-export const imageDialogTexts: Record<UiLanguageCode, Record<ImageDialogTextKey, string>> = {
+const imageDialogTexts: Record<UiLanguageCode, Record<ImageDialogTextKey, string>> = {
   en: { title: "This file contains image URLs.", question: "Access the URLs to retrieve the images?", no: "No", yes: "Yes" },
   ja: { title: "このファイルには画像の URL が含まれています。", question: "URL にアクセスして画像を取得しますか?", no: "いいえ", yes: "はい" },
   de: { title: "Diese Datei enthält Bild-URLs.", question: "Sollen die URLs aufgerufen werden, um die Bilder abzurufen?", no: "Nein", yes: "Ja" },

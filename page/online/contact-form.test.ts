@@ -15,7 +15,6 @@ import { closeContactForm, contactState, openContactForm, sendContactForm } from
 const shown = (id: string) => !el(id).hidden;
 const status = () => [el("contact-status").textContent, el("contact-status").dataset.tone];
 const buttonsEnabled = () => [el<HTMLButtonElement>("contact-cancel").disabled, el<HTMLButtonElement>("contact-send").disabled].map((off) => !off);
-const settle = () => vi.advanceTimersByTimeAsync(0);
 
 function type(message: string, replyEmail: string): void {
   el<HTMLTextAreaElement>("contact-message").value = message;

@@ -6,7 +6,7 @@ import { el } from "../ui";
 import { isValidReplyEmail, messageWidth, minimumMessageWidth } from "./contact-rules";
 
 /** How long "Sent." shows before the dialog closes itself. */
-export const sentCloseDelay = 900;
+const sentCloseDelay = 900;
 
 /** Each opening and closing counts one up: an answer for an earlier opening is dropped. */
 export const contactState = { contactRequestId: 0 };
@@ -69,7 +69,7 @@ export function closeContactForm(): void {
 }
 
 /** Shows the first problem of the trimmed fields and focuses its field; true when there is none. */
-export function validateContactForm(message: string, replyEmail: string): boolean {
+function validateContactForm(message: string, replyEmail: string): boolean {
   if (messageWidth(message) < minimumMessageWidth) {
     showStatus(getSettingsText("messageTooShort"), "error");
     el("contact-message").focus();

@@ -29,7 +29,7 @@ export const updateState = {
 };
 
 /** The stored answer, or null when there is none or it cannot be used. */
-export function loadCachedUpdateInfo(): AppUpdateInfo | null {
+function loadCachedUpdateInfo(): AppUpdateInfo | null {
   const stored = readStoredText(updateStorageKeys.cachedInfo);
   if (stored === null) return null;
   try {
@@ -62,7 +62,7 @@ export function renderUpdateNotice(): void {
   el("app-update-later").textContent = formatUpdateText("later");
 }
 
-export function applyUpdateInfo(info: unknown): void {
+function applyUpdateInfo(info: unknown): void {
   if (!isValidUpdateInfo(info)) return;
   updateState.cachedUpdateInfo = { latestVersion: info.latestVersion, publishedAt: info.publishedAt };
   writeStoredText(updateStorageKeys.cachedInfo, JSON.stringify(updateState.cachedUpdateInfo));
@@ -74,7 +74,7 @@ export function applyUpdateInfo(info: unknown): void {
  * hour; one check at a time, never in a detached window. Failures are silent
  * and store nothing.
  */
-export async function checkForUpdate(): Promise<void> {
+async function checkForUpdate(): Promise<void> {
   if (editorState.isDetachedWindow || updateState.updateCheckRunning) return;
   const now = Date.now();
   const due = isUpdateCheckDue(

@@ -2,7 +2,7 @@
 import { APP_VERSION } from "../shell";
 
 /** A successful check counts this long; after it the next one is due. */
-export const updateCheckMaxAge = 86_400_000;
+const updateCheckMaxAge = 86_400_000;
 /** At least this long lies between two attempts of one page. */
 export const updateAttemptGap = 3_600_000;
 /** The page looks again this often. */

@@ -11,7 +11,7 @@ export type LinkTargets = {
 };
 
 /** The element a fragment link points at, or null (a broken escape or no such target). */
-export function findFragmentTarget(link: Element, targets: LinkTargets): Element | null {
+function findFragmentTarget(link: Element, targets: LinkTargets): Element | null {
   let fragment: string;
   try {
     fragment = decodeURIComponent(link.getAttribute("data-markdown-fragment") ?? "");

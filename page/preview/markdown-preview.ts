@@ -12,7 +12,7 @@ import type { OutlineIcons } from "./outline";
 import { PreviewBuild, type MarkdownPreviewResult, type PreviewBuildTarget, type PreviewTarget } from "./preview-build";
 import { loadRemoteImages } from "./remote-images";
 
-export type { MarkdownPreviewResult, PreviewTarget, TaskToggle } from "./preview-build";
+export type { MarkdownPreviewResult, PreviewTarget } from "./preview-build";
 
 /** How long one slice of a build may hold the page's thread, in ms: half a frame. */
 const SLICE_MS = 8;

@@ -13,7 +13,7 @@ import { mathBoundsPlugin } from "./math-bounds";
 import { taskOffsetsPlugin } from "./task-offsets";
 
 /** Highlighted HTML for a fence whose info word names a known language, else "". */
-export function highlightFence(hljs: HLJSApi, code: string, info: string): string {
+function highlightFence(hljs: HLJSApi, code: string, info: string): string {
   const language = info.trim().split(/\s+/)[0]?.toLowerCase() ?? "";
   if (language === "" || !hljs.getLanguage(language)) return "";
   return hljs.highlight(code, { language, ignoreIllegals: true }).value;

@@ -29,7 +29,7 @@ export function mathBoundError(source: string): string | null {
 }
 
 /** KaTeX's own markup for a formula it could not parse. */
-export function mathErrorBox(md: MarkdownIt, source: string, reason: string): string {
+function mathErrorBox(md: MarkdownIt, source: string, reason: string): string {
   const title = md.utils.escapeHtml(`ParseError: KaTeX parse error: ${reason}`);
   return `<span class="katex-error" title="${title}" style="color:#cc0000">${md.utils.escapeHtml(source)}</span>`;
 }

@@ -12,7 +12,7 @@ export type MarkdownPreviewResult = {
   images: Map<string, HTMLElement[]>;
 };
 
-export type TaskToggle = (offset: number, checked: boolean) => void;
+type TaskToggle = (offset: number, checked: boolean) => void;
 
 /** What the elements of an article act on; kept elements read the newest. */
 type ArticleHandlers = { onToggle: TaskToggle | undefined; targets: LinkTargets };

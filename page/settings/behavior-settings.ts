@@ -17,7 +17,7 @@ function oneOf<T extends string>(value: unknown, kept: readonly T[], fallback: T
  * takes its default. A text that does not parse, or parses to anything but a
  * plain object (null, a number, a string, an array), throws.
  */
-export function parseBehaviorSettings(text: string): BehaviorSettings {
+function parseBehaviorSettings(text: string): BehaviorSettings {
   const stored: unknown = JSON.parse(text);
   if (!isPlainObject(stored)) throw new TypeError("The stored behaviour settings are not an object.");
   return {

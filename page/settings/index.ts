@@ -41,7 +41,7 @@ const LANGUAGE_TAG_RULES: ReadonlyArray<[readonly string[], UiLanguageCode]> = [
   [["en"], "en"],
 ];
 
-export function isSupportedUiLanguage(value: unknown): value is UiLanguageCode {
+function isSupportedUiLanguage(value: unknown): value is UiLanguageCode {
   return uiLanguages.some((language) => language.code === value);
 }
 
@@ -67,7 +67,7 @@ export function loadUiLanguage(): UiLanguageCode {
   return detected;
 }
 
-export function saveUiLanguage(): void {
+function saveUiLanguage(): void {
   writeStoredText(LANGUAGE_KEY, settingsState.uiLanguage);
 }
 
@@ -148,7 +148,7 @@ export {
   wireColorNumberFields,
   wireColorPickerKeys,
 } from "./picker/color-picker";
-export { applyStartThemeColors, applyThemeColors, loadThemeColors } from "./theme/theme-apply";
+export { applyStartThemeColors, loadThemeColors } from "./theme/theme-apply";
 export { completeStartThemeRules } from "./theme/theme-sheet";
 export {
   applyFontScale,

@@ -5,7 +5,7 @@
 
 type Pending = { resolve: (value: unknown) => void; reject: (reason: string) => void };
 
-export type ShellEvent<T = unknown> = { event: string; payload: T };
+type ShellEvent<T = unknown> = { event: string; payload: T };
 export type EventHandler<T = unknown> = (event: ShellEvent<T>) => void;
 export type UnlistenFn = () => void;
 

@@ -4,15 +4,6 @@ import { invoke } from "./bridge";
 export type DialogFilter = { name: string; extensions: string[] };
 export type MessageKind = "info" | "warning" | "error";
 
-export function message(text: string, options: { title?: string; kind?: MessageKind } = {}): Promise<void> {
-  return invoke<boolean>("shell:dialog|message", { message: text, buttons: "ok", ...options }).then(() => undefined);
-}
-
-/** A yes/no question; resolves true for yes. */
-export function ask(text: string, options: { title?: string; kind?: MessageKind } = {}): Promise<boolean> {
-  return invoke<boolean>("shell:dialog|message", { message: text, buttons: "yes-no", ...options });
-}
-
 /** An OK/Cancel question; resolves true for OK. */
 export function confirm(text: string, options: { title?: string; kind?: MessageKind } = {}): Promise<boolean> {
   return invoke<boolean>("shell:dialog|message", { message: text, buttons: "ok-cancel", ...options });

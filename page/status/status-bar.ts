@@ -65,7 +65,7 @@ export function getDocumentCountText(tab: EditorTab): string {
 }
 
 /** Saving and the format panel need a tab that is not the built-in guide. */
-export function updateDocumentButtons(tab: EditorTab | null): void {
+function updateDocumentButtons(tab: EditorTab | null): void {
   const usable = tab !== null && !tab.markdownGuide;
   for (const id of ["save-file", "save-file-as", "format-status-button"]) {
     setDisabled(el<HTMLButtonElement>(id), !usable);

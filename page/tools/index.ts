@@ -1,7 +1,7 @@
 // Find and replace, symbols, snippets, suggestions and the shortcut list:
 // the tool panels beside the editor, and their page surface.
-export { formatShortcutKeys, getPrimaryKeyName, renderShortcutList, shortcutTable } from "./shortcut-list";
-export { toolsState, type Snippet } from "./state";
+export { renderShortcutList } from "./shortcut-list";
+export { toolsState } from "./state";
 export {
   clearSearchMatches,
   closeReplacePanel,
@@ -13,13 +13,7 @@ export {
   updateReplaceButtonLabel,
 } from "./find/find-panel";
 export { getActiveSearchMatch, getSearchMatches } from "./find/search-state";
-export {
-  extractSymbols,
-  followEditsInSymbolsPanel,
-  jumpToSymbol,
-  renderSymbolsPanel,
-  toggleSymbolsPanel,
-} from "./symbols/symbols-panel";
+export { followEditsInSymbolsPanel, renderSymbolsPanel, toggleSymbolsPanel } from "./symbols/symbols-panel";
 export { loadSnippets } from "./snippets/snippet-store";
 export { deleteSnippet, editSnippet, renderSnippetList, saveSnippetForm, showSnippetList } from "./snippets/snippets-panel";
 export {

@@ -42,7 +42,7 @@ const inEditorOrPreview = (focus: FocusContext): boolean => focus.editorFocused 
 const inInputLine = (focus: FocusContext): boolean => focus.inputLineFocused;
 
 /** Tested in this order; the first row whose keys and condition hold wins. */
-export const GLOBAL_SHORTCUTS: readonly Shortcut[] = [
+const GLOBAL_SHORTCUTS: readonly Shortcut[] = [
   { key: "a", shift: true, when: inEditor, action: "alignSelection" },
   { key: "z", shift: true, when: inEditorOrPreview, action: "redo" },
   { key: "a", shift: false, when: inInputLine, action: "selectWholeDocument" },
@@ -69,7 +69,7 @@ export function matchGlobalShortcut(chord: KeyChord, focus: FocusContext): Short
 }
 
 /** Escape answers the first of these modals that is shown, and nothing else. */
-export const ESCAPE_MODAL_ORDER = [
+const ESCAPE_MODAL_ORDER = [
   "large-file-modal",
   "lsp-install-modal",
   "non-monospace-font-modal",

@@ -523,7 +523,7 @@ const menus = `
 <div id="app-tooltip" class="app-tooltip" role="tooltip" hidden></div>
 <div id="tab-drag-preview" class="tab-drag-preview" hidden></div>`;
 
-export const pageTemplate = `
+const pageTemplate = `
 <main class="editor-shell">
 ${topbar}
 ${workspace}

@@ -56,7 +56,7 @@ import { logged, on, onBackdrop, onEnter, popover, stopping } from "./listen";
 type BehaviorSettings = typeof settingsState.behaviorSettings;
 
 /** Each settings control and how its value becomes the setting; unknown values fall back to the default. */
-export const behaviorControls: ReadonlyArray<[id: string, apply: (settings: BehaviorSettings, control: HTMLInputElement) => void]> = [
+const behaviorControls: ReadonlyArray<[id: string, apply: (settings: BehaviorSettings, control: HTMLInputElement) => void]> = [
   ["auto-indent-toggle", (settings, control) => (settings.autoIndent = control.checked)],
   ["indent-style-select", (settings, { value }) => (settings.indentStyle = value === "tabs" ? "tabs" : "spaces")],
   [

@@ -7,7 +7,7 @@ import { scrollHorizontallyByWheel, scrollToolbarBy, updateToolbarScrollButtons 
 import { on } from "./listen";
 
 /** The outline width a resizer key asks for, or null for keys that keep their default. */
-export function outlineWidthForKey(key: string, width: number): number | null {
+function outlineWidthForKey(key: string, width: number): number | null {
   switch (key) {
     case "ArrowLeft":
       return width - 16;

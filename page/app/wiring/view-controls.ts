@@ -36,7 +36,7 @@ import {
 import { on, onBackdrop, popover, stopping } from "./listen";
 
 /** The colour code typed into the colour field, or null while it is not a full code. */
-export function parseTypedColor(value: string): string | null {
+function parseTypedColor(value: string): string | null {
   const code = value.trim().toUpperCase();
   return /^#[0-9a-fA-F]{6}$/.test(code) ? code : null;
 }

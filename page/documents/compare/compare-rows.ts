@@ -2,8 +2,8 @@
 import type { CompareSummary } from "../types";
 import { diffLines, splitLines, type DiffStep } from "./line-diff";
 
-export type CompareRowKind = "equal" | "change" | "delete" | "insert";
-export type CompareSideKind = CompareRowKind | "empty";
+type CompareRowKind = "equal" | "change" | "delete" | "insert";
+type CompareSideKind = CompareRowKind | "empty";
 
 /** One side of a row; the missing side of a deletion or insertion is "empty". */
 export type CompareSide = { lineNumber: number | null; text: string; kind: CompareSideKind };

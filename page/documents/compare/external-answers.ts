@@ -27,7 +27,7 @@ export function externalAnswerPatch(answer: ExternalAnswer, change: ExternalChan
 }
 
 /** The text and caret the editor gets, or null when the text stays. */
-export function externalAnswerText(answer: ExternalAnswer, change: ExternalChange): { text: string; start: 0; end: 0 } | null {
+function externalAnswerText(answer: ExternalAnswer, change: ExternalChange): { text: string; start: 0; end: 0 } | null {
   return answer === "reload" ? { text: change.diskText, start: 0, end: 0 } : null;
 }
 

@@ -4,11 +4,11 @@ import type { PhysicalPosition, WindowOptions } from "../../shell";
 import { clamp } from "../../editor";
 
 /** A press becomes a drag once the pointer is this far (straight line) from where it started. */
-export const DRAG_THRESHOLD_PX = 6;
+const DRAG_THRESHOLD_PX = 6;
 
-export const TAB_PREVIEW_WIDTH = 240;
-export const TAB_PREVIEW_HEIGHT = 44;
-export const TAB_PREVIEW_PAGE = "/tab-preview.html";
+const TAB_PREVIEW_WIDTH = 240;
+const TAB_PREVIEW_HEIGHT = 44;
+const TAB_PREVIEW_PAGE = "/tab-preview.html";
 
 export type Point = { x: number; y: number };
 
@@ -22,7 +22,7 @@ export function isOutsideViewport(point: Point, viewport: { width: number; heigh
 }
 
 /** The theme colours the preview takes, by query key, with their defaults. */
-export const TAB_PREVIEW_COLORS: ReadonlyArray<{ key: string; variable: string; fallback: string }> = [
+const TAB_PREVIEW_COLORS: ReadonlyArray<{ key: string; variable: string; fallback: string }> = [
   { key: "bg", variable: "--editor-bg-color", fallback: "#242424" },
   { key: "text", variable: "--editor-text-color", fallback: "#BABABA" },
   { key: "muted", variable: "--chrome-muted", fallback: "#7D7D7D" },
@@ -31,7 +31,7 @@ export const TAB_PREVIEW_COLORS: ReadonlyArray<{ key: string; variable: string; 
 ];
 
 /** A custom property's value, trimmed; the fallback when empty. */
-export function themeValueOr(value: string | null | undefined, fallback: string): string {
+function themeValueOr(value: string | null | undefined, fallback: string): string {
   const trimmed = (value ?? "").trim();
   return trimmed === "" ? fallback : trimmed;
 }

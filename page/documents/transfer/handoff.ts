@@ -6,7 +6,7 @@ import { normalizeSavedTab, toSavedTabState } from "../saved-tabs";
 import type { SavedTabState } from "../types";
 import { detachedTabStorageKey } from "./window-labels";
 
-export type DetachedTabHandoff = { tab: SavedTabState };
+type DetachedTabHandoff = { tab: SavedTabState };
 export type HandoffStorage = Pick<Storage, "getItem" | "setItem" | "removeItem">;
 
 /**
@@ -18,7 +18,7 @@ export const DETACHED_TAB_REQUEST_EVENT = "detached-tab-request";
 /** How long a detached window waits for that answer before it starts untitled. */
 export const DETACHED_TAB_REQUEST_TIMEOUT_MS = 3_000;
 
-export function serializeDetachedTabHandoff(tab: EditorTab): string {
+function serializeDetachedTabHandoff(tab: EditorTab): string {
   const handoff: DetachedTabHandoff = { tab: toSavedTabState(tab) };
   return JSON.stringify(handoff);
 }

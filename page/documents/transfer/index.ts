@@ -1,57 +1,29 @@
 // Tabs moving between windows and file ownership: the pure logic.
 export {
-  DETACHED_TAB_QUERY_KEY,
   detachedTabStorageKey,
   detachedWindowLabel,
-  detachedWindowUrl,
   isEditorWindowLabel,
-  isTabPreviewLabel,
   makeWindowId,
-  MAIN_WINDOW_LABEL,
   readDetachedTabId,
   tabPreviewWindowLabel,
 } from "./window-labels";
-export {
-  computeDetachedWindowPlacement,
-  detachedWindowOptions,
-  type DetachedWindowPlacement,
-  type PlacementGeometry,
-  type ScreenArea,
-} from "./placement";
+export { computeDetachedWindowPlacement, detachedWindowOptions, type PlacementGeometry } from "./placement";
 export { findWindowAt } from "./window-hit";
 export {
-  buildTabPreviewQuery,
   buildTabPreviewUrl,
-  DRAG_THRESHOLD_PX,
   dragPreviewPosition,
   hasPassedDragThreshold,
   isOutsideViewport,
-  TAB_PREVIEW_COLORS,
   tabPreviewWindowOptions,
-  themeValueOr,
 } from "./drag-preview";
-export { contentDigest, hasSameContent } from "./content-digest";
 export {
   DETACHED_TAB_REQUEST_EVENT,
   DETACHED_TAB_REQUEST_TIMEOUT_MS,
   readDetachedTabRequest,
-  serializeDetachedTabHandoff,
   storeDetachedTabHandoff,
   takeDetachedTabHandoff,
-  type DetachedTabHandoff,
-  type HandoffRead,
-  type HandoffStorage,
 } from "./handoff";
-export {
-  acceptTabTransfer,
-  buildTabTransfer,
-  decideReceivedTab,
-  planTabRemoval,
-  RECEIVE_TAB_EVENT,
-  type DetachedTabTransfer,
-  type ReceiveDecision,
-  type TabRemoval,
-} from "./receive";
+export { acceptTabTransfer, buildTabTransfer, decideReceivedTab, planTabRemoval, RECEIVE_TAB_EVENT } from "./receive";
 export {
   answerOpenFileQuery,
   DETACH_CONFIRM_TIMEOUT_MS,
@@ -72,10 +44,6 @@ export {
   TAB_CLAIMED_EVENT,
   takeOwnerAnswer,
   windowsToAsk,
-  type ClaimDecision,
-  type FocusFileTabRequest,
-  type OpenFileQuery,
-  type OpenFileQueryResponse,
   type PendingHandover,
   type TabClaim,
 } from "./ownership";

@@ -3,15 +3,15 @@
 import type { PhysicalPosition, PhysicalSize, WindowOptions } from "../../shell";
 import { detachedWindowUrl } from "./window-labels";
 
-export const DETACHED_MIN_WIDTH = 640;
-export const DETACHED_MIN_HEIGHT = 420;
+const DETACHED_MIN_WIDTH = 640;
+const DETACHED_MIN_HEIGHT = 420;
 /** The size the user may shrink a detached window to. */
-export const DETACHED_RESIZE_MIN = 420;
-export const DETACHED_FALLBACK_SIZE = { width: 1000, height: 720 } as const;
+const DETACHED_RESIZE_MIN = 420;
+const DETACHED_FALLBACK_SIZE = { width: 1000, height: 720 } as const;
 
 export type DetachedWindowPlacement = { x?: number; y?: number; width: number; height: number };
 /** A screen's usable area in logical pixels (`screen.availLeft`, `availTop`, `availWidth`, `availHeight`). */
-export type ScreenArea = { x: number; y: number; width: number; height: number };
+type ScreenArea = { x: number; y: number; width: number; height: number };
 
 export type PlacementGeometry = {
   /** The pointer, physical pixels. */

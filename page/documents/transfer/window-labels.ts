@@ -1,11 +1,11 @@
 // Labels, addresses and storage keys of the windows a tab can move to. Pure.
 
-export const MAIN_WINDOW_LABEL = "main";
-export const DETACHED_WINDOW_PREFIX = "detached-";
-export const TAB_PREVIEW_WINDOW_PREFIX = "tab-preview-";
-export const DETACHED_TAB_STORAGE_PREFIX = "editor.detachedTab.";
+const MAIN_WINDOW_LABEL = "main";
+const DETACHED_WINDOW_PREFIX = "detached-";
+const TAB_PREVIEW_WINDOW_PREFIX = "tab-preview-";
+const DETACHED_TAB_STORAGE_PREFIX = "editor.detachedTab.";
 /** The address query key that makes a page a detached window. */
-export const DETACHED_TAB_QUERY_KEY = "detachedTab";
+const DETACHED_TAB_QUERY_KEY = "detachedTab";
 
 /** The time in ms, "-", and the base-36 digits of a random fraction. */
 export function makeWindowId(nowMs: number = Date.now(), random: number = Math.random()): string {
@@ -13,7 +13,7 @@ export function makeWindowId(nowMs: number = Date.now(), random: number = Math.r
 }
 
 /** Window labels hold ASCII letters, digits, "_" and "-" only. */
-export function toLabelPart(id: string): string {
+function toLabelPart(id: string): string {
   return id.replace(/[^A-Za-z0-9_-]/g, "-");
 }
 

@@ -53,13 +53,6 @@ function replaceDocument(tab: EditorTab, edit: DocumentEdit): void {
   editActiveDocument(tab, edit, { source: "command" });
 }
 
-/** Replaces the whole document text and selection without an undo entry, and brings every view up to date. */
-export function setDocumentText(text: string, selectionStart: number, selectionEnd: number): void {
-  const tab = editableTab();
-  if (!tab) return;
-  replaceDocument(tab, { changes: [replaceAllChange(tab.text, text)], selectionStart, selectionEnd, cause: "replace", record: false });
-}
-
 /** Replays an undo or redo entry: [start, end) becomes `text`, without a new entry. */
 export function replayDocumentEdit(change: TextReplacement, selectionStart: number, selectionEnd: number, cause: "undo" | "redo"): void {
   const tab = editableTab();

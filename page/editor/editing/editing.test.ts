@@ -86,7 +86,7 @@ import { editorState } from "../state";
 import { makeUntitledTab, type EditorTab } from "../tab-record";
 import { mountTestPage } from "../../test-support/test-page";
 import { handleInputLineCompositionEnd, handleInputLineCompositionStart } from "./composition";
-import { applyTextEdit, commitEditorToTab, setDocumentText } from "./document";
+import { applyTextEdit, commitEditorToTab, replaceTabText } from "./document";
 import { pasteIntoInputLine } from "./input-pipeline";
 import { hideInputLineEditor, syncInputLineEditor } from "../view/input-line";
 import { syncSelectionFromEditor } from "./selection-sync";
@@ -265,9 +265,9 @@ describe("typing and undo", () => {
     typeText("a");
     applyTextEdit(1, 1, "b", 2, 2);
     expect(undoLastEdit()).toBe(true);
-    setDocumentText("c", 1, 1);
+    replaceTabText(tab, "c", "reload");
     stop();
-    expect(told).toEqual(["true:input:a", "true:replace:ab", "true:undo:a", "true:replace:c"]);
+    expect(told).toEqual(["true:input:a", "true:replace:ab", "true:undo:a", "true:reload:c"]);
   });
 
   it("leaves the guide tab alone", () => {

@@ -21,7 +21,7 @@ import {
 import { getActiveTab } from "../state";
 
 /** A .md or .txt tab (by path, else by title); untitled tabs are neither. */
-export function isMarkdownOrTextTab(): boolean {
+function isMarkdownOrTextTab(): boolean {
   const tab = getActiveTab();
   if (!tab) return false;
   const extension = getFileExtension(tab.path ?? tab.title);

@@ -42,7 +42,7 @@ function skipsCloser(event: KeyboardEvent): boolean {
 // Caret moves of the input line ----------------------------------------------------
 
 /** Sets or extends the document selection from the input line. */
-export function moveInputLineCaret(offset: number, extend = false): void {
+function moveInputLineCaret(offset: number, extend = false): void {
   const tab = getActiveTab();
   if (!tab) return;
   const text = tab.text;
@@ -68,7 +68,7 @@ function inputLineCaret(): number {
   return (editingState.inputLineStart ?? 0) + offset;
 }
 
-export function moveInputLineCaretVertically(direction: number, extend: boolean): void {
+function moveInputLineCaretVertically(direction: number, extend: boolean): void {
   const tab = getActiveTab();
   const lineStart = editingState.inputLineStart;
   if (!tab || lineStart === null) return;
@@ -82,7 +82,7 @@ export function moveInputLineCaretVertically(direction: number, extend: boolean)
   moveInputLineCaret(target.start + Math.min(column, target.end - target.start), extend);
 }
 
-export function moveInputLineCaretByPage(direction: number, extend: boolean): void {
+function moveInputLineCaretByPage(direction: number, extend: boolean): void {
   const tab = getActiveTab();
   if (!tab || editingState.inputLineStart === null) return;
   const text = tab.text;

@@ -32,7 +32,7 @@ export function readEditorMetrics(style: CSSStyleDeclaration): EditorMetrics {
 }
 
 /** `--editor-text-padding` in px, 20 when unset. */
-export function readTextPadding(style: CSSStyleDeclaration): number {
+function readTextPadding(style: CSSStyleDeclaration): number {
   return px(style.getPropertyValue("--editor-text-padding"), 20);
 }
 

@@ -10,16 +10,16 @@ import { behavior, getIndentUnit } from "./settings-access";
 import { blockPairText, leadingIndentation } from "./text-rules";
 import { getActiveTab } from "../state";
 
-export const autoPairOpeners: ReadonlyMap<string, string> = new Map([
+const autoPairOpeners: ReadonlyMap<string, string> = new Map([
   ["(", ")"],
   ["[", "]"],
   ['"', '"'],
   ["'", "'"],
 ]);
-export const braceOpeners: ReadonlyMap<string, string> = new Map([["{", "}"]]);
+const braceOpeners: ReadonlyMap<string, string> = new Map([["{", "}"]]);
 export const skipOverClosers: ReadonlySet<string> = new Set([")", "]", "}", '"', "'"]);
 /** The pairs that bracket matching uses; "{" takes its block closer from here. */
-export const bracketPairs: ReadonlyMap<string, string> = new Map([
+const bracketPairs: ReadonlyMap<string, string> = new Map([
   ["{", "}"],
   ["(", ")"],
   ["[", "]"],
@@ -51,7 +51,7 @@ function selectionBounds(): { start: number; end: number } {
 }
 
 /** Replaces the selection with opener and closer, the caret between them. */
-export function insertSameLinePair(opener: string, closer: string): void {
+function insertSameLinePair(opener: string, closer: string): void {
   if (!getActiveTab()) return;
   editorHooks.clearSearchMatches(false);
   clearMultiCursor(false);
@@ -61,7 +61,7 @@ export function insertSameLinePair(opener: string, closer: string): void {
 }
 
 /** Replaces the selection with the opener, an indented empty line and the closer. */
-export function insertBlockPair(opener: string, closer: string): void {
+function insertBlockPair(opener: string, closer: string): void {
   if (!getActiveTab()) return;
   editorHooks.clearSearchMatches(false);
   clearMultiCursor(false);
@@ -72,7 +72,7 @@ export function insertBlockPair(opener: string, closer: string): void {
   applyTextEdit(start, end, pair.text, start + pair.caret, start + pair.caret);
 }
 
-export function pairBrace(character: string): boolean {
+function pairBrace(character: string): boolean {
   const closer = bracketPairs.get(character);
   if (!braceOpeners.has(character) || !closer) return false;
   const mode = behavior().bracePairMode;
@@ -82,7 +82,7 @@ export function pairBrace(character: string): boolean {
   return true;
 }
 
-export function pairQuote(character: string, closer: string): boolean {
+function pairQuote(character: string, closer: string): boolean {
   const mode = behavior().quotePairMode;
   if (mode === "none") return false;
   if (mode === "block") insertBlockPair(character, closer);

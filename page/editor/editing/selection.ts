@@ -11,7 +11,6 @@ import { readAreaSelection, readAreaSelectionDirection, setAreaDocumentSelection
 
 export type SelectionDirection = "forward" | "backward" | "none";
 
-export { isEditorFocused } from "../focus";
 
 export function getEditorSelection(): SelectionRange {
   const start = editingState.inputLineStart;

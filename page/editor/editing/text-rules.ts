@@ -102,12 +102,12 @@ export function leadingIndentation(line: string): string {
 const nonWhiteSpace = /\S/u;
 
 /** Nothing but white space in the wide sense (U+3000 included), or empty. */
-export function isBlankLine(line: string): boolean {
+function isBlankLine(line: string): boolean {
   return !nonWhiteSpace.test(line);
 }
 
 /** One or more characters, each a space, a tab or U+3000. */
-export function isWhitespaceOnlyLine(line: string): boolean {
+function isWhitespaceOnlyLine(line: string): boolean {
   return /^[ \t\u3000]+$/.test(line);
 }
 

@@ -28,7 +28,7 @@ let goal: { caret: number; x: number; text: string } | null = null;
  * in whole rows, the rest kept on screen as overlap (as the web view pages a
  * box of the view's own height).
  */
-export function pageStep(height: number, rowHeight: number): number {
+function pageStep(height: number, rowHeight: number): number {
   if (!(rowHeight > 0)) return Math.max(1, Math.floor(height * 0.8));
   return Math.max(1, Math.floor((height * 0.8) / rowHeight)) * rowHeight;
 }

@@ -49,7 +49,7 @@ const stringStructure = /["'`\\/<>\n]/;
  * whose escaping flips next to the edit. Such an edit can change comment
  * state far from any comment token.
  */
-export function changesStringStructure(oldText: string, newText: string, change: TextChange): boolean {
+function changesStringStructure(oldText: string, newText: string, change: TextChange): boolean {
   if (stringStructure.test(change.removedText) || stringStructure.test(change.insertedText)) return true;
   let oldAt = change.beforeEnd;
   while (oldText[oldAt] === "\\") oldAt += 1;

@@ -31,7 +31,7 @@ export interface UndoEntry {
 
 export type ReplayDirection = "undo" | "redo";
 
-export const maxUndoEntries = 120;
+const maxUndoEntries = 120;
 export const maxUndoBytes = 16 * 1024 * 1024;
 
 export function toEditDelta(change: TextChange, beforeLength: number, afterLength: number): EditDelta {
@@ -72,7 +72,7 @@ export function applyEditDelta(text: string, delta: EditDelta, direction: Replay
 }
 
 /** UTF-16 bytes of both texts of an entry. */
-export function entrySize(entry: UndoEntry): number {
+function entrySize(entry: UndoEntry): number {
   return (entry.delta.removedText.length + entry.delta.insertedText.length) * 2;
 }
 

@@ -3,13 +3,13 @@
 import { clamp, getLineRangeAt } from "../text";
 import { linesOf } from "../model/editor-model";
 
-export const bracketPairs: ReadonlyMap<string, string> = new Map([
+const bracketPairs: ReadonlyMap<string, string> = new Map([
   ["{", "}"],
   ["(", ")"],
   ["[", "]"],
 ]);
 
-export const closingBracketPairs: ReadonlyMap<string, string> = new Map([
+const closingBracketPairs: ReadonlyMap<string, string> = new Map([
   ["}", "{"],
   [")", "("],
   ["]", "["],

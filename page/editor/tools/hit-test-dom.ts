@@ -47,7 +47,7 @@ function drawn(): DrawnRows {
 const highlightLayer = (): HTMLElement => drawn().layer();
 const getHorizontalScroll = (): number => drawn().horizontalScroll();
 
-export interface CaretPosition {
+interface CaretPosition {
   node: Node;
   offset: number;
 }
@@ -111,7 +111,7 @@ export function caretPointIn(element: Element, length: number, column: number): 
 }
 
 /** The column in [0, length] whose caret x is nearest to x. */
-export function findColumnAtX(element: Element, length: number, x: number): number {
+function findColumnAtX(element: Element, length: number, x: number): number {
   return findNearestColumn(length, x, (column) => measureCaretX(element, length, column));
 }
 
@@ -131,7 +131,7 @@ export function inputLineOffsetAtX(x: number, lineStart: number | null = editing
 }
 
 /** The web view's own hit test at a point. */
-export function caretPositionAtPoint(x: number, y: number): CaretPosition | null {
+function caretPositionAtPoint(x: number, y: number): CaretPosition | null {
   const view = document as Document & {
     caretPositionFromPoint?: (x: number, y: number) => { offsetNode: Node; offset: number } | null;
   };
@@ -259,7 +259,7 @@ function zeroWidth(style: CSSStyleDeclaration): number | null {
 }
 
 /** The offset under a point from the text area's metrics alone. */
-export function estimateOffsetAtPoint(x: number, y: number): number {
+function estimateOffsetAtPoint(x: number, y: number): number {
   const tab = getActiveTab();
   const text = tab?.text ?? editorTextArea().value;
   const editor = editorTextArea();

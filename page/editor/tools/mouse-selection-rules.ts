@@ -3,7 +3,7 @@
 // scrolling and the end of a drag whose button was let go unseen.
 import { clamp, getLineRangeAt, type TextRange } from "../text";
 
-export type SelectionDirection = "forward" | "backward" | "none";
+type SelectionDirection = "forward" | "backward" | "none";
 
 export interface DirectedSelection extends TextRange {
   direction: SelectionDirection;

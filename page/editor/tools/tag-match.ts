@@ -5,11 +5,11 @@ import { clamp, getLineRangeAt } from "../text";
 import { linesOf } from "../model/editor-model";
 import { findBracketMatchLines } from "./bracket-match";
 
-export const voidElements: ReadonlySet<string> = new Set(
+const voidElements: ReadonlySet<string> = new Set(
   "area base br col embed hr img input link meta param source track wbr".split(" "),
 );
 
-export const rawTextElements: ReadonlySet<string> = new Set(["script", "style", "textarea", "title"]);
+const rawTextElements: ReadonlySet<string> = new Set(["script", "style", "textarea", "title"]);
 
 export interface TagToken {
   /** As written, letter case kept. */

@@ -37,7 +37,7 @@ function elementSelection(kind: WordSelectionKind): TextRange {
 }
 
 /** Re-selects the token at the anchor; true when the selection changed. */
-export function selectWordAt(kind: WordSelectionKind, hit: number | null, anchor: number | null): boolean {
+function selectWordAt(kind: WordSelectionKind, hit: number | null, anchor: number | null): boolean {
   const tab = getActiveTab();
   if (!tab) return false;
   // #editor takes offsets of the current text.

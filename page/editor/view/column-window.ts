@@ -12,7 +12,7 @@ export const columnWindowMinLength = 12000;
 /** Characters kept on each side of the screen (and of the caret) in a window. */
 export const columnWindowMargin = 1500;
 /** The longest window a line is cut to: the screen and the caret join only when that fits. */
-export const columnWindowMaxLength = 8000;
+const columnWindowMaxLength = 8000;
 
 /** A window's part of its line, in line offsets [start, end). */
 export interface ColumnSlice {

@@ -7,7 +7,6 @@ import { isEditorFocused } from "../focus";
 import { getHighlightLanguage, getScanLanguage } from "../languages";
 import {
   collectDecorationsOfStretches,
-  collectDocumentDecorations,
   collectLineDecorations,
   groupDecorationsByLine,
   unmatchedPairDecorations,
@@ -78,11 +77,6 @@ export function currentDecorationSources(text: string): DecorationSources {
     activeSearchMatch: editorHooks.getActiveSearchMatch(),
     visibleRange: wantsOccurrences ? getVisibleTextRangeNow(text) : undefined,
   };
-}
-
-/** Every decoration of the active document now. */
-export function collectDocumentDecorationsNow(text: string): LineDecoration[] {
-  return collectDocumentDecorations(text, currentDecorationSources(text));
 }
 
 /** The marks of the active document's unmatched pairs (all of them: a key may make or break a pair far off). */

@@ -24,7 +24,7 @@ import { highlightLayer, viewState } from "./view-state";
 import { pendingHighlightClass } from "./pending-highlight";
 
 /** Script time one frame may give to the scan and the rows. */
-export const highlightSliceBudgetMs = 8;
+const highlightSliceBudgetMs = 8;
 /** Minimap rows drawn per frame while they grow. */
 const minimapRowsPerFrame = 120;
 

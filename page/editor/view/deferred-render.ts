@@ -21,9 +21,8 @@ import { currentRowsOf, findChangedLines, unmatchedDecorationRows } from "./row-
 import { syncEditorScroll } from "./scroll-sync";
 import { takeTransientState } from "./transient";
 import { rowElement } from "./row-window";
-import { isDeferredRenderActive } from "./deferred-highlight";
 
-export const deferredFrameBudgetMs = 7;
+const deferredFrameBudgetMs = 7;
 
 const deferred = {
   generation: 0,

@@ -17,7 +17,7 @@ import { cancelDeferredHighlight, screenRows, startDeferredHighlight } from "./d
 import { syncEditorScroll } from "./scroll-sync";
 import { takeTransientState } from "./transient";
 import { isWrapMode } from "../editing/settings-access";
-import { highlightLayer, viewState } from "./view-state";
+import { viewState } from "./view-state";
 import { getActiveTab } from "../state";
 
 /**
@@ -47,7 +47,6 @@ export function renderDocument(text: string, rebuildMinimap = true, options: { s
   cancelDeferredHighlight();
   hideEditingLine();
   hideInputLineEditor();
-  const layer = highlightLayer();
   if (getActiveTab()?.lightweightMode) {
     // Plain escaped rows near the screen.
     drawPlainWindow(text);

@@ -10,7 +10,6 @@ import { measureCharWidth } from "./measure";
 import { syncEditorScroll } from "./scroll-sync";
 import { getHorizontalScroll } from "./horizontal-scroll";
 import { isWrapMode } from "../editing/settings-access";
-import { highlightLayer } from "./view-state";
 import { getActiveTab } from "../state";
 import { cssNumber } from "../css-number";
 import { textPaddingTop } from "../editing/metrics";

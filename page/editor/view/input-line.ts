@@ -39,7 +39,7 @@ function editorStyle(): CSSStyleDeclaration {
   return getComputedStyle(editorTextArea());
 }
 
-export function getInputLineRightPadding(style: CSSStyleDeclaration): number {
+function getInputLineRightPadding(style: CSSStyleDeclaration): number {
   return getTextRightPadding(style);
 }
 
@@ -82,7 +82,7 @@ export function placeInputLineHorizontally(style: CSSStyleDeclaration = editorSt
  * not lay out the page mid-keystroke; `lineHeight` and `known`: what the
  * placement already read.
  */
-export function renderInputLineWhitespace(
+function renderInputLineWhitespace(
   lineText: string,
   style: CSSStyleDeclaration = editorStyle(),
   inputWidth: number = inputLineEditor().offsetWidth,

@@ -24,7 +24,7 @@ export interface RowGeometry {
 }
 
 /** The element's top relative to the highlight layer, and its height. */
-export function measureRowBox(element: Element): RowGeometry {
+function measureRowBox(element: Element): RowGeometry {
   const box = element.getBoundingClientRect();
   return { top: box.top - highlightLayer().getBoundingClientRect().top, height: box.height };
 }

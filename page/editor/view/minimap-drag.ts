@@ -15,7 +15,7 @@ const drag = {
 };
 
 /** The point's fraction of the minimap content becomes the document's scroll fraction. */
-export function scrollEditorToMinimapPoint(y: number): void {
+function scrollEditorToMinimapPoint(y: number): void {
   const track = el("minimap-track");
   const box = track.getBoundingClientRect();
   const point = Math.min(Math.max(y, box.top), box.bottom) - box.top + track.scrollTop;
@@ -41,7 +41,7 @@ function autoScrollFrame(): void {
   if (track.scrollTop !== before) drag.frame = requestAnimationFrame(autoScrollFrame);
 }
 
-export function dragMinimapTo(y: number): void {
+function dragMinimapTo(y: number): void {
   drag.lastY = y;
   scrollEditorToMinimapPoint(y);
   if (drag.frame !== 0) return;

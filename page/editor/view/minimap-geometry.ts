@@ -6,7 +6,7 @@ import type { TextRange } from "../text";
 
 export const minimapRowHeight = 4;
 export const maximumCompressedRows = 1000;
-export const minimumViewportHeight = 24;
+const minimumViewportHeight = 24;
 export const minimapRowCharacters = 240;
 
 export interface MinimapGeometryInput {

@@ -52,7 +52,7 @@ function renderMultiCaretEdit(tab: EditorTab, delta: EditorDelta, carets: readon
 }
 
 /** The view after an edit at every caret of the active tab (the model holds the carets after it). */
-export function followMultiCaretEdit(tab: EditorTab, delta: EditorDelta): void {
+function followMultiCaretEdit(tab: EditorTab, delta: EditorDelta): void {
   const carets = delta.after.selection.map((range) => range.end);
   const primary = carets.at(-1);
   if (primary === undefined) return;
@@ -69,7 +69,7 @@ export function followMultiCaretEdit(tab: EditorTab, delta: EditorDelta): void {
  * Draws a composition that runs at several ranges at every one of them,
  * from the preview text; the document is not changed.
  */
-export function drawMultiComposition(tab: EditorTab, composition: MultiComposition): void {
+function drawMultiComposition(tab: EditorTab, composition: MultiComposition): void {
   const preview = buildMultiCompositionPreview({ beforeText: composition.text, ranges: composition.ranges }, composition.composed);
   const last = preview.ranges[preview.ranges.length - 1];
   if (isWrapMode() || !last) {

@@ -19,7 +19,7 @@ import { syncLineNumberHeights } from "./line-numbers";
 import { measureCharWidth } from "./measure";
 import { isMinimapShown, minimapRowElement } from "./minimap";
 import { lineOfElement, rowElement } from "./row-window";
-import { highlightLayer, minimapContent } from "./view-state";
+import { highlightLayer } from "./view-state";
 import { pendingHighlightClass } from "./pending-highlight";
 
 /** Classes whose rows are redrawn after a splice wherever those rows went. */

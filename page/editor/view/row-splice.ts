@@ -3,7 +3,7 @@
 // minimap rows) instead of rebuilding them. Each splice checks that the
 // lists still match the old text and answers false when they do not.
 import { tellViewUpdate } from "../hooks";
-import { escapeHtml } from "../line-render";
+import { renderPendingRowHtml } from "../line-render";
 import { el } from "../../ui";
 import { getCompositionBaseText } from "../editing/state";
 import { activeModel, linesOf } from "../model/editor-model";
@@ -163,7 +163,7 @@ export function renderPasteRows(oldText: string, newText: string): boolean {
       if (row >= firstInserted && row <= lastInserted) {
         html += drawnRowsHtml(newText, full);
         full.length = 0;
-        html += `<span class="syntax-line is-pending-paste-render" data-line="${row}">${escapeHtml(lineTextOf(newText, lines, row)) || " "}</span>`;
+        html += renderPendingRowHtml(lineTextOf(newText, lines, row), row);
       } else {
         full.push(row);
       }

@@ -32,7 +32,7 @@ function followLater(text: string, primary: SelectionRange): void {
 }
 
 /** The view of the active tab after its selection became `primary`; "scroll" keeps `caret` in view (default: the range's end). */
-export function followSelection(view: SelectionView, primary: SelectionRange, caret = primary.end): void {
+function followSelection(view: SelectionView, primary: SelectionRange, caret = primary.end): void {
   const tab = getActiveTab();
   if (!tab) return;
   const text = tab.text;

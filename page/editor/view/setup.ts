@@ -18,7 +18,7 @@ import { initSharedTabView as mountSharedTabView } from "./tab-views";
 const syntaxStyleId = "syntax-layer-style";
 
 /** The highlight.js class colours inside the drawn layers, written once. */
-export function installSyntaxLayerStyle(): void {
+function installSyntaxLayerStyle(): void {
   if (document.getElementById(syntaxStyleId)) return;
   const style = document.createElement("style");
   style.id = syntaxStyleId;

@@ -43,7 +43,7 @@ export interface PersistentTabView extends TabViewTargets {
   highlightPending: boolean;
 }
 
-export interface DetachedTabView {
+interface DetachedTabView {
   text: string;
   settingsSignature: string;
   diagnostics: readonly EditorDiagnostic[] | undefined;
@@ -59,12 +59,12 @@ export interface DetachedTabView {
   minimapFragment: DocumentFragment;
 }
 
-export const persistentViewMinimumRows = 1;
-export const persistentViewMaximumEntries = 8;
-export const persistentViewMaximumRows = 20000;
-export const detachedViewMinimumRows = 1500;
-export const detachedViewMaximumEntries = 2;
-export const detachedViewMaximumRows = 9000;
+const persistentViewMinimumRows = 1;
+const persistentViewMaximumEntries = 8;
+const persistentViewMaximumRows = 20000;
+const detachedViewMinimumRows = 1500;
+const detachedViewMaximumEntries = 2;
+const detachedViewMaximumRows = 9000;
 
 const persistentTabViews = new Map<string, PersistentTabView>();
 const detachedTabViews = new Map<string, DetachedTabView>();
@@ -111,7 +111,7 @@ function isMounted(targets: TabViewTargets): boolean {
 }
 
 /** Mounts a view: it takes the ids and `data-active` "true"; the renderer draws into it from now on. */
-export function activateTabViewTargets(targets: TabViewTargets): void {
+function activateTabViewTargets(targets: TabViewTargets): void {
   if (isMounted(targets)) return;
   const current = viewState.targets;
   if (current) {
@@ -129,7 +129,7 @@ export function activateTabViewTargets(targets: TabViewTargets): void {
 }
 
 /** Fresh, unmounted layer elements in their places in the page. */
-export function createTabViewElements(): TabViewTargets {
+function createTabViewElements(): TabViewTargets {
   const lineNumbers = document.createElement("pre");
   lineNumbers.className = "line-numbers-view";
   lineNumbers.setAttribute("aria-hidden", "true");
@@ -160,7 +160,7 @@ export function clearTabViewCaches(): void {
 }
 
 /** The settings that drawn layers depend on, as compact JSON (theme colours are style variables and not part of it). */
-export function tabViewSettingsSignature(tab: EditorTab | null = getActiveTab()): string {
+function tabViewSettingsSignature(tab: EditorTab | null = getActiveTab()): string {
   const wrap = isWrapMode();
   return JSON.stringify([
     wrap,
@@ -190,7 +190,7 @@ function baseStaleReason(view: StampedView, tab: EditorTab): string {
   return "";
 }
 
-export function persistentTabViewStaleReason(view: PersistentTabView, tab: EditorTab): string {
+function persistentTabViewStaleReason(view: PersistentTabView, tab: EditorTab): string {
   const reason = baseStaleReason(view, tab);
   if (reason) return reason;
   if (view.hasTransientDecorations) return "transient-decorations";
@@ -220,7 +220,7 @@ export function dropPersistentTabView(tabId: string): void {
 }
 
 /** Removes the least recently used views of other tabs until the limits hold; the served tab's view always stays. */
-export function evictPersistentTabViews(servedTabId: string): void {
+function evictPersistentTabViews(servedTabId: string): void {
   const victims = persistentViewsToEvict([...persistentTabViews.values()], servedTabId, {
     maximumEntries: persistentViewMaximumEntries,
     maximumRows: persistentViewMaximumRows,

@@ -26,7 +26,7 @@ export function getMarkedSelectionText(): string {
 }
 
 /** Rows touched by the multi-caret ranges, else the find matches, else the occurrences of the selected text. */
-export function findTransientDecorationRows(text: string): Set<number> {
+function findTransientDecorationRows(text: string): Set<number> {
   const carets = currentMultiCursorRanges();
   if (carets.length > 0) return rowsOfRanges(text, carets);
   const matches = editorHooks.getSearchMatches().filter((match) => match.start < match.end);

@@ -2,8 +2,7 @@
 // elements and what the last render put into them. Written only by the
 // modules of this folder.
 import type { TabViewTargets } from "./tab-views";
-import { editorState, getActiveTab } from "../state";
-import type { EditorTab } from "../tab-record";
+import { getActiveTab } from "../state";
 
 export const viewState = {
   /** The mounted view's three layers; every render draws into these. */

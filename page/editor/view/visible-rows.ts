@@ -20,7 +20,7 @@ export interface ViewportMetrics {
 }
 
 /** Rows drawn beyond each edge of the view. */
-export const drawnRowMargin = 60;
+const drawnRowMargin = 60;
 
 /** The rows between the top and the bottom of the view, at least one. */
 export function rowsOnScreen(index: HeightIndex, view: ViewportMetrics): RowRange {

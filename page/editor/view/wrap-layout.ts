@@ -32,7 +32,7 @@ function editor(): HTMLTextAreaElement {
 }
 
 /** The columns, row height and tab stop `#editor` wraps its text with now. */
-export function wrapMetricsNow(): WrapMetrics {
+function wrapMetricsNow(): WrapMetrics {
   const area = editor();
   const style = getComputedStyle(area);
   const rowHeight = cssNumber(style.lineHeight, 24) > 0 ? cssNumber(style.lineHeight, 24) : 24;

@@ -51,7 +51,7 @@ export function setPickedColor(text: string): void {
 }
 
 /** The red, green and blue fields, each limited to 0..255; an empty field changes nothing. */
-export function setPickedColorFromRgbInputs(): void {
+function setPickedColorFromRgbInputs(): void {
   const channels = ["color-red", "color-green", "color-blue"].map((id) => el<HTMLInputElement>(id).value);
   if (channels.some((value) => value.trim() === "")) return;
   const [red, green, blue] = channels.map((value) => clamp(Number(value), 0, 255));

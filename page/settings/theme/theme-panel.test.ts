@@ -12,7 +12,7 @@ import { el, settingsState, themeColorKeys } from "../../ui";
 import { mountTestPage } from "../../test-support/test-page";
 import { applyThemeColors, loadThemeColors } from "./theme-apply";
 import { connectSettingsToPage } from "../page-hooks";
-import { applyThemePreset, closeThemePanel, renderThemePanel, setThemeColor } from "./theme-panel";
+import { applyThemePreset, closeThemePanel, renderThemePanel } from "./theme-panel";
 import { themePresets } from "./theme-presets";
 
 const root = () => document.documentElement.style;

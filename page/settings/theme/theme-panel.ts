@@ -40,7 +40,7 @@ export function renderThemePresetSelect(): void {
 }
 
 /** "Custom" shows only while no preset matches; the matching preset (or "Custom") is selected. */
-export function syncThemePresetSelect(): void {
+function syncThemePresetSelect(): void {
   const select = el<HTMLSelectElement>("syntax-theme-preset-select");
   const match = findMatchingThemePreset(currentThemeColors());
   const custom = select.options[0];
@@ -96,7 +96,7 @@ export function renderThemePanel(): void {
 }
 
 /** The swatch and both inputs of a row show the colour in effect (undoing an invalid entry). */
-export function refreshThemeColorRow(key: ThemeColorKey): void {
+function refreshThemeColorRow(key: ThemeColorKey): void {
   const row = el("syntax-theme-list").querySelector<HTMLElement>(`.theme-color-row[data-theme-key="${key}"]`);
   if (!row) return;
   const color = currentThemeColors()[key];

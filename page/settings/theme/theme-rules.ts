@@ -77,7 +77,7 @@ export function substituteVariables(value: string, values: ReadonlyMap<string, s
 }
 
 /** The names of the variables a value reads, fallbacks included. */
-export function referencedVariables(value: string): string[] {
+function referencedVariables(value: string): string[] {
   return [...value.matchAll(/var\(\s*(--[\w-]+)/g)].map((match) => match[1]!);
 }
 
@@ -108,7 +108,7 @@ export function changedVariables(before: ReadonlyMap<string, string> | null, aft
  * shorthand or longhands ("background" and "background-color"), each custom
  * property alone. Wider than the exact rule, never narrower.
  */
-export function cascadeFamily(property: string): string {
+function cascadeFamily(property: string): string {
   if (property.startsWith("--")) return property;
   const name = property.replace(/^-webkit-/, "");
   return name.split("-")[0]!;
@@ -132,7 +132,7 @@ function isPseudoElementRule(rule: StyleRule): boolean {
  * element makes WebKit restyle every element; limited to these (without
  * adding to its weight) it restyles only them.
  */
-export function scrollerSelectors(rules: readonly StyleRule[]): string[] {
+function scrollerSelectors(rules: readonly StyleRule[]): string[] {
   const selectors = new Set(["textarea", "select"]);
   for (const rule of rules) {
     const scrolls = rule.declarations.some(

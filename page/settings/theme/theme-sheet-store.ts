@@ -15,7 +15,7 @@ export interface StoredSheet {
 }
 
 /** The sheets' addresses; null when one has none (a sheet written in the page). */
-export function sheetAddresses(sheets: readonly CSSStyleSheet[]): string[] | null {
+function sheetAddresses(sheets: readonly CSSStyleSheet[]): string[] | null {
   const addresses = sheets.map((sheet) => sheet.href ?? "");
   return addresses.every((address) => address !== "") ? addresses : null;
 }

@@ -4,9 +4,9 @@
 import { DEFAULT_FONT_FAMILY } from "../../ui";
 
 /** Appended to a stored family that names no fallback of its own. */
-export const FAMILY_TAIL = ', "MS Gothic", monospace';
+const FAMILY_TAIL = ', "MS Gothic", monospace';
 /** Appended to a font name of the font list. */
-export const CHOICE_TAIL = ', "MS Gothic", ui-monospace, monospace';
+const CHOICE_TAIL = ', "MS Gothic", ui-monospace, monospace';
 
 /**
  * A family as the editor uses it: blank is the default; one that names MS

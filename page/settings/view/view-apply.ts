@@ -40,7 +40,7 @@ function viewSettingsInEffect(): ViewSettings {
   return { fontScale, lineHeight, fontFamily, fontWeight, letterSpacing };
 }
 
-export function saveViewSettings(): void {
+function saveViewSettings(): void {
   writeStoredText(VIEW_KEY, JSON.stringify(viewSettingsInEffect()));
 }
 

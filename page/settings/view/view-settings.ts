@@ -14,7 +14,7 @@ export type ViewSettings = {
 type NumberSetting = Exclude<keyof ViewSettings, "fontFamily">;
 
 /** Default and range of each number. */
-export const viewSettingLimits: Readonly<Record<NumberSetting, { fallback: number; min: number; max: number }>> = {
+const viewSettingLimits: Readonly<Record<NumberSetting, { fallback: number; min: number; max: number }>> = {
   fontScale: { fallback: 100, min: 50, max: 200 },
   lineHeight: { fallback: 1.65, min: 1.1, max: 2.4 },
   fontWeight: { fallback: 400, min: 100, max: 900 },

@@ -45,7 +45,7 @@ export function clearSearchMatches(rerender = true): void {
   if (rerender) refreshTransientDecorations(getActiveTab()?.text ?? "");
 }
 
-export function setReplacePanelMode(mode: "find" | "replace"): void {
+function setReplacePanelMode(mode: "find" | "replace"): void {
   if (mode !== toolsState.replacePanelMode) {
     clearSearchMatches();
     if (mode === "find") replaceField().value = "";

@@ -33,7 +33,7 @@ export function loadSnippets(): Snippet[] {
 }
 
 /** The stored text of a list: each snippet's id, title and content, in that order. */
-export function snippetsJson(snippets: readonly Snippet[]): string {
+function snippetsJson(snippets: readonly Snippet[]): string {
   return JSON.stringify(snippets.map(({ id, title, content }) => ({ id, title, content })));
 }
 

@@ -10,7 +10,7 @@ import { newSnippetId, writeSnippets } from "./snippet-store";
 /** Id of the snippet in the form, or null for a new one. */
 let editingSnippetId: string | null = null;
 
-export function storeSnippets(): void {
+function storeSnippets(): void {
   writeSnippets(toolsState.snippets);
 }
 

@@ -3,7 +3,7 @@
 
 export type OpenTag = { name: string; offset: number };
 
-export const voidElements: ReadonlySet<string> = new Set([
+const voidElements: ReadonlySet<string> = new Set([
   "area", "base", "br", "col", "embed", "hr", "img", "input", "link", "meta", "param", "source", "track", "wbr",
 ]);
 

@@ -26,7 +26,7 @@ import { buildClosingTag, findOpenTag } from "./closing-tag";
 import { suggestionKindLabels } from "./kind-labels";
 import { isMarkupExtension, suggestionItemsAt, type SuggestionItem } from "./word-suggestions";
 
-export const suggestState = {
+const suggestState = {
   suggestionItems: [] as SuggestionItem[],
   activeSuggestionIndex: 0,
   suggestionGeneration: 0,
@@ -48,7 +48,7 @@ export function isSuggestTrigger(event: InputEvent): boolean {
   return data === "/" || TRIGGER.test(data);
 }
 
-export function computeSuggestions(tab: EditorTab, selection: SelectionRange): SuggestionItem[] {
+function computeSuggestions(tab: EditorTab, selection: SelectionRange): SuggestionItem[] {
   if (settingsState.behaviorSettings.suggestMode === "none" || multiCaretRanges().length >= 2) return [];
   if (selection.start !== selection.end) return [];
   return suggestionItemsAt(tab.text, selection.end, getFileExtension(tab.path));

@@ -7,17 +7,17 @@ export type SuggestionKind = "tag" | "keyword" | "word";
 
 export type SuggestionItem = { label: string; insertText: string; replaceStart: number; replaceEnd: number; kind: SuggestionKind };
 
-export const cssKeywords = [
+const cssKeywords = [
   "align-items", "background", "background-color", "border", "border-radius", "bottom", "box-shadow", "color", "cursor",
   "display", "flex", "font-family", "font-size", "font-weight", "gap", "grid", "height", "justify-content", "left",
   "line-height", "margin", "max-height", "max-width", "min-height", "min-width", "opacity", "overflow", "padding",
   "position", "right", "text-align", "top", "transform", "transition", "width", "z-index",
 ];
-export const htmlKeywords = [
+const htmlKeywords = [
   "article", "button", "canvas", "class", "div", "footer", "form", "header", "href", "input", "label", "main", "script",
   "section", "span", "src", "style",
 ];
-export const scriptKeywords = [
+const scriptKeywords = [
   "await", "const", "document", "export", "function", "import", "let", "querySelector", "return", "setTimeout", "window",
 ];
 
@@ -27,7 +27,7 @@ const HTML_FILES = extensionsOf("html htm php phtml vue svelte astro xml svg");
 const SCRIPT_FILES = extensionsOf("js mjs cjs jsx ts mts cts tsx");
 const MARKUP_FILES = extensionsOf("html htm php phtml vue svelte astro xml svg jsx tsx");
 
-export function getKeywordList(extension: string | null): readonly string[] {
+function getKeywordList(extension: string | null): readonly string[] {
   if (extension === null) return [];
   if (CSS_FILES.has(extension)) return cssKeywords;
   if (HTML_FILES.has(extension)) return htmlKeywords;

@@ -35,7 +35,7 @@ export function shortenWhitespaceRuns(line: string): string {
 const LONG_BLANK_RUN = /\s{4}/;
 
 /** The line holds a "(" closed later by a ")" with no ";" between them. */
-export function hasClosedParenthesis(line: string): boolean {
+function hasClosedParenthesis(line: string): boolean {
   let open = false;
   for (let index = 0; index < line.length; index += 1) {
     const code = line.charCodeAt(index);
