@@ -1,16 +1,7 @@
 // What the page script does while it is evaluated, in order: the subsystems
 // connected to the editor, module state and stored values, the template, the
 // element lookups, the icons, the listeners, and last the asynchronous start.
-import {
-  activateTab,
-  captureEditorView,
-  connectDocumentsToEditor,
-  connectDocumentsToPage,
-  documentsState,
-  finishPendingTabSwitch,
-  followEditsInDocuments,
-  getTabTitle,
-} from "../documents";
+import { connectDocumentsToEditor, connectDocumentsToPage, documentsState, followEditsInDocuments } from "../documents";
 import { connectPanelsToDocuments, connectPanelsToEditor } from "./wiring/panel-hooks";
 import { connectToolsToPage } from "../tools";
 import { connectLspToEditor, connectLspToPage, loadLspSettings, lspFeatureEnabled, lspState } from "../lsp";
@@ -110,10 +101,6 @@ function connectEditorToSubsystems(): void {
   connectLspToPage({ refreshStatusBar, statusText: (key) => formatStatusText(key) });
   connectMarkdownToEditor();
   connectMarkdownToPage({
-    activateTab,
-    captureEditorView,
-    finishPendingTabSwitch: () => finishPendingTabSwitch(),
-    getTabTitle,
     placePopoverBelow,
     closeThemePanel,
     hideTooltip,

@@ -12,7 +12,6 @@ import {
   replaceTabText,
   syncEditorScroll,
 } from "../editor";
-import { updateMarkdownPreview } from "../markdown";
 import { dialog } from "../shell";
 import {
   compareCloseFollowUp,
@@ -26,6 +25,7 @@ import {
   type ExternalChange,
 } from "./compare";
 import { documentsPageHooks } from "./page-hooks";
+import { tellShownTabsChange } from "./shown-tabs";
 import { applyNoDifferenceTexts, formatCompareSummary } from "./compare-texts";
 import { resumeExternalChange, showNextExternalChange } from "./external-queue";
 import { readFileText } from "./file-commands";
@@ -85,7 +85,7 @@ function setCompareViewOpen(open: boolean): void {
     documentsPageHooks.closePopovers();
   }
   markDiffActive(open);
-  updateMarkdownPreview();
+  tellShownTabsChange("compare-view");
   if (open) return;
   editorState.minimapVisible = documentsState.minimapVisibleBeforeCompare;
   applyMinimapVisibility();

@@ -31,5 +31,6 @@ export { listenTabTransfer, restoreDetachedTab } from "./tab-transfer";
 export { applyExternalChangeTexts } from "./external-queue";
 export { watchExternalChanges } from "./external-changes";
 export { connectDocumentsToPage } from "./page-hooks";
+export { connectShownTabs, onShownTabsChange } from "./shown-tabs";
 export { connectDocumentsToEditor } from "./wiring";
 export { repointTabsUnderPath } from "./rename-tabs";

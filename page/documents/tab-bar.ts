@@ -1,10 +1,10 @@
 // The tab bar: one button per open tab, in `openTabs` order, with its dirty
 // dot, title and close mark. Every change of the tab list redraws it.
 import { el } from "../ui";
-import { editorState, type EditorTab, getFileExtension, scheduleWrapMetricsRender } from "../editor";
-import { addMarkdownTabToggle, ensureMarkdownView, updateMarkdownPreview } from "../markdown";
+import { editorState, type EditorTab, scheduleWrapMetricsRender } from "../editor";
 import { documentsPageHooks } from "./page-hooks";
 import { scheduleSessionSave } from "./session-save";
+import { shownTabsHooks, tellShownTabsChange } from "./shown-tabs";
 import { documentsState } from "./state";
 import { refreshStatus } from "./status";
 import { fillTabFace, getTabTitle, scrollActiveTabIntoView, updateTabBarOverflow } from "./tab-face";
@@ -64,18 +64,9 @@ export function renderTabBar(): void {
   }
   const shownActiveId = documentsState.pendingActiveTabId ?? editorState.activeTabId;
   const items: HTMLElement[] = [];
-  for (const tab of openTabs) {
-    ensureMarkdownView(tab);
-    const button = buildTabButton(tab, shownActiveId);
-    if (tab.path !== null && getFileExtension(tab.path) === "md") {
-      items.push(addMarkdownTabToggle(tab, button));
-    } else {
-      if (!tab.markdownGuide) delete tab.markdownView;
-      items.push(button);
-    }
-  }
+  for (const tab of openTabs) items.push(shownTabsHooks.tabBarItem(tab, buildTabButton(tab, shownActiveId)));
   el("tab-list").replaceChildren(...items);
-  updateMarkdownPreview();
+  tellShownTabsChange("tab-bar");
   refreshStatus();
   requestAnimationFrame(() => {
     scrollActiveTabIntoView();

@@ -2,12 +2,12 @@
 // marks that change without a redraw: the dirty dot, the active tab, the
 // scroll to it and the overflow flag.
 import { el, part } from "../ui";
-import { getGuideTitle } from "../markdown";
 import { editorState, type EditorTab, isTabDirty } from "../editor";
 import { getBaseName } from "./paths";
+import { shownTabsHooks } from "./shown-tabs";
 
 export function getTabTitle(tab: EditorTab): string {
-  if (tab.markdownGuide) return getGuideTitle();
+  if (tab.markdownGuide) return shownTabsHooks.guideTabTitle();
   if (tab.path) return getBaseName(tab.path);
   return tab.title;
 }

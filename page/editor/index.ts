@@ -47,6 +47,7 @@ export { registerToolListeners } from "./tools/listeners";
 export { registerMouseSelectionListeners } from "./view/mouse-selection";
 export { onPaneResize, onWindowResize, registerViewportListeners } from "./view/listeners";
 export { connectEditorHooks, editorHooks, onViewUpdate } from "./hooks";
+export { ListenerList } from "./listener-list";
 export type { EditorDiagnostic } from "./hooks";
 export { linesOf, modelOf, multiCaretRanges } from "./model/editor-model";
 export { insertTextAtSelection } from "./editing/document";

@@ -2,8 +2,8 @@
 // tab it was asked from.
 import { el } from "../ui";
 import { createUntitledTab, editorState, type EditorTab, focusQuietly } from "../editor";
+import { activateTab } from "../documents";
 import { getMarkdownGuideLabel } from "./guide-document";
-import { markdownPageHooks } from "./page-hooks";
 
 /** The guide tab's title in the interface language. */
 export function getGuideTitle(): string {
@@ -14,7 +14,7 @@ export function openMarkdownGuide(source: EditorTab): void {
   const guide = editorState.openTabs.find((tab) => tab.markdownGuide);
   if (guide?.markdownGuide) {
     guide.markdownGuide.sourceTabId = source.id;
-    markdownPageHooks.activateTab(guide.id);
+    activateTab(guide.id);
   } else {
     createUntitledTab(true);
   }

@@ -1,12 +1,13 @@
 // The Markdown view: for the active tab, whether the preview covers the
 // editor, its render, task boxes that edit the source, and the positions
 // kept per tab.
-import { applyTextEdit, editorHooks, type EditorTab, getActiveTab, getFileExtension } from "../editor";
+import { applyTextEdit, type EditorTab, getActiveTab, getFileExtension } from "../editor";
+import { documentsState, getTabTitle } from "../documents";
+import { hideSuggestions } from "../tools";
 import { el, part } from "../ui";
 import { getGuideDocument } from "./guide-document";
 import { askImageConsent, dropImageQuestion } from "./image-consent";
 import { setOutlineWidth } from "./outline-width";
-import { markdownPageHooks } from "./page-hooks";
 import { loadPreviewChunk } from "./preview-chunk";
 import { markdownState, outlineStateByTab } from "./state";
 import { setThemeButtonMode } from "./theme-button";
@@ -33,7 +34,7 @@ export function ensureMarkdownView(tab: EditorTab): void {
 /** The active tab when the preview is to show it. */
 function tabToPreview(): EditorTab | null {
   const tab = getActiveTab();
-  if (!tab || editorHooks.isCompareViewOpen()) return null;
+  if (!tab || documentsState.compareViewOpen) return null;
   if (tab.markdownGuide) return tab;
   return tab.markdownView?.preview === true && getFileExtension(tab.path) === "md" ? tab : null;
 }
@@ -112,7 +113,7 @@ async function renderPreview(tab: EditorTab, text: string, autoExpand: boolean |
       documentElement,
       outlineContainer: el("markdown-outline-items"),
       folds: outline.collapsed,
-      title: markdownPageHooks.getTabTitle(tab),
+      title: getTabTitle(tab),
       onToggleTask: tab.markdownGuide ? undefined : (offset, checked) => toggleTask(tab, text, offset, checked),
       autoExpandOutline: autoExpand,
       onOutlineShown: () => showOutline(true),
@@ -174,7 +175,7 @@ export function updateMarkdownPreview(): void {
   }
   // Until the render is in place: a long document shows block by block.
   el("markdown-document").setAttribute("aria-busy", "true");
-  editorHooks.hideSuggestions();
+  hideSuggestions();
   const autoExpand = newTab ? (markdownState.previewThemePanel?.autoExpandOutline ?? true) : unfinishedAutoExpand;
   void renderPreview(tab, text, autoExpand, focusOffset);
 }

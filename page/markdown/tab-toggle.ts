@@ -16,10 +16,10 @@ import {
   wrapTopOf,
   writeTabSelection,
 } from "../editor";
+import { activateTab, captureEditorView, finishPendingTabSwitch } from "../documents";
 import { BookOpen, Pencil, createElement } from "lucide";
 import { el, settingsState } from "../ui";
 import { updateMarkdownPreview } from "./markdown-view";
-import { markdownPageHooks } from "./page-hooks";
 import { markdownViewText } from "./view-texts";
 
 export function setMarkdownToggleState(button: HTMLElement, previewShowing: boolean): void {
@@ -68,12 +68,12 @@ function showSource(tab: EditorTab, view: MarkdownEditorView): void {
 
 function toggleMarkdownPreview(tab: EditorTab, button: HTMLElement): void {
   const active = getActiveTab() === tab;
-  if (active) markdownPageHooks.finishPendingTabSwitch();
+  if (active) finishPendingTabSwitch();
   const view = tab.markdownView;
   if (!view) return;
   const show = (): void => {
     if (active) updateMarkdownPreview();
-    else markdownPageHooks.activateTab(tab.id);
+    else activateTab(tab.id);
   };
   if (view.preview) {
     view.preview = false;
@@ -84,7 +84,7 @@ function toggleMarkdownPreview(tab: EditorTab, button: HTMLElement): void {
   }
   // The tab's record, and the line at the top of a wrapped view, stay as the source is left.
   if (active) captureTabViewState();
-  const editorView = active ? markdownPageHooks.captureEditorView() : recordedView(tab);
+  const editorView = active ? captureEditorView() : recordedView(tab);
   tab.markdownView = { preview: true, scrollTop: view.scrollTop, editorView };
   if (active) commitEditorToTab();
   show();

@@ -1,8 +1,8 @@
 // The Markdown view's texts in the interface language.
 import { el, settingsState } from "../ui";
 import { editorState } from "../editor";
+import { getTabTitle } from "../documents";
 import { updateMarkdownPreview } from "./markdown-view";
-import { markdownPageHooks } from "./page-hooks";
 import { setMarkdownToggleState } from "./tab-toggle";
 import { imageDialogText, markdownViewText } from "./view-texts";
 
@@ -14,7 +14,7 @@ function applyGuideTitle(): void {
   const guide = editorState.openTabs.find((tab) => tab.markdownGuide);
   const button = guide ? tabButton(guide.id) : null;
   if (!guide || !button) return;
-  const title = markdownPageHooks.getTabTitle(guide);
+  const title = getTabTitle(guide);
   const face = button.querySelector(".tab-title");
   if (face) face.textContent = title;
   button.title = title;
