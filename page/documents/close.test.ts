@@ -7,6 +7,7 @@ import { discardTabEditorState, showTabInEditor } from "../editor";
 import { editorState } from "../editor/state";
 import { makeUntitledTab, type EditorTab } from "../editor/tab-record";
 import { closeEmptyWindow, closeTab, closeTabsUnderPath } from "./close";
+import { lspState } from "../lsp/state";
 import { documentsState } from "./state";
 import { native, resetDocumentsTest } from "../test-support/test-native";
 import { connectPanelsToDocuments } from "../app/wiring/panel-hooks";
@@ -46,6 +47,15 @@ describe("closeTab", () => {
     expect(showTabInEditor).toHaveBeenCalledWith(expect.objectContaining({ id: nextId }));
     expect(discardTabEditorState).toHaveBeenCalledWith([closed]);
     expect(documentsState.sessionNeedsFullSave).toBe(true);
+  });
+
+  it("forgets the language servers' findings of the closed tab only", async () => {
+    const [closed, kept] = tabs("/a", "/b");
+    lspState.diagnosticsByTab.set(closed.id, []);
+    lspState.diagnosticsByTab.set(kept.id, []);
+    await closeTab(closed.id);
+    expect([...lspState.diagnosticsByTab.keys()]).toEqual([kept.id]);
+    lspState.diagnosticsByTab.clear();
   });
 
   it("leaves the main window open and empty after its last tab", async () => {

@@ -11,6 +11,7 @@ import {
 } from "../editor";
 import { documentsPageHooks } from "./page-hooks";
 import { getAllWindows, getCurrentWindow } from "../shell";
+import { forgetTabDiagnostics } from "../lsp";
 import { closeCompareView } from "./compare-view";
 import { dropExternalChangesOf } from "./external-queue";
 import { forgetPathFingerprint } from "./fingerprints";
@@ -26,6 +27,7 @@ import { isEditorWindowLabel } from "./transfer";
 export function releaseRemovedTabs(tabs: readonly EditorTab[]): void {
   discardTabEditorState(tabs);
   const ids = new Set(tabs.map((tab) => tab.id));
+  forgetTabDiagnostics(ids);
   dropExternalChangesOf(ids);
   const session = documentsState.compareSession;
   if (session && ids.has(session.leftTabId)) closeCompareView(false);

@@ -3,7 +3,7 @@ export { documentsState } from "./state";
 export { isPathInside, isSamePath } from "./paths";
 export { getEncodingLabel, getLineEndingName } from "./text-format";
 export { applyLargeFilePromptTexts, resolveLargeFilePrompt } from "./large-file-prompt";
-export { listenFileDrop, listenOpenFiles, openDocumentPath } from "./open";
+export { listenFileDrop, listenOpenFiles, openDocumentPath, openUntitledTab } from "./open";
 export { saveTab } from "./save";
 export { captureEditorView } from "./editor-view";
 export { closeTabsUnderPath } from "./close";

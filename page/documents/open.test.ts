@@ -7,7 +7,7 @@ import { parkActiveTabView, showTabInEditor } from "../editor";
 import { el } from "../ui";
 import { editorState } from "../editor/state";
 import { emit, listen } from "../shell";
-import { handleDragDrop, openDocumentPath, openDocumentPaths } from "./open";
+import { handleDragDrop, openDocumentPath, openDocumentPaths, openUntitledTab } from "./open";
 import { connectDocumentsToPage } from "./page-hooks";
 import { resolveLargeFilePrompt, wireLargeFilePrompt } from "./large-file-prompt";
 import { documentsState } from "./state";
@@ -228,5 +228,15 @@ describe("dropped files", () => {
     handleDragDrop({ type: "over", paths: [], position: { x: 1, y: 1 } });
     handleDragDrop({ type: "leave" });
     expect(el("drop-overlay").dataset.visible).toBe("false");
+  });
+});
+
+describe("openUntitledTab", () => {
+  it("shows a new empty tab and draws it in the bar as the active one", () => {
+    const tab = openUntitledTab();
+    expect(editorState.activeTabId).toBe(tab.id);
+    const active = el("tab-list").querySelector<HTMLElement>('button.tab[data-active="true"]');
+    expect(active?.dataset.tabId).toBe(tab.id);
+    expect(titles()).toEqual(["Untitled"]);
   });
 });

@@ -1,8 +1,9 @@
 // The one road from a file path to an open tab, and the entry points onto it:
-// the open dialog, dropped files, a second launch's files.
+// the open dialog, dropped files, a second launch's files; and a new empty tab.
 import { el, uiText } from "../ui";
 import {
   cancelRenderLoading,
+  createUntitledTab,
   editorState,
   type EditorTab,
   insertOpenTab,
@@ -23,6 +24,13 @@ import { getBaseName, isSamePath, toDisplayPath } from "./paths";
 import { renderTabBar } from "./tab-bar";
 import { activateTab } from "./tab-switch";
 import { decodeFileText, LARGE_FILE_BYTES, SUPPORTED_FILE_EXTENSIONS } from "./text-format";
+
+/** A new empty tab (with the flag, the built-in Markdown guide), shown and in the bar. */
+export function openUntitledTab(guide = false): EditorTab {
+  const tab = createUntitledTab(guide);
+  renderTabBar();
+  return tab;
+}
 
 function findOpenTab(path: string): EditorTab | null {
   return editorState.openTabs.find((tab) => isSamePath(tab.path, path)) ?? null;

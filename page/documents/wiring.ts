@@ -14,7 +14,7 @@ import { saveTab, setDocumentFormat } from "./save";
 import { flushSessionSave, hasPendingSessionSave, runSessionSave } from "./session-save";
 import { wireTabContextMenu } from "./tab-menu";
 import { documentsState } from "./state";
-import { connectTabButtons, renderTabBar } from "./tab-bar";
+import { connectTabButtons } from "./tab-bar";
 import { wireTabDrag } from "./tab-drag";
 import { closeTab } from "./close";
 import { parseLineEndingName } from "./text-format";
@@ -22,10 +22,7 @@ import { parseLineEndingName } from "./text-format";
 /** What the editor tells the documents and asks of them, and what the tab buttons do. */
 export function connectDocumentsToEditor(): void {
   connectTabButtons({ close: (tabId) => void closeTab(tabId), wireDrag: wireTabDrag });
-  connectEditorHooks({
-    renderTabBar,
-    isCompareViewOpen: () => documentsState.compareViewOpen,
-  });
+  connectEditorHooks({ isCompareViewOpen: () => documentsState.compareViewOpen });
 }
 
 function runLogged(action: () => Promise<void>, what: string): void {

@@ -8,7 +8,8 @@
 // tab (`onDocumentEdit`, told by the edit dispatch) and every view update
 // below (`onViewUpdate`). The dirty dot and the session follow edits, the
 // status bar and the symbols panel follow edits and redraws, the session
-// follows the selection and the scroll too.
+// follows the selection and the scroll too, the Markdown preview follows
+// a command's edit and a tab shown.
 import { ListenerList } from "./listener-list";
 import type { SelectionRange } from "./model/apply-edit";
 import type { EditorTab } from "./tab-record";
@@ -25,10 +26,11 @@ export type EditorDiagnostic = {
 
 /**
  * What a view update of the active tab did: drew its rows again
- * ("redrawn"), restyled them ("restyled"), or moved its selection or its
- * scroll ("moved").
+ * ("redrawn"), restyled them ("restyled"), moved its selection or its
+ * scroll ("moved"), or put a tab into the editor ("shown": its text and
+ * selection are there, its rows may be drawn in the frames after).
  */
-export type ViewUpdate = "redrawn" | "restyled" | "moved";
+export type ViewUpdate = "redrawn" | "restyled" | "moved" | "shown";
 
 /** Told after a view update; `tab` is the tab shown, null when none is. */
 export type ViewListener = (update: ViewUpdate, tab: EditorTab | null) => void;
@@ -46,18 +48,10 @@ export function tellViewUpdate(update: ViewUpdate, tab: EditorTab | null = null)
 }
 
 export const editorHooks = {
-  /** The open tabs or the active one changed. */
-  renderTabBar: (): void => {},
-  /** The text changed: the tab's language-server findings no longer apply. */
-  dropDiagnostics: (_tab: EditorTab): void => {},
-  /** The tabs are closed: their findings go. */
-  forgetTabDiagnostics: (_tabIds: ReadonlySet<string>): void => {},
   /** The tab's findings, compared by identity to know a drawn view is stale. */
   getTabDiagnostics: (_tabId: string): readonly EditorDiagnostic[] | undefined => undefined,
   /** Rows of the start offsets of the tab's findings. */
   getDiagnosticLineNumbers: (_tab: EditorTab, _text: string): ReadonlySet<number> => new Set(),
-  /** The active tab's Markdown preview follows its text. */
-  updateMarkdownPreview: (): void => {},
   /** A `.md` tab gets its Markdown view state when it is shown. */
   ensureMarkdownView: (_tab: EditorTab): void => {},
   /** The find panel forgets its matches (the text or the tab changed). */

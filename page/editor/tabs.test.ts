@@ -6,7 +6,6 @@ vi.mock("./view/show-tab", () => ({
   showTabInEditor: vi.fn(),
 }));
 
-import { connectEditorHooks } from "./hooks";
 import { parkActiveTabView, showTabInEditor } from "./view/show-tab";
 import { editorState, getActiveTab } from "./state";
 import { isTabDirty, makeUntitledTab, type EditorTab } from "./tab-record";
@@ -14,12 +13,8 @@ import { createUntitledTab } from "./tabs";
 
 const UUID_V4 = /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/;
 
-/** The documents' tab bar, told that the tabs changed. */
-const renderTabBar = vi.fn();
-
 beforeEach(() => {
   vi.clearAllMocks();
-  connectEditorHooks({ renderTabBar });
   editorState.openTabs = [];
   editorState.activeTabId = null;
 });
@@ -69,15 +64,14 @@ describe("createUntitledTab", () => {
     }
   });
 
-  it("parks the old tab first, then shows the new one and redraws the tab bar", () => {
+  it("parks the old tab first, then shows the new one", () => {
     const order: string[] = [];
     vi.mocked(parkActiveTabView).mockImplementation(() => order.push(`park:${editorState.activeTabId}`));
     vi.mocked(showTabInEditor).mockImplementation((tab) => order.push(`show:${tab.id === editorState.activeTabId}`));
-    vi.mocked(renderTabBar).mockImplementation(() => order.push("tabbar"));
     editorState.openTabs = [makeUntitledTab("old")];
     editorState.activeTabId = "old";
     createUntitledTab();
-    expect(order).toEqual(["park:old", "show:true", "tabbar"]);
+    expect(order).toEqual(["park:old", "show:true"]);
   });
 
   it("puts a guide tab right after the active tab with its id as source", () => {

@@ -1,5 +1,4 @@
 // The window's open tabs: accessors and the creation of untitled tabs.
-import { editorHooks } from "./hooks";
 import { parkActiveTabView, showTabInEditor } from "./view/show-tab";
 import { editorState } from "./state";
 import { insertOpenTab } from "./tab-list";
@@ -21,6 +20,5 @@ export function createUntitledTab(guide = false): EditorTab {
     insertOpenTab(tab);
   }
   showTabInEditor(tab);
-  editorHooks.renderTabBar();
   return tab;
 }

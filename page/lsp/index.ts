@@ -7,6 +7,6 @@ export { getLspToolForTab } from "./tools";
 export { resolveLspInstallModal } from "./dialog";
 export { openLspPanel, renderLspPanel } from "./panel";
 export { runSyntaxCheck } from "./check";
-export { dropDiagnostics, getDiagnosticLines, getDiagnosticsTool, getTabDiagnostics } from "./diagnostics";
+export { dropDiagnostics, forgetTabDiagnostics, getDiagnosticLines, getDiagnosticsTool, getTabDiagnostics } from "./diagnostics";
 export { connectLspToPage } from "./page-hooks";
 export { connectLspToEditor } from "./wiring";

@@ -1,8 +1,8 @@
 // The built-in guide's tab: one per window, read-only, opened after the
 // tab it was asked from.
 import { el } from "../ui";
-import { createUntitledTab, editorState, type EditorTab, focusQuietly } from "../editor";
-import { activateTab } from "../documents";
+import { editorState, type EditorTab, focusQuietly } from "../editor";
+import { activateTab, openUntitledTab } from "../documents";
 import { getMarkdownGuideLabel } from "./guide-document";
 
 /** The guide tab's title in the interface language. */
@@ -16,7 +16,7 @@ export function openMarkdownGuide(source: EditorTab): void {
     guide.markdownGuide.sourceTabId = source.id;
     activateTab(guide.id);
   } else {
-    createUntitledTab(true);
+    openUntitledTab(true);
   }
   focusQuietly(el("markdown-document"));
 }

@@ -44,8 +44,9 @@ describe("the tab bar with the Markdown view connected", () => {
     expect(el("tab-list").querySelector(".tab-title")?.textContent).toBe(getGuideTitle());
   });
 
-  it("shows the active .md tab's preview once the bar is drawn", () => {
+  it("shows the active .md tab's preview once the bar is drawn", async () => {
     open({ path: "/w/notes.md", text: "# Title" });
     expect(part("editor-workspace").hasAttribute("data-markdown-preview")).toBe(true);
+    await vi.waitFor(() => expect(el("markdown-document").querySelector("h1")?.textContent).toBe("Title"));
   });
 });

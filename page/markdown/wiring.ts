@@ -1,8 +1,10 @@
 // How the Markdown view follows the editor and the documents: a tab shown
 // gets its Markdown view state, a `.md` tab's button gets its preview
-// toggle, and the preview follows the text, the tab bar and the compare view.
-import { connectEditorHooks, type EditorTab, getFileExtension } from "../editor";
+// toggle, and the preview follows the text, the tab shown, the tab bar and
+// the compare view.
+import { connectEditorHooks, type EditorTab, focusQuietly, getFileExtension, onDocumentEdit, onViewUpdate } from "../editor";
 import { connectShownTabs, onShownTabsChange } from "../documents";
+import { el } from "../ui";
 import { getGuideTitle } from "./guide-tab";
 import { ensureMarkdownView, updateMarkdownPreview } from "./markdown-view";
 import { addMarkdownTabToggle } from "./tab-toggle";
@@ -15,8 +17,21 @@ function markdownTabBarItem(tab: EditorTab, button: HTMLElement): HTMLElement {
   return button;
 }
 
+/** An edit of the active tab while its preview shows (a task box ticked, a reload): the preview follows, keeping the focus it had. */
+function followEditInPreview(tab: EditorTab, active: boolean): void {
+  if (!active || !tab.markdownView?.preview) return;
+  const focused = document.activeElement;
+  const focusInPreview = focused !== null && el("markdown-preview").contains(focused);
+  updateMarkdownPreview();
+  if (focusInPreview) focusQuietly(el("markdown-document"));
+}
+
 export function connectMarkdownToEditor(): void {
-  connectEditorHooks({ updateMarkdownPreview, ensureMarkdownView });
+  connectEditorHooks({ ensureMarkdownView });
   connectShownTabs({ tabBarItem: markdownTabBarItem, guideTabTitle: getGuideTitle });
+  onDocumentEdit((tab, _delta, notice) => followEditInPreview(tab, notice.active));
+  onViewUpdate((update) => {
+    if (update === "shown") updateMarkdownPreview();
+  });
   onShownTabsChange(() => updateMarkdownPreview());
 }

@@ -13,11 +13,11 @@ import {
   searchFolderNow,
   showFolderContextMenu,
 } from "../../explorer";
-import { wireFileButtons, wireFormatSelects, wireTabContextMenu } from "../../documents";
+import { openUntitledTab, wireFileButtons, wireFormatSelects, wireTabContextMenu } from "../../documents";
 import { getDiagnosticsTool, getLspToolForTab, openLspPanel, runSyntaxCheck } from "../../lsp";
 import { openMarkdownGuide } from "../../markdown";
 import { el } from "../../ui";
-import { createUntitledTab, getActiveTab, getFileExtension, refreshMinimap, setMinimapWanted } from "../../editor";
+import { getActiveTab, getFileExtension, refreshMinimap, setMinimapWanted } from "../../editor";
 import { logged, on, onEnter, stopping } from "./listen";
 
 /** The status bar's check button: the Markdown guide, the syntax check or the language tools. */
@@ -50,7 +50,7 @@ function clickedAction(event: MouseEvent): string | null {
 }
 
 export function registerFileAndExplorerListeners(): void {
-  on("new-file", "click", () => createUntitledTab());
+  on("new-file", "click", () => openUntitledTab());
   wireFileButtons();
   on("open-folder", "click", logged(chooseWorkspaceFolder, "Failed to open the folder."));
   on("close-folder", "click", () => closeWorkspaceFolder());

@@ -7,7 +7,7 @@ import { cancelScheduledSelectionSync, syncSelectionFromEditor } from "../editin
 import { resetEditingSnapshots } from "../editing/state";
 import { forgetUndoHistory } from "../editing/undo";
 import { clearMultiCursor } from "../tools/multi-caret-dom";
-import { editorHooks } from "../hooks";
+import { editorHooks, tellViewUpdate } from "../hooks";
 import { cancelRenderLoading, hideRenderLoading, showRenderLoading } from "../render-loader";
 import { scanCache } from "../scan-cache";
 import { editorState, getActiveTab } from "../state";
@@ -97,7 +97,7 @@ export function showTabInEditor(tab: EditorTab): void {
   // Writing the value put the caret at its end: a key typed before the
   // frames must land at the tab's caret.
   setDocumentSelection(selectionStart, selectionEnd);
-  editorHooks.updateMarkdownPreview();
+  tellViewUpdate("shown", tab);
   let loaderToken: number | null = null;
   if (outcome === "hit") cancelRenderLoading();
   else loaderToken = showRenderLoading();
@@ -169,7 +169,6 @@ export function discardTabEditorState(closedTabs: readonly EditorTab[]): void {
   const closedIds = new Set(closedTabs.map((tab) => tab.id));
   const activeClosed = editorState.activeTabId !== null && closedIds.has(editorState.activeTabId);
   forgetUndoHistory(closedIds);
-  editorHooks.forgetTabDiagnostics(closedIds);
   for (const tab of closedTabs) {
     dropDetachedTabView(tab.id);
     dropPersistentTabView(tab.id);

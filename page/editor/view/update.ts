@@ -4,8 +4,7 @@
 // and hands, with each, only what the view cannot read from the delta
 // (`EditFollow`); here the render choice decides what is drawn, and the
 // text area, the rows, the input line, the gutter and the scroll follow.
-import { el } from "../../ui";
-import { editorHooks, tellViewUpdate } from "../hooks";
+import { tellViewUpdate } from "../hooks";
 import type { EditorDelta } from "../model/apply-edit";
 import { followEditsInView, type EditFollow, type EditNotice } from "../model/dispatch";
 import { activeModel } from "../model/editor-model";
@@ -64,17 +63,8 @@ function releaseInputLineAfter(delta: EditorDelta, rowsFollow: boolean, change: 
   releaseInputLine(delta.after.text);
 }
 
-/** The Markdown preview follows a command's edit, keeping the focus it had. */
-function followInPreview(tab: EditorTab): void {
-  if (!tab.markdownView?.preview) return;
-  const focused = document.activeElement;
-  const focusInPreview = focused !== null && el("markdown-preview").contains(focused);
-  editorHooks.updateMarkdownPreview();
-  if (focusInPreview) focusQuietly(el("markdown-document"));
-}
-
 /** A command's edit: nothing shows it yet, so the text area, the rows, the caret and the input line follow. */
-function followCommand(tab: EditorTab, delta: EditorDelta, notice: EditNotice): void {
+function followCommand(delta: EditorDelta, notice: EditNotice): void {
   const before = delta.before.text;
   const after = delta.after.text;
   const { start, end } = delta.after.selection.at(-1)!;
@@ -86,7 +76,6 @@ function followCommand(tab: EditorTab, delta: EditorDelta, notice: EditNotice): 
   scrollCaretIntoView(after, end);
   syncInputLineEditor(after, start, end);
   if (!drawn) scheduleRender(120, true, "document-change");
-  followInPreview(tab);
 }
 
 /** A command's edit under the input line, which stays: its line is drawn now, the rest by the scheduler. */
@@ -224,7 +213,7 @@ function followEdit(tab: EditorTab, delta: EditorDelta, notice: EditNotice): voi
   }
   switch (follow.source) {
     case "command":
-      followCommand(tab, delta, notice);
+      followCommand(delta, notice);
       return;
     case "in-place":
       followInPlace(delta);
