@@ -149,7 +149,7 @@ export function sameCommentState(a: CommentWalkMark, b: CommentWalkMark): boolea
  */
 export class CommentWalk {
   /** Comment ranges found so far, in text order, not merged. */
-  readonly comments: TextRange[] = [];
+  comments: TextRange[] = [];
   /** The walk has read every character before this offset. */
   position: number;
   private quote: string | null = null;
@@ -212,8 +212,8 @@ export class CommentWalk {
     this.lastWord = mark.lastWord;
     this.parens.length = 0;
     appendAll(this.parens, mark.parens);
-    this.comments.length = 0;
-    for (let index = 0; index < mark.comments; index += 1) this.comments.push(comments[index]!);
+    // A copy at once: a walk resumed near the end of a long text takes nearly all of them.
+    this.comments = comments.slice(0, mark.comments);
     this.regexLiterals.length = 0;
     for (let index = 0; index < mark.literals; index += 1) this.regexLiterals.push(literals[index]!);
   }

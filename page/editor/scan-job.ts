@@ -6,7 +6,7 @@
 import type { TextChange, TextRange } from "./text";
 import { getCommentSyntax, mergeRanges, scanCommentRanges } from "./scan";
 import { CommentWalk, type CommentWalkMark } from "./scan-comments";
-import { PairWalk, getSyntaxBoundaries, joinSkipRanges, type PairWalkMark, type SyntaxBoundary } from "./scan-pairs";
+import { PairWalk, getSyntaxBoundaries, type PairWalkMark, type SyntaxBoundary } from "./scan-pairs";
 import { commentStop, joinComments, joinPairs, joinTouching, pairStop, type Rejoin } from "./scan-rejoin";
 
 /** The scan of one text: comment ranges, unmatched pairs and the boundaries drawn over the highlighting. */
@@ -151,8 +151,8 @@ export class ScanJob {
       return;
     }
     if (!this.pairs) {
-      const sorted = walk || !this.language ? joinSkipRanges(this.comments, this.mergedLiterals) : undefined;
-      this.pairs = new PairWalk(this.text, this.comments, this.language, this.mergedLiterals, sorted);
+      const apart = walk !== null || !this.language;
+      this.pairs = new PairWalk(this.text, this.comments, this.language, this.mergedLiterals, apart);
       if (this.pairStart) this.pairs.resumeAt(this.pairStart.mark, this.pairStart.unmatched);
       else this.pairMarks = [this.pairs.mark()];
       return;

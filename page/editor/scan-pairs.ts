@@ -41,42 +41,51 @@ export interface PairWalkMark {
   unmatched: number;
 }
 
-/**
- * The skipped ranges of the pair walk: comments and regular-expression
- * literals, each run sorted and apart from the other, joined in order.
- */
-export function joinSkipRanges(commentRanges: readonly TextRange[], regexLiterals: readonly TextRange[]): TextRange[] {
-  const joined: TextRange[] = [];
-  let literal = 0;
-  for (const comment of commentRanges) {
-    while (literal < regexLiterals.length && regexLiterals[literal]!.start < comment.start) joined.push(regexLiterals[literal++]!);
-    joined.push(comment);
+/** The first range of sorted, apart `ranges` that ends after `offset`. */
+function firstEndingAfter(ranges: readonly TextRange[], offset: number): number {
+  let low = 0;
+  let high = ranges.length;
+  while (low < high) {
+    const middle = (low + high) >>> 1;
+    if (ranges[middle]!.end <= offset) low = middle + 1;
+    else high = middle;
   }
-  while (literal < regexLiterals.length) joined.push(regexLiterals[literal++]!);
-  return joined;
+  return low;
 }
 
 /** The pair walk over a text whose comments and literals are all known. */
 export class PairWalk {
   /** The walk has read every character before this offset. */
   position = 0;
-  private readonly skip: TextRange[];
+  /**
+   * The skipped ranges as two runs, each sorted and apart from the other
+   * (comments, literals), walked side by side: a walk that goes on after an
+   * edit reads only the ranges near it, where one joined list would cost a
+   * pass over every comment of the text.
+   */
+  private readonly skip: readonly [TextRange[], TextRange[]];
   private readonly quotes: boolean;
   private readonly unmatched: number[] = [];
   private readonly stack: number[] = [];
   private openQuote: { ch: string; at: number } | null = null;
-  private skipIndex = 0;
+  private skipIndex: [number, number] = [0, 0];
 
-  /** `sortedSkip`: the comments and literals already joined in order (`joinSkipRanges`). */
+  /**
+   * `apart`: the comments and the literals are each sorted and apart from
+   * one another (the comment walk's merged findings); otherwise they are
+   * sorted together here.
+   */
   constructor(
     private readonly text: string,
     commentRanges: readonly TextRange[],
     language: string | null,
     regexLiterals: readonly TextRange[],
-    sortedSkip?: TextRange[],
+    apart = false,
   ) {
     this.quotes = tracksQuotes(language);
-    this.skip = sortedSkip ?? [...commentRanges, ...regexLiterals].sort((a, b) => a.start - b.start || b.end - a.end);
+    this.skip = apart
+      ? [commentRanges as TextRange[], regexLiterals as TextRange[]]
+      : [[...commentRanges, ...regexLiterals].sort((a, b) => a.start - b.start || b.end - a.end), []];
   }
 
   /** The walk's state where it stands now; its stack is copied. */
@@ -101,14 +110,7 @@ export class PairWalk {
     this.openQuote = mark.openQuote;
     this.unmatched.length = 0;
     for (let index = 0; index < mark.unmatched; index += 1) this.unmatched.push(unmatched[index]!);
-    let low = 0;
-    let high = this.skip.length;
-    while (low < high) {
-      const middle = (low + high) >>> 1;
-      if (this.skip[middle]!.end <= mark.position) low = middle + 1;
-      else high = middle;
-    }
-    this.skipIndex = low;
+    this.skipIndex = [firstEndingAfter(this.skip[0], mark.position), firstEndingAfter(this.skip[1], mark.position)];
   }
 
   /**
@@ -138,14 +140,17 @@ export class PairWalk {
   }
 
   run(until = Infinity): void {
-    const { text, skip, quotes, unmatched, stack } = this;
+    const { text, quotes, unmatched, stack } = this;
+    const [comments, literals] = this.skip;
     const stop = Math.min(text.length, until);
     let openQuote = this.openQuote;
-    let skipIndex = this.skipIndex;
+    let [commentIndex, literalIndex] = this.skipIndex;
     let i = this.position;
     for (; i < stop; i += 1) {
-      while (skipIndex < skip.length && skip[skipIndex]!.end <= i) skipIndex += 1;
-      const skipped = skip[skipIndex];
+      while (commentIndex < comments.length && comments[commentIndex]!.end <= i) commentIndex += 1;
+      while (literalIndex < literals.length && literals[literalIndex]!.end <= i) literalIndex += 1;
+      const comment = comments[commentIndex];
+      const skipped = comment && comment.start <= i ? comment : literals[literalIndex];
       if (skipped && skipped.start <= i) {
         i = skipped.end - 1;
         continue;
@@ -168,7 +173,7 @@ export class PairWalk {
     }
     this.position = Math.max(i, this.position);
     this.openQuote = openQuote;
-    this.skipIndex = skipIndex;
+    this.skipIndex = [commentIndex, literalIndex];
   }
 
   /** The unmatched one-character ranges, sorted; complete once the walk is done. */

@@ -140,8 +140,24 @@ export function joinPairs(
   };
 }
 
-/** Sequential ranges (each starting at or after the end of the one before) with touching ones joined and empty ones left out; untouched ranges stay the same objects. */
-export function joinTouching(ranges: readonly TextRange[]): TextRange[] {
+/** Whether every range is non-empty and ends before the next one starts: `joinTouching` would change nothing. */
+function apartAlready(ranges: readonly TextRange[]): boolean {
+  let end = -1;
+  for (const range of ranges) {
+    if (range.start >= range.end || range.start <= end) return false;
+    end = range.end;
+  }
+  return true;
+}
+
+/**
+ * Sequential ranges (each starting at or after the end of the one before)
+ * with touching ones joined and empty ones left out; untouched ranges stay
+ * the same objects, and with nothing to join the array itself is answered
+ * (read past, not copied: an edit's scan asks this of every comment).
+ */
+export function joinTouching(ranges: TextRange[]): TextRange[] {
+  if (apartAlready(ranges)) return ranges;
   const joined: TextRange[] = [];
   for (const range of ranges) {
     if (range.start >= range.end) continue;
