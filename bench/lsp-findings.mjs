@@ -32,7 +32,7 @@ async function findingsFigures() {
       setTabDiagnostics(tab.id, diagnostics);
       const rows = getDiagnosticLines(tab, text);
       timings.push(performance.now() - started);
-      const sources = { syntaxBoundaries: [], unmatchedRanges: [], editorFocused: false, selectionStart: 0, selectionEnd: 0, diagnostics };
+      const sources = { phpTags: [], commentRanges: [], unmatchedRanges: [], editorFocused: false, selectionStart: 0, selectionEnd: 0, diagnostics };
       const firstLine = Math.floor(text.length / 2 / line.length);
       const screenStarted = performance.now();
       let marked = 0;

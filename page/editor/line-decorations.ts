@@ -178,7 +178,10 @@ export const multiCaretHtml = '<span class="multi-caret" aria-hidden="true"></sp
 
 /** Everything the document's decorations are collected from; the DOM side reads the state and passes it in. */
 export interface DecorationSources {
-  syntaxBoundaries: readonly SyntaxBoundary[];
+  /** The PHP tags ("embedded-php-tag"), in order. */
+  phpTags: readonly SyntaxBoundary[];
+  /** The comment ranges, merged and in order, each drawn as "multiline-comment". */
+  commentRanges: readonly TextRange[];
   unmatchedRanges: readonly TextRange[];
   /** The text area or the input-line editor has focus. */
   editorFocused: boolean;
@@ -242,11 +245,7 @@ function selectionDecorations(text: string, sources: DecorationSources): LineDec
  * occurrences of the selected text that yields anything.
  */
 export function collectDocumentDecorations(text: string, sources: DecorationSources): LineDecoration[] {
-  const decorations: LineDecoration[] = sources.syntaxBoundaries.map((boundary) => ({
-    start: boundary.start,
-    end: boundary.end,
-    className: boundary.className,
-  }));
+  const decorations: LineDecoration[] = syntaxBoundaryDecorations(sources.phpTags, sources.commentRanges);
   appendAll(decorations, unmatchedPairDecorations(text, sources.unmatchedRanges, sources));
   for (const diagnostic of sources.diagnostics ?? []) {
     decorations.push({ ...diagnostic, ...clampRange(diagnostic, text.length) });
@@ -286,16 +285,15 @@ export function collectDecorationsWithin(text: string, from: number, to: number,
  * what those rows touch, however many find matches or carets the text has.
  */
 export function collectDecorationsOfStretches(text: string, stretches: readonly TextRange[], sources: DecorationSources): LineDecoration[][] {
-  const boundaries = sources.syntaxBoundaries;
-  const split = firstCommentBoundary(boundaries);
+  const { phpTags, commentRanges: comments } = sources;
   const unmatched = sources.unmatchedRanges;
   const marks = selectionDecorations(text, sources);
   return stretches.map(({ start: from, end: to }) => {
     // Touching [from, to] with the ends included is overlapping [from - 1, to + 1).
-    const decorations: LineDecoration[] = [
-      ...overlappingInRun(boundaries, 0, split, from - 1, to + 1),
-      ...overlappingInRun(boundaries, split, boundaries.length, from - 1, to + 1),
-    ].map((boundary) => ({ start: boundary.start, end: boundary.end, className: boundary.className }));
+    const decorations = syntaxBoundaryDecorations(
+      overlappingInRun(phpTags, 0, phpTags.length, from - 1, to + 1),
+      overlappingInRun(comments, 0, comments.length, from - 1, to + 1),
+    );
     appendAll(decorations, unmatchedPairDecorations(text, overlappingInRun(unmatched, 0, unmatched.length, from - 1, to + 1), sources));
     // Diagnostics are clamped to the text before they are compared.
     for (const diagnostic of rangesTouching(sources.diagnostics ?? [], from - 1, to + 1, text.length)) {
@@ -337,16 +335,16 @@ function overlappingInRun<T extends TextRange>(
   return found;
 }
 
-/** Where the comments begin among the syntax boundaries, which hold the PHP tags first. */
-function firstCommentBoundary(boundaries: readonly SyntaxBoundary[]): number {
-  let low = 0;
-  let high = boundaries.length;
-  while (low < high) {
-    const middle = (low + high) >>> 1;
-    if (boundaries[middle]!.className === "embedded-php-tag") low = middle + 1;
-    else high = middle;
-  }
-  return low;
+/**
+ * The syntax boundaries drawn over the highlighting: the PHP tags, then the
+ * comments. The scan keeps the comments as bare ranges and their class is
+ * given here, for the ranges drawn: a keystroke that moves every comment
+ * after it then builds no second object for each.
+ */
+function syntaxBoundaryDecorations(phpTags: readonly SyntaxBoundary[], comments: readonly TextRange[]): LineDecoration[] {
+  const decorations: LineDecoration[] = phpTags.map((tag) => ({ start: tag.start, end: tag.end, className: tag.className }));
+  for (const comment of comments) decorations.push({ start: comment.start, end: comment.end, className: "multiline-comment" });
+  return decorations;
 }
 
 /** Decorations of one line wrapped in its highlighted markup at most (each wrap walks that markup). */
@@ -370,12 +368,11 @@ export function collectLineDecorations(
   lineEnd: number,
   sources: DecorationSources,
 ): LineDecoration[] {
-  const boundaries = sources.syntaxBoundaries;
-  const split = firstCommentBoundary(boundaries);
-  const decorations: LineDecoration[] = [
-    ...overlappingInRun(boundaries, 0, split, lineStart, lineEnd, drawnDecorationLimit),
-    ...overlappingInRun(boundaries, split, boundaries.length, lineStart, lineEnd, drawnDecorationLimit),
-  ].map((boundary) => ({ start: boundary.start, end: boundary.end, className: boundary.className }));
+  const { phpTags, commentRanges: comments } = sources;
+  const decorations = syntaxBoundaryDecorations(
+    overlappingInRun(phpTags, 0, phpTags.length, lineStart, lineEnd, drawnDecorationLimit),
+    overlappingInRun(comments, 0, comments.length, lineStart, lineEnd, drawnDecorationLimit),
+  );
   const caretLine = sources.editorFocused ? getLineRangeAt(text, sources.selectionEnd) : null;
   const unmatched = sources.unmatchedRanges;
   for (const range of overlappingInRun(unmatched, 0, unmatched.length, lineStart, lineEnd, drawnDecorationLimit)) {

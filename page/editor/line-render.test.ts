@@ -22,6 +22,7 @@ import {
   type LineRenderContext,
 } from "./line-render";
 import { ScanCache } from "./scan-cache";
+import { findPhpTagBoundaries } from "./scan-pairs";
 import { parseHtml as parse, scannedSources } from "../test-support/line-html";
 import { getHighlightLanguage, getScanLanguage } from "./languages";
 
@@ -200,7 +201,11 @@ describe("every rendered line's text content is the line", () => {
       const text = `<p>\n${line}\n</p>`;
       const lineStart = 4;
       const scan = new ScanCache().getScanResult(text, scanLanguage);
-      const marks: LineDecoration[] = [...scan.syntaxBoundaries, ...scan.unmatchedRanges.map((r) => ({ ...r, className: "unmatched-pair" }))];
+      const marks: LineDecoration[] = [
+        ...scan.phpTags,
+        ...scan.commentRanges.map((r) => ({ ...r, className: "multiline-comment" })),
+        ...scan.unmatchedRanges.map((r) => ({ ...r, className: "unmatched-pair" })),
+      ];
       const decorations: LineDecoration[] = marks.concat(Array.from({ length: Math.floor(next() * 4) }, () => {
         const start = lineStart + Math.floor(next() * (line.length + 2)) - 1;
         return next() < 0.2
@@ -298,6 +303,19 @@ describe("collectDocumentDecorations", () => {
     expect(classes({ ...base, editorFocused: true, selectionStart: 6, selectionEnd: 6 })).toEqual(["unmatched-pair"]);
   });
 
+  test("the PHP tags come first, then the comments drawn as multiline comments", () => {
+    const php = "<?PHP a ?> <?= b ?><?phpx /* c */";
+    const sources = { ...base, phpTags: findPhpTagBoundaries(php), commentRanges: [{ start: 26, end: 33 }], unmatchedRanges: [] };
+    const boundaries = collectDocumentDecorations(php, sources);
+    expect(boundaries).toEqual([
+      { start: 0, end: 5, className: "embedded-php-tag" },
+      { start: 8, end: 10, className: "embedded-php-tag" },
+      { start: 11, end: 14, className: "embedded-php-tag" },
+      { start: 17, end: 19, className: "embedded-php-tag" },
+      { start: 26, end: 33, className: "multiline-comment" },
+    ]);
+  });
+
   test("diagnostics are clamped into the text", () => {
     const decorations = collectDocumentDecorations(text, {
       ...base,
@@ -337,12 +355,12 @@ describe("collectDocumentDecorations", () => {
     ["no occurrences without focus", { selectionStart: 0, selectionEnd: 1 }, []],
   ])("%s", (_name, sources, expected) => {
     const text2 = "y = 1\ny = 2";
-    const decorations = collectDocumentDecorations(text2, { ...base, syntaxBoundaries: [], unmatchedRanges: [], ...sources });
+    const decorations = collectDocumentDecorations(text2, { ...base, phpTags: [], commentRanges: [], unmatchedRanges: [], ...sources });
     expect(decorations.map((decoration) => decoration.className)).toEqual(expected);
   });
 
   test("a caret becomes a point that inserts the caret mark", () => {
-    const [caret] = collectDocumentDecorations("ab", { ...base, syntaxBoundaries: [], unmatchedRanges: [], multiCursorRanges: [{ start: 1, end: 1 }] });
+    const [caret] = collectDocumentDecorations("ab", { ...base, phpTags: [], commentRanges: [], unmatchedRanges: [], multiCursorRanges: [{ start: 1, end: 1 }] });
     expect(caret).toEqual({ start: 1, end: 1, className: "", insertHtml: '<span class="multi-caret" aria-hidden="true"></span>' });
   });
 });
@@ -368,7 +386,8 @@ describe("collectLineDecorations", () => {
   ];
 
   test.each(sourceCases)("gives every line what the whole document's decorations give it: %s", (_name, extra) => {
-    expect(scanned.syntaxBoundaries.some((boundary) => boundary.className === "embedded-php-tag")).toBe(true);
+    expect(scanned.phpTags.length).toBeGreaterThan(0);
+    expect(scanned.commentRanges.length).toBeGreaterThan(0);
     expect(scanned.unmatchedRanges.length).toBeGreaterThan(0);
     const sources: DecorationSources = { ...scanned, ...extra };
     const all = collectDocumentDecorations(text, sources);

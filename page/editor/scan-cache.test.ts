@@ -1,7 +1,7 @@
 import { describe, expect, test } from "vitest";
 import { diffTexts, type TextChange } from "./text";
 import { scanCommentRanges } from "./scan";
-import { findPhpTagBoundaries, findUnmatchedPairs, getSyntaxBoundaries } from "./scan-pairs";
+import { findPhpTagBoundaries, findUnmatchedPairs, phpTagsAfterEdit } from "./scan-pairs";
 import {
   ScanCache,
   keptScanMaximumEntries,
@@ -34,18 +34,7 @@ describe("findUnmatchedPairs", () => {
   });
 });
 
-test("syntax boundaries: PHP tags in any language, then comments", () => {
-  const text = "<?PHP a ?> <?= b ?><?phpx /* c */";
-  expect(getSyntaxBoundaries(text, [{ start: 26, end: 33 }])).toEqual([
-    { start: 0, end: 5, className: "embedded-php-tag" },
-    { start: 8, end: 10, className: "embedded-php-tag" },
-    { start: 11, end: 14, className: "embedded-php-tag" },
-    { start: 17, end: 19, className: "embedded-php-tag" },
-    { start: 26, end: 33, className: "multiline-comment" },
-  ]);
-});
-
-test("syntax boundaries carried along an edit keep the PHP tags a fresh search finds", () => {
+test("PHP tags carried along an edit are the ones a fresh search finds", () => {
   // Every one-character insertion and deletion, and a few replacements, in texts with whole, partial and no tags.
   const texts = ["a <?php b ?> c", "x <?ph y", "<?= z ?", "p < q ? r : s", "plain words only here"];
   const typed = ["p", "x", "<", "?", "=", ">", " "];
@@ -56,9 +45,9 @@ test("syntax boundaries carried along an edit keep the PHP tags a fresh search f
       if (at < before.length) edits.push(before.slice(0, at) + before.slice(at + 1));
     }
     edits.push(before.replace(/\w+$/, "?>"), before.replace(/^\S+/, "<?php"), `${before} tail words`);
-    const previous = { commentRanges: [], syntaxBoundaries: findPhpTagBoundaries(before) };
+    const tags = findPhpTagBoundaries(before);
     for (const after of edits) {
-      const carried = getSyntaxBoundaries(after, [], previous, { oldText: before, change: diffTexts(before, after) });
+      const carried = phpTagsAfterEdit(after, tags, { oldText: before, change: diffTexts(before, after) });
       expect({ before, after, tags: carried }).toEqual({ before, after, tags: findPhpTagBoundaries(after) });
     }
   }

@@ -3,7 +3,7 @@
 // string structure moves the cached ranges instead of scanning again.
 import type { TextChange, TextRange } from "./text";
 import { getCommentTokens, getLineCommentTokens, mergeRanges, scanCommentRanges } from "./scan";
-import { findUnmatchedPairs, getSyntaxBoundaries } from "./scan-pairs";
+import { findPhpTagBoundaries, findUnmatchedPairs, phpTagsAfterEdit } from "./scan-pairs";
 import { ScanJob, type ScanResult } from "./scan-job";
 import { extendCommentsAtLineEnd, needsFullRescan, shiftCommentRanges, shiftRanges } from "./scan-edits";
 
@@ -225,7 +225,7 @@ export class ScanCache {
       language: key,
       commentRanges,
       unmatchedRanges: findUnmatchedPairs(text, commentRanges, language, regexLiterals ?? undefined),
-      syntaxBoundaries: getSyntaxBoundaries(text, commentRanges),
+      phpTags: findPhpTagBoundaries(text),
     };
     return this.result;
   }
@@ -269,7 +269,7 @@ export class ScanCache {
       language: key,
       commentRanges,
       unmatchedRanges: shiftRanges(result.unmatchedRanges, change),
-      syntaxBoundaries: getSyntaxBoundaries(newText, commentRanges, result, { oldText, change }),
+      phpTags: phpTagsAfterEdit(newText, result.phpTags, { oldText, change }),
     };
     const entry = this.comments;
     const literals = entry && entry.text === oldText && entry.language === key ? entry.regexLiterals : null;

@@ -6,7 +6,7 @@
 import type { TextChange, TextRange } from "./text";
 import { getCommentSyntax, mergeRanges, scanCommentRanges } from "./scan";
 import { CommentWalk, type CommentWalkMark } from "./scan-comments";
-import { PairWalk, getSyntaxBoundaries, type PairWalkMark, type SyntaxBoundary } from "./scan-pairs";
+import { PairWalk, findPhpTagBoundaries, phpTagsAfterEdit, type PairWalkMark, type SyntaxBoundary } from "./scan-pairs";
 import { commentStop, joinComments, joinPairs, joinTouching, pairStop, type Rejoin } from "./scan-rejoin";
 
 /** The scan of one text: comment ranges, unmatched pairs and the boundaries drawn over the highlighting. */
@@ -17,8 +17,8 @@ export interface ScanResult {
   commentRanges: TextRange[];
   /** One-character ranges, sorted by start. */
   unmatchedRanges: TextRange[];
-  /** PHP tags with "embedded-php-tag", then comments with "multiline-comment". */
-  syntaxBoundaries: SyntaxBoundary[];
+  /** The PHP tags ("embedded-php-tag"), drawn over the highlighting with the comments. */
+  phpTags: SyntaxBoundary[];
 }
 
 /** Characters walked between two looks at the clock. */
@@ -27,10 +27,6 @@ export const scanChunkCharacters = 4096;
 // Their comments come from more than the one walk (markup, line-anchored
 // blocks), so they are known only once the whole scan has run.
 const wholeScanLanguages = new Set(["php", "astro", "xml", "ruby", "perl", "dos", "vbnet"]);
-
-function commentRangesOfBoundaries(ranges: readonly TextRange[]): SyntaxBoundary[] {
-  return ranges.map((range) => ({ start: range.start, end: range.end, className: "multiline-comment" }));
-}
 
 /** Deepest stack of open brackets a pair-walk mark copies; deeper, no mark is taken. */
 const markedStackDepth = 256;
@@ -172,9 +168,7 @@ export class ScanJob {
       language: this.language ?? "",
       commentRanges: this.comments,
       unmatchedRanges: pairs.result(),
-      syntaxBoundaries: previous
-        ? getSyntaxBoundaries(this.text, this.comments, previous.result, { oldText: previous.oldText, change: previous.change })
-        : getSyntaxBoundaries(this.text, this.comments),
+      phpTags: previous ? phpTagsAfterEdit(this.text, previous.result.phpTags, previous) : findPhpTagBoundaries(this.text),
     };
     this.rejoin = null;
     this.previous = null;
@@ -280,7 +274,7 @@ export class ScanJob {
       language: this.language ?? "",
       commentRanges: comments,
       unmatchedRanges: [],
-      syntaxBoundaries: commentRangesOfBoundaries(comments),
+      phpTags: [],
     };
     return this.partial;
   }

@@ -1,7 +1,7 @@
 // Unmatched brackets and quotes of a text, skipping comments and
-// regular-expression literals; and the syntax boundaries drawn over the
-// highlighting (PHP tags, comments). The pair walk is resumable, so a long
-// text can be walked a slice at a time with the same result as one walk.
+// regular-expression literals; and the PHP tags drawn over the highlighting.
+// The pair walk is resumable, so a long text can be walked a slice at a time
+// with the same result as one walk.
 import { appendAll, type TextChange, type TextRange } from "./text";
 import { findRegexLiteralRanges, isEscapedAt } from "./scan";
 
@@ -227,7 +227,7 @@ function nearsPhpTagCharacter(text: string, start: number, end: number): boolean
  * of the edit in either text (every tag begins with one, so none can have
  * begun, ended or changed); otherwise the text is searched again.
  */
-function phpTagsAfterEdit(
+export function phpTagsAfterEdit(
   text: string,
   oldTags: readonly SyntaxBoundary[],
   edit: { oldText: string; change: TextChange },
@@ -243,27 +243,3 @@ function phpTagsAfterEdit(
   return oldTags.map((tag) => (tag.end <= change.beforeStart ? tag : { ...tag, start: tag.start + delta, end: tag.end + delta }));
 }
 
-/**
- * The PHP tags ("embedded-php-tag"), then the comments ("multiline-comment").
- * With the result the comments were carried over from, a comment range that
- * is still the same object keeps its boundary object, so a keystroke does not
- * build one for every comment; with the edit between the two texts as well,
- * the PHP tags are carried over too instead of searched for in the whole text.
- */
-export function getSyntaxBoundaries(
-  text: string,
-  commentRanges: readonly TextRange[],
-  previous?: { commentRanges: readonly TextRange[]; syntaxBoundaries: readonly SyntaxBoundary[] },
-  edit?: { oldText: string; change: TextChange },
-): SyntaxBoundary[] {
-  const oldRanges = previous?.commentRanges ?? [];
-  const oldBoundaries = previous?.syntaxBoundaries ?? [];
-  const firstOld = oldBoundaries.length - oldRanges.length;
-  const boundaries =
-    previous && edit ? phpTagsAfterEdit(text, oldBoundaries.slice(0, firstOld), edit) : findPhpTagBoundaries(text);
-  commentRanges.forEach((range, index) => {
-    const kept = oldRanges[index] === range ? oldBoundaries[firstOld + index] : undefined;
-    boundaries.push(kept ?? { start: range.start, end: range.end, className: "multiline-comment" });
-  });
-  return boundaries;
-}

@@ -106,15 +106,15 @@ describe("a scan followed through edits equals a scan of the new text", () => {
     expect(job.finish()).toEqual(referenceScan(current, language));
   });
 
-  test("comments well before a typed letter keep their boundary objects", () => {
+  test("comments well before a typed letter keep their range objects", () => {
     const [language, text] = texts.javascript!;
     const cache = new ScanCache();
     const before = cache.getScanResult(text, language);
     const { next, change } = applyEdit(text, edits[1]!);
     cache.update(text, next, change, language);
     const after = cache.getScanResult(next, language);
-    const early = before.syntaxBoundaries.filter((boundary) => boundary.end < change.beforeStart - 2 * scanChunkCharacters);
+    const early = before.commentRanges.filter((range) => range.end < change.beforeStart - 2 * scanChunkCharacters);
     expect(early.length).toBeGreaterThan(10);
-    expect(early.every((boundary, index) => boundary === after.syntaxBoundaries[index])).toBe(true);
+    expect(early.every((range, index) => range === after.commentRanges[index])).toBe(true);
   });
 });

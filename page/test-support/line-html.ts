@@ -13,7 +13,8 @@ export function parseHtml(html: string): HTMLElement {
 export function scannedSources(text: string, language: string | null, extra: Partial<DecorationSources> = {}): DecorationSources {
   const scan = new ScanCache().getScanResult(text, language);
   return {
-    syntaxBoundaries: scan.syntaxBoundaries,
+    phpTags: scan.phpTags,
+    commentRanges: scan.commentRanges,
     unmatchedRanges: scan.unmatchedRanges,
     editorFocused: false,
     selectionStart: 0,

@@ -1,7 +1,7 @@
 // The scan of a whole text in one block, straight from the scanners, without
 // the scan cache's or the sliced scan's machinery: what those must equal.
 import { mergeRanges, scanCommentRanges } from "../editor/scan";
-import { findUnmatchedPairs, getSyntaxBoundaries } from "../editor/scan-pairs";
+import { findPhpTagBoundaries, findUnmatchedPairs } from "../editor/scan-pairs";
 import type { ScanResult } from "../editor/scan-job";
 import type { TextRange } from "../editor/text";
 
@@ -13,6 +13,6 @@ export function referenceScan(text: string, language: string | null): ScanResult
     language: language ?? "",
     commentRanges,
     unmatchedRanges: findUnmatchedPairs(text, commentRanges, language, mergeRanges(literals)),
-    syntaxBoundaries: getSyntaxBoundaries(text, commentRanges),
+    phpTags: findPhpTagBoundaries(text),
   };
 }

@@ -53,7 +53,7 @@ export function currentMultiCursorRanges(): readonly SelectionRange[] {
 }
 
 /** A lightweight tab is plain text: its text is never scanned (a scan of 50 MiB took seconds, again after each key). */
-const plainTextScan = { syntaxBoundaries: [], unmatchedRanges: [] } as const;
+const plainTextScan = { phpTags: [], commentRanges: [], unmatchedRanges: [] } as const;
 
 export function currentDecorationSources(text: string): DecorationSources {
   const tab = getActiveTab();
@@ -66,7 +66,8 @@ export function currentDecorationSources(text: string): DecorationSources {
   // Occurrences are looked for only when nothing stronger is drawn.
   const wantsOccurrences = carets.length === 0 && searchMatches.length === 0 && focused && selection.start !== selection.end;
   return {
-    syntaxBoundaries: scan.syntaxBoundaries,
+    phpTags: scan.phpTags,
+    commentRanges: scan.commentRanges,
     unmatchedRanges: scan.unmatchedRanges,
     editorFocused: focused,
     selectionStart: selection.start,

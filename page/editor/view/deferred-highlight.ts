@@ -160,7 +160,7 @@ function step(): void {
     slices.finalPass = true;
     const result = scanCache.getScanResult(text, language);
     markPending(result.unmatchedRanges);
-    markPending(result.syntaxBoundaries.filter((boundary) => boundary.className === "embedded-php-tag"));
+    markPending(result.phpTags);
   }
   const rowsDone = drawPassedRows(text, scanCache.scanFrontier(text, language), deadline);
   if (scanned && rowsDone && !minimapLeft) {
