@@ -91,6 +91,33 @@ describe("a scan followed through edits equals a scan of the new text", () => {
     }
   });
 
+  // Keys typed one after another, each followed from the scan the one before left.
+  const nearEnd = (t: string) => t.length - 40;
+  const sequences: [string, Edit[]][] = [
+    [
+      "typing at the top after a comment opened and closed near the end",
+      [["", nearEnd, 0, "/*"], ["", () => 5, 0, "a"], ["", () => 6, 0, "("], ["", (t) => t.length - 10, 0, "*/"], ["", () => 5, 2, ""], ["", () => 5, 0, "b"]],
+    ],
+    [
+      "typing near the end after a quote and a literal at the top",
+      [["", () => 0, 0, '"'], ["", nearEnd, 0, "x"], ["", () => 0, 0, "r = /[(]/;"], ["", nearEnd, 0, ")"], ["", () => 0, 1, ""], ["", nearEnd, 1, ""]],
+    ],
+    ["a word typed a letter at a time at the top", [..."const"].map((ch, index): Edit => ["", () => 4 + index, 0, ch])],
+  ];
+  test.each(sequences)("%s", (_name, steps) => {
+    for (const [language, start] of Object.values(texts)) {
+      const cache = new ScanCache();
+      let text = start;
+      cache.getScanResult(text, language);
+      steps.forEach((step, index) => {
+        const { next, change } = applyEdit(text, step);
+        cache.update(text, next, change, language);
+        text = next;
+        expect(cache.getScanResult(text, language), `${language} step ${index}`).toEqual(referenceScan(text, language));
+      });
+    }
+  });
+
   test("edits while the scan goes a slice at a time, then to its end", () => {
     const [language, text] = texts.javascript!;
     const job = new ScanJob(text, language);
