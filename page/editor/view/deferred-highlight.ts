@@ -109,10 +109,9 @@ export function screenRows(rows: number): RowRange {
   return rowsOnScreen(new HeightIndex(rows, metrics.rowHeight), metrics);
 }
 
-/** Highlights pending rows the scan has passed, those on screen first, until the deadline; true when none waits. */
-function drawPassedRows(text: string, frontier: number, deadline: number): boolean {
+/** Highlights pending rows the scan has passed, those on screen (`screen`) first, until the deadline; true when none waits. */
+function drawPassedRows(text: string, frontier: number, deadline: number, screen: RowRange): boolean {
   const lines = linesOf(text);
-  const screen = screenRows(lines.lineCount);
   const waiting = pendingRows()
     .map((element) => ({ element, row: lineOfElement(element) }))
     .filter((entry): entry is { element: HTMLElement; row: number } => entry.row !== null);
@@ -141,12 +140,14 @@ function step(): void {
   const deadline = slices.clock() + highlightSliceBudgetMs;
   const text = tab.text;
   const language = getScanLanguage(tab);
+  // Measured before this step writes any row: a measure after the writes
+  // would lay the whole page out again within the step.
+  const screen = screenRows(linesOf(text).lineCount);
   // The minimap's rows are plain text and cheap: they grow before the scan
   // takes the frame, once the minimap is laid out for this tab (two frames
   // after a switch), so its track is not left empty while a long scan runs.
   const minimapLeft =
     isGrowingMinimapRows() && !viewState.tabSwitchInProgress ? growMinimapRows(text, minimapRowsPerFrame) : isGrowingMinimapRows();
-  // A text that changed without the scan cache following it is scanned afresh.
   scanCache.beginScan(text, language);
   const generation = scanCache.scanGeneration();
   if (generation !== slices.scanGeneration) {
@@ -154,7 +155,7 @@ function step(): void {
     slices.finalPass = false;
     markPending();
   }
-  drawPassedRows(text, scanCache.scanFrontier(text, language), deadline);
+  drawPassedRows(text, scanCache.scanFrontier(text, language), deadline, screen);
   const scanned = slices.clock() < deadline ? scanCache.advanceScan(text, language, deadline, slices.clock) : !scanCache.isScanning(text, language);
   if (scanned && !slices.finalPass) {
     slices.finalPass = true;
@@ -162,7 +163,7 @@ function step(): void {
     markPending(result.unmatchedRanges);
     markPending(result.phpTags);
   }
-  const rowsDone = drawPassedRows(text, scanCache.scanFrontier(text, language), deadline);
+  const rowsDone = drawPassedRows(text, scanCache.scanFrontier(text, language), deadline, screen);
   if (scanned && rowsDone && !minimapLeft) {
     slices.tabId = null;
     setMark(false);
