@@ -199,6 +199,14 @@ async function caretFromEnd(driver, up) {
   await keys(driver, ...Array(up).fill(Key.ARROW_UP), Key.HOME);
 }
 
+/** The three words "mark" near the end selected with Ctrl+D. */
+async function selectThreeMarks(driver) {
+  await caretFromEnd(driver, 7);
+  await keys(driver, Key.ARROW_RIGHT);
+  for (let press = 0; press < 3; press += 1) await chord(driver, [Key.CONTROL], "d");
+  await waitFor(driver, `return document.querySelectorAll("#highlight-layer .multi-selection").length === 3`);
+}
+
 /** The window gains the focus, as when the user comes back from another program. */
 const gainFocus = (driver) =>
   driver.executeScript(
@@ -247,14 +255,23 @@ const cases = [
   {
     name: "typing at three carets made with Ctrl+D",
     act: async ({ driver, base, size, check }) => {
-      await caretFromEnd(driver, 7);
-      await keys(driver, Key.ARROW_RIGHT);
-      for (let press = 0; press < 3; press += 1) await chord(driver, [Key.CONTROL], "d");
-      await waitFor(driver, `return document.querySelectorAll("#highlight-layer .multi-selection").length === 3`);
+      await selectThreeMarks(driver);
       await keys(driver, "done");
       const text = base.replace(/^mark on/gm, "done on");
       // The main caret is the last one.
       return { text, caret: offsetOf(text, size - 2, 4) };
+    },
+  },
+  {
+    name: "typing at three carets, then every key undone",
+    act: async ({ driver, base, size, check }) => {
+      await selectThreeMarks(driver);
+      await keys(driver, "dx", Key.BACK_SPACE, "one");
+      const typed = base.replace(/^mark on/gm, "done on");
+      await check({ text: typed, caret: offsetOf(typed, size - 2, 4) });
+      // One undo step a key: six keys back to the text as it was opened.
+      for (let undo = 0; undo < 6; undo += 1) await chord(driver, [Key.CONTROL], "z");
+      return { text: base, caret: null };
     },
   },
   {

@@ -165,11 +165,15 @@ export function dispatchEdit(tab: EditorTab, edit: Edit, options: DispatchOption
     // A wide change is scanned anew in slices as the view draws it, never walked along at once.
     scanCache.update(before, after, wide ? null : change, language);
     if (!scanning && !wide) {
-      commentRows = findChangedLines(before, after, change, {
-        language,
-        oldRanges,
-        rangesOf: (text) => scanCache.getCommentRanges(text, language),
-      });
+      // A composition's change is from another text than the delta's replacements.
+      const parts = typeof scan === "object" ? [] : delta.changes;
+      commentRows = findChangedLines(
+        before,
+        after,
+        change,
+        { language, oldRanges, rangesOf: (text) => scanCache.getCommentRanges(text, language) },
+        parts,
+      );
     }
   }
   model.lastCommentRows = commentRows;

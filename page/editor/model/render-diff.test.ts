@@ -2,6 +2,7 @@ import { describe, expect, test } from "vitest";
 import { diffTexts, type TextRange } from "../text";
 import { scanCommentRanges } from "../scan";
 import { LineIndex } from "./line-index";
+import { applyEdit, type TextReplacement } from "./apply-edit";
 import { findChangedLines, mergeRenderRequests, rowsOfRangeList, rowsOfRanges, type RenderRequest } from "./render-diff";
 
 /** A range source that scans every text it is asked about and counts the scans. */
@@ -65,6 +66,40 @@ describe("findChangedLines", () => {
     const { scanned, source } = scanningSource("c");
     findChangedLines(code, code.replace("c = 3", "c = 35"), null, source);
     expect(scanned).toEqual([]);
+  });
+});
+
+describe("findChangedLines of an edit at several places", () => {
+  // Every line has a string and a comment: an edit spanning lines always crosses them.
+  // Rows listed for a harmful edit must be among those found (the rows between its places may be too).
+  const code = Array.from({ length: 6 }, (_, index) => `v${index} = f("s${index}"); // r${index}`).join("\n");
+  const at = (line: number, column: number) => code.split("\n").slice(0, line - 1).join("\n").length + (line > 1 ? 1 : 0) + column;
+
+  function changedRowsOf(replacements: TextReplacement[]) {
+    const lines = LineIndex.of(code);
+    const delta = applyEdit({ text: code, selection: [] }, lines, { changes: replacements, selection: [], cause: "multi-caret" });
+    const { scanned, source } = scanningSource("c");
+    const rows = findChangedLines(code, delta.after.text, delta.change, source, delta.changes);
+    return { rows, scanned: scanned.length, after: delta.after.text };
+  }
+
+  test.each<[string, TextReplacement[], number[]]>([
+    ["a letter typed at three carets on lines with strings between", [1, 2, 3].map((line) => ({ start: at(line, 1), end: at(line, 1), text: "x" })), []],
+    ["a letter removed at carets on the first and last line", [1, 6].map((line) => ({ start: at(line, 1), end: at(line, 2), text: "" })), []],
+    // One caret among harmless ones opens a comment: from its row to the end.
+    ["one caret typing /*", [{ start: at(1, 1), end: at(1, 1), text: "x" }, { start: at(3, 0), end: at(3, 0), text: "/*" }], [3, 4, 5, 6]],
+    // A quote typed at one caret puts the comments after it in a string.
+    ["one caret typing a quote", [{ start: at(2, 0), end: at(2, 0), text: "'" }, { start: at(5, 1), end: at(5, 1), text: "y" }], [2, 3, 4, 5, 6]],
+  ])("%s", (_name, replacements, rows) => {
+    const result = changedRowsOf(replacements);
+    if (rows.length === 0) {
+      expect(result.rows).toEqual([]);
+      // Harmless places never ask for the comments of either text.
+      expect(result.scanned).toBe(0);
+    } else {
+      expect(result.rows).toEqual(expect.arrayContaining(rows));
+      expect(result.rows).toEqual(findChangedLines(code, result.after, null, scanningSource("c").source));
+    }
   });
 });
 

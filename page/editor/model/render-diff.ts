@@ -88,22 +88,24 @@ function carryRange(range: TextRange, change: TextChange, newLength: number): Te
 /**
  * Rows of the new text whose comment state an edit can have changed, sorted
  * ascending. The comment ranges are looked at only when the edit is near a
- * comment token or moves a string boundary.
+ * comment token or moves a string boundary. `parts` are the replacements
+ * that make up an edit at several places (each in offsets of both texts, as
+ * the edit's delta has them): each is tested where it stands, so the lines
+ * between them (strings, comments) do not count as edited.
  */
 export function findChangedLines(
   oldText: string,
   newText: string,
   change: TextChange | null,
   source: CommentRangeSource,
+  parts: readonly TextChange[] = [],
 ): number[] {
   if (oldText === newText) return [];
   const edit = change ?? diffTexts(oldText, newText);
-  if (
-    !touchesCommentToken(oldText, newText, edit, source.language) &&
-    !changesStringStructure(oldText, newText, edit)
-  ) {
-    return [];
-  }
+  const tested = parts.length > 0 ? parts : [edit];
+  const mayMoveComments = (part: TextChange) =>
+    touchesCommentToken(oldText, newText, part, source.language) || changesStringStructure(oldText, newText, part);
+  if (!tested.some(mayMoveComments)) return [];
   const oldRanges = source.oldRanges ?? source.rangesOf(oldText);
   const newRanges = source.rangesOf(newText);
   if (sameRanges(oldRanges, newRanges)) return [];
