@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { makeUntitledTab, type EditorTab } from "../editor/tab-record";
+import { adoptRecordScrollTop, recordScrollTopOf } from "../editor/view/wrap-tops";
 import {
   filterChangedTabs,
   isSameOptionalFingerprint,
@@ -63,18 +64,19 @@ describe("normalizeSavedTab", () => {
       selectionEnd: 2,
       diskFingerprint: { length: 3, modifiedMs: "x" },
     };
-    expect(normalizeSavedTab(record)).toEqual({
+    const restored = normalizeSavedTab(record)!;
+    expect(restored).toEqual({
       ...record,
       path: "C:\\a.txt",
       diskFingerprint: { length: 3, modifiedMs: null },
-      recordScrollTop: 40.5,
     });
+    expect(recordScrollTopOf(restored)).toBe(40.5);
   });
 
   it("takes a record's scroll offset as the one its record keeps, and drops keys of earlier builds", () => {
     const restored = normalizeSavedTab({ id: "t", text: "abc", scrollTop: 240.5, topLine: 11, topLineOffset: -18 })!;
     expect(restored.scrollTop).toBe(240.5);
-    expect(restored.recordScrollTop).toBe(240.5);
+    expect(recordScrollTopOf(restored)).toBe(240.5);
     const stored = toSavedTabState(restored);
     expect(Object.keys(stored)).toEqual([
       "id", "path", "title", "text", "savedText", "lineEnding", "savedLineEnding", "encoding", "savedEncoding",
@@ -88,7 +90,8 @@ describe("normalizeSavedTab", () => {
     ["no kept offset", 900, null, 900],
     ["a kept offset that is not a number", 900, Number.NaN, 900],
   ])("stores %s as the scroll offset", (_case, scrollTop, recordScrollTop, stored) => {
-    const tab = { ...normalizeSavedTab({ id: "t", text: "abc" })!, scrollTop, recordScrollTop };
+    const tab = { ...normalizeSavedTab({ id: "t", text: "abc" })!, scrollTop };
+    adoptRecordScrollTop(tab, recordScrollTop);
     expect(toSavedTabState(tab).scrollTop).toBe(stored);
     expect(toSavedTabViewState(tab).scrollTop).toBe(stored);
   });

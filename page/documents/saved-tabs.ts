@@ -1,6 +1,7 @@
 // A tab's persistent record and back, and the comparisons that decide what a
-// session save has to send. Pure.
-import type { EditorTab } from "../editor";
+// session save has to send. Pure, but for the view's note of the scroll offset a
+// restored tab's record gave (`adoptRecordScrollTop`).
+import { adoptRecordScrollTop, recordScrollTopOf, type EditorTab } from "../editor";
 import { toDisplayPath } from "./paths";
 import { toWellFormedText } from "./text-format";
 import { findReplacedRange } from "./text-range";
@@ -15,9 +16,9 @@ function scroll(value: number): number {
   return Number.isFinite(value) ? Math.max(0, value) : 0;
 }
 
-/** The scroll offset a tab's record keeps: a wrapped view's own when it has one (see `recordScrollTop`). */
+/** The scroll offset a tab's record keeps: a wrapped view's own when it has one (see `recordScrollTopOf`). */
 function recordScroll(tab: SavedTabState | EditorTab): number {
-  const kept = "recordScrollTop" in tab ? tab.recordScrollTop : null;
+  const kept = recordScrollTopOf(tab);
   return scroll(typeof kept === "number" && Number.isFinite(kept) ? kept : tab.scrollTop);
 }
 
@@ -152,7 +153,7 @@ export function normalizeSavedTab(value: unknown): EditorTab | null {
     record.savedEncoding === "utf-8-bom" || record.savedEncoding === "utf-8" ? record.savedEncoding : encoding;
   const clampOffset = (raw: unknown): number => Math.min(text.length, offset(numberOr0(raw)));
   const scrollTop = Math.max(0, numberOr0(record.scrollTop));
-  return {
+  const tab: EditorTab = {
     id: typeof record.id === "string" && record.id !== "" ? record.id : crypto.randomUUID(),
     path: typeof record.path === "string" && record.path !== "" ? toDisplayPath(record.path) : null,
     title: typeof record.title === "string" && record.title !== "" ? record.title : "Untitled",
@@ -168,9 +169,10 @@ export function normalizeSavedTab(value: unknown): EditorTab | null {
     selectionStart: clampOffset(record.selectionStart),
     selectionEnd: clampOffset(record.selectionEnd),
     diskFingerprint: readFingerprint(record.diskFingerprint),
-    // Written by a wrapped view in its own measure: read back in that measure.
-    recordScrollTop: scrollTop,
   };
+  // Written by a wrapped view in its own measure: read back in that measure.
+  adoptRecordScrollTop(tab);
+  return tab;
 }
 
 export function isSameOptionalFingerprint(

@@ -8,7 +8,7 @@ export type PathKind = "file" | "directory" | "other";
 
 /** One tab as the session store and the tab transfers carry it: the tab
  * record without the Markdown state, which is never saved. */
-export type SavedTabState = Omit<EditorTab, "markdownView" | "markdownGuide" | "recordScrollTop">;
+export type SavedTabState = Omit<EditorTab, "markdownView" | "markdownGuide">;
 
 /**
  * A tab of a full session save whose texts the store holds: its record

@@ -63,7 +63,7 @@ export { cancelRenderLoading, hideRenderLoading, showRenderLoading } from "./ren
 export { clamp, getLineNumberAt, getLineStartOffset } from "./text";
 export { LineIndex } from "./model/line-index";
 export type { LineLookup } from "./model/line-index";
-export { wrapTopOf } from "./view/wrap-tops";
+export { adoptRecordScrollTop, recordScrollTopOf, wrapTopOf } from "./view/wrap-tops";
 export {
   accessibleHighlightColors,
   formatRgbHex,

@@ -35,15 +35,6 @@ export type EditorTab = {
   selectionStart: number;
   selectionEnd: number;
   diskFingerprint: FileFingerprint | null;
-  /**
-   * The scroll offset the tab's record keeps instead of `scrollTop` (page
-   * memory only, never a key of the record). A wrapped view's pixel offset
-   * depends on which rows above it were measured and cannot find its line
-   * again after a restart, so with lines wrapped the record keeps the
-   * offset the view's top line would have with no line wrapped (see
-   * `recordOffsetOf`); a tab made from a record holds that record's offset.
-   */
-  recordScrollTop?: number | null;
   markdownView?: MarkdownView;
   markdownGuide?: MarkdownGuide;
 };

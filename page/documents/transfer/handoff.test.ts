@@ -1,5 +1,6 @@
 import { describe, expect, test } from "vitest";
 import { makeUntitledTab, type EditorTab } from "../../editor/tab-record";
+import { recordScrollTopOf } from "../../editor/view/wrap-tops";
 import { readDetachedTabRequest, storeDetachedTabHandoff, takeDetachedTabHandoff, type HandoffStorage } from "./handoff";
 
 class MemoryStorage implements HandoffStorage {
@@ -44,7 +45,8 @@ describe("the hand-over through storage", () => {
     expect(JSON.parse(storage.items.get(KEY)!)).toEqual({ tab: expect.objectContaining({ id: "t1", text: "edited\ntext" }) });
     const read = takeDetachedTabHandoff(storage, "17-x");
     // Its scroll offset is the one its record kept, in the record's measure.
-    expect(read).toEqual({ kind: "tab", tab: { ...dirtyTab(), recordScrollTop: dirtyTab().scrollTop } });
+    expect(read).toEqual({ kind: "tab", tab: dirtyTab() });
+    expect(read.kind === "tab" && recordScrollTopOf(read.tab)).toBe(dirtyTab().scrollTop);
     expect(storage.items.has(KEY)).toBe(false);
   });
 

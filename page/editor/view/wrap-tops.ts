@@ -19,6 +19,25 @@ interface KeptTop {
 
 const keptTops = new WeakMap<EditorTab, KeptTop>();
 
+/**
+ * The scroll offset each tab's record keeps instead of `scrollTop`. A
+ * wrapped view's pixel offset depends on which rows above it were measured
+ * and cannot find its line again after a restart, so with lines wrapped
+ * the record keeps the offset the view's top line would have with no line
+ * wrapped; a tab made from a record holds that record's offset.
+ */
+const recordTops = new WeakMap<EditorTab, number | null>();
+
+/** The offset the tab's record keeps in place of `scrollTop`; null or undefined when it keeps `scrollTop`. */
+export function recordScrollTopOf(tab: EditorTab): number | null | undefined {
+  return recordTops.get(tab);
+}
+
+/** A tab made from a record: its offset (the record's `scrollTop` unless given) is in the record's own measure. */
+export function adoptRecordScrollTop(tab: EditorTab, offset: number | null = tab.scrollTop): void {
+  recordTops.set(tab, offset);
+}
+
 /** Keeps the line at the top of the active tab's view at its scroll offset (wrap mode only). */
 export function keepWrapTop(tab: EditorTab): void {
   const anchor = isWrapMode() ? heldWrapAnchor(tab.text, tab.scrollTop) : null;
@@ -27,7 +46,7 @@ export function keepWrapTop(tab: EditorTab): void {
   // put back keeps that line.
   else if (!holds(tab)) keptTops.delete(tab);
   const kept = holds(tab);
-  tab.recordScrollTop = kept ? wrapRecordScrollTop(tab.text, kept.anchor) : null;
+  recordTops.set(tab, kept ? wrapRecordScrollTop(tab.text, kept.anchor) : null);
 }
 
 /**
@@ -36,7 +55,7 @@ export function keepWrapTop(tab: EditorTab): void {
  * else is.
  */
 function recordedTop(tab: EditorTab): KeptTop | null {
-  if (!isWrapMode() || keptTops.has(tab) || tab.recordScrollTop !== tab.scrollTop) return null;
+  if (!isWrapMode() || keptTops.has(tab) || recordTops.get(tab) !== tab.scrollTop) return null;
   const kept = { scrollTop: tab.scrollTop, text: tab.text, anchor: wrapAnchorOfRecord(tab.scrollTop), shownAt: null };
   keptTops.set(tab, kept);
   return kept;
