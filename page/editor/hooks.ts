@@ -9,7 +9,7 @@
 // below (`onViewUpdate`). The dirty dot and the session follow edits, the
 // status bar and the symbols panel follow edits and redraws, the session
 // follows the selection and the scroll too, the Markdown preview follows
-// a command's edit and a tab shown.
+// an edit of the tab it shows and a tab shown.
 import { ListenerList } from "./listener-list";
 import type { SelectionRange } from "./model/apply-edit";
 import type { EditorTab } from "./tab-record";

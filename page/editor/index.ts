@@ -46,7 +46,7 @@ export { registerFocusMemoryListeners } from "./view/focus-memory";
 export { registerToolListeners } from "./tools/listeners";
 export { registerMouseSelectionListeners } from "./view/mouse-selection";
 export { onPaneResize, onWindowResize, registerViewportListeners } from "./view/listeners";
-export { connectEditorHooks, editorHooks, onViewUpdate } from "./hooks";
+export { connectEditorHooks, onViewUpdate } from "./hooks";
 export { ListenerList } from "./listener-list";
 export type { EditorDiagnostic } from "./hooks";
 export { linesOf, modelOf, multiCaretRanges } from "./model/editor-model";
