@@ -36,21 +36,47 @@ export function findMatchingBracket(text: string, index: number): number | null 
   return null;
 }
 
+const openParen = 40;
+const closeParen = 41;
+const openSquare = 91;
+const closeSquare = 93;
+const openCurly = 123;
+const closeCurly = 125;
+
+/** 0, 1 or 2 for "(", "[" and "{" (and their closers), -1 for any other character code. */
+function bracketKind(code: number): number {
+  switch (code) {
+    case openParen:
+    case closeParen:
+      return 0;
+    case openSquare:
+    case closeSquare:
+      return 1;
+    case openCurly:
+    case closeCurly:
+      return 2;
+    default:
+      return -1;
+  }
+}
+
+function isOpener(code: number): boolean {
+  return code === openParen || code === openSquare || code === openCurly;
+}
+
 /**
  * One resumable walk over the text in one direction: a bracket it meets
  * first (an opener going forward, a closer going back) goes on its kind's
- * stack, and its partner pops it, which records the pair.
+ * stack, and its partner pops it, which records the pair. A bracket's
+ * partner depends only on the text between them, so a walk begun anywhere
+ * before a bracket (in its direction) pairs it right.
  */
 class PartnerWalk {
-  private readonly stacks = new Map<string, number[]>();
+  private readonly stacks: number[][] = [[], [], []];
 
   constructor(
     private at: number,
     private readonly step: 1 | -1,
-    /** The brackets met first; each maps to its partner. */
-    private readonly first: ReadonlyMap<string, string>,
-    /** The partners; each maps to the bracket it closes. */
-    private readonly second: ReadonlyMap<string, string>,
   ) {}
 
   /** Reads one character; false at the end of the text. */
@@ -58,26 +84,27 @@ class PartnerWalk {
     const at = this.at;
     if (at < 0 || at >= text.length) return false;
     this.at += this.step;
-    const character = text[at]!;
-    if (this.first.has(character)) {
-      const stack = this.stacks.get(character);
-      if (stack) stack.push(at);
-      else this.stacks.set(character, [at]);
+    const code = text.charCodeAt(at);
+    const kind = bracketKind(code);
+    if (kind < 0) return true;
+    const stack = this.stacks[kind]!;
+    if (isOpener(code) === (this.step === 1)) {
+      stack.push(at);
       return true;
     }
-    const opened = this.second.get(character);
-    const paired = opened === undefined ? undefined : this.stacks.get(opened)?.pop();
+    const paired = stack.pop();
     if (paired !== undefined) partners.set(paired, at);
     return true;
   }
 }
 
 /**
- * Partners of the brackets of one line, found by two resumable walks: one
- * forward from the line start (for its openers), one backward from the line
- * end (for its closers). A walk goes only as far as the partner asked for
- * and never over a character twice, so a line of many brackets without
- * partners costs one pass over the text, as one bracket's search does.
+ * Partners of the brackets of a stretch of one line, found by two
+ * resumable walks: one forward from the stretch's start (for its openers),
+ * one backward from its end (for its closers). A walk goes only as far as
+ * the partner asked for and never over a character twice, so a stretch of
+ * many brackets without partners costs one pass over the text, as one
+ * bracket's search does.
  */
 class LinePartners {
   private readonly partners = new Map<number, number>();
@@ -86,16 +113,16 @@ class LinePartners {
 
   constructor(
     private readonly text: string,
-    lineStart: number,
-    lineEnd: number,
+    start: number,
+    end: number,
   ) {
-    this.forward = new PartnerWalk(lineStart, 1, bracketPairs, closingBracketPairs);
-    this.backward = new PartnerWalk(lineEnd - 1, -1, closingBracketPairs, bracketPairs);
+    this.forward = new PartnerWalk(start, 1);
+    this.backward = new PartnerWalk(end - 1, -1);
   }
 
-  /** The partner of the bracket at `index` (on the line), or null. */
+  /** The partner of the bracket at `index` (in the stretch), or null. */
   partnerOf(index: number): number | null {
-    const walk = bracketPairs.has(this.text[index]!) ? this.forward : this.backward;
+    const walk = isOpener(this.text.charCodeAt(index)) ? this.forward : this.backward;
     while (!this.partners.has(index)) {
       if (!walk.advance(this.text, this.partners)) return null;
     }
@@ -104,24 +131,34 @@ class LinePartners {
 }
 
 /**
+ * How far from the caret, on each side, brackets of its line are looked
+ * at: the nearest lie on screen around it, and a line of a megabyte of
+ * brackets costs no more than a short one.
+ */
+export const bracketLineReach = 4000;
+
+/**
  * Lines of the first bracket on the caret's line, nearest first (a tie goes
  * to the earlier one), that has a partner, and of that partner; ascending.
+ * Only brackets within `bracketLineReach` of the caret count.
  */
 export function findBracketMatchLines(text: string, caret: number): number[] {
   const at = clamp(caret, 0, text.length);
   const line = getLineRangeAt(text, at);
-  const candidates: number[] = [];
-  for (let index = line.start; index < line.end; index += 1) {
-    const character = text[index];
-    if (bracketPairs.has(character) || closingBracketPairs.has(character)) candidates.push(index);
-  }
-  candidates.sort((a, b) => Math.abs(a - at) - Math.abs(b - at) || a - b);
-  const partners = new LinePartners(text, line.start, line.end);
-  for (const index of candidates) {
-    const partner = partners.partnerOf(index);
+  const from = Math.max(line.start, at - bracketLineReach);
+  const to = Math.min(line.end, at + bracketLineReach);
+  const partners = new LinePartners(text, from, to);
+  const paired = (index: number): number | null =>
+    index >= from && index < to && bracketKind(text.charCodeAt(index)) >= 0 ? partners.partnerOf(index) : null;
+  const reach = Math.max(at - from, to - at);
+  for (let distance = 0; distance <= reach; distance += 1) {
+    // At equal distances the earlier bracket goes first.
+    const before = distance === 0 ? null : at - distance;
+    const index = before !== null && paired(before) !== null ? before : at + distance;
+    const partner = paired(index);
     if (partner === null) continue;
-    const rows = new Set([linesOf(text).lineAt(index), linesOf(text).lineAt(partner)]);
-    return [...rows].sort((a, b) => a - b);
+    const lines = linesOf(text);
+    return [...new Set([lines.lineAt(index), lines.lineAt(partner)])].sort((a, b) => a - b);
   }
   return [];
 }

@@ -1,5 +1,5 @@
 import { describe, expect, test } from "vitest";
-import { findBracketMatchLines, findMatchingBracket } from "./bracket-match";
+import { bracketLineReach, findBracketMatchLines, findMatchingBracket } from "./bracket-match";
 import { findMatchLines, findMatchingTag, findTagAtCaret, parseTagAt, walkTags, type TagToken } from "./tag-match";
 
 /** The caret is where "|" stands; the marker is removed from the text. */
@@ -92,6 +92,12 @@ describe("findBracketMatchLines against the straightforward search", () => {
     ["100,000 closers and no opener", "]".repeat(100000), 0, []],
     ["openers on a long line closed on the next", `${"(".repeat(50000)}\n${")".repeat(50000)}`, 50000, [1, 2]],
     ["a long line of closers after a line of openers", `${"{".repeat(60000)}\n${"}".repeat(30000)}`, 60001, [1, 2]],
+    // Far along a long line only the brackets near the caret count: the pair at the line's start is out of reach.
+    ["a pair out of reach on a long line", `(\n)${"x".repeat(bracketLineReach + 10)}(`, bracketLineReach + 13, []],
+    ["a pair just within reach on a long line", `(\n)${"x".repeat(bracketLineReach - 2)}(`, bracketLineReach + 1, [1, 2]],
+    ["an opener near the caret closed past the reach", `${"x".repeat(3 * bracketLineReach)}(${"y".repeat(2 * bracketLineReach)})`, 3 * bracketLineReach + 1, [1]],
+    ["a closer near the caret opened before the reach", `(${"y".repeat(2 * bracketLineReach)})${"x".repeat(3 * bracketLineReach)}`, 2 * bracketLineReach + 1, [1]],
+    ["a megabyte of openers with the caret in the middle", "[".repeat(1000000), 500000, []],
   ])("%s", (_name, text, caret, lines) => {
     expect(findBracketMatchLines(text, caret)).toEqual(lines);
   });
