@@ -81,9 +81,8 @@ export function renderLineHtml(
   decorations: readonly LineDecoration[] = [],
   context: LineRenderContext = {},
 ): string {
-  const screen = line.length > columnWindowMinLength ? context.screen?.() : undefined;
-  const slice = screen ? chooseColumnSlice(line, screen) : null;
-  if (screen && slice) return renderColumnWindowHtml(line, slice, screen, lineStart, lineEnd, decorations, context);
+  const drawn = drawnColumnSlice(line, context);
+  if (drawn) return renderColumnWindowHtml(line, drawn.slice, drawn.screen, lineStart, lineEnd, decorations, context);
   if (line.length <= longLineHighlightLimit && decorations.length <= highlightedDecorationLimit) {
     return renderHighlightedLineHtml(line, lineStart, lineEnd, decorations, context, true);
   }
@@ -93,6 +92,17 @@ export function renderLineHtml(
   const cut = highlightCut(line, all);
   if (cut >= line.length) return renderHighlightedLineHtml(line, 0, line.length, all, context, false, lineStart);
   return renderSplitLineHtml(line, cut, all, context, lineStart);
+}
+
+/**
+ * The window of its columns a line is drawn by (see `renderLineHtml`), and
+ * the screen it was chosen for; null when the line is drawn whole. Only the
+ * decorations inside the window are drawn: its callers ask for no others.
+ */
+export function drawnColumnSlice(line: string, context: LineRenderContext): { slice: ColumnSlice; screen: ColumnScreen & { charWidth: number } } | null {
+  const screen = line.length > columnWindowMinLength ? context.screen?.() : undefined;
+  const slice = screen ? chooseColumnSlice(line, screen) : null;
+  return screen && slice ? { slice, screen } : null;
 }
 
 /**

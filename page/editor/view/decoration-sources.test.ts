@@ -2,7 +2,10 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { editorState } from "../state";
 import { scanCache } from "../scan-cache";
-import { currentDecorationSources } from "./decoration-sources";
+import { collectLineDecorationsNow, currentDecorationSources, decorationsOfRows, lineRenderContext } from "./decoration-sources";
+import * as columnScreen from "./column-screen";
+import { columnWindowMinLength } from "./column-window";
+import { drawnColumnSlice, type LineDecoration } from "../line-render";
 import { addTab, mountViewTestPage } from "../../test-support/view-test-page";
 
 beforeEach(() => {
@@ -23,5 +26,35 @@ describe("currentDecorationSources", () => {
     expect(scan).toHaveBeenCalledTimes(scanned ? 1 : 0);
     expect(sources.unmatchedRanges.length > 0).toBe(scanned);
     scan.mockRestore();
+  });
+});
+
+describe("a line drawn by a window of its columns", () => {
+  const piece = "var a=[1,{b:'x'}];/* c */function f(x){return x/2}";
+  const text = piece.repeat(Math.ceil((columnWindowMinLength * 4) / piece.length));
+  const commentsIn = (from: number, to: number) => {
+    const found: number[] = [];
+    for (let at = text.indexOf("/*", from); at !== -1 && at < to; at = text.indexOf("/*", at + 1)) found.push(at);
+    return found;
+  };
+
+  beforeEach(() => {
+    editorState.activeTabId = addTab(text, { path: "/work/a.js" }).id;
+  });
+
+  it.each([
+    ["the line's start", 0],
+    ["its middle", Math.floor(text.length / 2)],
+    ["its end", text.length - 100],
+  ])("at %s takes the comments of its window, and only those", (_name, column) => {
+    const screen = vi.spyOn(columnScreen, "screenColumns").mockReturnValue({ first: column, last: column + 100, tabSize: 4, charWidth: 8 });
+    const line = drawnColumnSlice(text, lineRenderContext(text))!.slice;
+    const comments = (decorations: readonly LineDecoration[]) =>
+      decorations.filter((decoration) => decoration.className === "multiline-comment").map((decoration) => decoration.start);
+    const expected = commentsIn(line.start - 2, line.end);
+    expect(expected.length).toBeGreaterThan(10);
+    expect(comments(collectLineDecorationsNow(text, 0, text.length))).toEqual(expected);
+    expect(comments(decorationsOfRows(text, [1]).get(1) ?? [])).toEqual(expected);
+    screen.mockRestore();
   });
 });

@@ -8,6 +8,7 @@ import { getHighlightLanguage, getScanLanguage } from "../languages";
 import {
   collectDecorationsOfStretches,
   collectLineDecorations,
+  drawnColumnSlice,
   groupDecorationsByLine,
   unmatchedPairDecorations,
   type DecorationSources, type LineDecoration, type LineRenderContext } from "../line-render";
@@ -23,6 +24,7 @@ import { cssNumber } from "../css-number";
 import { textPaddingTop } from "../editing/metrics";
 import { documentScroller } from "../editing/dom";
 import { screenColumns } from "./column-screen";
+import { columnWindowMinLength } from "./column-window";
 
 /** Where wrap mode's rows are, from the heights held for every line (measured where drawn, estimated elsewhere). */
 function wrappedRowGeometry(text: string, paddingTop: number): WrappedRowGeometry {
@@ -92,13 +94,18 @@ export function unmatchedDecorationsNow(text: string): LineDecoration[] {
  */
 export function decorationsOfRows(text: string, rows: readonly number[]): Map<number, LineDecoration[]> {
   const lines = linesOf(text);
-  const runs: { first: number; last: number }[] = [];
+  const runs: { first: number; last: number; drawn?: TextRange }[] = [];
+  const context = lineRenderContext(text);
   for (const row of rows) {
     const run = runs[runs.length - 1];
-    if (run && row === run.last + 1) run.last = row;
-    else if (!run || row > run.last) runs.push({ first: row, last: row });
+    if (run && row <= run.last) continue;
+    // A row drawn by a window of its columns is a run of its own, collected over its window.
+    const drawn = drawnStretchOf(text, lines.lineStart(row), lines.lineEnd(row), context);
+    if (drawn) runs.push({ first: row, last: row, drawn });
+    else if (run && !run.drawn && row === run.last + 1) run.last = row;
+    else runs.push({ first: row, last: row });
   }
-  const stretches = runs.map(({ first, last }) => ({ start: lines.lineStart(first), end: lines.lineEnd(last) }));
+  const stretches = runs.map(({ first, last, drawn }) => drawn ?? { start: lines.lineStart(first), end: lines.lineEnd(last) });
   const found = collectDecorationsOfStretches(text, stretches, currentDecorationSources(text));
   const byRow = new Map<number, LineDecoration[]>();
   runs.forEach(({ first, last }, index) => {
@@ -109,9 +116,25 @@ export function decorationsOfRows(text: string, rows: readonly number[]): Map<nu
   return byRow;
 }
 
+/**
+ * The document offsets of the window of its columns that the line
+ * [lineStart, lineEnd) is drawn by, or null when it is drawn whole.
+ */
+function drawnStretchOf(text: string, lineStart: number, lineEnd: number, context: LineRenderContext): TextRange | null {
+  if (lineEnd - lineStart <= columnWindowMinLength) return null;
+  const drawn = drawnColumnSlice(text.slice(lineStart, lineEnd), context);
+  return drawn ? { start: lineStart + drawn.slice.start, end: lineStart + drawn.slice.end } : null;
+}
+
+/** The decorations of the part of a line that is drawn: the whole line, or a very long line's window. */
+function collectDrawnLineDecorations(text: string, lineStart: number, lineEnd: number): LineDecoration[] {
+  const drawn = drawnStretchOf(text, lineStart, lineEnd, lineRenderContext(text)) ?? { start: lineStart, end: lineEnd };
+  return collectLineDecorations(text, drawn.start, drawn.end, currentDecorationSources(text));
+}
+
 /** The decorations touching one line, from the scan as it stands (never a fresh comment scan). */
 export function collectScannedLineDecorations(text: string, lineStart: number, lineEnd: number): LineDecoration[] {
-  return collectLineDecorations(text, lineStart, lineEnd, currentDecorationSources(text));
+  return collectDrawnLineDecorations(text, lineStart, lineEnd);
 }
 
 /**
@@ -120,7 +143,7 @@ export function collectScannedLineDecorations(text: string, lineStart: number, l
  */
 export function collectLineDecorationsNow(text: string, lineStart: number, lineEnd: number): LineDecoration[] {
   scanCache.refreshLineComment(text, lineStart, lineEnd, getScanLanguage(getActiveTab()));
-  return collectLineDecorations(text, lineStart, lineEnd, currentDecorationSources(text));
+  return collectDrawnLineDecorations(text, lineStart, lineEnd);
 }
 
 /** What the line markup needs of the active document. */
