@@ -426,8 +426,9 @@ export function releaseInputLine(text: string): void {
 export function renderCaretLineNow(text: string): void {
   const tab = getActiveTab();
   if (!tab) return;
-  const start = editingState.inputLineStart ?? getLineRangeAt(text, tab.selectionEnd).start;
-  renderLine(text, Math.min(start, text.length), editingState.inputLineRow);
+  // The input line may hold a window of a very long line: its row is drawn from the line's start.
+  const placed = editingState.inputLineStart ?? tab.selectionEnd;
+  renderLine(text, getLineRangeAt(text, Math.min(placed, text.length)).start, editingState.inputLineRow);
   updateLineNumberMarks(text);
 }
 

@@ -15,6 +15,9 @@ import { addTab, mountViewTestPage } from "../../test-support/view-test-page";
 import { highlightLayer, lineNumbersList, minimapContent, viewState } from "./view-state";
 import { editTabText } from "../../test-support/test-edits";
 import { applyTextEdit } from "../editing/document";
+import { editingState } from "../editing/state";
+import { columnWindowMinLength } from "./column-window";
+import { drawnColumnWindow } from "./column-redraw";
 
 /** Makes the tab active and draws it the way a full render does. */
 function show(tab: EditorTab): void {
@@ -270,6 +273,29 @@ describe("render scheduling", () => {
     editorState.activeTabId = null;
     vi.advanceTimersByTime(200);
     expect(highlightLayer().children[0]!.textContent).toBe("stale");
+  });
+});
+
+describe("the caret-line render of a very long line", () => {
+  it.each([
+    ["held whole", 20, 0],
+    ["held by a window", columnWindowMinLength * 3, columnWindowMinLength * 3 - 2000],
+  ])("with the input line %s draws the row from the line's start", (_name, length, placed) => {
+    const text = `first\n${"abcdefghij".repeat(length / 10)}\nlast`;
+    const tab = addTab(text, { selectionStart: text.length - 6, selectionEnd: text.length - 6 });
+    show(tab);
+    editingState.inputLineStart = 6 + placed;
+    editingState.inputLineRow = 2;
+    highlightLayer().children[1]!.textContent = "stale";
+    scheduleCaretLineRender(tab, 160);
+    vi.advanceTimersByTime(200);
+    const row = highlightLayer().children[1] as HTMLElement;
+    const drawn = drawnColumnWindow(row);
+    expect(drawn !== null).toBe(length > columnWindowMinLength);
+    const window = drawn ?? { start: 0, end: length };
+    expect(row.textContent).toBe(text.slice(6 + window.start, 6 + window.end));
+    editingState.inputLineStart = null;
+    editingState.inputLineRow = null;
   });
 });
 
