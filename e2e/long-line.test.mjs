@@ -1,14 +1,16 @@
 // A 1 MB one-line script in the real window: scrolled sideways, the drawn
 // row shows the document's own text at the screen's columns; typing in the
 // middle and at the end adds exactly the typed text, while both text areas
-// and the drawn rows hold a bounded window of the line.
+// and the drawn rows hold a bounded window of the line. The same line among
+// short ones: typing at its end, caret keys across the edge of the input
+// line's window, undo and save give exact texts while #editor holds a window.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { writeFileSync } from "node:fs";
+import { readFileSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { Key } from "selenium-webdriver";
-import { makeProfile, startEditor, waitFor } from "./harness.mjs";
-import { chord, editorText } from "./editor-input.mjs";
+import { makeProfile, startEditor, until, waitFor } from "./harness.mjs";
+import { chord, editorText, waitForEditorText } from "./editor-input.mjs";
 import { longLines, openFileScript, shownLength } from "./big-input.mjs";
 
 let profile;
@@ -40,20 +42,25 @@ const heldScript = `
     })(),
   };`;
 
-describe("a 1 MB line", { concurrency: false }, () => {
-  before(async () => {
-    profile = makeProfile();
-    session = await startEditor(profile);
-    const path = join(profile.home, "one-line.js");
-    writeFileSync(path, text);
-    const opened = await driver().executeAsyncScript(openFileScript(path, text.length), 600000);
-    assert.ok(opened.finished, "the file opened");
-  });
+/** Starts the editor with a home of its own and opens `content` there as the file `name`; answers its path. */
+async function startWithFile(name, content) {
+  profile = makeProfile();
+  session = await startEditor(profile);
+  const path = join(profile.home, name);
+  writeFileSync(path, content);
+  const opened = await driver().executeAsyncScript(openFileScript(path, content.length), 600000);
+  assert.ok(opened.finished, "the file opened");
+  return path;
+}
 
-  after(async () => {
-    await session?.stop();
-    profile?.remove();
-  });
+async function stopEditor() {
+  await session?.stop();
+  profile?.remove();
+}
+
+describe("a 1 MB line", { concurrency: false }, () => {
+  before(() => startWithFile("one-line.js", text));
+  after(stopEditor);
 
   test("scrolled sideways, the row shows the line's own text at the screen, from a bounded window", async () => {
     const held = await driver().executeScript(heldScript);
@@ -97,5 +104,80 @@ describe("a 1 MB line", { concurrency: false }, () => {
     const at = stored.indexOf("Q");
     assert.ok(at > 0 && at < 40, `"Q" typed near the start (at ${at})`);
     assert.equal(stored, `${text.slice(0, at)}Q${text.slice(at)}ab]`);
+  });
+});
+
+describe("a 1 MB line among short lines", { concurrency: false }, () => {
+  // Tokens that differ from each other, so any part of the line is found once.
+  const long = Array.from({ length: 150000 }, (_, index) => `v${index}`).join(",");
+  const content = `first line\nsecond line\n${long}\nfourth line\n`;
+  const longStart = content.indexOf(long);
+  let path;
+
+  /** What the input line and #editor hold. */
+  const caretScript = `
+    const input = document.getElementById("input-line-editor");
+    return {
+      input: input.hidden ? null : input.value.length,
+      area: document.getElementById("editor").value.length,
+      count: document.getElementById("document-count").textContent,
+    };`;
+
+  before(async () => {
+    path = await startWithFile("among.js", content);
+  });
+  after(stopEditor);
+
+  test("typing at its end is exact while both text areas hold a window, and undo gives the text back", async () => {
+    await driver().executeScript(`document.getElementById("editor").focus()`);
+    await chord(driver(), [Key.CONTROL], Key.HOME);
+    await driver().actions().sendKeys(Key.ARROW_DOWN, Key.ARROW_DOWN, Key.END).perform();
+    await driver().actions().sendKeys("xyz").perform();
+    const typed = `${content.slice(0, longStart + long.length)}xyz${content.slice(longStart + long.length)}`;
+    await waitFor(driver(), `return ${shownLength(typed.length)}`);
+    await waitForEditorText(driver(), typed);
+    const held = await driver().executeScript(caretScript);
+    assert.ok(held.input !== null && held.input < 20000, `the input line holds ${held.input} characters`);
+    assert.ok(held.area < 40000, `#editor holds ${held.area} characters`);
+    for (let key = 0; key < 3; key += 1) await chord(driver(), [Key.CONTROL], "z");
+    await waitForEditorText(driver(), content);
+  });
+
+  test("caret keys across the edge of the input line's window land where they would in the whole line", async () => {
+    await driver().executeScript(`document.getElementById("editor").focus()`);
+    await chord(driver(), [Key.CONTROL], Key.HOME);
+    await driver().actions().sendKeys(Key.ARROW_DOWN, Key.ARROW_DOWN, Key.END).perform();
+    const current = await editorText(driver());
+    await waitFor(driver(), `return document.activeElement?.id === "input-line-editor"`);
+    // The caret goes near the start of the input line's window, then keys take it past that edge.
+    const placed = 400;
+    const steps = 50;
+    const shown = await driver().executeScript(
+      `const input = document.getElementById("input-line-editor");
+       input.setSelectionRange(arguments[0], arguments[0]);
+       return input.value.slice(0, 80);`,
+      placed,
+    );
+    const windowStart = current.indexOf(shown);
+    assert.ok(windowStart > longStart && current.indexOf(shown, windowStart + 1) === -1, "the window's text is found once in the line");
+    let actions = driver().actions();
+    for (let step = 0; step < steps; step += 1) actions = actions.sendKeys(Key.ARROW_LEFT);
+    await actions.sendKeys("Q").perform();
+    const at = windowStart + placed - steps;
+    const expected = `${current.slice(0, at)}Q${current.slice(at)}`;
+    await waitForEditorText(driver(), expected);
+    await driver().actions().sendKeys(Key.ARROW_DOWN, Key.HOME, "R").perform();
+    const next = expected.indexOf("fourth line");
+    await waitForEditorText(driver(), `${expected.slice(0, next)}R${expected.slice(next)}`);
+    const held = await driver().executeScript(caretScript);
+    assert.ok(held.area < 40000, `#editor holds ${held.area} characters`);
+  });
+
+  test("save writes the exact text", async () => {
+    const expected = await editorText(driver());
+    await chord(driver(), [Key.CONTROL], "s");
+    const wanted = Buffer.byteLength(expected);
+    await until(() => statSync(path).size, (size) => size === wanted);
+    assert.equal(readFileSync(path, "utf8"), expected);
   });
 });

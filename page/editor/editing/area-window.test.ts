@@ -233,10 +233,45 @@ describe("a one-line document too long to hold whole", () => {
     expect(readAreaSelection()).toEqual({ start: 500001, end: 500001 });
   });
 
-  it("holds the lines whole once the document has more than one line", () => {
+  it("writes #editor anew when an edit adds a line", () => {
     writeAreaText(line, 0, 100);
     expect(adoptAreaEdit(`${line}\nmore`)).toBe(false);
-    writeAreaText(`${line}\nmore`, 0, 100);
-    expect(holdsWholeDocument()).toBe(true);
+  });
+});
+
+describe("a document of several lines with one too long to hold whole", () => {
+  const long = "var a=[1,{b:'x'}];/* c */".repeat(40000);
+  const text = `first\nsecond\n${long}\nfourth\nfifth`;
+  const longStart = text.indexOf(long);
+  const longEnd = longStart + long.length;
+
+  it.each([
+    // caret, what #editor holds, rows of space above, held, below
+    ["on the long line's start", longStart, null, 2, 1, 2],
+    ["in the long line", longStart + 500000, null, 2, 1, 2],
+    ["at the long line's end", longEnd, null, 2, 1, 2],
+    ["on a line above it", 3, "first\nsecond", 0, 2, 3],
+    ["on a line below it", text.length - 2, "fourth\nfifth", 3, 2, 0],
+  ])("with the caret %s holds no more than a window of it", (_name, caret, whole, above, rows, below) => {
+    writeAreaText(text, 0, caret);
+    const editor = editorTextArea();
+    expect(editor.value.length).toBeLessThan(columnWindowMaxSelection);
+    if (whole !== null) expect(editor.value).toBe(whole);
+    expect(placedRows()).toEqual({ above, held: rows, below });
+    expect(toDocumentOffset(toAreaOffset(caret))).toBe(caret);
+    expect(text.slice(toDocumentOffset(0), toDocumentOffset(editor.value.length))).toBe(editor.value);
+  });
+
+  it("takes a native edit in the long line's window exactly, and writes anew for a new line", () => {
+    const caret = longStart + 300000;
+    writeAreaText(text, 0, caret);
+    setAreaDocumentSelection(caret, caret);
+    const area = toAreaOffset(caret);
+    editorTextArea().setRangeText("Q", area, area, "end");
+    const edited = applied(text, areaInputChange({ start: caret, end: caret }, "Q"));
+    expect(edited).toBe(`${text.slice(0, caret)}Q${text.slice(caret)}`);
+    expect(adoptAreaEdit(edited)).toBe(true);
+    expect(readAreaSelection()).toEqual({ start: caret + 1, end: caret + 1 });
+    expect(adoptAreaEdit(`${edited.slice(0, caret)}\n${edited.slice(caret)}`)).toBe(false);
   });
 });

@@ -9,11 +9,13 @@
 // are document offsets moved to what it holds; every reader and writer of
 // its value or selection goes through here. A selection reaching past what it holds is
 // kept here and shown clamped (the part past the held lines is off screen);
-// keys that extend it keep its anchor. Of a document that is one very long
-// line (no wrap) it holds only a window of columns around the caret,
-// shifted by a text indent to where that window stands on the cell grid
-// (see view/column-window.ts). A document of more lines holds its lines
-// whole, so native caret moves between lines find them.
+// keys that extend it keep its anchor. A line too long to hold whole (no
+// wrap) is never held with other lines: while the caret is on it (or, without
+// a caret, the screen starts on it) `#editor` holds only a window of its
+// columns around the caret, shifted by a text indent to where that window
+// stands on the cell grid (see view/column-window.ts), with the other lines'
+// rows as space around it; else the lines it holds stop short of it, and its
+// row is space. Caret moves off such a line go through the input line.
 import { cssNumber } from "../css-number";
 import { linesOf } from "../model/editor-model";
 import type { LineLookup } from "../model/line-index";
@@ -207,13 +209,21 @@ export function setAreaDocumentSelection(start: number, end: number, direction: 
   editor.setSelectionRange(areaStart, areaEnd, direction);
 }
 
+/** How near the screen the caret's line is held (outside it, the screen's lines are). */
+const caretLineReach = 50;
+
+/** A window of line `line` still serves the screen while that line is near enough to be the one held for its caret. */
+function windowServesScreen(line: number, screen: AreaSpan): boolean {
+  return line >= screen.firstLine - caretLineReach && line <= screen.lastLine + caretLineReach;
+}
+
 function neededSpan(text: string, scrollTop: number, caret: number | null): AreaSpan {
   const editor = editorTextArea();
   const screen = screenSpan(editor, scrollTop, text);
   if (caret === null) return screen;
   const caretLine = lineOfOffset(text, caret);
   // The caret's line joins the screen's only when it is near; far off, the screen wins.
-  if (caretLine < screen.firstLine - 50 || caretLine > screen.lastLine + 50) return screen;
+  if (caretLine < screen.firstLine - caretLineReach || caretLine > screen.lastLine + caretLineReach) return screen;
   return { firstLine: Math.min(screen.firstLine, caretLine), lastLine: Math.max(screen.lastLine, caretLine) };
 }
 
@@ -242,8 +252,10 @@ function standInsAround(text: string, span: AreaSpan, wrap: boolean): StandIns {
   }
   const lines = linesOf(text);
   const longest = lines.longestLine();
-  const above = longest < span.firstLine ? `${lineText(text, lines, longest)}\n` : "";
-  const below = longest > span.lastLine ? `\n${lineText(text, lines, longest)}` : "";
+  // A line too long to hold counts in the scroll range by its cells (see view/scroll-sync.ts), not by a stand-in.
+  const standsIn = !tooLongToHold(lineLength(lines, longest));
+  const above = standsIn && longest < span.firstLine ? `${lineText(text, lines, longest)}\n` : "";
+  const below = standsIn && longest > span.lastLine ? `\n${lineText(text, lines, longest)}` : "";
   return {
     above,
     below,
@@ -257,14 +269,41 @@ function heldRows(): number | null {
   return held.wrap ? null : held.span.lastLine - held.span.firstLine + 1 + held.standInRows;
 }
 
-/** The window to hold of a document that is one line too long to hold whole, around `caret` (the screen's start without one). */
-function lineWindow(text: string, caret: number | null): { start: number; end: number; indent: number } | null {
+function lineLength(lines: LineLookup, line: number): number {
+  return lines.lineEnd(line) - lines.lineStart(line);
+}
+
+/** True when a line of this length is never held whole. */
+function tooLongToHold(length: number): boolean {
+  return length > columnWindowMaxSelection;
+}
+
+/** A window of one line held alone: document offsets, the line, and the text indent that places it. */
+interface LineWindow {
+  line: number;
+  start: number;
+  end: number;
+  indent: number;
+}
+
+/**
+ * The window to hold of line `line` when it is too long to hold whole:
+ * around `caret` (a document offset on it), or the screen's columns
+ * without one. Null when the line is held as lines are.
+ */
+function lineWindow(text: string, line: number, caret: number | null): LineWindow | null {
   // A lightweight tab's text is what `#editor` shows: it stays whole.
-  if (text.length <= columnWindowMaxSelection || getActiveTab()?.lightweightMode || linesOf(text).lineCount !== 1) return null;
+  if (text.length <= columnWindowMaxSelection || getActiveTab()?.lightweightMode) return null;
+  const lines = linesOf(text);
+  if (!tooLongToHold(lineLength(lines, line))) return null;
+  const lineStart = lines.lineStart(line);
+  const lineEnd = lines.lineEnd(line);
   const screen = screenColumns();
-  const slice = screen && chooseColumnSlice(text, screen, caret === null ? null : Math.min(Math.max(caret, 0), text.length), true);
+  const lineText = text.slice(lineStart, lineEnd);
+  const at = caret === null ? null : Math.min(Math.max(caret - lineStart, 0), lineText.length);
+  const slice = screen && chooseColumnSlice(lineText, screen, at, true);
   if (!screen || !slice) return null;
-  return { ...slice, indent: cellsBefore(text, slice.start, screen.tabSize) * screen.charWidth };
+  return { line, start: lineStart + slice.start, end: lineStart + slice.end, indent: cellsBefore(lineText, slice.start, screen.tabSize) * screen.charWidth };
 }
 
 function setTextIndent(editor: HTMLTextAreaElement, px: number): void {
@@ -272,15 +311,32 @@ function setTextIndent(editor: HTMLTextAreaElement, px: number): void {
   if (editor.style.textIndent !== value) editor.style.textIndent = value;
 }
 
-/** Writes a window of a one-line document into `#editor`. */
-function writeLineWindow(editor: HTMLTextAreaElement, text: string, window: NonNullable<ReturnType<typeof lineWindow>>): void {
-  const span = { firstLine: 1, lastLine: 1 };
+/** Writes a window of one line into `#editor`, the rows of the lines around it as space. */
+function writeLineWindow(editor: HTMLTextAreaElement, text: string, window: LineWindow): void {
+  const span = { firstLine: window.line, lastLine: window.line };
   held = { source: text, start: window.start, end: window.end, span, lead: 0, trail: 0, standInRows: 0, wrap: false, reshaped: false, windowed: true };
   clampedSelection = null;
   const value = text.slice(window.start, window.end);
   setTextIndent(editor, window.indent);
   if (editor.value !== value) editor.value = value;
-  placeArea({ rowsAbove: 0, rowsBelow: 0, rows: 1 });
+  placeArea({ rowsAbove: window.line - 1, rowsBelow: linesOf(text).lineCount - window.line, rows: 1 });
+}
+
+/** The line the held part is chosen around: the caret's when it is needed, else the screen's first. */
+function anchorLine(text: string, needed: AreaSpan, caret: number | null): number {
+  const caretLine = caret === null ? null : lineOfOffset(text, caret);
+  return caretLine !== null && caretLine >= needed.firstLine && caretLine <= needed.lastLine ? caretLine : needed.firstLine;
+}
+
+/** `span` cut to the lines around `anchor` (inside it) that are not too long to hold whole. */
+function spanWithoutLongLines(lines: LineLookup, span: AreaSpan, anchor: number): AreaSpan {
+  const holdable = (line: number) => !tooLongToHold(lineLength(lines, line));
+  const at = Math.min(Math.max(anchor, span.firstLine), span.lastLine);
+  let first = at;
+  let last = at;
+  while (first > span.firstLine && holdable(first - 1)) first -= 1;
+  while (last < span.lastLine && holdable(last + 1)) last += 1;
+  return { firstLine: first, lastLine: last };
 }
 
 /**
@@ -295,14 +351,18 @@ export function writeAreaText(text: string, scrollTop?: number, caret: number | 
   const top = scrollTop ?? documentScroller().scrollTop;
   const wrap = isWrapMode();
   const needed = neededSpan(text, top, caret);
-  const span = wrap ? chooseWrapSpan(lines.lineCount, needed) : chooseAreaSpan(lines.lineCount, needed);
+  let span = wrap ? chooseWrapSpan(lines.lineCount, needed) : chooseAreaSpan(lines.lineCount, needed);
+  if (!wrap && tooLongToHold(lineLength(lines, lines.longestLine()))) {
+    const anchor = anchorLine(text, needed, caret);
+    const window = lineWindow(text, anchor, caret !== null && lineOfOffset(text, caret) === anchor ? caret : null);
+    if (window) {
+      writeLineWindow(editor, text, window);
+      return;
+    }
+    span = spanWithoutLongLines(lines, span, anchor);
+  }
   const start = lines.lineStart(span.firstLine);
   const end = span.lastLine >= lines.lineCount ? text.length : lines.lineEnd(span.lastLine);
-  const window = wrap ? null : lineWindow(text, caret);
-  if (window) {
-    writeLineWindow(editor, text, window);
-    return;
-  }
   setTextIndent(editor, 0);
   const whole = start === 0 && end === text.length;
   const around = whole ? { above: "", below: "", rowsAbove: 0, rowsBelow: 0 } : standInsAround(text, span, wrap);
@@ -354,6 +414,7 @@ export function areaServesScreen(text: string): boolean {
   const scrollTop = documentScroller().scrollTop;
   if (held.wrap) return wrapSpanServes(lineCount, held.span, screenSpan(editor, scrollTop, text));
   if (holdsWholeDocument()) return true;
+  if (held.windowed) return windowServesScreen(held.span.firstLine, screenSpan(editor, scrollTop, text));
   return areaSpanServes(lineCount, held.span, screenSpan(editor, scrollTop, text));
 }
 
@@ -369,7 +430,13 @@ export function areaHoldsSelection(text: string, start: number, end: number): bo
 
 /** A held window of a one-line document serves `offset` when it holds it with room for a key to move. */
 function heldWindowServes(text: string, offset: number): boolean {
-  return linesOf(text).lineCount === 1 && sliceHoldsSelection(text, { start: held.start, end: held.start + heldLength() }, offset, offset, offset);
+  const lines = linesOf(text);
+  const line = held.span.firstLine;
+  if (line > lines.lineCount || lineOfOffset(text, offset) !== line) return false;
+  const lineStart = lines.lineStart(line);
+  const slice = { start: held.start - lineStart, end: held.start - lineStart + heldLength() };
+  const at = offset - lineStart;
+  return sliceHoldsSelection(text.slice(lineStart, lines.lineEnd(line)), slice, at, at, at);
 }
 
 /** True when `#editor` holds the line of `offset` and enough lines around it for a key to move within them. */
@@ -396,8 +463,8 @@ export function forgetAreaText(): void {
  */
 export function adoptAreaEdit(text: string): boolean {
   if (held.reshaped) return false;
-  // A window holds a one-line document only.
-  if (held.windowed && linesOf(text).lineCount !== 1) return false;
+  // A window holds one line: an edit that adds or joins lines writes `#editor` anew.
+  if (held.windowed && linesOf(text).lineCount !== linesOf(held.source).lineCount) return false;
   if (holdsWholeDocument() || held.source === "") {
     held = { ...nothingHeld(), source: text, end: text.length, span: { firstLine: 1, lastLine: linesOf(text).lineCount }, wrap: held.wrap };
   } else {
