@@ -14,7 +14,7 @@ export { renderCurrentLineHighlight, renderLineNumbers, updateLineNumberMarks } 
 export { applyMinimapTextContrast, applyMinimapVisibility, buildMinimapRows, layoutMinimap } from "./view/minimap";
 export { scheduleRender } from "./view/render-schedule";
 export { setHorizontalScroll, syncEditorScroll, syncLineNumberScroll } from "./view/scroll-sync";
-export { getHorizontalScroll } from "./view/horizontal-scroll";
+export { getHorizontalScroll } from "./layout/horizontal-scroll";
 export { discardTabEditorState, parkActiveTabView, showTabInEditor } from "./view/show-tab";
 export { hasReusableTabView } from "./view/tab-views";
 export { scheduleWrapMetricsRender } from "./view/wrap";
@@ -76,7 +76,7 @@ export {
 export { flushEditorMirror } from "./editing/mirror";
 export { revealRange } from "./view/line-numbers";
 export { cssNumber } from "./css-number";
-export { findTextPosition, measureCharWidth } from "./view/measure";
+export { findTextPosition, measureCharWidth } from "./layout/measure";
 export { isWrapMode } from "./editing/settings-access";
 export { renderCaretLine } from "./view/editing-line";
 export { applyTextEdits } from "./editing/document";

@@ -13,7 +13,7 @@ import {
   type LineDecoration,
 } from "./line-decorations";
 import { highlightCut, longLineHighlightLimit, renderPlainDecorated } from "./long-line-render";
-import { cellsBefore, chooseColumnSlice, columnWindowMinLength, type ColumnScreen, type ColumnSlice } from "./view/column-window";
+import { cellsBefore, chooseColumnSlice, columnWindowMinLength, type ColumnScreen, type ColumnSlice } from "./layout/column-window";
 
 export { escapeHtml };
 export * from "./line-decorations";

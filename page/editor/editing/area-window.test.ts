@@ -18,7 +18,7 @@ import {
 } from "./area-window";
 import { documentScroller, editorTextArea } from "./dom";
 import type { TextReplacement } from "../model/apply-edit";
-import { columnWindowMaxSelection } from "../view/column-window";
+import { columnWindowMaxSelection } from "../layout/column-window";
 
 const applied = (text: string, change: TextReplacement): string => text.slice(0, change.start) + change.text + text.slice(change.end);
 

@@ -13,7 +13,7 @@
 // wrap) is never held with other lines: while the caret is on it (or, without
 // a caret, the screen starts on it) `#editor` holds only a window of its
 // columns around the caret, shifted by a text indent to where that window
-// stands on the cell grid (see view/column-window.ts), with the other lines'
+// stands on the cell grid (see layout/column-window.ts), with the other lines'
 // rows as space around it; else the lines it holds stop short of it, and its
 // row is space. Caret moves off such a line go through the input line.
 import { cssNumber } from "../css-number";
@@ -27,9 +27,9 @@ import { isWrapMode } from "./settings-access";
 import { replaceAllChange, type SelectionRange, type TextReplacement } from "../model/apply-edit";
 import { changeFromInput } from "./input-change";
 import type { SelectionDirection } from "./selection";
-import { anchorWrapView, chooseWrapSpan, wrapLineTop, wrapScreenLines, wrapSpanServes, wrapStandIns } from "../view/wrap-layout";
-import { cellsBefore, chooseColumnSlice, columnWindowMaxSelection, sliceHoldsSelection } from "../view/column-window";
-import { screenColumns } from "../view/column-screen";
+import { anchorWrapView, chooseWrapSpan, wrapLineTop, wrapScreenLines, wrapSpanServes, wrapStandIns } from "../layout/wrap-layout";
+import { cellsBefore, chooseColumnSlice, columnWindowMaxSelection, sliceHoldsSelection } from "../layout/column-window";
+import { screenColumns } from "../layout/column-screen";
 import { getActiveTab } from "../state";
 
 interface HeldText {

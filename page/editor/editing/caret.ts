@@ -2,7 +2,7 @@
 import { editorHooks } from "../hooks";
 import { dispatchNoMultiCarets } from "../model/selection-dispatch";
 import { setHorizontalScroll, sizeHorizontalScrollbar, syncEditorScroll, syncLineNumberScroll } from "../view/scroll-sync";
-import { getHorizontalScroll } from "../view/horizontal-scroll";
+import { getHorizontalScroll } from "../layout/horizontal-scroll";
 import { getRowGeometry } from "../view/line-numbers";
 import { clamp, getLineRangeAt } from "../text";
 import { linesOf } from "../model/editor-model";

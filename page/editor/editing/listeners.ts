@@ -3,7 +3,7 @@
 import { el } from "../../ui";
 import { clearMultiCursor } from "../tools/multi-caret-dom";
 import { setHorizontalScroll, syncEditorScroll, syncLineNumberScroll } from "../view/scroll-sync";
-import { getHorizontalScroll } from "../view/horizontal-scroll";
+import { getHorizontalScroll } from "../layout/horizontal-scroll";
 import { scrollCaretIntoView } from "./caret";
 import {
   handleEditorCompositionEnd,

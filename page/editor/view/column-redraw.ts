@@ -3,8 +3,8 @@
 // (with a margin) is drawn again around the screen.
 import { el } from "../../ui";
 import { linesOf } from "../model/editor-model";
-import { screenColumns } from "./column-screen";
-import { sliceServesScreen, type ColumnScreen, type ColumnSlice } from "./column-window";
+import { screenColumns } from "../layout/column-screen";
+import { sliceServesScreen, type ColumnScreen, type ColumnSlice } from "../layout/column-window";
 import { renderCaretLine } from "./editing-line";
 import { renderLine } from "./row-render";
 import { lineOfElement } from "./row-window";

@@ -3,8 +3,8 @@ import { beforeEach, describe, expect, it, vi } from "vitest";
 import { editorState } from "../state";
 import { scanCache } from "../scan-cache";
 import { collectLineDecorationsNow, currentDecorationSources, decorationsOfRows, lineRenderContext } from "./decoration-sources";
-import * as columnScreen from "./column-screen";
-import { columnWindowMinLength } from "./column-window";
+import * as columnScreen from "../layout/column-screen";
+import { columnWindowMinLength } from "../layout/column-window";
 import { drawnColumnSlice, type LineDecoration } from "../line-render";
 import { addTab, mountViewTestPage } from "../../test-support/view-test-page";
 

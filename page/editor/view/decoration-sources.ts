@@ -18,13 +18,13 @@ import { linesOf, multiCaretRanges } from "../model/editor-model";
 import { scanCache } from "../scan-cache";
 import { getVisibleTextRange, type TextRange, type WrappedRowGeometry } from "../text";
 import { isWrapMode } from "../editing/settings-access";
-import { wrapHeightsFor } from "./wrap-layout";
+import { wrapHeightsFor } from "../layout/wrap-layout";
 import { getActiveTab } from "../state";
 import { cssNumber } from "../css-number";
 import { textPaddingTop } from "../editing/metrics";
 import { documentScroller } from "../editing/dom";
-import { screenColumns } from "./column-screen";
-import { columnWindowMinLength } from "./column-window";
+import { screenColumns } from "../layout/column-screen";
+import { columnWindowMinLength } from "../layout/column-window";
 
 /** Where wrap mode's rows are, from the heights held for every line (measured where drawn, estimated elsewhere). */
 function wrappedRowGeometry(text: string, paddingTop: number): WrappedRowGeometry {

@@ -18,8 +18,8 @@ import { collectScannedLineDecorations } from "./decoration-sources";
 import { growMinimapRows, isGrowingMinimapRows, resumeGrowingMinimapRows, stopGrowingMinimapRows } from "./minimap";
 import { renderLines } from "./row-render";
 import { lineOfElement, rowElement, viewportMetrics } from "./row-window";
-import { HeightIndex } from "./height-index";
-import { rowsOnScreen, type RowRange } from "./visible-rows";
+import { HeightIndex } from "../layout/height-index";
+import { rowsOnScreen, type RowRange } from "../layout/visible-rows";
 import { highlightLayer, viewState } from "./view-state";
 import { pendingHighlightClass } from "./pending-highlight";
 

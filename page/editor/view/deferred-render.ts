@@ -15,7 +15,7 @@ import { editorState } from "../state";
 import { linesOf } from "../model/editor-model";
 import { decorationsOfRows, getVisibleTextRangeNow, lineRenderContext } from "./decoration-sources";
 import { syncLineNumberHeights, updateLineNumberMarks } from "./line-numbers";
-import { measureCharWidth } from "./measure";
+import { measureCharWidth } from "../layout/measure";
 import { markMinimapSearchRows } from "./minimap";
 import { currentRowsOf, findChangedLines, unmatchedDecorationRows } from "./row-render";
 import { syncEditorScroll } from "./scroll-sync";

@@ -11,7 +11,7 @@ import { wantedRange } from "./row-window";
 import { wholeDocumentRows } from "../model/render-choice";
 import { drawnRowsHtml, drawPlainWindow, drawWindow } from "./window-render";
 import { pendingRowHtml } from "./pending-highlight";
-import type { RowRange } from "./visible-rows";
+import type { RowRange } from "../layout/visible-rows";
 import { buildMinimapRows, markMinimapSearchRows, startGrowingMinimapRows } from "./minimap";
 import { cancelDeferredHighlight, screenRows, startDeferredHighlight } from "./deferred-highlight";
 import { syncEditorScroll } from "./scroll-sync";

@@ -18,7 +18,7 @@ import { isEditorFocused } from "../focus";
 import { applyHighlightLayerWidth } from "./layer-width";
 import { cancelDeferredLineRender, cancelScheduledRender } from "./render-schedule";
 import { setHorizontalScroll, syncEditorScroll, syncLineNumberScroll } from "./scroll-sync";
-import { getHorizontalScroll } from "./horizontal-scroll";
+import { getHorizontalScroll } from "../layout/horizontal-scroll";
 import { getActiveTab } from "../state";
 import { onEditorFocusReturn } from "../tools/focus-memory";
 

@@ -3,7 +3,7 @@
 // window's first line), with the active, bracket-match and diagnostic marks
 // kept here so rows that scroll into view get theirs.
 import { applyWindowPadding, drawnChild, drawnRangeOf, drawnRowSpace } from "./row-window";
-import type { RowRange } from "./visible-rows";
+import type { RowRange } from "../layout/visible-rows";
 import { lineNumbersList } from "./view-state";
 
 export interface GutterMarks {

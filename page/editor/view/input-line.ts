@@ -6,9 +6,9 @@ import { el } from "../../ui";
 import { isEditorFocused } from "../focus";
 import { renderLineWhitespaceMarks } from "../line-render";
 import { sizeHorizontalScrollbar, syncEditorScroll } from "./scroll-sync";
-import { getHorizontalScroll } from "./horizontal-scroll";
+import { getHorizontalScroll } from "../layout/horizontal-scroll";
 import { getRowGeometry, updateLineNumberMarks } from "./line-numbers";
-import { measureCharWidth } from "./measure";
+import { measureCharWidth } from "../layout/measure";
 import { hideEditingLine, renderEditingLine, type EditingLineFrame } from "./editing-line";
 import { isDeferredRenderActive } from "./deferred-highlight";
 import { renderLine } from "./row-render";
@@ -22,9 +22,9 @@ import { isWrapMode } from "../editing/settings-access";
 import { editingState, inputLineInset } from "../editing/state";
 import { getActiveTab } from "../state";
 import { cssNumber } from "../css-number";
-import { cellsBefore, chooseInputSlice, columnWindowMinLength, sliceHoldsSelection } from "./column-window";
-import { cellTabSize, screenColumns } from "./column-screen";
-import { lineCells } from "./wrap-heights";
+import { cellsBefore, chooseInputSlice, columnWindowMinLength, sliceHoldsSelection } from "../layout/column-window";
+import { cellTabSize, screenColumns } from "../layout/column-screen";
+import { lineCells } from "../layout/wrap-heights";
 import { redrawColumnWindows } from "./column-redraw";
 
 function whitespaceLayer(): HTMLElement {

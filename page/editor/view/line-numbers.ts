@@ -15,7 +15,7 @@ import { cssNumber } from "../css-number";
 import { getActiveTab } from "../state";
 import { textPaddingTop } from "../editing/metrics";
 import { documentScroller } from "../editing/dom";
-import { wrapHeightsFor } from "./wrap-layout";
+import { wrapHeightsFor } from "../layout/wrap-layout";
 import { measureWrappedRows } from "./wrap-rows";
 
 export interface RowGeometry {

@@ -15,7 +15,7 @@ import { moveMinimapDrag, startMinimapDrag } from "./minimap-drag";
 import { lineOfElement } from "./row-window";
 import { scheduleRender } from "./render-schedule";
 import { clampEditorScrollLeft, forgetHorizontalMeasure, setHorizontalScroll, sizeHorizontalScrollbar, syncEditorScroll, syncLineNumberScroll } from "./scroll-sync";
-import { getHorizontalScroll } from "./horizontal-scroll";
+import { getHorizontalScroll } from "../layout/horizontal-scroll";
 import { scheduleTransientDecorationRefresh } from "./transient";
 import { scheduleWrapMetricsRender } from "./wrap";
 import { isWrapMode } from "../editing/settings-access";

@@ -14,7 +14,7 @@ import {
 } from "./minimap-geometry";
 import { linesOf } from "../model/editor-model";
 import { applyWindowPadding, drawnChild, drawnRangeOf, reconcileRows, uniformRowSpace } from "./row-window";
-import type { RowRange } from "./visible-rows";
+import type { RowRange } from "../layout/visible-rows";
 import { isActiveTabLightweight, minimapContent, viewState } from "./view-state";
 import { documentScroller } from "../editing/dom";
 

@@ -21,7 +21,7 @@ import { editingState } from "../editing/state";
 import { clearMultiCursor } from "../tools/multi-caret-dom";
 import { updateLineNumberMarks } from "./line-numbers";
 import { setHorizontalScroll, syncLineNumberScroll } from "./scroll-sync";
-import { getHorizontalScroll } from "./horizontal-scroll";
+import { getHorizontalScroll } from "../layout/horizontal-scroll";
 import type { EditorTab } from "../tab-record";
 import { getLineRangeAt } from "../text";
 import { linesOf } from "../model/editor-model";

@@ -16,7 +16,7 @@ import { highlightLayer, lineNumbersList, minimapContent, viewState } from "./vi
 import { editTabText } from "../../test-support/test-edits";
 import { applyTextEdit } from "../editing/document";
 import { editingState } from "../editing/state";
-import { columnWindowMinLength } from "./column-window";
+import { columnWindowMinLength } from "../layout/column-window";
 import { drawnColumnWindow } from "./column-redraw";
 
 /** Makes the tab active and draws it the way a full render does. */

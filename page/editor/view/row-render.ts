@@ -16,7 +16,7 @@ import { getActiveTab } from "../state";
 import type { TextChange, TextRange } from "../text";
 import { collectLineDecorationsNow, decorationsOfRows, lineRenderContext, unmatchedDecorationsNow } from "./decoration-sources";
 import { syncLineNumberHeights } from "./line-numbers";
-import { measureCharWidth } from "./measure";
+import { measureCharWidth } from "../layout/measure";
 import { isMinimapShown, minimapRowElement } from "./minimap";
 import { lineOfElement, rowElement } from "./row-window";
 import { highlightLayer } from "./view-state";

@@ -5,14 +5,14 @@
 // detached view brings its window along. Padding before and after the
 // drawn rows keeps the scroll geometry of the whole document.
 import { el } from "../../ui";
-import { HeightIndex } from "./height-index";
-import { nextDrawnRange, rowsOnScreen, rowsToDraw, type RowRange, type ViewportMetrics } from "./visible-rows";
+import { HeightIndex } from "../layout/height-index";
+import { nextDrawnRange, rowsOnScreen, rowsToDraw, type RowRange, type ViewportMetrics } from "../layout/visible-rows";
 import { isWrapMode } from "../editing/settings-access";
 import { highlightLayer } from "./view-state";
 import { cssNumber } from "../css-number";
 import { heldLineSpan } from "../editing/area-window";
 import { textPaddingTop } from "../editing/metrics";
-import { chooseWrapSpan, wrapHeightsFor, wrapScreenLines } from "./wrap-layout";
+import { chooseWrapSpan, wrapHeightsFor, wrapScreenLines } from "../layout/wrap-layout";
 import { getActiveTab } from "../state";
 import { documentScroller } from "../editing/dom";
 import { wholeDocumentRows } from "../model/render-choice";

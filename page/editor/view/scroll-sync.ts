@@ -8,13 +8,13 @@ import { isWrapMode } from "../editing/settings-access";
 import { highlightLayer, lineNumbersList } from "./view-state";
 import { cssNumber } from "../css-number";
 import { documentScroller } from "../editing/dom";
-import { getHorizontalScroll, ownScrollbar, usesOwnScrollbar } from "./horizontal-scroll";
+import { getHorizontalScroll, ownScrollbar, usesOwnScrollbar } from "../layout/horizontal-scroll";
 import { getActiveTab } from "../state";
 import { linesOf } from "../model/editor-model";
-import { columnWindowMinLength } from "./column-window";
-import { lineCells } from "./wrap-heights";
-import { measureCharWidth } from "./measure";
-import { cellTabSize } from "./column-screen";
+import { columnWindowMinLength } from "../layout/column-window";
+import { lineCells } from "../layout/wrap-heights";
+import { measureCharWidth } from "../layout/measure";
+import { cellTabSize } from "../layout/column-screen";
 
 const horizontalMeasure = { text: null as string | null, key: "" };
 

@@ -6,9 +6,9 @@ import { groupDecorationsByLine, indentGuideColumnsInText, renderLineContentHtml
 import { linesOf } from "../model/editor-model";
 import { decorationsOfRows, lineRenderContext } from "./decoration-sources";
 import { drawGutterRows } from "./gutter-window";
-import { measureCharWidth } from "./measure";
+import { measureCharWidth } from "../layout/measure";
 import { applyWindowPadding, drawnRangeOf, drawnRowSpace, reconcileRows, rowsOnScreenNow, wantedRange } from "./row-window";
-import { containsRange, coverScreen, growToward, sameRange, type RowRange } from "./visible-rows";
+import { containsRange, coverScreen, growToward, sameRange, type RowRange } from "../layout/visible-rows";
 import { afterPaint } from "./after-paint";
 import { highlightLayer } from "./view-state";
 import { getActiveTab } from "../state";

@@ -7,7 +7,7 @@ import { refitWrapStandIns } from "../editing/area-window";
 import { linesOf } from "../model/editor-model";
 import { applyWindowPadding, drawnRangeOf, drawnRowSpace } from "./row-window";
 import { highlightLayer, lineNumbersList } from "./view-state";
-import { restoreWrapAnchor, wrapHeightsFor } from "./wrap-layout";
+import { restoreWrapAnchor, wrapHeightsFor } from "../layout/wrap-layout";
 
 /** True when a drawn row of the range was never measured (the heights were estimated anew). */
 export function hasUnmeasuredRows(text: string, first: number, last: number): boolean {

@@ -4,8 +4,8 @@
 // that line again: the rows above it may be estimated when it was left and
 // measured when it comes back, or the reverse when its view is drawn anew.
 import type { EditorTab } from "../tab-record";
-import type { ScrollAnchor } from "./wrap-heights";
-import { heldWrapAnchor, wrapAnchorOfRecord, wrapRecordScrollTop, wrapScrollTopOf } from "./wrap-layout";
+import type { ScrollAnchor } from "../layout/wrap-heights";
+import { heldWrapAnchor, wrapAnchorOfRecord, wrapRecordScrollTop, wrapScrollTopOf } from "../layout/wrap-layout";
 import { isWrapMode } from "../editing/settings-access";
 
 interface KeptTop {

@@ -14,8 +14,8 @@ import { writeEditorValue } from "../editing/mirror";
 import { setAreaDocumentSelection } from "../editing/area-window";
 import { textPaddingTop } from "../editing/metrics";
 import { cssNumber } from "../css-number";
-import { anchorWrapLine, forgetWrapHeights, wrapHeightsFor } from "./wrap-layout";
-import type { ScrollAnchor } from "./wrap-heights";
+import { anchorWrapLine, forgetWrapHeights, wrapHeightsFor } from "../layout/wrap-layout";
+import type { ScrollAnchor } from "../layout/wrap-heights";
 import { documentScroller } from "../editing/dom";
 
 let wrapMetricsFrame = 0;
