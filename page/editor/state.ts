@@ -14,6 +14,8 @@ export const editorState = {
   measureContext: null as CanvasRenderingContext2D | null,
   /** Counts render-loader requests; only the current value may hide it. */
   renderLoaderToken: 0,
+  /** True from the start of a tab show until its second animation frame (written by the view's tab show). */
+  tabSwitchInProgress: false,
 };
 
 /** The tab shown in the editor, or null. */

@@ -24,7 +24,7 @@ export function mountViewTestPage(): HTMLElement {
   viewState.transientDecorationRows = new Set();
   viewState.wrappedLineNumberMetricsApplied = false;
   viewState.minimapSearchRows = [];
-  viewState.tabSwitchInProgress = false;
+  editorState.tabSwitchInProgress = false;
   editorState.minimapVisible = true;
   settingsState.behaviorSettings.lineWrap = "scroll";
   return app;

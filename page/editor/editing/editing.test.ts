@@ -77,7 +77,6 @@ vi.mock("../view/view-state", async (importOriginal) => {
   const activeText = (): string => editorState.openTabs.find((tab) => tab.id === editorState.activeTabId)?.text ?? "";
   return withStubs({
     getRenderedRowCount: vi.fn(() => countLines(activeText())),
-    isTabSwitchInProgress: vi.fn(() => false),
   })(importOriginal);
 });
 

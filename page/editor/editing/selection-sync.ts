@@ -3,12 +3,11 @@
 // line, at most once per animation frame.
 import { editorHooks } from "../hooks";
 import { el } from "../../ui";
-import { isTabSwitchInProgress } from "../view/view-state";
 import { editorTextArea, isEditorComposing, isInputLineFocused } from "./dom";
 import { flushEditorMirror } from "./mirror";
 import { getEditorSelection, showTabSelection, syncInputLineSelection, writeTabSelection } from "./selection";
 import { editingState } from "./state";
-import { getActiveTab } from "../state";
+import { editorState, getActiveTab } from "../state";
 
 const navigationKeys = new Set(["ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown", "Home", "End", "PageUp", "PageDown"]);
 
@@ -28,7 +27,7 @@ export function clearSearchHighlightFlag(): void {
 
 export function syncSelectionFromEditor(): void {
   const tab = getActiveTab();
-  if (tab?.markdownView?.preview || isTabSwitchInProgress() || editingState.mouseSelectionActive) return;
+  if (tab?.markdownView?.preview || editorState.tabSwitchInProgress || editingState.mouseSelectionActive) return;
   if (searchHighlightShown()) {
     // The input line stays off the match find highlighted in #editor.
     if (tab) showTabSelection(tab, "hide");

@@ -14,7 +14,7 @@ export function captureTabViewState(): void {
   if (!tab || tab.markdownGuide) return;
   // While a tab is being shown its record holds the scroll position it is
   // shown at, which the editor takes only once the tab's rows are drawn.
-  if (!viewState.tabSwitchInProgress) {
+  if (!editorState.tabSwitchInProgress) {
     tab.scrollTop = documentScroller().scrollTop;
     keepWrapTop(tab);
   }

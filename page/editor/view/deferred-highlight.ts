@@ -12,7 +12,7 @@ import { part } from "../../ui";
 import { getScanLanguage } from "../languages";
 import { linesOf } from "../model/editor-model";
 import { scanCache } from "../scan-cache";
-import { getActiveTab } from "../state";
+import { editorState, getActiveTab } from "../state";
 import type { EditorTab } from "../tab-record";
 import { collectScannedLineDecorations } from "./decoration-sources";
 import { growMinimapRows, isGrowingMinimapRows, resumeGrowingMinimapRows, stopGrowingMinimapRows } from "./minimap";
@@ -147,7 +147,7 @@ function step(): void {
   // takes the frame, once the minimap is laid out for this tab (two frames
   // after a switch), so its track is not left empty while a long scan runs.
   const minimapLeft =
-    isGrowingMinimapRows() && !viewState.tabSwitchInProgress ? growMinimapRows(text, minimapRowsPerFrame) : isGrowingMinimapRows();
+    isGrowingMinimapRows() && !editorState.tabSwitchInProgress ? growMinimapRows(text, minimapRowsPerFrame) : isGrowingMinimapRows();
   scanCache.beginScan(text, language);
   const generation = scanCache.scanGeneration();
   if (generation !== slices.scanGeneration) {

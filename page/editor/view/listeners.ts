@@ -20,7 +20,7 @@ import { scheduleTransientDecorationRefresh } from "./transient";
 import { scheduleWrapMetricsRender } from "./wrap";
 import { isWrapMode } from "../editing/settings-access";
 import { lineNumbersList, viewState } from "./view-state";
-import { getActiveTab } from "../state";
+import { editorState, getActiveTab } from "../state";
 import { followScreenWithArea } from "../editing/mirror";
 import { documentScroller } from "../editing/dom";
 import { settleAreaScroll } from "../editing/area-place";
@@ -50,7 +50,7 @@ function followScrollWithOverlays(): void {
 const areaFollow = afterPaint(followScreenWithArea);
 
 function onEditorScroll(): void {
-  if (viewState.tabSwitchInProgress) {
+  if (editorState.tabSwitchInProgress) {
     syncLineNumberScroll();
     syncEditorScroll();
     return;
@@ -89,7 +89,7 @@ function onEditorWheel(event: WheelEvent): void {
 function onOwnScrollbarScroll(): void {
   clampEditorScrollLeft();
   const tab = getActiveTab();
-  if (tab && !viewState.tabSwitchInProgress) {
+  if (tab && !editorState.tabSwitchInProgress) {
     tab.scrollLeft = getHorizontalScroll();
     tellViewUpdate("moved");
   }

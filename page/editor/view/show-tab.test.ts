@@ -68,7 +68,7 @@ describe("showTabInEditor", () => {
     expect(highlightLayer()).toBe(firstRows);
     expect(highlightLayer().children[0]).toBe(drawnRow);
     await frames();
-    expect(viewState.tabSwitchInProgress).toBe(false);
+    expect(editorState.tabSwitchInProgress).toBe(false);
   });
 
   it("gives a tab shown from its kept view its caret and ends the switch before any frame", () => {
@@ -76,11 +76,11 @@ describe("showTabInEditor", () => {
     const second = addTab("gamma");
     switchTo(first);
     switchTo(second);
-    expect(viewState.tabSwitchInProgress).toBe(true);
+    expect(editorState.tabSwitchInProgress).toBe(true);
     switchTo(first);
     expect(area().persistentView).toBe("hit");
     expect(readAreaSelection()).toEqual({ start: 8, end: 8 });
-    expect(viewState.tabSwitchInProgress).toBe(false);
+    expect(editorState.tabSwitchInProgress).toBe(false);
   });
 
   it("keeps no view for a tab left with a selection and draws it anew", () => {
@@ -147,7 +147,7 @@ describe("showTabInEditor", () => {
     const editor = el<HTMLTextAreaElement>("editor");
     expect(editor.value).toBe("second");
     expect([editor.selectionStart, editor.selectionEnd]).toEqual([1, 1]);
-    expect(viewState.tabSwitchInProgress).toBe(false);
+    expect(editorState.tabSwitchInProgress).toBe(false);
   });
 
   // A key typed before the frames goes where the text area's caret is:

@@ -85,7 +85,7 @@ export function showTabInEditor(tab: EditorTab): void {
   cancelScheduledRender();
   cancelDeferredLineRender();
   cancelScheduledSelectionSync();
-  viewState.tabSwitchInProgress = true;
+  editorState.tabSwitchInProgress = true;
   const generation = ++showGeneration;
   hideInputLineEditor();
   hideEditingLine();
@@ -133,7 +133,7 @@ export function showTabInEditor(tab: EditorTab): void {
       renderCurrentLineHighlight(tab.text);
     }
     if (current) {
-      viewState.tabSwitchInProgress = false;
+      editorState.tabSwitchInProgress = false;
       syncSelectionFromEditor();
     }
     if (loaderToken !== null) hideRenderLoading(loaderToken);

@@ -17,8 +17,6 @@ export const viewState = {
   wrappedLineNumberMetricsApplied: false,
   /** 1-based minimap rows that carry search marks. */
   minimapSearchRows: [] as number[],
-  /** True from the start of a tab show until its second animation frame. */
-  tabSwitchInProgress: false,
   /** The tab whose pasted rows are drawn a slice at a time (written by the deferred row render). */
   deferredRowTabId: null as string | null,
   /** A pointer drags on the minimap: the track's scroll is the pointer's, not the layout's. */
@@ -44,10 +42,6 @@ export function minimapContent(): HTMLElement {
 
 export function getRenderedRowCount(): number {
   return viewState.renderedRowCount;
-}
-
-export function isTabSwitchInProgress(): boolean {
-  return viewState.tabSwitchInProgress;
 }
 
 export function isActiveTabLightweight(): boolean {
