@@ -17,8 +17,8 @@ vi.mock("../tools/hit-test-dom", withStubs({
     page.askedX.push(x);
     return Math.min(page.landOn.start + Math.round(x / 10), page.landOn.end);
   },
+  drawnRowOf: () => document.createElement("div"),
 }));
-vi.mock("../view/row-window", withStubs({ rowElement: () => document.createElement("div") }));
 vi.mock("./settings-access", withStubs({ isWrapMode: () => true }));
 vi.mock("./selection", withStubs({
   getEditorSelection: () => ({ ...page.selection }),

@@ -4,8 +4,7 @@
 // pane never showed. Here the view moves by the pane's height less an
 // overlap, and the caret keeps its place on screen: the same x, the same y
 // within the pane, found again through the hit test the mouse uses.
-import { caretPointIn, offsetAtPoint } from "../tools/hit-test-dom";
-import { rowElement } from "../view/row-window";
+import { caretPointIn, drawnRowOf, offsetAtPoint } from "../tools/hit-test-dom";
 import { getLineRangeAt } from "../text";
 import { linesOf, multiCaretRanges } from "../model/editor-model";
 import { getActiveTab } from "../state";
@@ -45,7 +44,7 @@ export function pageWrappedArea(event: KeyboardEvent): boolean {
   const caret = backward ? start : end;
   const anchor = backward ? end : start;
   const line = linesOf(text).lineAt(caret);
-  const row = rowElement(line);
+  const row = drawnRowOf(line);
   // The caret's row is not drawn (scrolled far away): the web view pages it.
   if (!row) return false;
   const range = getLineRangeAt(text, caret);

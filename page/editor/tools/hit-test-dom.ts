@@ -45,6 +45,11 @@ function drawn(): DrawnRows {
 }
 
 const highlightLayer = (): HTMLElement => drawn().layer();
+
+/** The drawn row element of a 1-based line, or null when the line is not drawn. */
+export function drawnRowOf(line: number): HTMLElement | null {
+  return drawn().row(line);
+}
 const getHorizontalScroll = (): number => drawn().horizontalScroll();
 
 interface CaretPosition {
