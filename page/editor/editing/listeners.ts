@@ -1,10 +1,8 @@
-// The editing core's listeners on the two text areas.
-// Registered once by the frame and never removed.
-import { el } from "../../ui";
+// The editing core's listeners on the two text areas: input, keys, the
+// clipboard and what schedules the selection synchronisation. Registered
+// once by the frame and never removed; what the input line shows as it is
+// focused, scrolled or wheeled over is the view's (view/input-line-listeners.ts).
 import { clearMultiCursor } from "../tools/multi-caret-dom";
-import { setHorizontalScroll, syncEditorScroll, syncLineNumberScroll } from "../view/scroll-sync";
-import { getHorizontalScroll } from "../layout/horizontal-scroll";
-import { scrollCaretIntoView } from "./caret";
 import {
   handleEditorCompositionEnd,
   handleEditorCompositionStart,
@@ -12,7 +10,7 @@ import {
   handleInputLineCompositionEnd,
   handleInputLineCompositionStart,
 } from "./composition";
-import { documentScroller, editorTextArea, inputLineEditor } from "./dom";
+import { editorTextArea, inputLineEditor } from "./dom";
 import {
   handleEditorBeforeInput,
   handleEditorInput,
@@ -21,11 +19,9 @@ import {
   handleInputLineInput,
   handleInputLinePaste,
 } from "./input-pipeline";
-import { placeInputLineHorizontally, refreshInputLineSelection, renderInputLineSelection, scheduleInputLineSelectionRefresh, syncInputLineEditor, syncHorizontalOverlays } from "../view/input-line";
 import { handleEditorKeydown, handleInputLineKeydown } from "./keys";
 import { flushEditorMirror } from "./mirror";
 import { isNavigationKey, scheduleSelectionSync } from "./selection-sync";
-import { getActiveTab } from "../state";
 import { copyPastHeldArea, editPastHeldArea, handleHeldAreaKeydown, pastePastHeldArea } from "./area-edits";
 import { pageWrappedArea } from "./wrap-paging";
 
@@ -36,45 +32,11 @@ function wireInputLine(input: HTMLTextAreaElement): void {
   input.addEventListener("compositionstart", handleInputLineCompositionStart);
   input.addEventListener("compositionend", handleInputLineCompositionEnd);
   input.addEventListener("keydown", handleInputLineKeydown);
-  input.addEventListener("focus", () => renderInputLineSelection());
-  input.addEventListener("blur", () => {
-    el("input-line-selection-surface").hidden = true;
-    flushEditorMirror();
-  });
-  input.addEventListener("scroll", () => {
-    placeInputLineHorizontally();
-    refreshInputLineSelection();
-    scheduleInputLineSelectionRefresh();
-  });
-  input.addEventListener(
-    "wheel",
-    (event) => {
-      // The wheel over the input line scrolls the editor.
-      documentScroller().scrollTop += event.deltaY;
-      setHorizontalScroll(getHorizontalScroll() + event.deltaX);
-      syncLineNumberScroll();
-      syncEditorScroll();
-      const tab = getActiveTab();
-      if (tab) syncInputLineEditor(tab.text);
-      event.preventDefault();
-    },
-    { passive: false },
-  );
-  const refreshAndSync = (): void => {
-    refreshInputLineSelection();
-    scheduleInputLineSelectionRefresh();
-    scheduleSelectionSync();
-  };
-  input.addEventListener("select", refreshAndSync);
-  input.addEventListener("click", refreshAndSync);
+  input.addEventListener("blur", () => flushEditorMirror());
+  input.addEventListener("select", () => scheduleSelectionSync());
+  input.addEventListener("click", () => scheduleSelectionSync());
   input.addEventListener("keyup", (event) => {
-    if (!isNavigationKey(event)) return;
-    const tab = getActiveTab();
-    if (tab) {
-      scrollCaretIntoView(tab.text, tab.selectionEnd);
-      syncHorizontalOverlays();
-    }
-    scheduleSelectionSync();
+    if (isNavigationKey(event)) scheduleSelectionSync();
   });
 }
 

@@ -1,5 +1,6 @@
 // The viewport's listeners: the text area's scroll and wheel, the gutter,
-// the own horizontal scroll bar and the minimap drag, registered once with
+// the own horizontal scroll bar, the minimap drag and the input line's
+// view (input-line-listeners.ts), registered once with
 // the editing core's; the pane and window size handlers are wired with the
 // page's other listeners.
 import { el } from "../../ui";
@@ -25,6 +26,7 @@ import { followScreenWithArea } from "../editing/mirror";
 import { documentScroller } from "../editing/dom";
 import { settleAreaScroll } from "../editing/area-place";
 import { afterPaint } from "./after-paint";
+import { registerInputLineListeners } from "./input-line-listeners";
 
 function editor(): HTMLTextAreaElement {
   return el<HTMLTextAreaElement>("editor");
@@ -146,4 +148,5 @@ export function registerViewportListeners(): void {
   const content = el("minimap-scroll-content");
   content.addEventListener("pointerdown", startMinimapDrag);
   content.addEventListener("pointermove", moveMinimapDrag);
+  registerInputLineListeners();
 }

@@ -3,7 +3,7 @@
 // redraws the rows the edit touched; while a composition runs at the carets
 // it draws the composed text at every one of them. The carets' marks are
 // drawn with the other decorations, from the model's ranges.
-import { scrollCaretIntoView } from "../editing/caret";
+import { scrollCaretIntoView } from "./caret-scroll";
 import { editorTextArea } from "../editing/dom";
 import { writeEditorValue } from "../editing/mirror";
 import { setAreaSelection } from "../editing/selection";

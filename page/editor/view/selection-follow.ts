@@ -3,7 +3,7 @@
 // gutter's marks and the drawn selection and caret marks redrawn (see
 // `SelectionView`). Updates without a view request are kept by their
 // caller's own code (a drag, the selection synchronisation).
-import { scrollCaretIntoView } from "../editing/caret";
+import { scrollCaretIntoView } from "./caret-scroll";
 import { tellViewUpdate } from "../hooks";
 import { onSelectionDispatch, type SelectionView } from "../model/selection-dispatch";
 import type { SelectionRange } from "../model/apply-edit";

@@ -14,7 +14,7 @@ import { getActiveTab } from "../state";
 import type { EditorTab } from "../tab-record";
 import { lineCountChange, type TextChange } from "../text";
 import { adoptAreaEdit, setAreaDocumentSelection } from "../editing/area-window";
-import { scrollCaretIntoView } from "../editing/caret";
+import { scrollCaretIntoView } from "./caret-scroll";
 import { editorTextArea, focusQuietly } from "../editing/dom";
 import { deferEditorValue, writeEditorValue } from "../editing/mirror";
 import { isWrapMode } from "../editing/settings-access";

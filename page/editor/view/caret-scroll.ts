@@ -1,0 +1,68 @@
+// Keeping the caret in view: the least scroll that brings its row into the
+// view and, without wrapping, the caret inside it horizontally.
+import { clamp, getLineRangeAt } from "../text";
+import { linesOf } from "../model/editor-model";
+import { getHorizontalScroll } from "../layout/horizontal-scroll";
+import { documentScroller, editorTextArea } from "../editing/dom";
+import { flushEditorMirror } from "../editing/mirror";
+import { getTextRightPadding, measureLineX, readEditorMetrics } from "../editing/metrics";
+import { isWrapMode } from "../editing/settings-access";
+import { windowedCaretX } from "./input-line";
+import { getRowGeometry } from "./line-numbers";
+import { setHorizontalScroll, sizeHorizontalScrollbar, syncEditorScroll, syncLineNumberScroll } from "./scroll-sync";
+
+/** Margin kept between the caret and the right edge of the view. */
+const caretRightMargin = 12;
+
+function rowGeometry(text: string, row: number, paddingTop: number, lineHeight: number): { top: number; height: number } {
+  if (isWrapMode()) return getRowGeometry(text, row);
+  return { top: paddingTop + (row - 1) * lineHeight, height: lineHeight };
+}
+
+/**
+ * Scrolls `#editor` the least needed so that the row of `offset` (or `row`)
+ * is inside the view and, without wrapping, the caret is inside it
+ * horizontally. The caret's x is measured on the line's own characters.
+ */
+export function scrollCaretIntoView(text: string, offset: number, row?: number | null): void {
+  sizeHorizontalScrollbar();
+  const editor = editorTextArea();
+  const style = getComputedStyle(editor);
+  const metrics = readEditorMetrics(style);
+  const rightPadding = getTextRightPadding(style);
+  const caretRow = row ?? linesOf(text).lineAt(offset);
+  const geometry = rowGeometry(text, caretRow, metrics.paddingTop, metrics.lineHeight);
+  const scroller = documentScroller();
+  const viewHeight = scroller.clientHeight;
+  let scrolled = false;
+  if (geometry.top < scroller.scrollTop) {
+    scroller.scrollTop = Math.max(0, geometry.top - metrics.paddingTop);
+    scrolled = true;
+  } else if (geometry.top + geometry.height > scroller.scrollTop + viewHeight) {
+    scroller.scrollTop = Math.max(0, geometry.top + geometry.height - viewHeight + metrics.paddingTop);
+    scrolled = true;
+  }
+  if (!isWrapMode()) {
+    const at = clamp(offset, 0, text.length);
+    const line = getLineRangeAt(text, at);
+    const windowedX = windowedCaretX(text, line, at, style);
+    const windowed = windowedX !== null;
+    const x = metrics.paddingLeft + (windowedX ?? measureLineX(text.slice(line.start, line.end), at - line.start, style));
+    const scroll = getHorizontalScroll();
+    const viewWidth = editor.clientWidth;
+    if (x > scroll + viewWidth - rightPadding - caretRightMargin) {
+      // The scroll range is measured on #editor, which must hold the longer line first (a windowed line counts whole without it).
+      if (!windowed) flushEditorMirror();
+      sizeHorizontalScrollbar();
+      setHorizontalScroll(Math.max(0, x - viewWidth + rightPadding + caretRightMargin));
+      scrolled = true;
+    } else if (x < scroll + metrics.paddingLeft) {
+      setHorizontalScroll(Math.max(0, x - metrics.paddingLeft));
+      scrolled = true;
+    }
+  }
+  if (scrolled) {
+    syncLineNumberScroll();
+    syncEditorScroll();
+  }
+}
