@@ -1,8 +1,9 @@
-// The view of multi-caret editing, following the dispatches: after an edit
-// at every caret it writes the text area, lays or hides the input line and
-// redraws the rows the edit touched; while a composition runs at the carets
-// it draws the composed text at every one of them. The carets' marks are
-// drawn with the other decorations, from the model's ranges.
+// The view of multi-caret editing, called by the view update and the
+// selection follower: after an edit at every caret it writes the text area,
+// lays or hides the input line and redraws the rows the edit touched; while
+// a composition runs at the carets it draws the composed text at every one
+// of them. The carets' marks are drawn with the other decorations, from the
+// model's ranges.
 import { scrollCaretIntoView } from "./caret-scroll";
 import { editorTextArea } from "../editing/dom";
 import { writeEditorValue } from "../editing/mirror";
@@ -12,10 +13,8 @@ import { editingState } from "../editing/state";
 import { tellViewUpdate } from "../hooks";
 import { collectDocumentDecorations } from "../line-render";
 import type { EditorDelta } from "../model/apply-edit";
-import { followEditsInView } from "../model/dispatch";
 import { existingModelOf, linesOf, modelOf, type MultiComposition } from "../model/editor-model";
-import { onSelectionDispatch } from "../model/selection-dispatch";
-import { getActiveTab } from "../state";
+import type { SelectionUpdate } from "../model/selection-dispatch";
 import type { EditorTab } from "../tab-record";
 import { buildMultiCompositionPreview } from "../tools/multi-caret";
 import { currentDecorationSources } from "./decoration-sources";
@@ -52,7 +51,7 @@ function renderMultiCaretEdit(tab: EditorTab, delta: EditorDelta, carets: readon
 }
 
 /** The view after an edit at every caret of the active tab (the model holds the carets after it). */
-function followMultiCaretEdit(tab: EditorTab, delta: EditorDelta): void {
+export function followMultiCaretEdit(tab: EditorTab, delta: EditorDelta): void {
   const carets = delta.after.selection.map((range) => range.end);
   const primary = carets.at(-1);
   if (primary === undefined) return;
@@ -90,23 +89,16 @@ function drawMultiComposition(tab: EditorTab, composition: MultiComposition): vo
   hideEditingLine();
 }
 
-let following = false;
-
-/** Subscribes the multi-caret view to the edit and selection dispatches; once. */
-export function followMultiCaretDispatches(): void {
-  if (following) return;
-  following = true;
-  followEditsInView((tab, delta) => {
-    if (delta.cause === "multi-caret" && tab === getActiveTab()) followMultiCaretEdit(tab, delta);
-  });
-  onSelectionDispatch((tab, update) => {
-    if (!tab || tab !== getActiveTab()) return;
-    const model = existingModelOf(tab);
-    if (update.composition && model?.multiComposition) {
-      drawMultiComposition(tab, model.multiComposition);
-      return;
-    }
-    // Several carets leave the input line: its line is drawn again in the highlight layer (the text the scan holds).
-    if ((update.multiCarets?.length ?? 0) >= 2 && editingState.inputLineStart !== null) releaseInputLine(tab.text);
-  });
+/**
+ * The multi-caret view's part of a selection update of the active tab: a
+ * composition at the carets is drawn; several carets leave the input line,
+ * whose line is drawn again in the highlight layer (the text the scan holds).
+ */
+export function followMultiCaretSelection(tab: EditorTab, update: SelectionUpdate): void {
+  const model = existingModelOf(tab);
+  if (update.composition && model?.multiComposition) {
+    drawMultiComposition(tab, model.multiComposition);
+    return;
+  }
+  if ((update.multiCarets?.length ?? 0) >= 2 && editingState.inputLineStart !== null) releaseInputLine(tab.text);
 }

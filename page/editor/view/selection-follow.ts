@@ -2,7 +2,8 @@
 // range revealed or scrolled into view, the input line laid over it, the
 // gutter's marks and the drawn selection and caret marks redrawn (see
 // `SelectionView`). Updates without a view request are kept by their
-// caller's own code (a drag, the selection synchronisation).
+// caller's own code (a drag, the selection synchronisation). The
+// multi-caret view takes its part of every update of the active tab first.
 import { scrollCaretIntoView } from "./caret-scroll";
 import { tellViewUpdate } from "../hooks";
 import { onSelectionDispatch, type SelectionView } from "../model/selection-dispatch";
@@ -10,6 +11,7 @@ import type { SelectionRange } from "../model/apply-edit";
 import { getActiveTab } from "../state";
 import { multiCaretRanges } from "../model/editor-model";
 import { renderCaretLine } from "./editing-line";
+import { followMultiCaretSelection } from "./multi-caret-view";
 import { hideInputLineEditor, isInputLineShowing, syncInputLineEditor } from "./input-line";
 import { revealRange, updateLineNumberMarks } from "./line-numbers";
 import { refreshTransientDecorations, scheduleTransientDecorationRefresh } from "./transient";
@@ -65,6 +67,7 @@ export function followSelectionDispatch(): void {
   following = true;
   onSelectionDispatch((tab, update) => {
     const active = getActiveTab();
+    if (tab && tab === active) followMultiCaretSelection(tab, update);
     if (!update.view || !active || (tab && tab !== active)) return;
     followSelection(update.view, update.primary ?? { start: active.selectionStart, end: active.selectionEnd }, update.caret);
   });

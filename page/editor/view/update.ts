@@ -1,6 +1,6 @@
 // The view update: the one code that follows a dispatched edit of the active
-// tab (a selection's view follows in selection-follow.ts, multi-caret edits
-// in multi-caret-view.ts). The editing layer turns DOM events into edits
+// tab (a selection's view follows in selection-follow.ts; this hands
+// multi-caret edits to multi-caret-view.ts). The editing layer turns DOM events into edits
 // and hands, with each, only what the view cannot read from the delta
 // (`EditFollow`); here the render choice decides what is drawn, and the
 // text area, the rows, the input line, the gutter and the scroll follow.
@@ -27,7 +27,7 @@ import { cancelDeferredRowRender } from "./deferred-render";
 import { cancelDeferredLineRender, cancelScheduledRender, scheduleCaretLineRender, scheduleRender } from "./render-schedule";
 import { renderChangedLines, renderLine, snapshotUnmatchedRows } from "./row-render";
 import { renderLineCountChange, renderPasteRows, renderWrappedEditLine } from "./row-splice";
-import { followMultiCaretDispatches } from "./multi-caret-view";
+import { followMultiCaretEdit } from "./multi-caret-view";
 import { followSelectionDispatch } from "./selection-follow";
 import { getRenderedRowCount } from "./view-state";
 
@@ -205,6 +205,10 @@ function followComposed(tab: EditorTab, delta: EditorDelta, notice: EditNotice, 
 }
 
 function followEdit(tab: EditorTab, delta: EditorDelta, notice: EditNotice): void {
+  if (delta.cause === "multi-caret") {
+    if (notice.active) followMultiCaretEdit(tab, delta);
+    return;
+  }
   const follow = notice.follow;
   if (!notice.active || !follow) return;
   if (follow.composed) {
@@ -245,6 +249,5 @@ export function installViewUpdate(): void {
   if (installed) return;
   installed = true;
   followEditsInView(followEdit);
-  followMultiCaretDispatches();
   followSelectionDispatch();
 }
