@@ -6,7 +6,6 @@ import { getActiveTab } from "../state";
 import { holdsWholeDocument, isSelectionClamped, keepAnchorWhileExtending } from "./area-window";
 import { applyTextEdit } from "./document";
 import { isEditorComposing } from "./dom";
-import { hideInputLineEditor } from "../view/input-line";
 import { holdCaretLines } from "./mirror";
 import { getEditorSelection, getEditorSelectionDirection, setDocumentSelection } from "./selection";
 import { scheduleSelectionSync } from "./selection-sync";
@@ -54,8 +53,7 @@ export function handleHeldAreaKeydown(event: KeyboardEvent): boolean {
   const key = event.key;
   if (primaryKey(event) && !event.shiftKey && key.toLowerCase() === "a") {
     event.preventDefault();
-    setDocumentSelection(0, tab.text.length);
-    hideInputLineEditor();
+    setDocumentSelection(0, tab.text.length, "none", "hide");
     scheduleSelectionSync();
     return true;
   }
