@@ -1,7 +1,9 @@
 // Composition (IME input) in both text areas. While it runs the document
 // follows the composed text but nothing is recorded or drawn in the
-// highlight layer; at its end the whole composition becomes one undo entry,
-// dispatched with the text its rows still show for the view update to draw.
+// highlight layer; its steps go to the selection dispatch, which keeps the
+// running composition in the editor's state for the view to preview. At its
+// end the whole composition becomes one undo entry, dispatched with the text
+// its rows still show for the view update to draw.
 import { replaceAllChange } from "../model/apply-edit";
 import { dispatchEdit } from "../model/dispatch";
 import {
@@ -10,15 +12,12 @@ import {
   setMultiCursorRanges,
   showMultiCompositionPreview,
 } from "../tools/multi-caret-dom";
-import { cancelDeferredLineRender, cancelScheduledRender } from "../view/render-schedule";
-import { renderLinesAtOffsets } from "../view/row-render";
-import { renderWrappedEditLine } from "../view/row-splice";
 import { restoreEditorFocus } from "../tools/focus-memory";
-import { updateLineNumberMarks } from "../view/line-numbers";
-import { computeEditDelta, getLineRangeAt, type TextChange } from "../text";
-import { linesOf, multiCaretRanges } from "../model/editor-model";
+import { computeEditDelta, type TextChange } from "../text";
+import { multiCaretRanges } from "../model/editor-model";
+import { dispatchSelection, type CompositionStep } from "../model/selection-dispatch";
+import type { EditorTab } from "../tab-record";
 import { editorTextArea, inputLineEditor, setComposing } from "./dom";
-import { hideInputLineEditor, showInputLineText, syncInputLineEditor } from "../view/input-line";
 import { setDocumentSelection, syncInputLineSelection } from "./selection";
 import { isWrapMode } from "./settings-access";
 import { editingState } from "./state";
@@ -26,7 +25,6 @@ import { captureEditSnapshot } from "./undo";
 import type { EditSnapshot } from "../model/undo-history";
 import { getActiveTab } from "../state";
 import { areaHoldsTextAt, areaInputChange, areaSourceText, beginAreaComposition, readAreaSelection } from "./area-window";
-import { composedDocument } from "./input-events";
 import { writeEditorValue } from "./mirror";
 
 function compositionChange(snapshot: EditSnapshot | null, text: string): TextChange | null {
@@ -57,8 +55,16 @@ function startComposition(): EditSnapshot {
   const snapshot = captureEditSnapshot();
   editingState.compositionSnapshot = snapshot;
   editingState.pendingEditSnapshot = null;
-  cancelDeferredLineRender();
   return snapshot;
+}
+
+/** Hands a step of the composition to the selection dispatch (the view previews it from the editor's state). */
+function tellCompositionStep(tab: EditorTab | null, step: CompositionStep): void {
+  if (tab) dispatchSelection(tab, { compositionStep: step });
+}
+
+function beginStep(snapshot: EditSnapshot, area: "input-line" | "editor"): CompositionStep {
+  return { kind: "begin", base: { text: snapshot.beforeText, start: snapshot.beforeStart, end: snapshot.beforeEnd }, area };
 }
 
 // The input line ------------------------------------------------------------------
@@ -66,8 +72,7 @@ function startComposition(): EditSnapshot {
 export function handleInputLineCompositionStart(): void {
   setComposing(inputLineEditor(), true);
   setComposing(editorTextArea(), true);
-  startComposition();
-  cancelScheduledRender();
+  tellCompositionStep(getActiveTab(), beginStep(startComposition(), "input-line"));
 }
 
 export function handleInputLineCompositionEnd(): void {
@@ -93,6 +98,7 @@ export function handleInputLineCompositionEnd(): void {
       follow: { source: "input-line", composed: { text: before, change } },
     },
   );
+  tellCompositionStep(tab, { kind: "end" });
 }
 
 // #editor -------------------------------------------------------------------------
@@ -108,22 +114,10 @@ export function handleEditorCompositionStart(): void {
   editingState.compositionText = "";
   editingState.editorCompositionSnapshot = snapshot;
   editingState.wrapCompositionBaseText = isWrapMode() ? text : null;
-  // The composed text takes the selection's place: on the line where it starts, before what follows its end.
-  const first = getLineRangeAt(text, snapshot.beforeStart);
-  const compositionLine = {
-    lineStart: first.start,
-    row: linesOf(text).lineAt(first.start),
-    before: text.slice(first.start, snapshot.beforeStart),
-    after: text.slice(snapshot.beforeEnd, getLineRangeAt(text, snapshot.beforeEnd).end),
-  };
-  editingState.compositionLine = compositionLine;
-  if (isWrapMode()) hideInputLineEditor();
-  else showInputLineText(compositionLine.before + compositionLine.after, compositionLine.lineStart, compositionLine.row);
-  cancelScheduledRender();
+  tellCompositionStep(getActiveTab(), beginStep(snapshot, "editor"));
 }
 
 export function handleEditorCompositionUpdate(event: CompositionEvent): void {
-  cancelDeferredLineRender();
   const composed = event.data ?? "";
   editingState.compositionText = composed;
   const multi = editingState.multiCompositionState;
@@ -131,28 +125,14 @@ export function handleEditorCompositionUpdate(event: CompositionEvent): void {
     showMultiCompositionPreview(multi, composed);
     return;
   }
-  const snapshot = editingState.editorCompositionSnapshot;
-  const line = editingState.compositionLine;
-  if (!snapshot) return;
-  const editor = editorTextArea();
-  if (isWrapMode()) {
-    const text = snapshot.beforeText;
-    renderWrappedEditLine(text.slice(0, snapshot.beforeStart) + composed + text.slice(snapshot.beforeEnd), snapshot.beforeStart + composed.length);
-    return;
-  }
-  if (composed === "" && snapshot.beforeStart !== snapshot.beforeEnd) {
-    // The selection went and nothing is composed yet.
-    syncInputLineEditor(composedDocument(snapshot, ""));
-    return;
-  }
-  if (line) showInputLineText(line.before + composed + line.after, line.lineStart, line.row);
+  if (editingState.editorCompositionSnapshot) tellCompositionStep(getActiveTab(), { kind: "update", composed });
 }
 
-function endCompositionState(): void {
+function endCompositionState(tab: EditorTab): void {
   editingState.compositionSnapshot = null;
   editingState.editorCompositionSnapshot = null;
   editingState.wrapCompositionBaseText = null;
-  editingState.compositionLine = null;
+  tellCompositionStep(tab, { kind: "end" });
 }
 
 export function handleEditorCompositionEnd(event: CompositionEvent): void {
@@ -170,7 +150,7 @@ export function handleEditorCompositionEnd(event: CompositionEvent): void {
 
   if (multi) {
     const typed = composedText || event.data || "";
-    endCompositionState();
+    endCompositionState(tab);
     // The web view's own composition is discarded; the edit goes to every caret.
     writeEditorValue(multi.beforeText);
     if (tab.text !== multi.beforeText) {
@@ -180,13 +160,9 @@ export function handleEditorCompositionEnd(event: CompositionEvent): void {
     setMultiCursorRanges(multi.ranges);
     const primary = multi.ranges.at(-1);
     if (primary) setDocumentSelection(primary.start, primary.end);
-    if (typed) {
-      applyMultiCaretEdit(typed, "insertCompositionText");
-    } else {
-      renderLinesAtOffsets(tab.text, multi.ranges.map((range) => range.end));
-      updateLineNumberMarks(tab.text);
-      hideInputLineEditor();
-    }
+    // Nothing composed: the rows at the carets show the document again.
+    if (typed) applyMultiCaretEdit(typed, "insertCompositionText");
+    else dispatchSelection(tab, { composition: null });
     return;
   }
 
@@ -220,5 +196,5 @@ export function handleEditorCompositionEnd(event: CompositionEvent): void {
       follow: { source: "editor", typed: agrees, composed: { text: before, change } },
     },
   );
-  endCompositionState();
+  endCompositionState(tab);
 }

@@ -433,6 +433,22 @@ describe("composition", () => {
     expect(documentState()).toEqual({ text: "one\ntwo", start: 1, end: 5 });
   });
 
+  it.each([
+    ["a composed text", ["ん"], "oんwo"],
+    ["a composed text replaced by the next", ["k", "か"], "oかwo"],
+  ])("previews %s in #editor on the input line while the tab keeps its text", (_name, updates, shown) => {
+    openDocument("one\ntwo", 1, 5);
+    editor().focus();
+    editor().setSelectionRange(1, 5);
+    editor().dispatchEvent(new CompositionEvent("compositionstart", { data: "" }));
+    // As it begins, the selection's lines show without it.
+    expect(inputLine().value).toBe("owo");
+    for (const data of updates) editor().dispatchEvent(new CompositionEvent("compositionupdate", { data }));
+    expect(inputLine().value).toBe(shown);
+    expect(tab.text).toBe("one\ntwo");
+    editor().dispatchEvent(new CompositionEvent("compositionend", { data: updates.at(-1) }));
+  });
+
   it("replaces the whole of a selection reaching past the held lines, as one undo step", () => {
     openLongDocument();
     press("a", { ctrlKey: true });

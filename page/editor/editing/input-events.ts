@@ -1,5 +1,4 @@
 // What an input event is, as the pipelines need to know it.
-import type { EditSnapshot } from "../model/undo-history";
 import { editingState } from "./state";
 
 /** WebKitGTK commits a composition with these two, sometimes without `isComposing`. */
@@ -22,12 +21,6 @@ export function isCompositionInput(event: InputEvent): boolean {
 export function followComposedText(event: InputEvent): void {
   if (event.inputType === "deleteCompositionText") editingState.compositionText = "";
   else if (event.data !== null) editingState.compositionText = event.data;
-}
-
-/** The document while a composition runs: the composed text in place of the selection it began over. */
-export function composedDocument(snapshot: EditSnapshot, composed: string): string {
-  const text = snapshot.beforeText;
-  return text.slice(0, snapshot.beforeStart) + composed + text.slice(snapshot.beforeEnd);
 }
 
 /** The plain text an input event carries (paste, drop), or the empty text. */

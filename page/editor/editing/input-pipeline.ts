@@ -8,6 +8,7 @@ import { editorHooks } from "../hooks";
 import { replaceAllChange, type TextReplacement } from "../model/apply-edit";
 import { activeModel, multiCaretRanges } from "../model/editor-model";
 import { dispatchEdit } from "../model/dispatch";
+import { dispatchSelection } from "../model/selection-dispatch";
 import {
   applyMultiCaretEdit,
   applyMultiCaretEditFromInputLine,
@@ -16,16 +17,13 @@ import {
   isInputLineInputSuppressed,
   showMultiCompositionPreview,
 } from "../tools/multi-caret-dom";
-import { renderWrappedEditLine } from "../view/row-splice";
 import { clamp, computeEditDelta, type TextChange } from "../text";
 import { editorTextArea, inputLineEditor } from "./dom";
 import { applyTypingCleanup, autoIndentAfterLineBreak } from "./indentation";
 import { neighbourLinesWindow } from "./text-rules";
-import { composedDocument, followComposedText, inputEventPlainText, isCompositionInput } from "./input-events";
-import { syncInputLineEditor } from "../view/input-line";
+import { followComposedText, inputEventPlainText, isCompositionInput } from "./input-events";
 import { handlePairingInput } from "./pairing";
 import { getEditorSelection, syncInputLineSelection, writeTabSelection } from "./selection";
-import { isWrapMode } from "./settings-access";
 import { editingState } from "./state";
 import { captureEditSnapshot, redoLastEdit, undoLastEdit } from "./undo";
 import type { EditSnapshot } from "../model/undo-history";
@@ -282,27 +280,21 @@ export function handleEditorBeforeInput(event: InputEvent): void {
   }
 }
 
-/** Input while a composition runs in `#editor`: the tab follows, the line is previewed. */
+/** Input while a composition runs in `#editor`: the tab takes its selection, the view previews the text composed so far. */
 function followEditorComposition(event: InputEvent): void {
   const tab = getActiveTab();
   if (!tab) return;
   const area = readAreaSelection();
-  writeTabSelection(tab, area.start, area.end);
   editingState.pendingEditSnapshot = null;
   followComposedText(event);
+  const composed = editingState.compositionText;
   const multi = editingState.multiCompositionState;
-  if (multi) {
-    showMultiCompositionPreview(multi, editingState.compositionText);
+  if (multi || !editingState.editorCompositionSnapshot) {
+    writeTabSelection(tab, area.start, area.end);
+    if (multi) showMultiCompositionPreview(multi, composed);
     return;
   }
-  const snapshot = editingState.editorCompositionSnapshot;
-  if (!snapshot) return;
-  const value = composedDocument(snapshot, editingState.compositionText);
-  if (isWrapMode()) {
-    renderWrappedEditLine(value);
-    return;
-  }
-  if (value !== snapshot.beforeText) syncInputLineEditor(value, area.start, area.end);
+  dispatchSelection(tab, { primary: area, compositionStep: { kind: "input", composed } });
 }
 
 /** The text of `#editor`'s input as a replacement of `text`: from the event, over what the area held. */

@@ -4,16 +4,6 @@
 import type { SelectionRange } from "../model/apply-edit";
 import type { EditSnapshot } from "../model/undo-history";
 
-/** The line of a composition in `#editor` without wrapping. */
-export interface CompositionLine {
-  lineStart: number;
-  row: number;
-  /** The line's text before the replaced selection. */
-  before: string;
-  /** The line's text after it. */
-  after: string;
-}
-
 /** A composition that began with two or more carets. */
 export interface MultiCompositionState extends EditSnapshot {
   ranges: SelectionRange[];
@@ -42,7 +32,6 @@ export const editingState = {
   editorCompositionSnapshot: null as EditSnapshot | null,
   /** In wrap mode, the document text when a composition in `#editor` began. */
   wrapCompositionBaseText: null as string | null,
-  compositionLine: null as CompositionLine | null,
   multiCompositionState: null as MultiCompositionState | null,
   /** The composed text of the composition running in `#editor`, as its inputs and updates left it. */
   compositionText: "",
@@ -66,7 +55,6 @@ export function resetEditingSnapshots(): void {
   editingState.compositionSnapshot = null;
   editingState.editorCompositionSnapshot = null;
   editingState.wrapCompositionBaseText = null;
-  editingState.compositionLine = null;
   editingState.multiCompositionState = null;
   editingState.compositionText = "";
   // #editor is given the next tab's text.

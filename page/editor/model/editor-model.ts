@@ -22,6 +22,17 @@ export interface CompositionBase {
   end: number;
 }
 
+/**
+ * A composition running over the primary selection: in the input line the
+ * document follows each of its inputs; in `#editor` the document waits for
+ * its end, and the view previews `composed`, what it has composed so far,
+ * in place of the selection it began over.
+ */
+export interface Composition extends CompositionBase {
+  area: "input-line" | "editor";
+  composed: string;
+}
+
 export class EditorModel implements LineLookup {
   text: string;
   lines: LineIndex;
@@ -33,7 +44,8 @@ export class EditorModel implements LineLookup {
   multiCarets: readonly SelectionRange[] = [];
   /** A composition at the multi-caret ranges, until the ranges are written again. */
   multiComposition: MultiComposition | null = null;
-  composition: CompositionBase | null = null;
+  /** A composition over the primary selection, from its start to its end (written by the selection dispatch). */
+  composition: Composition | null = null;
   /** The latest edit applied, for the view to ask which lines changed. */
   lastDelta: EditorDelta | null = null;
   /** Rows whose comment state the latest edit changed (the active tab's scan). */

@@ -47,6 +47,25 @@ describe("dispatchSelection", () => {
     expect(multiCaretRanges()).toEqual(carets(1, 5, 9));
   });
 
+  it("keeps a composition over the primary range from its beginning to its end", () => {
+    const tab = tabWith("a", "one two");
+    const base = { text: "one two", start: 4, end: 7 };
+    const steps: [NonNullable<SelectionUpdate["compositionStep"]>, unknown][] = [
+      [{ kind: "begin", base, area: "editor" }, { ...base, area: "editor", composed: "" }],
+      [{ kind: "update", composed: "k" }, { ...base, area: "editor", composed: "k" }],
+      [{ kind: "input", composed: "か" }, { ...base, area: "editor", composed: "か" }],
+      [{ kind: "end" }, null],
+      // A step after the end has nothing to move on.
+      [{ kind: "update", composed: "x" }, null],
+    ];
+    for (const [step, after] of steps) {
+      dispatchSelection(tab, { compositionStep: step });
+      expect(modelOf(tab).composition).toEqual(after);
+    }
+    // The base is the model's own copy.
+    expect(base).toEqual({ text: "one two", start: 4, end: 7 });
+  });
+
   it("holds one tab's ranges at a time and drops them for any tab", () => {
     const first = tabWith("a", "abc\nabc");
     const second = tabWith("b", "xyz\nxyz");

@@ -1,11 +1,12 @@
 // The selection dispatch: the one writer of a tab's selection, in its record
 // (the primary range, which the session stores) and in its model, of the
-// window's multi-caret ranges and of a composition running at them. The view
-// follows: it subscribes here and draws what an update asks it to.
+// window's multi-caret ranges, of a composition running at them and of one
+// running over the primary range. The view follows: it subscribes here and
+// draws what an update asks it to.
 import { ListenerList } from "../listener-list";
 import type { EditorTab } from "../tab-record";
 import type { SelectionRange } from "./apply-edit";
-import { existingModelOf, holdMultiCarets, modelOf, type MultiComposition } from "./editor-model";
+import { existingModelOf, holdMultiCarets, modelOf, type Composition, type CompositionBase, type EditorModel, type MultiComposition } from "./editor-model";
 
 /**
  * How the view follows a selection update: "gutter" moves the gutter's
@@ -22,13 +23,30 @@ import { existingModelOf, holdMultiCarets, modelOf, type MultiComposition } from
  */
 export type SelectionView = "gutter" | "marks" | "show" | "scroll" | "reveal" | "sync" | "later" | "hide";
 
+/**
+ * A step of a composition over the primary range: "begin" with the state it
+ * begins over; "update" (told by a composition update) and "input" (told by
+ * an input, the text area's selection being `primary` then) with what it has
+ * composed so far; "end" once its result went to the edit dispatch.
+ */
+export type CompositionStep =
+  | { kind: "begin"; base: CompositionBase; area: Composition["area"] }
+  | { kind: "update" | "input"; composed: string }
+  | { kind: "end" };
+
 export interface SelectionUpdate {
   /** The primary range: the text areas' selection. */
   primary?: SelectionRange;
   /** The multi-caret ranges, replaced as a whole; [] leaves multi-caret mode. Ends a composition running at the ranges. */
   multiCarets?: readonly SelectionRange[];
-  /** What a composition at the multi-caret ranges has composed so far; the document is unchanged until it ends. */
-  composition?: MultiComposition;
+  /**
+   * What a composition at the multi-caret ranges has composed so far; the
+   * document is unchanged until it ends. Null: it ended without an edit, and
+   * the rows it was previewed in show the document again.
+   */
+  composition?: MultiComposition | null;
+  /** A composition over the primary range moved on (see `CompositionStep`). */
+  compositionStep?: CompositionStep;
   view?: SelectionView;
   /** The offset "scroll" keeps in view, when it is not the primary range's end. */
   caret?: number;
@@ -44,8 +62,14 @@ export function onSelectionDispatch(listener: SelectionListener): () => void {
   return listeners.add(listener);
 }
 
+function writeComposition(model: EditorModel, step: CompositionStep): void {
+  if (step.kind === "begin") model.composition = { ...step.base, area: step.area, composed: "" };
+  else if (step.kind === "end") model.composition = null;
+  else if (model.composition) model.composition = { ...model.composition, composed: step.composed };
+}
+
 export function dispatchSelection(tab: EditorTab, update: SelectionUpdate): void {
-  const { primary, multiCarets, composition } = update;
+  const { primary, multiCarets, composition, compositionStep } = update;
   if (primary) {
     tab.selectionStart = primary.start;
     tab.selectionEnd = primary.end;
@@ -60,6 +84,13 @@ export function dispatchSelection(tab: EditorTab, update: SelectionUpdate): void
   if (composition) {
     const model = modelOf(tab);
     model.multiComposition = { text: composition.text, ranges: composition.ranges.map((range) => ({ ...range })), composed: composition.composed };
+  } else if (composition === null) {
+    const model = existingModelOf(tab);
+    if (model) model.multiComposition = null;
+  }
+  if (compositionStep) {
+    const model = compositionStep.kind === "begin" ? modelOf(tab) : existingModelOf(tab);
+    if (model) writeComposition(model, compositionStep);
   }
   listeners.tell(tab, update);
 }

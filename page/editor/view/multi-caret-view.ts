@@ -23,7 +23,7 @@ import { hideInputLineEditor, releaseInputLine, showInputLineText, syncInputLine
 import { renderDocument } from "./document-render";
 import { renderLineNumbers, updateLineNumberMarks } from "./line-numbers";
 import { cancelDeferredLineRender, cancelScheduledRender } from "./render-schedule";
-import { renderLines } from "./row-render";
+import { renderLines, renderLinesAtOffsets } from "./row-render";
 import { renderLineCountChange } from "./row-splice";
 import { refreshTransientDecorations } from "./transient";
 import { getRenderedRowCount, viewState } from "./view-state";
@@ -69,6 +69,8 @@ export function followMultiCaretEdit(tab: EditorTab, delta: EditorDelta): void {
  * from the preview text; the document is not changed.
  */
 function drawMultiComposition(tab: EditorTab, composition: MultiComposition): void {
+  // The caret line's pending redraw would draw the text before over the preview.
+  cancelDeferredLineRender();
   const preview = buildMultiCompositionPreview({ beforeText: composition.text, ranges: composition.ranges }, composition.composed);
   const last = preview.ranges[preview.ranges.length - 1];
   if (isWrapMode() || !last) {
@@ -91,11 +93,19 @@ function drawMultiComposition(tab: EditorTab, composition: MultiComposition): vo
 
 /**
  * The multi-caret view's part of a selection update of the active tab: a
- * composition at the carets is drawn; several carets leave the input line,
+ * composition at the carets is drawn, or the rows it was drawn in again
+ * once it ended without an edit; several carets leave the input line,
  * whose line is drawn again in the highlight layer (the text the scan holds).
  */
 export function followMultiCaretSelection(tab: EditorTab, update: SelectionUpdate): void {
   const model = existingModelOf(tab);
+  if (update.composition === null) {
+    // Ended without an edit: the rows at the carets show the document again.
+    renderLinesAtOffsets(tab.text, (model?.multiCarets ?? []).map((range) => range.end));
+    updateLineNumberMarks(tab.text);
+    hideInputLineEditor();
+    return;
+  }
   if (update.composition && model?.multiComposition) {
     drawMultiComposition(tab, model.multiComposition);
     return;

@@ -3,7 +3,8 @@
 // gutter's marks and the drawn selection and caret marks redrawn (see
 // `SelectionView`). Updates without a view request are kept by their
 // caller's own code (a drag, the selection synchronisation). The
-// multi-caret view takes its part of every update of the active tab first.
+// multi-caret view and the composition view take their part of every update
+// of the active tab first.
 import { scrollCaretIntoView } from "./caret-scroll";
 import { tellViewUpdate } from "../hooks";
 import { onSelectionDispatch, type SelectionView } from "../model/selection-dispatch";
@@ -11,6 +12,7 @@ import type { SelectionRange } from "../model/apply-edit";
 import { getActiveTab } from "../state";
 import { multiCaretRanges } from "../model/editor-model";
 import { renderCaretLine } from "./editing-line";
+import { followCompositionStep } from "./composition-view";
 import { followMultiCaretSelection } from "./multi-caret-view";
 import { hideInputLineEditor, isInputLineShowing, syncInputLineEditor } from "./input-line";
 import { revealRange, updateLineNumberMarks } from "./line-numbers";
@@ -67,7 +69,10 @@ export function followSelectionDispatch(): void {
   following = true;
   onSelectionDispatch((tab, update) => {
     const active = getActiveTab();
-    if (tab && tab === active) followMultiCaretSelection(tab, update);
+    if (tab && tab === active) {
+      followMultiCaretSelection(tab, update);
+      if (update.compositionStep) followCompositionStep(tab, update.compositionStep, update.primary);
+    }
     if (!update.view || !active || (tab && tab !== active)) return;
     followSelection(update.view, update.primary ?? { start: active.selectionStart, end: active.selectionEnd }, update.caret);
   });
