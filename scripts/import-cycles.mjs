@@ -268,10 +268,8 @@ const editorPart = (file) => {
 };
 const importsModel = (file) => valueGraph.get(file).some((target) => editorPart(target) === "model");
 // The event layers hand changes and selections to the view through the
-// dispatches and never import it. The parts named here still do and are only
-// counted; an import of view/ from any other of them fails the check.
+// dispatches and never import it.
 const eventLayers = ["editing", "tools"];
-const viewImportsStillToGo = new Set(["editing"]);
 const upward = [];
 const viewImports = new Map(eventLayers.map((part) => [part, []]));
 for (const [file, targets] of valueGraph) {
@@ -288,10 +286,6 @@ console.log(`upward imports from the editor's model: ${upward.length === 0 ? "no
 for (const line of upward) console.log(`  ${line}`);
 const viewImportsRefused = [];
 for (const [part, lines] of viewImports) {
-  if (viewImportsStillToGo.has(part)) {
-    console.log(`imports of view/ from ${part}/ (still to go): ${lines.length}`);
-    continue;
-  }
   console.log(`imports of view/ from ${part}/: ${lines.length === 0 ? "none" : lines.length}`);
   for (const line of lines) console.log(`  ${line}`);
   viewImportsRefused.push(...lines);

@@ -54,9 +54,6 @@ describe("import-cycles --check", () => {
     }],
     ["a test that reaches into another folder", { "b/y.test.ts": 'import { x } from "../a/x";\nconsole.log(x);\n' }],
     ["a test helper that reaches into a folder", { "test-support/mount.ts": 'export { x } from "../a/x";\n' }],
-    ["an editing module that still imports the editor's view (counted)", editorWith({
-      "editor/editing/e.ts": 'import { v } from "../view/v";\nexport const e = v;\n',
-    })],
     ["a tool that imports only the view's types", editorWith({
       "editor/tools/t.ts": 'import type { V } from "../view/v";\nexport const t: V = 2;\n',
     })],
@@ -84,6 +81,7 @@ describe("import-cycles --check", () => {
     ["a module that re-exports another folder", { "b/y.ts": 'export { x } from "../a";\nexport const y = 2;\n' }, "page/b/y.ts re-exports page/a/index.ts"],
     ["folders that import each other", { "a/x.ts": 'import { y } from "../b";\nexport const x = 1;\nexport const w = () => y;\n' }, "a, b import each other"],
     ["a tool that imports the editor's view", editorWith({ "editor/tools/t.ts": 'import { v } from "../view/v";\nexport const t = v;\n' }), "page/editor/tools/t.ts imports page/editor/view/v.ts"],
+    ["an editing module that imports the editor's view", editorWith({ "editor/editing/e.ts": 'import { v } from "../view/v";\nexport const e = v;\n' }), "page/editor/editing/e.ts imports page/editor/view/v.ts"],
   ])("fails on %s", (_, change, reported) => {
     const run = check({ ...base, ...change });
     expect(run.output).toContain(reported);
