@@ -50,7 +50,9 @@ test("a .md file opens rendered; tree, source toggle, task tick and undo", async
     // The text area, or the caret-line editor laid over it, has the focus.
     assert.ok(["editor", "input-line-editor"].includes(await driver.executeScript("return document.activeElement.id")));
     await driver.executeScript("document.querySelector('.markdown-preview-button').click()");
-    await waitFor(driver, "return !document.getElementById('markdown-preview').hidden && document.querySelector('#markdown-document input[type=checkbox]') !== null");
+    await waitFor(driver, "return !document.getElementById('markdown-preview').hidden && !document.getElementById('markdown-document').hasAttribute('aria-busy')");
+    // Back at the far heading; the box above it is placed once the top is shown again.
+    await waitFor(driver, "const doc = document.getElementById('markdown-document'); doc.scrollTop = 0; return doc.querySelector('input[type=checkbox]') !== null");
 
     // A tick edits the source, marks the tab modified, and Ctrl+Z takes it back.
     await driver.findElement(By.css("#markdown-document input[type=checkbox]")).click();

@@ -1,12 +1,14 @@
 // Hostile Markdown in the real window: a document of megabytes, twenty
 // thousand equal headings and a formula nested ten thousand deep each end
 // in their complete, right preview, and the window answers script calls
-// while the preview is built.
+// while the preview is built. A long preview holds only the blocks near the
+// screen: its end, a tree jump, a task tick far down and the position kept
+// over a switch to the source all land where they should.
 import { describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { sharedEditor } from "./harness.mjs";
+import { sharedEditor, waitFor } from "./harness.mjs";
 import { openPreviewScript, previewInputs, previewStateScript } from "./preview-input.mjs";
 
 /** Calls into the page until the preview is shown; answers how many calls were answered while it was being built. */
@@ -39,4 +41,59 @@ describe("hostile Markdown previews", { concurrency: false }, () => {
       assert.equal(await driver().executeScript("return 1"), 1);
     });
   }
+
+  test("a long preview scrolls to its end, jumps to a far heading, ticks a far task and keeps its place over the source", async () => {
+    const input = previewInputs.bigDocument(1e6);
+    const path = join(profile().home, "far.md");
+    writeFileSync(path, input.text);
+    await driver().executeScript(openPreviewScript, path);
+    await waitFor(driver(), `${previewStateScript(input)}`.replace("return { busy, shown };", "return shown;"));
+    assert.ok(await driver().executeScript("return document.querySelectorAll('#markdown-document h2').length") < input.headings / 10);
+
+    // Scrolled to the bottom, the article ends with the document's last block.
+    await waitFor(driver(), `
+      const doc = document.getElementById("markdown-document");
+      doc.scrollTop = doc.scrollHeight;
+      const blocks = [...doc.children].filter((child) => !child.classList.contains("markdown-block-spacer"));
+      return blocks.at(-1)?.textContent === ${JSON.stringify(input.last)} && doc.scrollTop + doc.clientHeight >= doc.scrollHeight - 1;`);
+
+    // A tree row far down puts its heading 18 px below the document's top.
+    const far = `Section ${Math.floor(input.headings * 0.7)}`;
+    await driver().executeScript(
+      "[...document.querySelectorAll('.markdown-outline-link')].find((b) => b.textContent === arguments[0]).click()", far);
+    const headingTop = `
+      const doc = document.getElementById("markdown-document");
+      const heading = [...doc.querySelectorAll("h2")].find((h) => h.textContent === arguments[0]);
+      return heading ? heading.getBoundingClientRect().top - doc.getBoundingClientRect().top : null;`;
+    const offset = await driver().executeScript(headingTop, far);
+    assert.ok(offset !== null && Math.abs(offset - 18) < 2, `heading ${offset} px below the top`);
+
+    // The first open task below it ticks its own line of the source.
+    const task = await driver().executeScript(`
+      const doc = document.getElementById("markdown-document");
+      const heading = [...doc.querySelectorAll("h2")].find((h) => h.textContent === arguments[0]);
+      const box = [...doc.querySelectorAll("input[type=checkbox]:not(:checked):not([disabled])")]
+        .find((candidate) => candidate.getBoundingClientRect().top > heading.getBoundingClientRect().top);
+      // A view kept over the edit would keep this mark: the box looked for below is one rendered anew.
+      box.setAttribute("data-clicked", "");
+      box.click();
+      return { offset: Number(box.getAttribute("data-markdown-task-offset")), label: box.parentElement.textContent.trim() };`, far);
+    // The preview of the edited text has the box at that offset ticked, with the same label: the mark on its own line changed.
+    await waitFor(driver(), `
+      const doc = document.getElementById("markdown-document");
+      const box = doc.querySelector(\`input[data-markdown-task-offset="\${arguments[0]}"]\`);
+      return !doc.hasAttribute("aria-busy") && box !== null && !box.hasAttribute("data-clicked") && box.checked && box.parentElement.textContent.trim() === arguments[1];`, task.offset, task.label);
+    await waitFor(driver(), "return !document.getElementById('markdown-document').hasAttribute('aria-busy')");
+
+    // To the source and back: the same heading at the same place.
+    const before = await driver().executeScript(headingTop, far);
+    await driver().executeScript("document.querySelector('.markdown-preview-button[aria-pressed=true]').click()");
+    await waitFor(driver(), "return document.getElementById('markdown-preview').hidden");
+    await driver().executeScript("document.querySelector('.markdown-preview-button[aria-pressed=false]').click()");
+    await waitFor(driver(), "return !document.getElementById('markdown-preview').hidden && !document.getElementById('markdown-document').hasAttribute('aria-busy')");
+    // The blocks at the kept position are placed on the next frame.
+    await waitFor(driver(), headingTop.replace("return heading ?", "return heading !== undefined; heading ?"), far);
+    const after = await driver().executeScript(headingTop, far);
+    assert.ok(after !== null && Math.abs(after - before) < 2, `heading at ${after} px, was ${before} px`);
+  });
 });

@@ -28,7 +28,9 @@ function bigDocument(bytes = 10 * MB) {
     file: "big.md",
     text,
     headings: sections,
-    shown: `doc.querySelectorAll("h2").length === ${sections} && doc.lastElementChild?.textContent === "The end of the big document."`,
+    // The preview holds only the blocks near the screen: the first one, at the top.
+    shown: `doc.querySelector("h2")?.textContent === "Section 1"`,
+    last: "The end of the big document.",
   };
 }
 
@@ -40,7 +42,8 @@ function manyHeadings(count = 20000) {
     file: "headings.md",
     text,
     headings: count,
-    shown: `doc.querySelectorAll("h2").length === ${count} && doc.lastElementChild?.id === "markdown-heading-${count}"`,
+    shown: `doc.querySelector("h2")?.id === "markdown-heading-1"`,
+    last: "Step",
   };
 }
 
@@ -74,8 +77,8 @@ export const openPreviewScript = `
 
 /**
  * A page script: { busy, shown } for the input: whether the preview is
- * still being built, and whether it is complete and right (document and
- * contents tree).
+ * still being built, and whether it is complete and right (its first
+ * screen and the whole contents tree).
  */
 export function previewStateScript(input) {
   return `

@@ -38,12 +38,32 @@ export function dropImageQuestion(): void {
   markdownState.imageLoadController = null;
 }
 
-function startImageLoad(images: RemoteImages, load: ImageLoader): void {
-  const waiting = new Map([...images].filter(([, placeholders]) => placeholders.length > 0));
+/** The placeholders in the document now: a long one holds only the blocks near the screen. */
+function shownPlaceholders(): Map<string, HTMLElement[]> {
+  const images = new Map<string, HTMLElement[]>();
+  for (const placeholder of el("markdown-document").querySelectorAll<HTMLElement>("span[data-markdown-image]")) {
+    const url = placeholder.getAttribute("data-markdown-image")!;
+    const list = images.get(url);
+    if (list) list.push(placeholder);
+    else images.set(url, [placeholder]);
+  }
+  return images;
+}
+
+function startImageLoad(load: ImageLoader): void {
+  const waiting = shownPlaceholders();
   if (waiting.size === 0) return;
   const controller = new AbortController();
   markdownState.imageLoadController = controller;
   void load(waiting, controller.signal);
+}
+
+/** Images of blocks shown later (scrolled to): loaded when the document's images were allowed. */
+export function loadShownImages(tab: EditorTab, images: RemoteImages, load: ImageLoader): void {
+  if (imageConsentByTab.get(tab)?.approved !== true) return;
+  const controller = markdownState.imageLoadController ?? new AbortController();
+  markdownState.imageLoadController = controller;
+  void load(images, controller.signal);
 }
 
 export function answerImageConsent(approved: boolean): void {
@@ -75,12 +95,12 @@ export function askImageConsent(tab: EditorTab, images: RemoteImages, load: Imag
   const key = imageConsentKey(tab.path, images.keys());
   const known = imageConsentByTab.get(tab);
   if (known?.urls === key) {
-    if (known.approved) startImageLoad(images, load);
+    if (known.approved) startImageLoad(load);
     return;
   }
   markdownState.pendingImageConsent = (approved) => {
     imageConsentByTab.set(tab, { urls: key, approved });
-    if (approved) startImageLoad(images, load);
+    if (approved) startImageLoad(load);
   };
   openImageDialog(images.keys());
 }

@@ -6,7 +6,7 @@ import { documentsState, getTabTitle } from "../documents";
 import { hideSuggestions } from "../tools";
 import { el, part } from "../ui";
 import { getGuideDocument } from "./guide-document";
-import { askImageConsent, dropImageQuestion } from "./image-consent";
+import { askImageConsent, dropImageQuestion, loadShownImages } from "./image-consent";
 import { setOutlineWidth } from "./outline-width";
 import { loadPreviewChunk } from "./preview-chunk";
 import { markdownState, outlineStateByTab } from "./state";
@@ -54,12 +54,14 @@ function savePositions(tab: EditorTab | null): void {
   if (outline) outline.scrollTop = el("markdown-outline").scrollTop;
 }
 
-function showSection(previewing: boolean): void {
+/** The tree shows again once the new render has a heading; the same tab's tree stays meanwhile. */
+function showSection(previewing: boolean, newTab: boolean): void {
   const workspace = part("editor-workspace");
   if (previewing) workspace.setAttribute("data-markdown-preview", "");
   else workspace.removeAttribute("data-markdown-preview");
   part("editor-area").inert = previewing;
   el("markdown-preview").hidden = !previewing;
+  if (!newTab && previewing) return;
   el("markdown-outline").hidden = true;
   el("markdown-outline-resizer").hidden = true;
 }
@@ -117,6 +119,9 @@ async function renderPreview(tab: EditorTab, text: string, autoExpand: boolean |
       onToggleTask: tab.markdownGuide ? undefined : (offset, checked) => toggleTask(tab, text, offset, checked),
       autoExpandOutline: autoExpand,
       onOutlineShown: () => showOutline(true),
+      onImagesPlaced: (images) => {
+        if (isCurrent(tab, text)) loadShownImages(tab, images, chunk.loadMarkdownRemoteImages);
+      },
     });
     markdownState.previewRun = { cancel: run.cancel, tab, autoExpand };
     const result = await run.result;
@@ -163,7 +168,7 @@ export function updateMarkdownPreview(): void {
   savePositions(markdownState.previewedTab);
   markdownState.previewedTab = tab;
   markdownState.previewedText = text;
-  showSection(tab !== null);
+  showSection(tab !== null, newTab);
   // The same tab keeps its document, so the new render only replaces the blocks that changed.
   if (newTab || tab === null) {
     el("markdown-document").replaceChildren();

@@ -59,7 +59,15 @@ function topLevelGroups(tokens: readonly Token[]): Token[][] {
   return groups;
 }
 
-export type BlockRenderer = (text: string) => RenderedBlock[];
+/** A part of a render: the blocks from index `from` on (a later part may restart from an earlier index). */
+export type BlockPart = { blocks: RenderedBlock[]; from: number };
+
+export type BlockRenderer = {
+  /** Every block of the text. */
+  (text: string): RenderedBlock[];
+  /** The same blocks in parts, the first of `firstSize` blocks, each next twice as long up to `maxSize`; the last part ends the text. */
+  parts(text: string, firstSize: number, maxSize: number): Generator<BlockPart, void, void>;
+};
 
 export function createBlockRenderer(md: MarkdownIt): BlockRenderer {
   const cache = new Map<string, string>();
@@ -94,22 +102,30 @@ export function createBlockRenderer(md: MarkdownIt): BlockRenderer {
     return md.renderer.render(tokens, md.options, env);
   };
 
-  return (input: string): RenderedBlock[] => {
+  function* parts(input: string, firstSize: number, maxSize: number): Generator<BlockPart, void, void> {
+    let partSize = firstSize;
     const text = normalize(input);
-    const whole = (): RenderedBlock[] => [{ key: `\u0000${text}`, html: md.render(text), start: 0 }];
-    if (usesFootnotes(text)) return whole();
+    const whole = (): BlockPart => ({ blocks: [{ key: `\u0000${text}`, html: md.render(text), start: 0 }], from: 0 });
+    if (usesFootnotes(text)) {
+      yield whole();
+      return;
+    }
     const env: BlockEnv = {};
     const tokens: Token[] = [];
     md.block.parse(text, md, env, tokens);
     const documentReferences = env.references ?? {};
     const referenceKey = referencesId(JSON.stringify(documentReferences));
     const starts = lineStarts(text);
-    const blocks: RenderedBlock[] = [];
+    let from = 0;
+    let blocks: RenderedBlock[] = [];
     for (const group of topLevelGroups(tokens)) {
       // A link reference definition shows nothing; its target is in the references.
       if (group.length === 1 && group[0]!.type === "reference_definition") continue;
       const map = group[0]?.map;
-      if (!map) return whole();
+      if (!map) {
+        yield whole();
+        return;
+      }
       const start = starts[map[0]] ?? text.length;
       const end = starts[map[1]] ?? text.length;
       const source = text.slice(start, end);
@@ -118,12 +134,31 @@ export function createBlockRenderer(md: MarkdownIt): BlockRenderer {
       let html = cached(key);
       if (html === undefined) {
         const alone = renderAlone(source, shape, documentReferences);
-        if (alone === null) return whole();
+        if (alone === null) {
+          yield whole();
+          return;
+        }
         html = alone;
         remember(key, html);
       }
       blocks.push({ key, html, start });
+      if (blocks.length >= partSize) {
+        yield { blocks, from };
+        from += blocks.length;
+        blocks = [];
+        partSize = Math.min(maxSize, partSize * 2);
+      }
     }
-    return blocks;
+    yield { blocks, from };
+  }
+
+  const render = (text: string): RenderedBlock[] => {
+    const all: RenderedBlock[] = [];
+    for (const part of parts(text, Infinity, Infinity)) {
+      all.length = part.from;
+      for (const block of part.blocks) all.push(block);
+    }
+    return all;
   };
+  return Object.assign(render, { parts });
 }

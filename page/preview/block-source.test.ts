@@ -23,8 +23,8 @@ describe("the source of rendered blocks", () => {
     const first = source.render("one");
     const second = source.render("two");
     expect(await first).toBeNull();
-    reply({ id: requests[0]!.id, blocks: blocksOf("stale") });
-    reply({ id: requests[1]!.id, blocks: blocksOf("two") });
+    reply({ id: requests[0]!.id, blocks: blocksOf("stale"), from: 0, done: true });
+    reply({ id: requests[1]!.id, blocks: blocksOf("two"), from: 0, done: true });
     expect(await second).toEqual(blocksOf("two"));
     expect(requests.map((request) => request.text)).toEqual(["one", "two"]);
   });
@@ -53,5 +53,24 @@ describe("the source of rendered blocks", () => {
   it("without a worker renders on this thread", async () => {
     const source = new BlockSource(blocksOf, null);
     expect(await source.render("one")).toEqual(blocksOf("one"));
+  });
+
+  it("gathers the parts in order, starts again where a part says, and answers once the last has come", async () => {
+    const { worker, requests, reply } = fakeWorker();
+    const source = new BlockSource(blocksOf, () => worker);
+    const seen: Array<[string[], number]> = [];
+    const answer = source.render("abc", (blocks, from) => seen.push([blocks.map((block) => block.key), from]));
+    const id = requests[0]!.id;
+    reply({ id, blocks: blocksOf("a"), from: 0, done: false });
+    reply({ id, blocks: blocksOf("b"), from: 1, done: false });
+    // A render that falls back to the whole text sends it from the first block.
+    reply({ id, blocks: blocksOf("whole"), from: 0, done: false });
+    reply({ id, blocks: [], from: 1, done: true });
+    expect(seen).toEqual([
+      [["a"], 0],
+      [["a", "b"], 1],
+      [["whole"], 0],
+    ]);
+    expect(await answer).toEqual(blocksOf("whole"));
   });
 });

@@ -1,11 +1,12 @@
 // Where the preview's rendered blocks come from: a worker that parses and
-// renders the text off the page's thread, or, where there is no worker (or
-// it failed), the same renderer on this thread. Only the newest text
-// counts: asking for another answers the one before with null.
+// renders the text off the page's thread and sends them in parts, or, where
+// there is no worker (or it failed), the same renderer on this thread. Only
+// the newest text counts: asking for another answers the one before with null.
 import type { RenderedBlock } from "./block-render";
 
 export type BlockRequest = { id: number; text: string };
-export type BlockReply = { id: number; blocks: RenderedBlock[] } | { id: number; error: string };
+/** A part replaces the blocks from `from` on; `done` marks the last. */
+export type BlockReply = { id: number; blocks: RenderedBlock[]; from: number; done: boolean } | { id: number; error: string };
 
 /** The part of a Worker that the source uses. */
 export type BlockWorker = {
@@ -15,7 +16,17 @@ export type BlockWorker = {
   onerror: ((event: Event) => void) | null;
 };
 
-type Waiting = { id: number; text: string; resolve: (blocks: RenderedBlock[] | null) => void; reject: (error: unknown) => void };
+/** Told of each part as it comes: every block so far, and the first index that changed. */
+export type PartListener = (blocks: readonly RenderedBlock[], from: number) => void;
+
+type Waiting = {
+  id: number;
+  text: string;
+  blocks: RenderedBlock[];
+  onPart: PartListener;
+  resolve: (blocks: RenderedBlock[] | null) => void;
+  reject: (error: unknown) => void;
+};
 
 export class BlockSource {
   private worker: BlockWorker | null = null;
@@ -28,26 +39,29 @@ export class BlockSource {
   ) {}
 
   /** The blocks of the text, or null when a newer text was asked for first. */
-  render(text: string): Promise<RenderedBlock[] | null> {
+  render(text: string, onPart: PartListener = () => {}): Promise<RenderedBlock[] | null> {
     this.waiting?.resolve(null);
     this.waiting = null;
     const id = ++this.lastId;
     return new Promise((resolve, reject) => {
+      const waiting: Waiting = { id, text, blocks: [], onPart, resolve, reject };
       const worker = this.workerToUse();
       if (!worker) {
-        this.renderNow(text, resolve, reject);
+        this.renderNow(waiting);
         return;
       }
-      this.waiting = { id, text, resolve, reject };
+      this.waiting = waiting;
       worker.postMessage({ id, text });
     });
   }
 
-  private renderNow(text: string, resolve: Waiting["resolve"], reject: Waiting["reject"]): void {
+  private renderNow(waiting: Waiting): void {
     try {
-      resolve(this.renderHere(text));
+      const blocks = this.renderHere(waiting.text);
+      waiting.onPart(blocks, 0);
+      waiting.resolve(blocks);
     } catch (error) {
-      reject(error);
+      waiting.reject(error);
     }
   }
 
@@ -69,9 +83,20 @@ export class BlockSource {
   private receive(reply: BlockReply): void {
     const waiting = this.waiting;
     if (!waiting || reply.id !== waiting.id) return;
+    if ("error" in reply) {
+      this.waiting = null;
+      waiting.reject(new Error(reply.error));
+      return;
+    }
+    const { blocks } = waiting;
+    const from = Math.min(reply.from, blocks.length);
+    const truncated = from < blocks.length;
+    blocks.length = from;
+    for (const block of reply.blocks) blocks.push(block);
+    if (reply.blocks.length > 0 || truncated) waiting.onPart(blocks, from);
+    if (!reply.done) return;
     this.waiting = null;
-    if ("error" in reply) waiting.reject(new Error(reply.error));
-    else waiting.resolve(reply.blocks);
+    waiting.resolve(blocks);
   }
 
   /** A worker that could not load or broke: the waiting text and every later one render here. */
@@ -82,6 +107,6 @@ export class BlockSource {
     this.worker = null;
     const waiting = this.waiting;
     this.waiting = null;
-    if (waiting) this.renderNow(waiting.text, waiting.resolve, waiting.reject);
+    if (waiting) this.renderNow(waiting);
   }
 }

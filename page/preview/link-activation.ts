@@ -1,17 +1,16 @@
 // What a click, a middle click or Enter on a preview link does: web links go
 // to the native side, fragments scroll the preview to their target.
-import { scrollToTarget } from "./outline";
+import type { Reveal } from "./outline";
 
 /** What links act on; read at each activation, so a kept link follows later renders. */
 export type LinkTargets = {
-  documentElement: HTMLElement;
-  slugs: ReadonlyMap<string, Element>;
-  ids: ReadonlyMap<string, Element>;
+  slugs: { get(slug: string): Reveal | undefined };
+  ids: { get(id: string): Reveal | undefined };
   openWebLink: (url: string) => Promise<unknown>;
 };
 
-/** The element a fragment link points at, or null (a broken escape or no such target). */
-function findFragmentTarget(link: Element, targets: LinkTargets): Element | null {
+/** What shows the target a fragment link points at, or null (a broken escape or no such target). */
+function findFragmentTarget(link: Element, targets: LinkTargets): Reveal | null {
   let fragment: string;
   try {
     fragment = decodeURIComponent(link.getAttribute("data-markdown-fragment") ?? "");
@@ -29,8 +28,7 @@ function activate(link: HTMLElement, targets: LinkTargets): void {
     targets.openWebLink(url).catch((error: unknown) => console.error("Failed to open Markdown link.", error));
     return;
   }
-  const target = findFragmentTarget(link, targets);
-  if (target) scrollToTarget(targets.documentElement, target);
+  findFragmentTarget(link, targets)?.();
 }
 
 export function attachLinkActivation(link: HTMLElement, targets: LinkTargets): void {

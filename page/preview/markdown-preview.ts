@@ -37,7 +37,9 @@ function buildTarget(target: PreviewTarget): PreviewBuildTarget {
 
 /** Renders the text into the target's document element and its contents tree into its outline container, at once. */
 export function renderMarkdownPreview(text: string, target: PreviewTarget): MarkdownPreviewResult {
-  return new PreviewBuild(renderBlocks(text), buildTarget(target)).finish();
+  const build = new PreviewBuild(buildTarget(target));
+  build.addBlocks(renderBlocks(text), 0);
+  return build.finish();
 }
 
 export type PreviewRun = {
@@ -55,33 +57,50 @@ export type PreviewRunOptions = {
 };
 
 /**
- * As `renderMarkdownPreview`, but the text is parsed off the page's thread
- * and its blocks (and the tree's rows) are put in place in short slices, so
- * the page answers throughout.
+ * As `renderMarkdownPreview`, but the text is parsed off the page's thread,
+ * its blocks come in parts, and the tree's rows are put in place in short
+ * slices, so the page answers throughout and the first screen shows early.
  */
 export function startMarkdownPreview(text: string, target: PreviewTarget, { slice = SLICE_MS }: PreviewRunOptions = {}): PreviewRun {
   let cancelled = false;
-  let build: PreviewBuild | null = null;
+  const build = new PreviewBuild(buildTarget(target));
+  let wake: (() => void) | null = null;
+  const rouse = (): void => {
+    wake?.();
+    wake = null;
+  };
+  let rendered = false;
+  const rendering = blockSource
+    .render(text, (blocks, from) => {
+      if (cancelled) return;
+      build.addBlocks(blocks, from);
+      rouse();
+    })
+    .then((blocks) => {
+      rendered = blocks !== null;
+      if (blocks === null) cancelled = true;
+      rouse();
+    });
   const run = async (): Promise<MarkdownPreviewResult | null> => {
-    const blocks = await blockSource.render(text);
-    if (cancelled || blocks === null) return null;
-    build = new PreviewBuild(blocks, buildTarget(target));
     for (;;) {
       const end = performance.now() + slice;
-      do {
-        if (!build.step()) return build.finish();
-      } while (performance.now() < end);
-      build.endSlice();
-      await nextTask();
+      let more = true;
+      do more = build.step();
+      while (more && performance.now() < end);
+      if (cancelled) return null;
+      if (!more && rendered) return build.finish();
+      if (more) await nextTask();
+      else await new Promise<void>((resolve) => (wake = resolve));
       if (cancelled) return null;
     }
   };
   return {
-    result: run(),
+    result: Promise.all([run(), rendering]).then(([result]) => result),
     cancel() {
       if (cancelled) return;
       cancelled = true;
-      build?.abandon();
+      build.abandon();
+      rouse();
     },
   };
 }

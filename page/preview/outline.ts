@@ -4,11 +4,17 @@ import { SlugTable } from "./slugs";
 
 export type OutlineIcons = { chevron: () => Element; document: () => Element };
 
+/** Scrolls the preview to a heading or another target, wherever its block is. */
+export type Reveal = () => void;
+
+/** The id of the document's heading number `number` (counted from 1, empty headings too). */
+export const headingId = (number: number): string => `markdown-heading-${number}`;
+
 export type OutlineResult = {
   /** The tree's top-level list (empty when the document has no non-empty heading). */
   tree: HTMLUListElement;
-  /** Slug → heading, for in-document links. */
-  slugs: Map<string, HTMLElement>;
+  /** Slug → what shows the heading, for in-document links. */
+  slugs: Map<string, Reveal>;
   hasOutline: boolean;
 };
 
@@ -69,9 +75,9 @@ function createFoldButton(parent: OpenHeading, list: HTMLUListElement, folds: Se
  * are laid out as they come rather than all at once at the end.
  */
 export class OutlineBuilder {
-  private readonly root = document.createElement("ul");
-  private readonly headings = document.createElement("ul");
-  private readonly slugTable = new SlugTable<HTMLElement>();
+  private root = document.createElement("ul");
+  private headings = document.createElement("ul");
+  private readonly slugTable = new SlugTable<Reveal>();
   private readonly stack: OpenHeading[] = [];
   private number = 0;
   /** Top-level rows not yet in the tree, and how many are. */
@@ -91,22 +97,31 @@ export class OutlineBuilder {
     this.headings.id = "markdown-document-headings";
   }
 
-  /** Slug → heading, for in-document links: filled as headings are added. */
-  get slugs(): Map<string, HTMLElement> {
+  /** Slug → what shows the heading, for in-document links: filled as headings are added. */
+  get slugs(): Map<string, Reveal> {
     return this.slugTable.slugs;
   }
 
-  /** The next heading element of the document. */
-  add(heading: HTMLElement): void {
-    const { root, stack, folds, icons, documentElement } = this;
+  /** Starts again from the document's first heading. */
+  clear(): void {
+    this.root = document.createElement("ul");
+    this.headings = document.createElement("ul");
+    this.headings.id = "markdown-document-headings";
+    this.slugTable.clear();
+    this.stack.length = 0;
+    this.number = 0;
+    this.waiting.length = 0;
+    this.shownRows = 0;
+  }
+
+  /** The document's next heading: its level, its text (an empty one gets no row) and what shows it. */
+  add(level: number, text: string, reveal: Reveal): void {
+    const { root, stack, folds, icons } = this;
     this.number += 1;
     const number = this.number;
-    const text = headingText(heading);
     if (text === "") return;
-    const id = `markdown-heading-${number}`;
-    heading.id = id;
-    this.slugTable.claim(text, heading);
-    const level = Number(heading.tagName.slice(1));
+    const id = headingId(number);
+    this.slugTable.claim(text, reveal);
     while (stack.length > 0 && stack[stack.length - 1]!.level >= level) stack.pop();
     const { item, row, button: link } = createRow("markdown-outline-row", "markdown-outline-link");
     link.textContent = text;
@@ -115,7 +130,7 @@ export class OutlineBuilder {
     link.addEventListener("click", () => {
       for (const current of root.querySelectorAll("[aria-current]")) current.removeAttribute("aria-current");
       link.setAttribute("aria-current", "location");
-      scrollToTarget(documentElement, heading);
+      reveal();
     });
     const parent = stack[stack.length - 1];
     if (parent) {

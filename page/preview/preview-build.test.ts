@@ -2,7 +2,14 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 
 vi.mock("../shell/bridge", () => ({ invoke: vi.fn(() => Promise.resolve(null)) }));
 
+import hljs from "highlight.js/lib/common";
+import { createBlockRenderer } from "./block-render";
+import { createMarkdownRenderer } from "./markdown-renderer";
 import { renderMarkdownPreview, startMarkdownPreview } from "./markdown-preview";
+import { PreviewBuild } from "./preview-build";
+
+const renderBlocks = createBlockRenderer(createMarkdownRenderer(hljs));
+const icons = { chevron: () => document.createElement("i"), document: () => document.createElement("i") };
 
 const TEXT = [
   "# Guide",
@@ -62,19 +69,18 @@ describe("a preview built in slices", () => {
     expect([...sliced.result!.images.keys()]).toEqual([...expected.images.keys()]);
   });
 
-  it("shows each block and the tree from its first heading on before the last is placed, and a run that is cancelled answers null", async () => {
+  it("shows the blocks as they come and the tree from its first heading on, and a run that is cancelled answers null", async () => {
     const target = place();
     const shown = vi.fn();
     const run = startMarkdownPreview(TEXT, { ...target, onOutlineShown: shown }, { slice: 0 });
-    // One task later the run has placed its first block, the title.
+    // One task later the blocks are in the article and the tree has its first rows, not yet all.
     await new Promise((resolve) => setTimeout(resolve, 0));
-    expect([...target.documentElement.children].map((child) => child.tagName)).toEqual(["H1"]);
+    expect(target.documentElement.querySelector("h1")?.textContent).toBe("Guide");
     expect(target.outlineContainer.querySelector(".markdown-outline-document-label")?.textContent).toBe("notes.md");
     expect(shown).toHaveBeenCalledTimes(1);
-    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(target.outlineContainer.querySelectorAll(".markdown-outline-link").length).toBeLessThan(6);
     run.cancel();
     expect(await run.result).toBeNull();
-    expect(target.documentElement.childElementCount).toBe(2);
   });
 
   it("a newer text replaces an unfinished run, keeps the blocks it placed, and ends as a fresh render", async () => {
@@ -99,21 +105,28 @@ describe("a preview built in slices", () => {
   });
 
 
-  it("an old task box waits disabled until its block is placed again, then ticks at its offset in the new text", async () => {
+  it("an old task box waits disabled until the new render reaches its block, then ticks at its offset in the new text", () => {
     const target = place();
     const onToggle = vi.fn();
-    await startMarkdownPreview(TEXT, { ...target, onToggleTask: onToggle }).result;
+    const full = { ...target, onToggleTask: onToggle, icons, openWebLink: () => Promise.resolve() };
+    const first = new PreviewBuild(full);
+    first.addBlocks(renderBlocks(TEXT), 0);
+    first.finish();
     const box = target.documentElement.querySelector<HTMLInputElement>("input[type=checkbox]")!;
     const edited = `Added first.\n\n${TEXT}`;
-    const run = startMarkdownPreview(edited, { ...target, onToggleTask: onToggle }, { slice: 0 });
-    // One task later the run has placed its first block, not yet the list.
-    await new Promise((resolve) => setTimeout(resolve, 0));
-    expect(target.documentElement.firstElementChild?.textContent).toBe("Added first.");
-    expect(box.disabled).toBe(true);
-    await vi.waitFor(() => expect(box.disabled).toBe(false));
+    const blocks = renderBlocks(edited);
+    const second = new PreviewBuild(full);
+    // The new render's first part: two blocks, the new paragraph and the title.
+    second.addBlocks(blocks.slice(0, 2), 0);
+    (second as unknown as { state: { window: { update(): void } } }).state.window.update();
+    expect(target.documentElement.querySelector("p")?.textContent).toBe("Added first.");
     expect(box.isConnected).toBe(true);
+    expect(box.disabled).toBe(true);
+    second.addBlocks(blocks, 2);
+    second.finish();
+    expect(box.isConnected).toBe(true);
+    expect(box.disabled).toBe(false);
     box.click();
     expect(onToggle).toHaveBeenCalledWith(edited.indexOf("- [ ] one") + 3, true);
-    await run.result;
   });
 });

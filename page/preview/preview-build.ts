@@ -1,14 +1,19 @@
-// Puts rendered blocks into the preview article and builds the contents tree
-// beside it, one block per step, so that a long document can be shown over
-// several tasks; the last step wires what needs the whole document.
-import { attachLinkActivation, type LinkTargets } from "./link-activation";
-import { BlockPatch, type BlockView } from "./block-dom";
+// Builds a preview from rendered blocks as they come: the article's list of
+// blocks (placed near the screen by its window), and the contents tree
+// beside it, one block per step, so that a long document is shown over
+// several tasks. Headings, task boxes and remote images of the whole
+// document are found in the blocks' HTML, not in the article.
+import { ArticleWindow, type ListedBlock } from "./article-window";
+import { TASK_OFFSET, type BlockView } from "./block-dom";
 import type { RenderedBlock } from "./block-render";
+import { estimateBlockHeight } from "./block-window";
+import { attachLinkActivation, type LinkTargets } from "./link-activation";
 import { applyLinkTarget } from "./link-rules";
-import { OutlineBuilder, type OutlineIcons } from "./outline";
+import { headingId, headingText, OutlineBuilder, scrollToTarget, type OutlineIcons, type Reveal } from "./outline";
 
 export type MarkdownPreviewResult = {
   hasOutline: boolean;
+  /** Every remote image address of the document, with its placeholders placed now. */
   images: Map<string, HTMLElement[]>;
 };
 
@@ -17,34 +22,10 @@ type TaskToggle = (offset: number, checked: boolean) => void;
 /** What the elements of an article act on; kept elements read the newest. */
 type ArticleHandlers = { onToggle: TaskToggle | undefined; targets: LinkTargets };
 
-const handlersByArticle = new WeakMap<HTMLElement, ArticleHandlers>();
+/** Per article: its window, the list it shows and what its elements act on. */
+type ArticleState = { window: ArticleWindow; list: readonly ListedBlock[]; handlers: ArticleHandlers };
 
-function handlersOf(documentElement: HTMLElement, openWebLink: (url: string) => Promise<unknown>): ArticleHandlers {
-  let handlers = handlersByArticle.get(documentElement);
-  if (!handlers) {
-    handlers = { onToggle: undefined, targets: { documentElement, slugs: new Map(), ids: new Map(), openWebLink } };
-    handlersByArticle.set(documentElement, handlers);
-  }
-  return handlers;
-}
-
-/** Every remote image address of the document: waiting placeholders, and images already shown. */
-function collectImages(views: readonly BlockView[]): Map<string, HTMLElement[]> {
-  const images = new Map<string, HTMLElement[]>();
-  for (const view of views) {
-    for (const element of view.images) {
-      const url = element.getAttribute("data-markdown-image")!;
-      let list = images.get(url);
-      if (!list) {
-        list = [];
-        images.set(url, list);
-      }
-      // A placeholder that was replaced by its image is no longer in the document.
-      if (element.isConnected && element.tagName === "SPAN") list.push(element as HTMLElement);
-    }
-  }
-  return images;
-}
+const articles = new WeakMap<HTMLElement, ArticleState>();
 
 /** Where a preview is drawn and whom it tells: what the preview's caller gives. */
 export type PreviewTarget = {
@@ -62,6 +43,8 @@ export type PreviewTarget = {
   autoExpandOutline?: boolean;
   /** Called when the contents tree gets its first heading and shows. */
   onOutlineShown?: () => void;
+  /** Called with the remote-image placeholders of blocks placed after the build finished (scrolled to). */
+  onImagesPlaced?: (images: Map<string, HTMLElement[]>) => void;
 };
 
 /** The caller's target with the chunk's outline icons and its opener of web links. */
@@ -70,74 +53,209 @@ export type PreviewBuildTarget = PreviewTarget & {
   openWebLink: (url: string) => Promise<unknown>;
 };
 
+const HEADING_TAG = /<h[1-6][\s>]/g;
+const TASK_BOX = /<input [^>]*class="task-list-item-checkbox"/g;
+const IMAGE = /data-markdown-image="([^"]*)"/g;
+const ENTITY = /&(amp|lt|gt|quot|#39);/g;
+const ENTITIES: Record<string, string> = { amp: "&", lt: "<", gt: ">", quot: '"', "#39": "'" };
+
+/** A block's source: its key ends with it. */
+const sourceOf = (block: RenderedBlock): string => block.key.slice(block.key.lastIndexOf("\u0001") + 1);
+
+const countOf = (html: string, pattern: RegExp): number => html.match(pattern)?.length ?? 0;
+
+/** Row metrics for the estimates: the article's text column at its default size. */
+const ROW_HEIGHT = 24;
+const BLOCK_GAP = 16;
+const CHAR_WIDTH = 7.5;
+const COLUMN_WIDTH = 760;
+
+function stateOf(documentElement: HTMLElement, openWebLink: (url: string) => Promise<unknown>): ArticleState {
+  let state = articles.get(documentElement);
+  if (!state) {
+    const handlers: ArticleHandlers = { onToggle: undefined, targets: { slugs: new Map(), ids: new Map(), openWebLink } };
+    state = { window: new ArticleWindow(documentElement, { created: () => {}, placed: () => {} }), list: [], handlers };
+    articles.set(documentElement, state);
+  }
+  return state;
+}
+
+function imagesOf(views: Iterable<BlockView>): Map<string, HTMLElement[]> {
+  const images = new Map<string, HTMLElement[]>();
+  for (const view of views) {
+    for (const element of view.images) {
+      // A placeholder that was replaced by its image is no longer in the document.
+      if (!element.isConnected || element.tagName !== "SPAN") continue;
+      const url = element.getAttribute("data-markdown-image")!;
+      const list = images.get(url);
+      if (list) list.push(element as HTMLElement);
+      else images.set(url, [element as HTMLElement]);
+    }
+  }
+  return images;
+}
+
 export class PreviewBuild {
-  private readonly patch: BlockPatch;
+  private readonly state: ArticleState;
   private readonly outline: OutlineBuilder;
   private readonly handlers: ArticleHandlers;
-  private readonly ids = new Map<string, Element>();
+  private readonly headingIds = new Map<string, Reveal>();
+  private readonly elementIds = new Map<string, Reveal>();
+  /** The new text's blocks received so far, and the old list's blocks after them (stale). */
+  private readonly blocks: ListedBlock[] = [];
+  private readonly oldTail: ListedBlock[];
+  /** How many blocks have their headings in the tree. */
+  private indexed = 0;
+  /** How many of the new text's blocks the list shows. */
+  private shownNew = 0;  private readonly charsPerRow: number;
+  private finished = false;
+  private ended = false;
 
-  constructor(
-    blocks: readonly RenderedBlock[],
-    private readonly target: PreviewBuildTarget,
-  ) {
+  constructor(private readonly target: PreviewBuildTarget) {
     const { documentElement, outlineContainer, folds, title, autoExpandOutline, icons } = target;
     if (autoExpandOutline !== undefined) folds.clear();
-    this.patch = new BlockPatch(documentElement, blocks);
+    this.state = stateOf(documentElement, target.openWebLink);
+    // Until the new render reaches them, the old blocks stay, with their task boxes disabled.
+    this.oldTail = this.state.window.attached ? this.state.list.map((block) => ({ ...block, stale: true })) : [];
     this.outline = new OutlineBuilder(outlineContainer, documentElement, title, folds, autoExpandOutline, icons, target.onOutlineShown);
-    this.handlers = handlersOf(documentElement, target.openWebLink);
+    this.handlers = this.state.handlers;
     this.handlers.onToggle = target.onToggleTask;
-    // Links find the headings and elements placed so far.
-    this.handlers.targets.slugs = this.outline.slugs;
-    this.handlers.targets.ids = this.ids;
+    // Links read the article's targets at each activation, so a view kept from an earlier build follows this one.
+    const { headingIds, elementIds } = this;
+    Object.assign(this.handlers.targets, {
+      slugs: this.outline.slugs,
+      ids: { get: (id: string) => headingIds.get(id) ?? elementIds.get(id) },
+      openWebLink: target.openWebLink,
+    });
+    const width = Math.min(COLUMN_WIDTH, documentElement.clientWidth || COLUMN_WIDTH);
+    this.charsPerRow = Math.max(20, Math.floor(width / CHAR_WIDTH));
+    this.state.window.setHooks({ created: (view) => this.wire(view), placed: (view, block) => this.placed(view, block) });
   }
 
-  /** Places the next block; answers false when every block is placed. */
+  /** The blocks of the new text so far: every one from `from` on is new. */
+  addBlocks(blocks: readonly RenderedBlock[], from: number): void {
+    const list = this.blocks;
+    list.length = Math.min(from, list.length);
+    if (this.indexed > list.length) this.restartOutline();
+    for (let index = list.length; index < blocks.length; index += 1) {
+      const block = blocks[index]!;
+      const before = list[index - 1];
+      list.push({
+        ...block,
+        estimate: estimateBlockHeight(sourceOf(block), this.charsPerRow, ROW_HEIGHT, BLOCK_GAP),
+        headingBase: before ? before.headingBase + countOf(before.html, HEADING_TAG) : 0,
+        taskBase: before ? before.taskBase + countOf(before.html, TASK_BOX) : 0,
+        stale: false,
+      });
+    }
+    this.showList(Math.min(from, this.shownNew));
+  }
+
+  private showList(from: number): void {
+    const list = this.finished ? this.blocks : [...this.blocks, ...this.oldTail.slice(this.blocks.length)];
+    this.shownNew = this.blocks.length;
+    this.state.list = list;
+    this.state.window.setList(list, from);
+    if (this.state.window.placedBlocks.length === 0) this.state.window.update();
+  }
+
+  /** A render that started again from an earlier block: the tree is built again. */
+  private restartOutline(): void {
+    this.indexed = 0;
+    this.headingIds.clear();
+    this.outline.clear();
+  }
+
+  /** Puts the next received block's headings in the tree; answers false when every received block has been. */
   step(): boolean {
-    if (this.patch.done) return false;
-    const { view, created } = this.patch.next();
-    const { handlers } = this;
-    if (created) {
-      for (const [box, offset] of view.tasks) {
-        if (offset === null) continue;
-        box.addEventListener("change", () => {
-          handlers.onToggle?.(Number(box.getAttribute("data-markdown-task-offset")), box.checked);
-        });
-      }
-      // The footnote plugin's references and back-references link by "#".
-      const links = new Set(view.links);
-      for (const link of view.hashLinks) {
-        const target = link.getAttribute("href")!;
-        link.removeAttribute("href");
-        applyLinkTarget((name, value) => link.setAttribute(name, value), target);
-        if (link.getAttribute("role") === "link") links.add(link);
-      }
-      for (const link of links) attachLinkActivation(link, handlers.targets);
-    }
-    const disabled = this.target.onToggleTask === undefined;
-    for (const [box, offset] of view.tasks) if (offset !== null && box.disabled !== disabled) box.disabled = disabled;
-    for (const element of view.idElements) this.ids.set(element.id, element);
-    for (const heading of view.headings) {
-      this.outline.add(heading);
-      if (heading.id) this.ids.set(heading.id, heading);
-    }
+    const block = this.blocks[this.indexed];
+    if (!block) return false;
+    const index = this.indexed;
+    this.indexed += 1;
+    if (countOf(block.html, HEADING_TAG) === 0) return true;
+    const parse = document.createElement("template");
+    parse.innerHTML = block.html;
+    const headings = parse.content.querySelectorAll<HTMLElement>("h1, h2, h3, h4, h5, h6");
+    headings.forEach((heading, ordinal) => {
+      const reveal = (): void => this.state.window.reveal(index, (view) => view.headings[ordinal] ?? null);
+      const number = block.headingBase + ordinal + 1;
+      this.headingIds.set(headingId(number), reveal);
+      this.outline.add(Number(heading.tagName.slice(1)), headingText(heading), reveal);
+    });
     return true;
   }
 
-  /** Ends a slice of steps: what they placed shows, now or with a later slice. */
-  endSlice(): void {
-    this.patch.endSlice();
+  /** The new text's blocks have all come: the old ones left over go. */
+  endOfBlocks(): void {
+    this.finished = true;
+    this.showList(this.blocks.length);
   }
 
-  /** Once every block is placed: the contents tree, the link targets and the images. */
+  /** Once every block has come and been stepped: the contents tree and the images. */
   finish(): MarkdownPreviewResult {
     while (this.step());
-    this.patch.finish();
+    if (!this.finished) this.endOfBlocks();
+    this.ended = true;
+    this.state.window.update();
     const outline = this.outline.finish();
-    return { hasOutline: outline.hasOutline, images: collectImages(this.patch.views) };
+    const placed = this.state.window.placedBlocks.map((entry) => entry.view);
+    const images = imagesOf(placed);
+    for (const block of this.blocks) {
+      for (const match of block.html.matchAll(IMAGE)) {
+        const url = match[1]!.replace(ENTITY, (_, name: string) => ENTITIES[name]!);
+        if (!images.has(url)) images.set(url, []);
+      }
+    }
+    return { hasOutline: outline.hasOutline, images };
   }
 
   /** Stops here; the next build of the article keeps what is in place. */
   abandon(): void {
-    this.patch.abandon();
+    this.ended = true;
+  }
+
+  /** A view made now: its task boxes edit the source, its links act. */
+  private wire(view: BlockView): void {
+    const { handlers } = this;
+    for (const [box, offset] of view.tasks) {
+      if (offset === null) continue;
+      box.addEventListener("change", () => {
+        handlers.onToggle?.(Number(box.getAttribute(TASK_OFFSET)), box.checked);
+      });
+    }
+    // The footnote plugin's references and back-references link by "#".
+    const links = new Set(view.links);
+    for (const link of view.hashLinks) {
+      const target = link.getAttribute("href")!;
+      link.removeAttribute("href");
+      applyLinkTarget((name, value) => link.setAttribute(name, value), target);
+      if (link.getAttribute("role") === "link") links.add(link);
+    }
+    for (const link of links) attachLinkActivation(link, handlers.targets);
+  }
+
+  /** A view put in the article: its boxes' offsets in the text and ids, its headings' ids. */
+  private placed(view: BlockView, block: ListedBlock): void {
+    const disabled = block.stale || this.target.onToggleTask === undefined;
+    view.tasks.forEach(([box, offset, label], ordinal) => {
+      const value = offset === null ? null : String(block.start + offset);
+      if (value !== null && box.getAttribute(TASK_OFFSET) !== value) box.setAttribute(TASK_OFFSET, value);
+      // Each block numbers its boxes from 0; in the document they count on.
+      const id = `task-item-${block.taskBase + ordinal}`;
+      if (box.id !== id) {
+        box.id = id;
+        label?.setAttribute("for", id);
+      }
+      if (offset !== null && box.disabled !== disabled) box.disabled = disabled;
+    });
+    view.headings.forEach((heading, ordinal) => {
+      if (headingText(heading) !== "") heading.id = headingId(block.headingBase + ordinal + 1);
+    });
+    const { documentElement } = this.target;
+    for (const element of view.idElements) this.elementIds.set(element.id, () => scrollToTarget(documentElement, element));
+    if (this.ended && view.images.length > 0) {
+      const images = imagesOf([view]);
+      if (images.size > 0) this.target.onImagesPlaced?.(images);
+    }
   }
 }

@@ -1,30 +1,49 @@
 // The preview's worker: parses and renders Markdown texts into blocks off
-// the page's thread. Texts that arrive while one renders wait, and only the
-// newest of them is rendered next.
+// the page's thread, and sends them in parts, the first one small so that
+// the first screen shows early. Between parts it reads its messages: a newer
+// text stops the one being rendered, and only the newest waiting is next.
 import hljs from "highlight.js/lib/common";
 import { createBlockRenderer } from "./block-render";
 import type { BlockReply, BlockRequest } from "./block-source";
 import { createMarkdownRenderer } from "./markdown-renderer";
 
+const FIRST_PART = 48;
+const LARGEST_PART = 3000;
+
 const renderBlocks = createBlockRenderer(createMarkdownRenderer(hljs));
 const scope = self as unknown as { onmessage: (event: MessageEvent<BlockRequest>) => void; postMessage: (reply: BlockReply) => void };
 
 let newest: BlockRequest | null = null;
+let running = false;
 
-function renderNewest(): void {
-  const request = newest;
-  newest = null;
-  if (!request) return;
-  try {
-    scope.postMessage({ id: request.id, blocks: renderBlocks(request.text) });
-  } catch (error) {
-    scope.postMessage({ id: request.id, error: error instanceof Error ? `${error.name}: ${error.message}` : String(error) });
+const nextTask = (): Promise<void> => new Promise((resolve) => setTimeout(resolve, 0));
+
+async function renderNewest(): Promise<void> {
+  running = true;
+  while (newest) {
+    const request = newest;
+    newest = null;
+    try {
+      let end = 0;
+      let stopped = false;
+      for (const { blocks, from } of renderBlocks.parts(request.text, FIRST_PART, LARGEST_PART)) {
+        scope.postMessage({ id: request.id, blocks, from, done: false });
+        end = from + blocks.length;
+        await nextTask();
+        if (newest) {
+          stopped = true;
+          break;
+        }
+      }
+      if (!stopped) scope.postMessage({ id: request.id, blocks: [], from: end, done: true });
+    } catch (error) {
+      scope.postMessage({ id: request.id, error: error instanceof Error ? `${error.name}: ${error.message}` : String(error) });
+    }
   }
+  running = false;
 }
 
 scope.onmessage = (event) => {
-  const waiting = newest !== null;
   newest = event.data;
-  // Messages queued behind a long render are all read before the next one starts.
-  if (!waiting) setTimeout(renderNewest, 0);
+  if (!running) void renderNewest();
 };

@@ -19,6 +19,11 @@ export class SlugTable<T> {
   /** Per base, the suffix below which every numbered slug is taken. */
   private readonly nextSuffix = new Map<string, number>();
 
+  clear(): void {
+    this.slugs.clear();
+    this.nextSuffix.clear();
+  }
+
   /** Gives the target the first free slug of the text, and answers it. */
   claim(text: string, target: T): string {
     const base = slugBase(text);
