@@ -19,7 +19,7 @@ export type OutlineResult = {
 };
 
 /** The heading's text without KaTeX's hidden MathML copy, trimmed. */
-function headingText(heading: Element): string {
+export function headingText(heading: Element): string {
   if (heading.querySelector(".katex-mathml") === null) return (heading.textContent ?? "").trim();
   const copy = heading.cloneNode(true) as Element;
   for (const hidden of copy.querySelectorAll(".katex-mathml")) hidden.remove();
