@@ -87,9 +87,11 @@ describe("hostile Markdown previews", { concurrency: false }, () => {
 
     // To the source and back: the same heading at the same place.
     const before = await driver().executeScript(headingTop, far);
-    await driver().executeScript("document.querySelector('.markdown-preview-button[aria-pressed=true]').click()");
+    // The toggle of the active tab: the other previews' tabs are open too.
+    const toggle = "document.querySelector('.markdown-tab-shell:has(.tab[aria-selected=true]) .markdown-preview-button').click()";
+    await driver().executeScript(toggle);
     await waitFor(driver(), "return document.getElementById('markdown-preview').hidden");
-    await driver().executeScript("document.querySelector('.markdown-preview-button[aria-pressed=false]').click()");
+    await driver().executeScript(toggle);
     await waitFor(driver(), "return !document.getElementById('markdown-preview').hidden && !document.getElementById('markdown-document').hasAttribute('aria-busy')");
     // The blocks at the kept position are placed on the next frame.
     await waitFor(driver(), headingTop.replace("return heading ?", "return heading !== undefined; heading ?"), far);
