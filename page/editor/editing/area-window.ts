@@ -70,6 +70,30 @@ interface ClampedSelection {
 /** A document selection that `#editor` shows clamped. */
 let clampedSelection: ClampedSelection | null = null;
 
+/**
+ * Set while `#editor` lags the document (it showed nothing of the edits
+ * since): what brings it up to date, and the selection it will then hold,
+ * which its readers get meanwhile. Its writers and native input run the
+ * catch-up first.
+ */
+let lag: { follow: () => void; selection: () => SelectionRange } | null = null;
+
+/** `#editor` lags the document until `follow` writes it with `selection` (or it is written anew). */
+export function letAreaLag(follow: () => void, selection: () => SelectionRange): void {
+  lag = { follow, selection };
+}
+
+export function isAreaLagging(): boolean {
+  return lag !== null;
+}
+
+/** Brings a lagging `#editor` up to date; nothing when it is. */
+export function catchUpArea(): void {
+  const follow = lag?.follow;
+  lag = null;
+  follow?.();
+}
+
 function lineHeightOf(editor: HTMLTextAreaElement): number {
   const height = cssNumber(getComputedStyle(editor).lineHeight, 24);
   return height > 0 ? height : 24;
@@ -123,6 +147,7 @@ function readHeld(start: number, end: number): string | null {
  * `inserted` what the event says it inserted.
  */
 export function areaInputChange(before: SelectionRange, inserted: string | null): TextReplacement {
+  catchUpArea();
   const after = readAreaSelection();
   const heldBefore = held.end - held.start;
   const lengthBefore = held.source.length;
@@ -140,6 +165,7 @@ export function areaInputChange(before: SelectionRange, inserted: string | null)
  * `text` at offset `start` (the text a composition committed there).
  */
 export function areaHoldsTextAt(start: number, text: string, length: number): boolean {
+  catchUpArea();
   const areaLength = held.source.length - (held.end - held.start) + heldLength();
   return areaLength === length && readHeld(start, start + text.length) === text;
 }
@@ -169,6 +195,7 @@ function extendedSelection(kept: ClampedSelection, editor: HTMLTextAreaElement):
 
 /** `#editor`'s selection in document offsets (a clamped one as it was set, or as a key extended it). */
 export function readAreaSelection(): SelectionRange {
+  if (lag) return { ...lag.selection() };
   const editor = editorTextArea();
   if (clampedSelection && editor.selectionStart === clampedSelection.area.start && editor.selectionEnd === clampedSelection.area.end) {
     return { ...clampedSelection.document };
@@ -180,6 +207,7 @@ export function readAreaSelection(): SelectionRange {
 
 /** The direction of `#editor`'s selection (a clamped one's as it was set or extended). */
 export function readAreaSelectionDirection(): SelectionDirection {
+  if (lag) return "none";
   readAreaSelection();
   return clampedSelection?.direction ?? areaDirection(editorTextArea());
 }
@@ -191,13 +219,14 @@ export function keepAnchorWhileExtending(): void {
 
 /** True when the document selection reaches past what `#editor` holds. */
 export function isSelectionClamped(): boolean {
-  if (!clampedSelection) return false;
+  if (!clampedSelection || lag) return false;
   const editor = editorTextArea();
   return editor.selectionStart === clampedSelection.area.start && editor.selectionEnd === clampedSelection.area.end;
 }
 
 /** Sets `#editor`'s selection from document offsets, only when it differs (every set raises a selection change). */
 export function setAreaDocumentSelection(start: number, end: number, direction: SelectionDirection = "none"): void {
+  catchUpArea();
   const editor = editorTextArea();
   const areaStart = toAreaOffset(start);
   const areaEnd = toAreaOffset(end);
@@ -346,6 +375,7 @@ function spanWithoutLongLines(lines: LineLookup, span: AreaSpan, anchor: number)
  * at `scrollTop` is kept on screen once the new lines have been measured.
  */
 export function writeAreaText(text: string, scrollTop?: number, caret: number | null = null): void {
+  lag = null;
   const editor = editorTextArea();
   const lines = linesOf(text);
   const top = scrollTop ?? documentScroller().scrollTop;
@@ -452,6 +482,7 @@ export function areaHoldsLinesAround(text: string, offset: number): boolean {
 
 /** Forgets what `#editor` holds (it was emptied). */
 export function forgetAreaText(): void {
+  lag = null;
   held = nothingHeld();
   clampedSelection = null;
 }
@@ -462,6 +493,7 @@ export function forgetAreaText(): void {
  * (a composition replaced a selection past the held lines).
  */
 export function adoptAreaEdit(text: string): boolean {
+  catchUpArea();
   if (held.reshaped) return false;
   // A window holds one line: an edit that adds or joins lines writes `#editor` anew.
   if (held.windowed && linesOf(text).lineCount !== linesOf(held.source).lineCount) return false;
@@ -482,6 +514,7 @@ export function adoptAreaEdit(text: string): boolean {
  * not hold, so the composed text takes the place of the whole selection.
  */
 export function beginAreaComposition(): void {
+  catchUpArea();
   if (!isSelectionClamped()) return;
   const { start: low, end: high } = clampedSelection!.document;
   const source = held.source;

@@ -28,7 +28,7 @@ import { editingState } from "./state";
 import { captureEditSnapshot, redoLastEdit, undoLastEdit } from "./undo";
 import type { EditSnapshot } from "../model/undo-history";
 import { getActiveTab } from "../state";
-import { areaInputChange, areaSourceText, readAreaSelection } from "./area-window";
+import { areaInputChange, areaSourceText, catchUpArea, readAreaSelection } from "./area-window";
 import { insertedTextOf } from "./input-change";
 import type { EditorTab } from "../tab-record";
 
@@ -277,7 +277,10 @@ export function handleEditorBeforeInput(event: InputEvent): void {
   if (text !== null) {
     event.preventDefault();
     applyMultiCaretEdit(text, event.inputType);
+    return;
   }
+  // #editor makes this edit itself: it holds the document first.
+  catchUpArea();
 }
 
 /** Input while a composition runs in `#editor`: the tab takes its selection, the view previews the text composed so far. */

@@ -21,6 +21,7 @@ import {
 } from "./input-pipeline";
 import { handleEditorKeydown, handleInputLineKeydown } from "./keys";
 import { flushEditorMirror } from "./mirror";
+import { catchUpArea } from "./area-window";
 import { isNavigationKey, scheduleSelectionSync } from "./selection-sync";
 import { copyPastHeldArea, editPastHeldArea, handleHeldAreaKeydown, pastePastHeldArea } from "./area-edits";
 import { pageWrappedArea } from "./wrap-paging";
@@ -65,12 +66,20 @@ function wireEditor(editor: HTMLTextAreaElement): void {
   editor.addEventListener("pointerdown", () => clearMultiCursor());
 }
 
+/** A key that an edit at several carets takes whole (a character, a deletion, a line break, a tab): #editor has no part in it. */
+function typedAtCarets(event: KeyboardEvent): boolean {
+  if (event.ctrlKey || event.metaKey || event.altKey || event.isComposing) return false;
+  return [...event.key].length === 1 || (!event.shiftKey && ["Backspace", "Delete", "Enter", "Tab"].includes(event.key));
+}
+
 export function registerEditingCoreListeners(): void {
   // Before the page's shortcuts (document, capture): they may use #editor's text and selection.
+  // Any other key but one typed at the carets may act in #editor natively: it catches up first.
   window.addEventListener(
     "keydown",
     (event) => {
       if (event.ctrlKey || event.metaKey) flushEditorMirror();
+      else if (!typedAtCarets(event)) catchUpArea();
     },
     { capture: true },
   );

@@ -10,7 +10,18 @@ import { documentScroller, editorTextArea, inputLineEditor, isEditorComposing } 
 import { getEditorSelection, getEditorSelectionDirection, type SelectionDirection } from "./selection";
 import { editingState } from "./state";
 import { getActiveTab } from "../state";
-import { areaHoldsLinesAround, areaServesScreen, forgetAreaText, scrollTopAround, setAreaDocumentSelection, writeAreaText } from "./area-window";
+import {
+  areaHoldsLinesAround,
+  areaServesScreen,
+  catchUpArea,
+  forgetAreaText,
+  isAreaLagging,
+  letAreaLag,
+  scrollTopAround,
+  setAreaDocumentSelection,
+  writeAreaText,
+} from "./area-window";
+import { isWrapMode } from "./settings-access";
 
 /** The document text: the active tab's (empty without a tab). */
 export function documentText(): string {
@@ -49,6 +60,30 @@ export function deferEditorValue(): boolean {
   return true;
 }
 
+/**
+ * After an edit at several carets without wrapping: `#editor` shows nothing
+ * of it (its text is transparent and the page draws the carets), and writing
+ * it lays out every line it holds, so it lags until a pause in typing, or
+ * until its selection is set, it is about to edit natively, a key other than
+ * one typed at the carets is pressed, the pointer goes down in the text or
+ * the screen leaves what it holds. It then takes the document with the
+ * selection the tab holds, which its readers get meanwhile. False (nothing
+ * deferred) in wrap mode, where the drawn rows wrap as `#editor` does, and
+ * for a lightweight tab, whose text it shows.
+ */
+export function lagBehindCarets(): boolean {
+  const tab = getActiveTab();
+  if (!tab || tab.lightweightMode || isWrapMode()) return false;
+  editingState.editorValueStale = true;
+  letAreaLag(flushEditorMirror, () => {
+    const shown = getActiveTab();
+    return { start: shown?.selectionStart ?? 0, end: shown?.selectionEnd ?? 0 };
+  });
+  cancelCatchUp();
+  catchUpTimer = setTimeout(flushEditorMirror, catchUpDelayMs);
+  return true;
+}
+
 /** Brings `#editor` up to date, keeping its scroll position and the document selection. */
 export function flushEditorMirror(): void {
   cancelCatchUp();
@@ -77,6 +112,7 @@ export function flushEditorMirror(): void {
  * position and the document selection.
  */
 export function followScreenWithArea(): void {
+  catchUpArea();
   const tab = getActiveTab();
   if (!tab || isEditorComposing()) return;
   if (areaServesScreen(tab.text)) return;
@@ -101,7 +137,8 @@ export function followScreenWithArea(): void {
  */
 export function holdCaretLines(): void {
   const tab = getActiveTab();
-  if (!tab || isEditorComposing()) return;
+  // Lagging behind the carets, the key is one typed at them (any other caught it up).
+  if (!tab || isEditorComposing() || isAreaLagging()) return;
   const selection = getEditorSelection();
   const direction = getEditorSelectionDirection();
   const caret = direction === "backward" ? selection.start : selection.end;

@@ -2,7 +2,8 @@
 // selection, the undo history and the marks in the drawn rows. Layout is
 // not checked.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { el } from "../../ui";
+import { el, settingsState } from "../../ui";
+import { getEditorSelection, setAreaSelection } from "../editing/selection";
 import { editorState } from "../state";
 import type { EditorTab } from "../tab-record";
 import { undoLastEdit } from "../editing/undo";
@@ -98,6 +99,7 @@ describe("applyMultiCaretEdit", () => {
     setMultiCarets([3, 7, 13]);
     applyMultiCaretEdit("!", "insertText");
     expect(tab.text).toBe("one!\ntwo!\nthree!");
+    expect(getEditorSelection()).toEqual({ start: 16, end: 16 });
     expect(editor().value).toBe(tab.text);
     expect(primary()).toEqual([16, 16]);
     expect(multiCaretRanges().map((range) => range.start)).toEqual([4, 9, 16]);
@@ -156,6 +158,54 @@ describe("applyMultiCaretEdit", () => {
     expect(isInputLineInputSuppressed()).toBe(true);
     vi.advanceTimersByTime(0);
     expect(isInputLineInputSuppressed()).toBe(false);
+  });
+});
+
+describe("#editor behind the carets", () => {
+  // Two keys typed at three carets: #editor (transparent, the carets drawn) is not written for them.
+  function typeTwice(): string {
+    open("one\ntwo\nthree");
+    // Wide enough for the carets to stay in view (jsdom lays nothing out).
+    Object.defineProperty(editor(), "clientWidth", { configurable: true, value: 800 });
+    setMultiCarets([3, 7, 13]);
+    const opened = editor().value;
+    applyMultiCaretEdit("!", "insertText");
+    applyMultiCaretEdit("?", "insertText");
+    expect(tab.text).toBe("one!?\ntwo!?\nthree!?");
+    return opened;
+  }
+
+  it("answers the primary caret meanwhile without writing it", () => {
+    const opened = typeTwice();
+    expect(getEditorSelection()).toEqual({ start: 19, end: 19 });
+    expect(editor().value).toBe(opened);
+  });
+
+  it.each<[string, () => void, number]>([
+    ["its selection is set", () => setAreaSelection(editor(), 2, 2), 2],
+    ["typing pauses", () => vi.advanceTimersByTime(1000), 19],
+  ])("takes the document and the selection once %s", (_name, catchUp, caret) => {
+    const opened = typeTwice();
+    expect(editor().value).toBe(opened);
+    catchUp();
+    expect(editor().value).toBe(tab.text);
+    expect(primary()).toEqual([caret, caret]);
+  });
+
+  it("undoes the lagging keys one by one to the exact earlier text and caret", () => {
+    typeTwice();
+    undoLastEdit();
+    expect(tab.text).toBe("one!\ntwo!\nthree!");
+    undoLastEdit();
+    expect(tab.text).toBe("one\ntwo\nthree");
+    expect(editor().value).toBe(tab.text);
+    expect(getEditorSelection()).toEqual({ start: 13, end: 13 });
+  });
+
+  it("is written at once in wrap mode, where the drawn rows wrap as it does", () => {
+    settingsState.behaviorSettings.lineWrap = "wrap";
+    typeTwice();
+    expect(editor().value).toBe(tab.text);
   });
 });
 

@@ -16,6 +16,7 @@ import { clamp, getLineRangeAt } from "../text";
 import { linesOf, multiCaretRanges } from "../model/editor-model";
 import { editorPane, documentScroller, editorTextArea, focusQuietly, inputLineEditor, isEditorComposing } from "../editing/dom";
 import { getTextRightPadding, measureLineX, readEditorMetrics } from "../editing/metrics";
+import { isAreaLagging } from "../editing/area-window";
 import { flushEditorMirror } from "../editing/mirror";
 import { getEditorSelection, setAreaSelection, type SelectionDirection } from "../editing/selection";
 import { isWrapMode } from "../editing/settings-access";
@@ -391,7 +392,8 @@ export function showInputLineText(lineText: string, lineStart: number, row: numb
 
 export function hideInputLineEditor(): void {
   laidOut = null;
-  flushEditorMirror();
+  // What the input line typed goes into #editor; a lag behind several carets stays (it catches up on its own).
+  if (!isAreaLagging()) flushEditorMirror();
   const input = inputLineEditor();
   if (document.activeElement === input) focusQuietly(editorTextArea());
   input.hidden = true;

@@ -25,6 +25,7 @@ import { editorState, getActiveTab } from "../state";
 import { followScreenWithArea } from "../editing/mirror";
 import { documentScroller } from "../editing/dom";
 import { settleAreaScroll } from "../editing/area-place";
+import { catchUpArea } from "../editing/area-window";
 import { afterPaint } from "./after-paint";
 import { registerInputLineListeners } from "./input-line-listeners";
 
@@ -144,7 +145,14 @@ export function registerViewportListeners(): void {
   bar.addEventListener("scroll", onOwnScrollbarScroll);
   // Before a press picks its place in #editor, #editor holds the screen's lines.
   documentScroller().addEventListener("pointermove", () => areaFollow.flush(), { passive: true });
-  documentScroller().addEventListener("pointerdown", () => areaFollow.flush(), { capture: true });
+  documentScroller().addEventListener(
+    "pointerdown",
+    () => {
+      catchUpArea();
+      areaFollow.flush();
+    },
+    { capture: true },
+  );
   const content = el("minimap-scroll-content");
   content.addEventListener("pointerdown", startMinimapDrag);
   content.addEventListener("pointermove", moveMinimapDrag);

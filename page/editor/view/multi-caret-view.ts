@@ -6,7 +6,7 @@
 // model's ranges.
 import { scrollCaretIntoView } from "./caret-scroll";
 import { editorTextArea } from "../editing/dom";
-import { writeEditorValue } from "../editing/mirror";
+import { lagBehindCarets, writeEditorValue } from "../editing/mirror";
 import { setAreaSelection } from "../editing/selection";
 import { isWrapMode } from "../editing/settings-access";
 import { editingState } from "../editing/state";
@@ -57,8 +57,11 @@ export function followMultiCaretEdit(tab: EditorTab, delta: EditorDelta): void {
   if (primary === undefined) return;
   const after = delta.after.text;
   // `#editor` may hold only the lines around the screen: it takes document offsets.
-  writeEditorValue(after, undefined, primary);
-  setAreaSelection(editorTextArea(), primary, primary);
+  // While carets remain it lags (writing it lays out every line it holds) where it shows nothing of them.
+  if (carets.length < 2 || !lagBehindCarets()) {
+    writeEditorValue(after, undefined, primary);
+    setAreaSelection(editorTextArea(), primary, primary);
+  }
   scrollCaretIntoView(after, primary);
   syncInputLineEditor(after);
   renderMultiCaretEdit(tab, delta, carets, modelOf(tab).lastCommentRows);
