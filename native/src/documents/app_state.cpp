@@ -79,6 +79,8 @@ SavedAppState read_saved_app_state(const AppHandle& app) {
 
 SavedAppState saved_app_state(const AppHandle& app) { return read_saved_app_state(app); }
 
+json::Json saved_app_state_answer(const AppHandle& app) { return to_json(saved_app_state(app)); }
+
 Status save_window_geometry(const AppHandle& app, std::uint32_t width, std::uint32_t height,
                             std::int32_t x, std::int32_t y, bool maximized) {
   std::lock_guard lock(app_state_write_lock);

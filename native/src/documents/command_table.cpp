@@ -61,9 +61,13 @@ void add_document_commands(CommandTable& table) {
                      reply(make_error("This save dialog is only used on Windows."));
                    }});
   // Read at every start with every tab's text: on a worker, so the window
-  // paints its first frames while the store is read.
-  table.push_back(on_worker("saved_app_state", [](Ctx context, Args, Label, Reply reply) {
-    reply(to_json(saved_app_state(context.app)));
+  // paints its first frames while the store is read. The main window's first
+  // ask takes the answer read while its page was being loaded.
+  table.push_back(on_worker("saved_app_state", [](Ctx context, Args, Label label, Reply reply) {
+    if (label == "main" && context.early_app_state) {
+      if (auto early = context.early_app_state->take()) return reply(std::move(*early));
+    }
+    reply(saved_app_state_answer(context.app));
   }));
   table.push_back(sync("save_workspace_state", [](Ctx context, Args args, Label, Reply reply) {
     NEBRI_ARG(workspace_path, args.optional_string("workspacePath"));

@@ -27,6 +27,8 @@ Status delete_path(const std::string& path);
 
 // Application state file.
 SavedAppState saved_app_state(const AppHandle& app);
+// The answer of `saved_app_state`.
+json::Json saved_app_state_answer(const AppHandle& app);
 Status save_workspace_state(const AppHandle& app, std::optional<std::string> workspace_path,
                             std::uint32_t sidebar_width);
 Status save_window_geometry(const AppHandle& app, std::uint32_t width, std::uint32_t height,

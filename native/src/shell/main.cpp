@@ -12,6 +12,7 @@
 #include <optional>
 #include <thread>
 
+#include "documents/commands.h"
 #include "documents/restore_window.h"
 #include "lib/core/app_context.h"
 #include "lib/core/file_args.h"
@@ -154,6 +155,8 @@ int run(int argc, char** argv) {
   commands.app = nebri::AppHandle::from_environment();
   commands.search_state = &search_state;
   commands.process_args = args;
+  auto early_app_state = std::make_shared<nebri::EarlyAnswer>();
+  commands.early_app_state = early_app_state;
   // The blocking pool of the asynchronous commands; drained before the
   // shell and the search state go away.
   GThreadPool* pool = g_thread_pool_new(
@@ -191,6 +194,12 @@ int run(int argc, char** argv) {
   }
   MainWindow main_window(shell);
   nebri::documents::restore_window_geometry(shell.commands().app, main_window);
+  // The main page asks for the stored session first of all, but only once
+  // its web process has started and its script has been loaded and run,
+  // seconds from here on a busy machine: the store (every tab's text) is
+  // read meanwhile. Nothing writes the state before that ask (the window's
+  // geometry was restored above; the page saves only after it has read).
+  early_app_state->start([app = shell.commands().app]() { return nebri::documents::saved_app_state_answer(app); });
   if (instance) instance->serve(single_instance_callback);
   // Ending the session or Ctrl+C: let each page save what is pending.
   for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "lib/app_handle.h"
 #include "lib/core/command_args.h"
 #include "lib/core/directory_search_state.h"
+#include "lib/core/early_answer.h"
 #include "lib/json_kinds.h"
 #include "lib/result.h"
 
@@ -28,6 +30,9 @@ struct CommandContext {
   std::vector<std::string> process_args;
   // Runs blocking work away from the event loop.
   std::function<void(std::function<void()>)> run_blocking;
+  // The stored application state, read from the program's start for the
+  // main window's first `saved_app_state`; null when nothing read it early.
+  std::shared_ptr<EarlyAnswer> early_app_state;
 };
 
 // Synchronous: the handler runs inside the dispatch, on the event-loop thread.
