@@ -93,6 +93,39 @@ function drawnRow(line) {
   );
 }
 
+/** Writes `text` to `path` and opens it as the shell does for a file given to a running window. */
+async function openFile(path, text) {
+  writeFileSync(path, text);
+  await driver().executeScript(
+    `const id = Math.floor(Math.random() * 1e9);
+     document.dispatchEvent(new CustomEvent("nebri:call", { detail: JSON.stringify({
+       id, command: "shell:event|emit", args: { event: "open-files", payload: { paths: [arguments[0]] } } }) }));`,
+    path,
+  );
+  await waitForCount(text);
+}
+
+/** Puts the caret at the start of the 1-based line, scrolled there first (#editor holds only the lines near the screen). */
+async function caretAtLineStart(line, lineText) {
+  await waitFor(
+    driver(),
+    `const editor = document.getElementById("editor");
+     const input = document.getElementById("input-line-editor");
+     if (document.activeElement === input && input.value === arguments[1] && input.selectionStart === 0) return true;
+     document.getElementById("editor-scroller").scrollTop = (arguments[0] - 3) * parseFloat(getComputedStyle(editor).lineHeight);
+     // The line's start in #editor, whose first line may be the file's first.
+     const offset = ("\\n" + editor.value).indexOf("\\n" + arguments[1] + "\\n");
+     if (offset < 0) return null;
+     input.blur();
+     editor.focus();
+     editor.setSelectionRange(offset, offset);
+     editor.dispatchEvent(new Event("select"));
+     return null;`,
+    line,
+    lineText,
+  );
+}
+
 describe("large documents in the real window", () => {
   before(async () => {
     profile = makeProfile();
@@ -371,14 +404,7 @@ describe("large documents in the real window", () => {
   test("typing while a large file is still being drawn loses nothing", async () => {
     const path = join(profile.home, "fresh.js");
     const text = lines(20000, (line) => `  const item${line} = [${line}, "${line}"];`);
-    writeFileSync(path, text);
-    await driver().executeScript(
-      `const id = Math.floor(Math.random() * 1e9);
-       document.dispatchEvent(new CustomEvent("nebri:call", { detail: JSON.stringify({
-         id, command: "shell:event|emit", args: { event: "open-files", payload: { paths: [arguments[0]] } } }) }));`,
-      path,
-    );
-    await waitForCount(text);
+    await openFile(path, text);
     for (const key of "typed") await driver().actions().sendKeys(key).perform();
     await waitForEditorText(driver(), `typed${text}`);
     // The typed line reaches its row when typing pauses.
@@ -392,5 +418,43 @@ describe("large documents in the real window", () => {
     const last = await drawnRow(20000);
     assert.equal(last.text, `  const item20000 = [20000, "20000"];`);
     assert.ok(last.keyword, "the last row is highlighted");
+  });
+
+  test("after a long run of typing in a 20,000-line file, undoing the keys typed since a save gives the saved text exactly", async () => {
+    const path = join(profile.home, "typed.js");
+    const original = lines(20000, (line) => `  const entry${line} = [${line}, "${line}"];`);
+    await openFile(path, original);
+    const rows = original.split("\n");
+    // Words, spaces and Backspaces that take back some of what the run typed.
+    const run = (seed, words) => Array.from({ length: words }, (_, word) => `w${seed}x${word} ` + (word % 3 === 0 ? Key.BACK_SPACE.repeat(2) : "")).join("");
+    const typedOf = (keys) => [...keys].reduce((typed, key) => (key === Key.BACK_SPACE ? typed.slice(0, -1) : typed + key), "");
+    /** Types a run at the start of each line, checking the whole text after each; the number of keys. */
+    const typeRuns = async (places, words) => {
+      let count = 0;
+      for (const line of places) {
+        await caretAtLineStart(line, rows[line - 1]);
+        const keys = run(line, words);
+        for (let from = 0; from < keys.length; from += 20) await driver().actions().sendKeys(keys.slice(from, from + 20)).perform();
+        count += keys.length;
+        rows[line - 1] = typedOf(keys) + rows[line - 1];
+        await waitForEditorText(driver(), rows.join("\n"));
+      }
+      return count;
+    };
+    const long = await typeRuns([19990, 7, 12000, 3500], 8);
+    assert.ok(long >= 250, `${long} keys typed`);
+    await chord(driver(), [Key.CONTROL], "s");
+    await waitUntilClean();
+    const saved = rows.join("\n");
+    assert.equal(readFileSync(path, "utf8"), saved);
+    // Each key is one undo step; the history keeps the last 120.
+    const since = await typeRuns([19990, 1, 10000], 3);
+    assert.ok(since <= 120, `${since} keys typed since the save`);
+    assert.equal(await driver().executeScript(`return ${dirtyDotShown}`), true);
+    let undos = driver().actions().keyDown(Key.CONTROL);
+    for (let index = 0; index < since; index += 1) undos = undos.sendKeys("z");
+    await undos.keyUp(Key.CONTROL).perform();
+    await waitForEditorText(driver(), saved);
+    await waitUntilClean();
   });
 });
