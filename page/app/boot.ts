@@ -15,7 +15,7 @@ import {
   previewThemeTooltipText,
 } from "../markdown";
 import { explorerState } from "../explorer";
-import { followEditsInStatusBar, formatStatusText, refreshStatusBar } from "../status";
+import { followEditsInStatusBar, followFormatFieldsSize, formatStatusText, refreshStatusBar } from "../status";
 import { closePopovers, placePopoverBelow } from "./popovers";
 import {
   addSettingsMenuTextRefresher,
@@ -133,6 +133,7 @@ export function bootPage(app: HTMLElement): Promise<void> {
   // The subsystems that follow edits subscribe to the editor's edit dispatch.
   followEditsInDocuments();
   followEditsInStatusBar();
+  followFormatFieldsSize();
   buildStep("registerPageListeners", registerPageListeners);
   performance.mark("nebri-page-built");
   return startPage(asked);

@@ -354,10 +354,12 @@ const statusbar = `
   </div>
   <div class="format-tool">
     <button id="format-status-button" class="status-button format-status-button" type="button" disabled>
-      <span id="document-count">0 rows / 0 chars</span>
-      <span class="status-separator" aria-hidden="true">|</span>
-      <span id="document-encoding">UTF-8</span>
-      <span id="document-line-ending">LF</span>
+      <span id="format-status-fields" class="format-status-fields">
+        <span id="document-count">0 rows / 0 chars</span>
+        <span class="status-separator" aria-hidden="true">|</span>
+        <span id="document-encoding">UTF-8</span>
+        <span id="document-line-ending">LF</span>
+      </span>
     </button>
     <div id="format-panel" class="format-panel" hidden>
       <h2 id="format-title" class="panel-title">File format</h2>
