@@ -7,7 +7,7 @@ import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { after, before } from "node:test";
 import { Builder } from "selenium-webdriver";
-import { editorPids } from "./processes.mjs";
+import { editorPids, profilePids } from "./processes.mjs";
 
 export const repoRoot = resolve(import.meta.dirname, "..");
 // The test build (scripts/build-test.sh) unless NEBRI_BUILD_DIR names another.
@@ -71,6 +71,24 @@ async function waitForDriver(port, child) {
  * the profile's environment). Returns { driver, stop }.
  * `stop` ends the session and the driver's whole process group.
  */
+async function endProfileProcesses(profile) {
+  const waitGone = async () => {
+    const startedAt = performance.now();
+    while (profilePids(profile).length > 0 && performance.now() - startedAt < WAIT_LIMIT_MS) {
+      await new Promise((resolveWait) => setTimeout(resolveWait, 10));
+    }
+  };
+  await waitGone();
+  for (const pid of profilePids(profile)) {
+    try {
+      process.kill(pid, "SIGKILL");
+    } catch {
+      // already gone
+    }
+  }
+  await waitGone();
+}
+
 export async function startEditor(profile, { args = [], cwd, env = {} } = {}) {
   const port = await freePort();
   const driverProcess = spawn("WebKitWebDriver", [`--port=${port}`, "--host=127.0.0.1"], {
@@ -130,6 +148,10 @@ export async function startEditor(profile, { args = [], cwd, env = {} } = {}) {
       // ending and find no window of its own: say so here instead.
       const left = editorPids(profile);
       if (left.length > 0) throw new Error(`the editor did not end after its session was closed: ${left.join(", ")}`);
+      // WebKit's helper processes follow the editor out a moment later and
+      // write into the profile's data folder until then: the profile can be
+      // removed once none is left. One that outstays the limit is killed.
+      await endProfileProcesses(profile);
     };
     return { driver, stop, port };
   } catch (error) {

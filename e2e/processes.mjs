@@ -25,6 +25,23 @@ export function editorPids(profile) {
   return pids.sort((a, b) => a - b);
 }
 
+/**
+ * Every process that runs with this profile's home: the editor, WebKit's
+ * helper processes (they end after the editor and write into the profile's
+ * data folder until then) and the driver.
+ */
+export function profilePids(profile) {
+  const pids = [];
+  for (const pid of numbered()) {
+    try {
+      if (readFileSync(`/proc/${pid}/environ`, "utf8").split("\0").includes(`HOME=${profile.home}`)) pids.push(pid);
+    } catch {
+      // gone or not ours
+    }
+  }
+  return pids;
+}
+
 /** The processes whose chain of parents leads to `pid`. */
 export function descendantPids(pid) {
   const parents = new Map();
