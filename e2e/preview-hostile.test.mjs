@@ -9,7 +9,7 @@ import assert from "node:assert/strict";
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { sharedEditor, waitFor } from "./harness.mjs";
-import { openPreviewScript, previewInputs, previewStateScript } from "./preview-input.mjs";
+import { openPreviewScript, previewInputs, previewStateScript, treeRowScript } from "./preview-input.mjs";
 
 /** Calls into the page until the preview is shown; answers how many calls were answered while it was being built. */
 async function answeredWhileBuilding(driver, input) {
@@ -39,6 +39,14 @@ describe("hostile Markdown previews", { concurrency: false }, () => {
       if (builtInParts) assert.ok(answered > 0, "no script call was answered while the preview was built");
       // The formula's error box is cheap; still the page answers at once after it.
       assert.equal(await driver().executeScript("return 1"), 1);
+      // The tree holds the last heading: its row, scrolled to and clicked, brings the heading into the view (at the end, the document cannot scroll it to the top).
+      const { number, text } = input.lastHeading;
+      assert.equal(await waitFor(driver(), treeRowScript, number), text);
+      await waitFor(driver(), `
+        const heading = document.getElementById("markdown-heading-" + arguments[0]);
+        const view = document.getElementById("markdown-document").getBoundingClientRect();
+        const top = heading?.getBoundingClientRect().top;
+        return top !== undefined && top >= view.top && top < view.bottom;`, number);
     });
   }
 
@@ -58,9 +66,9 @@ describe("hostile Markdown previews", { concurrency: false }, () => {
       return blocks.at(-1)?.textContent === ${JSON.stringify(input.last)} && doc.scrollTop + doc.clientHeight >= doc.scrollHeight - 1;`);
 
     // A tree row far down puts its heading 18 px below the document's top.
-    const far = `Section ${Math.floor(input.headings * 0.7)}`;
-    await driver().executeScript(
-      "[...document.querySelectorAll('.markdown-outline-link')].find((b) => b.textContent === arguments[0]).click()", far);
+    const farNumber = Math.floor(input.headings * 0.7);
+    const far = `Section ${farNumber}`;
+    assert.equal(await waitFor(driver(), treeRowScript, farNumber), far);
     const headingTop = `
       const doc = document.getElementById("markdown-document");
       const heading = [...doc.querySelectorAll("h2")].find((h) => h.textContent === arguments[0]);

@@ -28,6 +28,7 @@ function bigDocument(bytes = 10 * MB) {
     file: "big.md",
     text,
     headings: sections,
+    lastHeading: { number: sections, text: `Section ${sections}` },
     // The preview holds only the blocks near the screen: the first one, at the top.
     shown: `doc.querySelector("h2")?.textContent === "Section 1"`,
     last: "The end of the big document.",
@@ -42,6 +43,7 @@ function manyHeadings(count = 20000) {
     file: "headings.md",
     text,
     headings: count,
+    lastHeading: { number: count, text: "Step" },
     shown: `doc.querySelector("h2")?.id === "markdown-heading-1"`,
     last: "Step",
   };
@@ -55,6 +57,7 @@ function nestedFormula(depth = 10000) {
     file: "formula.md",
     text: `# Formula\n\n$$\n${formula}\n$$\n`,
     headings: 1,
+    lastHeading: { number: 1, text: "Formula" },
     shown: `(() => {
       const box = doc.querySelector(".katex-error");
       return box !== null && box.textContent.trim() === ${JSON.stringify(formula)} && doc.querySelector(".katex-html") === null;
@@ -78,7 +81,7 @@ export const openPreviewScript = `
 /**
  * A page script: { busy, shown } for the input: whether the preview is
  * still being built, and whether it is complete and right (its first
- * screen and the whole contents tree).
+ * screen, the contents tree shown).
  */
 export function previewStateScript(input) {
   return `
@@ -86,7 +89,29 @@ export function previewStateScript(input) {
     if (modal && !modal.hidden) document.getElementById("large-file-full").click();
     const doc = document.getElementById("markdown-document");
     const busy = doc.getAttribute("aria-busy") === "true";
-    const rows = document.querySelectorAll("#markdown-outline-items .markdown-outline-link").length;
-    const shown = !busy && !document.getElementById("markdown-outline").hidden && rows === ${input.headings} && (${input.shown});
+    const shown = !busy && !document.getElementById("markdown-outline").hidden && (${input.shown});
     return { busy, shown };`;
 }
+
+/**
+ * A page script (argument: a heading's number, counted from 1): the text of
+ * the contents tree's row for that heading, clicked, once the tree has drawn
+ * it; until then null, with the tree scrolled towards it by the rows between
+ * (the tree draws only the rows near its view, as a user scrolling it sees them).
+ */
+export const treeRowScript = `
+  const tree = document.getElementById("markdown-outline");
+  const links = [...tree.querySelectorAll(".markdown-outline-link")];
+  const number = (link) => Number(link.getAttribute("aria-controls").replace("markdown-heading-", ""));
+  const hit = links.find((link) => number(link) === arguments[0]);
+  if (hit) {
+    hit.click();
+    return hit.textContent;
+  }
+  if (links.length > 0) {
+    const rowHeight = links[0].parentElement.getBoundingClientRect().height;
+    const first = number(links[0]);
+    const last = number(links.at(-1));
+    tree.scrollTop += (arguments[0] < first ? arguments[0] - first : arguments[0] - last) * rowHeight;
+  }
+  return null;`;

@@ -114,6 +114,7 @@ async function renderPreview(tab: EditorTab, text: string, autoExpand: boolean |
     const run = chunk.startMarkdownPreview(text, {
       documentElement,
       outlineContainer: el("markdown-outline-items"),
+      outlineView: el("markdown-outline"),
       folds: outline.collapsed,
       title: getTabTitle(tab),
       onToggleTask: tab.markdownGuide ? undefined : (offset, checked) => toggleTask(tab, text, offset, checked),

@@ -5,7 +5,7 @@ vi.mock("../shell/bridge", () => ({ invoke: vi.fn(() => Promise.resolve(null)) }
 import hljs from "highlight.js/lib/common";
 import { createBlockRenderer } from "./block-render";
 import { createMarkdownRenderer } from "./markdown-renderer";
-import { renderMarkdownPreview } from "./markdown-preview";
+import { renderMarkdownPreview } from "../test-support/preview-at-once";
 
 function article(): HTMLElement {
   const element = document.createElement("article");

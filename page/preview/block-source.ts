@@ -34,7 +34,7 @@ export class BlockSource {
   private lastId = 0;
 
   constructor(
-    private readonly renderHere: (text: string) => RenderedBlock[],
+    private readonly renderHere: (text: string) => RenderedBlock[] | Promise<RenderedBlock[]>,
     private createWorker: (() => BlockWorker) | null,
   ) {}
 
@@ -47,7 +47,7 @@ export class BlockSource {
       const waiting: Waiting = { id, text, blocks: [], onPart, resolve, reject };
       const worker = this.workerToUse();
       if (!worker) {
-        this.renderNow(waiting);
+        void this.renderNow(waiting);
         return;
       }
       this.waiting = waiting;
@@ -55,12 +55,18 @@ export class BlockSource {
     });
   }
 
-  private renderNow(waiting: Waiting): void {
+  private async renderNow(waiting: Waiting): Promise<void> {
+    // Waiting while the renderer loads: a newer text answers this one with null.
+    this.waiting = waiting;
     try {
-      const blocks = this.renderHere(waiting.text);
+      const blocks = await this.renderHere(waiting.text);
+      if (this.waiting !== waiting) return;
+      this.waiting = null;
       waiting.onPart(blocks, 0);
       waiting.resolve(blocks);
     } catch (error) {
+      if (this.waiting !== waiting) return;
+      this.waiting = null;
       waiting.reject(error);
     }
   }
@@ -107,6 +113,6 @@ export class BlockSource {
     this.worker = null;
     const waiting = this.waiting;
     this.waiting = null;
-    if (waiting) this.renderNow(waiting);
+    if (waiting) void this.renderNow(waiting);
   }
 }

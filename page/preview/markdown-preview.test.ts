@@ -3,7 +3,7 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 const invoke = vi.hoisted(() => vi.fn<(command: string, args: Record<string, unknown>) => Promise<unknown>>());
 vi.mock("../shell/bridge", () => ({ invoke }));
 
-import { renderMarkdownPreview } from "./markdown-preview";
+import { renderMarkdownPreview } from "../test-support/preview-at-once";
 
 function render(text: string, options: { onToggle?: (offset: number, checked: boolean) => void; folds?: Set<string>; autoExpand?: boolean } = {}) {
   const documentElement = document.createElement("article");

@@ -1,13 +1,13 @@
 // The preview chunk, loaded on demand the first time a Markdown preview shows.
-// It carries the parser with its plugins, KaTeX and KaTeX's stylesheet and
-// fonts, and exports the preview's operations.
+// It carries KaTeX's stylesheet and fonts and exports the preview's
+// operations. The parser renders in a worker of its own; this thread loads
+// it (a chunk of its own again, about 400 KB to compile) only when there is
+// no worker.
 import "katex/dist/katex.min.css";
-import hljs from "highlight.js/lib/common";
 import { ChevronRight, FileText, createElement } from "lucide";
 import { invoke } from "../shell";
-import { createBlockRenderer } from "./block-render";
+import type { BlockRenderer } from "./block-render";
 import { BlockSource, type BlockWorker } from "./block-source";
-import { createMarkdownRenderer } from "./markdown-renderer";
 import type { OutlineIcons } from "./outline";
 import { PreviewBuild, type MarkdownPreviewResult, type PreviewBuildTarget, type PreviewTarget } from "./preview-build";
 import { loadRemoteImages } from "./remote-images";
@@ -17,10 +17,13 @@ export type { MarkdownPreviewResult, PreviewTarget } from "./preview-build";
 /** How long one slice of a build may hold the page's thread, in ms: half a frame. */
 const SLICE_MS = 8;
 
-const markdownRenderer = createMarkdownRenderer(hljs);
-const renderBlocks = createBlockRenderer(markdownRenderer);
+let pageRenderer: Promise<BlockRenderer> | null = null;
+const renderHere = async (text: string) => {
+  pageRenderer ??= import("./page-renderer").then(({ createPageRenderer }) => createPageRenderer());
+  return (await pageRenderer)(text);
+};
 const blockSource = new BlockSource(
-  renderBlocks,
+  renderHere,
   typeof Worker === "undefined" ? null : () => new Worker(new URL("./render-worker.ts", import.meta.url)) as unknown as BlockWorker,
 );
 
@@ -31,15 +34,9 @@ const outlineIcons: OutlineIcons = { chevron: icon(ChevronRight, "chevron-right"
 
 const openWebLink = (url: string) => invoke("open_markdown_web_link", { url });
 
-function buildTarget(target: PreviewTarget): PreviewBuildTarget {
+/** The caller's target with the chunk's icons and web-link opener. */
+export function buildTarget(target: PreviewTarget): PreviewBuildTarget {
   return { ...target, icons: outlineIcons, openWebLink };
-}
-
-/** Renders the text into the target's document element and its contents tree into its outline container, at once. */
-export function renderMarkdownPreview(text: string, target: PreviewTarget): MarkdownPreviewResult {
-  const build = new PreviewBuild(buildTarget(target));
-  build.addBlocks(renderBlocks(text), 0);
-  return build.finish();
 }
 
 export type PreviewRun = {

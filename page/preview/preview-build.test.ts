@@ -5,7 +5,8 @@ vi.mock("../shell/bridge", () => ({ invoke: vi.fn(() => Promise.resolve(null)) }
 import hljs from "highlight.js/lib/common";
 import { createBlockRenderer } from "./block-render";
 import { createMarkdownRenderer } from "./markdown-renderer";
-import { renderMarkdownPreview, startMarkdownPreview } from "./markdown-preview";
+import { renderMarkdownPreview } from "../test-support/preview-at-once";
+import { startMarkdownPreview } from "./markdown-preview";
 import { PreviewBuild } from "./preview-build";
 
 const renderBlocks = createBlockRenderer(createMarkdownRenderer(hljs));

@@ -33,6 +33,8 @@ export type PreviewTarget = {
   documentElement: HTMLElement;
   /** Receives the contents tree's rows. */
   outlineContainer: HTMLElement;
+  /** The element the contents tree scrolls in; none: its container. */
+  outlineView?: HTMLElement;
   /** The slugs of the folded headings, kept between builds. */
   folds: Set<string>;
   /** The tree's top row. */
@@ -104,20 +106,23 @@ export class PreviewBuild {
   /** The new text's blocks received so far, and the old list's blocks after them (stale). */
   private readonly blocks: ListedBlock[] = [];
   private readonly oldTail: ListedBlock[];
-  /** How many blocks have their headings in the tree. */
+  /** How many blocks have their headings in the tree and their remote images in `imageUrls`. */
   private indexed = 0;
+  /** The remote-image addresses of the blocks stepped, in document order. */
+  private readonly imageUrls = new Set<string>();
   /** How many of the new text's blocks the list shows. */
-  private shownNew = 0;  private readonly charsPerRow: number;
+  private shownNew = 0;
+  private readonly charsPerRow: number;
   private finished = false;
   private ended = false;
 
   constructor(private readonly target: PreviewBuildTarget) {
-    const { documentElement, outlineContainer, folds, title, autoExpandOutline, icons } = target;
+    const { documentElement, outlineContainer, outlineView, folds, title, autoExpandOutline, icons } = target;
     if (autoExpandOutline !== undefined) folds.clear();
     this.state = stateOf(documentElement, target.openWebLink);
     // Until the new render reaches them, the old blocks stay, with their task boxes disabled.
     this.oldTail = this.state.window.attached ? this.state.list.map((block) => ({ ...block, stale: true })) : [];
-    this.outline = new OutlineBuilder(outlineContainer, documentElement, title, folds, autoExpandOutline, icons, target.onOutlineShown);
+    this.outline = new OutlineBuilder(outlineContainer, documentElement, title, folds, autoExpandOutline, icons, target.onOutlineShown, outlineView);
     this.handlers = this.state.handlers;
     this.handlers.onToggle = target.onToggleTask;
     // Links read the article's targets at each activation, so a view kept from an earlier build follows this one.
@@ -162,16 +167,20 @@ export class PreviewBuild {
   /** A render that started again from an earlier block: the tree is built again. */
   private restartOutline(): void {
     this.indexed = 0;
+    this.imageUrls.clear();
     this.headingIds.clear();
     this.outline.clear();
   }
 
-  /** Puts the next received block's headings in the tree; answers false when every received block has been. */
+  /** Puts the next received block's headings in the tree and notes its images; answers false when every received block has been. */
   step(): boolean {
     const block = this.blocks[this.indexed];
     if (!block) return false;
     const index = this.indexed;
     this.indexed += 1;
+    if (block.html.includes("data-markdown-image")) {
+      for (const match of block.html.matchAll(IMAGE)) this.imageUrls.add(match[1]!.replace(ENTITY, (_, name: string) => ENTITIES[name]!));
+    }
     if (countOf(block.html, HEADING_TAG) === 0) return true;
     const parse = document.createElement("template");
     parse.innerHTML = block.html;
@@ -200,12 +209,7 @@ export class PreviewBuild {
     const outline = this.outline.finish();
     const placed = this.state.window.placedBlocks.map((entry) => entry.view);
     const images = imagesOf(placed);
-    for (const block of this.blocks) {
-      for (const match of block.html.matchAll(IMAGE)) {
-        const url = match[1]!.replace(ENTITY, (_, name: string) => ENTITIES[name]!);
-        if (!images.has(url)) images.set(url, []);
-      }
-    }
+    for (const url of this.imageUrls) if (!images.has(url)) images.set(url, []);
     return { hasOutline: outline.hasOutline, images };
   }
 

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { renderMarkdownPreview } from "../../preview/markdown-preview";
+import { renderMarkdownPreview } from "../../test-support/preview-at-once";
 import { DEFAULT_EDITOR_SITE, guideDocumentFor, markdownGuideEn, markdownGuideJa, markdownGuideLabels } from "./guide-texts";
 
 const englishSections = [
