@@ -1,6 +1,6 @@
 import { describe, expect, test } from "vitest";
 import { bracketLineReach, findBracketMatchLines, findMatchingBracket } from "./bracket-match";
-import { findMatchLines, findMatchingTag, findTagAtCaret, parseTagAt, walkTags, type TagToken } from "./tag-match";
+import { findMatchLines, findMatchingTag, findTagAtCaret, parseTagAt, TagWalk, walkTags, type TagToken } from "./tag-match";
 
 /** The caret is where "|" stands; the marker is removed from the text. */
 function at(source: string): [string, number] {
@@ -205,6 +205,102 @@ describe("findTagAtCaret and findMatchingTag", () => {
   test("a tag that begins on an earlier line and ends on the caret line touches it", () => {
     const [text, caret] = at("<div\n  class='x'>|<i>");
     expect(findTagAtCaret(text, caret)).toMatchObject({ name: "div", start: 0 });
+  });
+});
+
+/** The straightforward answer: every tag walked from the text's start, the nearest touching the caret's line. */
+function referenceTagAtCaret(text: string, caret: number): TagToken | null {
+  const start = text.lastIndexOf("\n", caret - 1) + 1;
+  const lineFeed = text.indexOf("\n", caret);
+  const end = lineFeed === -1 ? text.length : lineFeed;
+  if (!text.slice(start, end).includes("<")) return null;
+  let best: TagToken | null = null;
+  let bestDistance = Infinity;
+  walkTags(text, 0, end, (tag) => {
+    if (tag.start >= end || tag.end <= start) return;
+    const distance = caret >= tag.start && caret <= tag.end ? 0 : Math.min(Math.abs(tag.start - caret), Math.abs(tag.end - caret));
+    if (distance < bestDistance) [best, bestDistance] = [tag, distance];
+  });
+  return best;
+}
+
+describe("the tag walk of a whole text, followed along edits", () => {
+  const pieces = ["<a>", "</a>", "<b x='>'>", "</b>", "<script>", "</script>", "<!--", "-->", "<![CDATA[", "]]>", "<?", "?>", "<br/>", "<", ">", "'", '"', "{", "}", "\n", "text ", "x".repeat(700)];
+  let seed = 11;
+  const next = () => (seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648;
+  const generated = (count: number) => Array.from({ length: count }, () => pieces[Math.floor(next() * pieces.length)]).join("");
+
+  test("every caret of generated texts finds what the walk from the start finds", () => {
+    for (let sample = 0; sample < 200; sample += 1) {
+      const text = generated(1 + Math.floor(next() * 12));
+      const walk = new TagWalk(text);
+      for (let caret = 0; caret <= text.length; caret += 1) {
+        expect(findTagAtCaret(text, caret, walk), `${JSON.stringify(text)} at ${caret}`).toEqual(referenceTagAtCaret(text, caret));
+      }
+    }
+  });
+
+  test("after edits anywhere (texts of many stops), carets near and far find what a fresh walk finds", () => {
+    for (let sample = 0; sample < 40; sample += 1) {
+      let text = generated(200);
+      const walk = new TagWalk(text);
+      for (let edit = 0; edit < 6; edit += 1) {
+        // Asked at a few carets, the walk keeps stops as far as those.
+        for (let ask = 0; ask < 3; ask += 1) findTagAtCaret(text, Math.floor(next() * text.length), walk);
+        const from = Math.floor(next() * text.length);
+        const to = Math.min(text.length, from + Math.floor(next() * 40));
+        const edited = text.slice(0, from) + generated(Math.floor(next() * 3)) + text.slice(to);
+        walk.follow(edited, from);
+        text = edited;
+        const carets = [from, Math.max(0, from - 1), from + 1, 0, text.length, ...Array.from({ length: 8 }, () => Math.floor(next() * (text.length + 1)))];
+        for (const caret of carets) {
+          if (caret > text.length) continue;
+          expect(findTagAtCaret(text, caret, walk), `sample ${sample}, edit ${edit} at ${from}, caret ${caret}`).toEqual(referenceTagAtCaret(text, caret));
+        }
+      }
+    }
+  });
+
+  // Texts of about 30,000 characters (several stops) and an edit whose effect on the caret's line the walk from the start sees.
+  const lines = `${"<i>x</i> ".repeat(400)}\n`.repeat(8);
+  test.each<[string, string, string, string]>([
+    // name, text before the edit with "|" as the caret, text removed at the edit's place "^", text put in
+    ["a comment closed before the caret", `<!--${lines}^${lines}<b>|${lines}-->`, "", "-->"],
+    ["a comment opened before the caret", `${lines}^${lines}<b>|${lines}-->`, "", "<!--"],
+    ["a raw-text element opened before the caret", `${lines}^${lines}<b>|${lines}</script>`, "", "<script>"],
+    ["a quoted value that read past the caret now ends a tag", `<a title="${lines}<b>|${lines}" ^<x>`, "<", ""],
+    ["a quoted value that ended a tag now fails", `<a title="${lines}<b>|${lines}" ^x>`, "", "<"],
+  ])("%s", (_name, source, removed, inserted) => {
+    const marked = source.replace("|", "");
+    const from = marked.indexOf("^");
+    const before = marked.replace("^", "");
+    const caretBefore = source.replace("^", "").indexOf("|");
+    const caret = caretBefore + (caretBefore >= from ? inserted.length - removed.length : 0);
+    expect(before.slice(from, from + removed.length)).toBe(removed);
+    const after = before.slice(0, from) + inserted + before.slice(from + removed.length);
+    const walk = new TagWalk(before);
+    findTagAtCaret(before, before.length, walk);
+    expect(findTagAtCaret(before, caretBefore, walk)).toEqual(referenceTagAtCaret(before, caretBefore));
+    walk.follow(after, from);
+    const expected = referenceTagAtCaret(after, caret);
+    expect(expected).not.toEqual(referenceTagAtCaret(before, caretBefore));
+    expect(findTagAtCaret(after, caret, walk)).toEqual(expected);
+  });
+
+  test("typing at the end of a long text walks only near the caret", () => {
+    let text = "<p>x</p> ".repeat(200000);
+    const walk = new TagWalk(text);
+    expect(findTagAtCaret(text, text.length, walk)).toEqual(referenceTagAtCaret(text, text.length));
+    const stops = walk.stopCount;
+    for (const typed of ["<", "i", ">", "y"]) {
+      const from = text.length;
+      text += typed;
+      walk.follow(text, from);
+      expect(findTagAtCaret(text, text.length, walk)).toEqual(referenceTagAtCaret(text, text.length));
+      // Every stop but the last one or two stays: the walk goes on from there, not from the start.
+      expect(walk.stopCount).toBeGreaterThanOrEqual(stops - 2);
+      expect(walk.stopCount).toBeLessThanOrEqual(stops + 1);
+    }
   });
 });
 
