@@ -1,7 +1,8 @@
 // Prints, for big input in the real window, the time of each operation and
 // the longest gap between animation frames while it runs (targets: every
 // gap at most 100 ms; replace all in 10 MB within 1 s): opening a 10 MB
-// JavaScript file, and replace all in it with 10,000 and with 28 matches.
+// JavaScript file, replace all in it with 10,000 and with 28 matches, and
+// then finding the replacement text.
 // Figures only: nothing here fails on speed.
 //
 //   xvfb-run -a dbus-run-session --config-file=e2e/dbus-session.conf -- node bench/freeze.mjs [replace] [--mb=N]
@@ -78,6 +79,17 @@ async function benchReplaceAll() {
         OPERATION_LIMIT_MS,
       );
       print(`replace all in ${name}`, result);
+      await waitWithin(driver, OPERATION_LIMIT_MS, `return document.querySelector(".editor-area").dataset.deferredHighlight === undefined`);
+      // Finding the replacement text: every replaced place is a match.
+      const found = await driver.executeAsyncScript(
+        timedOperationScript(
+          `document.getElementById("replace-find").value = ${JSON.stringify(replace)};
+           document.getElementById("replace-next").click();`,
+          `document.querySelector("#highlight-layer .replace-occurrence.is-active") !== null`,
+        ),
+        OPERATION_LIMIT_MS,
+      );
+      print(`find "${replace}" after replace all in ${name} (${countMatches(text.split(find).join(replace), replace)} matches)`, found);
     });
   }
 }

@@ -1,7 +1,8 @@
 // Big input in the real window gets bounded work: replace all in a file of
 // megabytes with thousands of matches, or a few far apart, finishes with
 // exactly the text a plain string replacement gives, undo gives the old text
-// back in one step, and the window answers a script call while it runs (a
+// back in one step, finding the replacement then marks exactly its
+// occurrences on the rows shown, and the window answers a script call while it runs (a
 // key typed meanwhile is kept, and replace all covers it too); a
 // 1 MB one-line script and a line of 100,000 openers take typing at their
 // end with exactly the typed text added, the window answering meanwhile.
@@ -53,6 +54,23 @@ describe("big input", { concurrency: false }, () => {
       assert.equal(await driver().executeScript("return 1"), 1);
       await waitFor(driver(), `return ${shownLength(expected.length)}`);
       await waitForEditorText(driver(), expected);
+      // Finding the replacement then: the rows on screen mark exactly its occurrences on them, one of them the current match.
+      await waitFor(driver(), `return document.querySelector(".editor-area").dataset.deferredHighlight === undefined`);
+      await driver().executeScript(
+        `document.getElementById("replace-find").value = arguments[0];
+         setTimeout(() => document.getElementById("replace-next").click(), 0);`,
+        replace,
+      );
+      assert.equal(await driver().executeScript("return 1"), 1);
+      await waitFor(driver(), `return document.querySelector("#highlight-layer .replace-occurrence.is-active") !== null`);
+      const rows = await driver().executeScript(
+        `return [...document.getElementById("highlight-layer").children].map((row) => ({
+           line: Number(row.dataset.line),
+           marked: [...row.querySelectorAll(".replace-occurrence")].map((mark) => mark.textContent).join("") }))`,
+      );
+      const lines = expected.split("\n");
+      assert.ok(rows.some(({ marked }) => marked !== ""), "a row on screen holds a match");
+      for (const { line, marked } of rows) assert.equal(marked, replace.repeat(countMatches(lines[line - 1], replace)), `the marks of row ${line}`);
       await driver().executeScript(`document.getElementById("replace-close").click()`);
       await chord(driver(), [Key.CONTROL], "z");
       await waitForEditorText(driver(), text);

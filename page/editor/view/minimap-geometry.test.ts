@@ -6,6 +6,7 @@ import {
   minimapContrastMultiplier,
   minimapTextColor,
 } from "./minimap-geometry";
+import { LineIndex } from "../model/line-index";
 
 describe("computeMinimapGeometry", () => {
   it.each<[string, number, number, number, number]>([
@@ -78,16 +79,19 @@ describe("minimapAutoScrollStep", () => {
 
 describe("findMinimapSearchRows", () => {
   const text = "alpha beta alpha\nnone\nalpha";
-  it("marks a row once however many matches it holds, and the active match's row", () => {
-    const matches = [
-      { start: 0, end: 5 },
-      { start: 11, end: 16 },
-      { start: 22, end: 27 },
-    ];
-    expect(findMinimapSearchRows(text, matches, { start: 11, end: 16 })).toEqual({ rows: [1, 3], activeRows: [1] });
-  });
+  /** The row of an offset counted from the text's start: one plus the line feeds before it. */
+  const countedRow = (offset: number) => text.slice(0, Math.max(0, offset)).split("\n").length;
 
-  it("marks nothing without matches", () => {
-    expect(findMinimapSearchRows(text, [], null)).toEqual({ rows: [], activeRows: [] });
+  it.each<[string, { start: number; end: number }[], { start: number; end: number } | null]>([
+    ["two matches on a row, one further down", [{ start: 0, end: 5 }, { start: 11, end: 16 }, { start: 22, end: 27 }], { start: 11, end: 16 }],
+    ["a match on a line feed and one just after it", [{ start: 16, end: 17 }, { start: 17, end: 21 }], { start: 17, end: 21 }],
+    ["out of order", [{ start: 22, end: 27 }, { start: 0, end: 5 }], null],
+    ["at the end and past it", [{ start: 27, end: 27 }, { start: 40, end: 41 }], null],
+    ["none", [], null],
+  ])("%s: each row once, in the matches' order, as counted from the start", (_case, matches, active) => {
+    const rows: number[] = [];
+    for (const match of matches) if (rows.at(-1) !== countedRow(match.start)) rows.push(countedRow(match.start));
+    const activeRows = matches.filter((match) => match.start === active?.start && match.end === active.end).map((match) => countedRow(match.start));
+    expect(findMinimapSearchRows(LineIndex.of(text), matches, active)).toEqual({ rows, activeRows });
   });
 });

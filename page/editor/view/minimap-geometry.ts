@@ -3,6 +3,7 @@
 // and the rows that carry search marks. No DOM here.
 import { formatRgbHex, parseHexColor } from "../colors";
 import type { TextRange } from "../text";
+import type { LineLookup } from "../model/line-index";
 
 export const minimapRowHeight = 4;
 export const maximumCompressedRows = 1000;
@@ -118,25 +119,16 @@ export interface MinimapSearchMarks {
   activeRows: number[];
 }
 
-/** The rows of sorted matches, found in one walk over the line feeds. */
+/** The rows of the matches (in their order), each looked up in the text's line index. */
 export function findMinimapSearchRows(
-  text: string,
+  lines: Pick<LineLookup, "lineAt">,
   matches: readonly TextRange[],
   active: TextRange | null,
 ): MinimapSearchMarks {
   const rows: number[] = [];
   const activeRows: number[] = [];
-  let row = 1;
-  let scanned = 0;
   for (const match of matches) {
-    const start = clamp(match.start, 0, text.length);
-    if (start < scanned) {
-      // Out of order: count again from the start.
-      row = 1;
-      scanned = 0;
-    }
-    for (let at = text.indexOf("\n", scanned); at !== -1 && at < start; at = text.indexOf("\n", at + 1)) row += 1;
-    scanned = start;
+    const row = lines.lineAt(match.start);
     if (rows[rows.length - 1] !== row) rows.push(row);
     if (active && active.start === match.start && active.end === match.end) activeRows.push(row);
   }

@@ -170,7 +170,7 @@ export function markMinimapSearchRows(text: string): void {
   for (const row of old) minimapRowElement(row)?.classList.remove("is-search-result", "is-active-search-result");
   const matches = editorHooks.getSearchMatches();
   if (!isMinimapShown() || matches.length === 0) return;
-  const marks = findMinimapSearchRows(text, matches, editorHooks.getActiveSearchMatch());
+  const marks = findMinimapSearchRows(linesOf(text), matches, editorHooks.getActiveSearchMatch());
   viewState.minimapSearchRows = marks.rows;
   activeSearchRows = marks.activeRows;
   for (const row of marks.rows) minimapRowElement(row)?.classList.add("is-search-result");

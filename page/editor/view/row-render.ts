@@ -18,8 +18,9 @@ import { collectLineDecorationsNow, decorationsOfRows, lineRenderContext, unmatc
 import { syncLineNumberHeights } from "./line-numbers";
 import { measureCharWidth } from "../layout/measure";
 import { isMinimapShown, minimapRowElement } from "./minimap";
-import { lineOfElement, rowElement } from "./row-window";
-import { highlightLayer } from "./view-state";
+import type { RowRange } from "../layout/visible-rows";
+import { drawnRangeOf, lineOfElement, rowElement } from "./row-window";
+import { highlightLayer, minimapContent } from "./view-state";
 import { pendingHighlightClass } from "./pending-highlight";
 
 /** Classes whose rows are redrawn after a splice wherever those rows went. */
@@ -50,18 +51,27 @@ export function renderLine(text: string, lineStart: number, row?: number | null)
   if (isMinimapShown()) setMinimapRow(rowNumber, line);
 }
 
+function within(range: RowRange | null, row: number): boolean {
+  return range !== null && row >= range.first && row <= range.last;
+}
+
 /** Redraws a set of rows with the given decorations (collected now by default). */
 export function renderLines(text: string, rows: Iterable<number>, decorations?: readonly LineDecoration[]): void {
   if (getActiveTab()?.lightweightMode) return;
   const lines = linesOf(text);
   const count = lines.lineCount;
-  const wanted = [...new Set([...rows].map((row) => Math.min(Math.max(1, Math.floor(row)), count)))].sort((a, b) => a - b);
+  const minimap = isMinimapShown();
+  // Only rows one of the two lists draws can change: the others are left
+  // out before any work (the rows of every find match can be thousands).
+  const layerRows = drawnRangeOf(highlightLayer());
+  const minimapRows = minimap ? drawnRangeOf(minimapContent()) : null;
+  const shown = (row: number) => within(layerRows, row) || within(minimapRows, row);
+  const wanted = [...new Set([...rows].map((row) => Math.min(Math.max(1, Math.floor(row)), count)).filter(shown))].sort((a, b) => a - b);
   if (wanted.length === 0) return;
   // Only drawn rows take decorations (the minimap's rows are plain text).
   const byLine = decorations ? groupDecorationsByLine(text, decorations) : decorationsOfRows(text, wanted.filter((row) => rowElement(row) !== null));
   const charWidth = measureCharWidth();
   const context = lineRenderContext(text);
-  const minimap = isMinimapShown();
   // A row past the scan under way is drawn again once the scan has passed it.
   const scanned = scanCache.scanFrontier(text, getScanLanguage(getActiveTab()));
   const drawn: number[] = [];
