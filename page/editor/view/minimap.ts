@@ -38,8 +38,17 @@ function documentRows(): number {
 /** Rows of the active search marks that rows drawn later take too. */
 let activeSearchRows: readonly number[] = [];
 
+/** The search rows as a set, made again when they change (a row drawn asks it, and there can be thousands). */
+let searchRowSet: { rows: readonly number[]; set: ReadonlySet<number> } | null = null;
+
+function isSearchRow(row: number): boolean {
+  const rows = viewState.minimapSearchRows;
+  if (searchRowSet?.rows !== rows) searchRowSet = { rows, set: new Set(rows) };
+  return searchRowSet.set.has(row);
+}
+
 function rowClass(row: number): string {
-  if (!viewState.minimapSearchRows.includes(row)) return "minimap-line";
+  if (!isSearchRow(row)) return "minimap-line";
   return activeSearchRows.includes(row) ? "minimap-line is-search-result is-active-search-result" : "minimap-line is-search-result";
 }
 
@@ -167,14 +176,19 @@ export function markMinimapSearchRows(text: string): void {
   const old = viewState.minimapSearchRows;
   viewState.minimapSearchRows = [];
   activeSearchRows = [];
-  for (const row of old) minimapRowElement(row)?.classList.remove("is-search-result", "is-active-search-result");
+  // Only the drawn rows are looked at: the rows of every match can be thousands.
+  const drawnRows = (rows: readonly number[]): readonly number[] => {
+    const drawn = rows.length > 0 ? drawnRangeOf(minimapContent()) : null;
+    return drawn ? rows.filter((row) => row >= drawn.first && row <= drawn.last) : [];
+  };
+  for (const row of drawnRows(old)) minimapRowElement(row)?.classList.remove("is-search-result", "is-active-search-result");
   const matches = editorHooks.getSearchMatches();
   if (!isMinimapShown() || matches.length === 0) return;
   const marks = findMinimapSearchRows(linesOf(text), matches, editorHooks.getActiveSearchMatch());
   viewState.minimapSearchRows = marks.rows;
   activeSearchRows = marks.activeRows;
-  for (const row of marks.rows) minimapRowElement(row)?.classList.add("is-search-result");
-  for (const row of marks.activeRows) minimapRowElement(row)?.classList.add("is-active-search-result");
+  for (const row of drawnRows(marks.rows)) minimapRowElement(row)?.classList.add("is-search-result");
+  for (const row of drawnRows(marks.activeRows)) minimapRowElement(row)?.classList.add("is-active-search-result");
 }
 
 /** Sets the rendered minimap text colour for a vertical scale. */
