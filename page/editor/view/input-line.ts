@@ -83,26 +83,18 @@ export function placeInputLineHorizontally(style: CSSStyleDeclaration = editorSt
  * not lay out the page mid-keystroke; `lineHeight` and `known`: what the
  * placement already read.
  */
-function renderInputLineWhitespace(
-  lineText: string,
-  style: CSSStyleDeclaration = editorStyle(),
-  inputWidth: number = inputLineEditor().offsetWidth,
-  lineHeight: string = style.lineHeight,
-  known?: KnownScroll,
-): void {
+/** Draws the input line's whitespace marks and sizes their layer; its place across and its scroll come with the input line's (`placeInputLineHorizontally`). */
+function renderInputLineWhitespace(lineText: string, inputWidth: number, lineHeight: string): void {
   const input = inputLineEditor();
   const layer = whitespaceLayer();
   layer.hidden = false;
   // Escaped: the line is document text.
   layer.innerHTML = renderLineWhitespaceMarks(lineText);
   layer.style.top = input.style.top;
-  layer.style.left = input.style.left;
   layer.style.height = input.style.height;
   layer.style.minHeight = input.style.minHeight;
   layer.style.width = `${Math.max(1, inputWidth - 2 * inputLineInset)}px`;
   layer.style.lineHeight = lineHeight;
-  scrollWhitespaceLayer(layer, known ? known.input : input.scrollLeft, known !== undefined);
-  placeInputLineHorizontally(style, known);
 }
 
 /** Paints the input line's selection [start, end) (line offsets) on the surface, or hides it. */
@@ -292,10 +284,12 @@ function layInputLine(
   input.style.height = `${height}px`;
   input.style.minHeight = `${height}px`;
   if (!known) input.scrollLeft = Math.max(0, getHorizontalScroll() - part.shift);
-  placeInputLineHorizontally(style, known);
   const frame: EditingLineFrame = { ...metrics, lineHeightCss: lineHeight, scrollTop, editorWidth, horizontalScroll: editorScroll, charWidth };
   renderEditingLine(text, lineText, lineStart, lineStart + lineText.length, row, style, frame);
-  renderInputLineWhitespace(partText, style, Math.round(width), lineHeight, known);
+  renderInputLineWhitespace(partText, Math.round(width), lineHeight);
+  // Placed across by the caller, once its selection is set (which can scroll
+  // it): placing here too read its scroll back between writes, a layout of
+  // the page each time.
   return known;
 }
 
@@ -386,7 +380,8 @@ export function showInputLineText(lineText: string, lineStart: number, row: numb
     return;
   }
   redrawLeftLine(tab.text, lineStart);
-  layInputLine(tab.text, lineText, lineStart, row, editorStyle());
+  const style = editorStyle();
+  placeInputLineHorizontally(style, layInputLine(tab.text, lineText, lineStart, row, style));
   renderInputLineSelection();
 }
 
