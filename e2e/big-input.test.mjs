@@ -116,6 +116,33 @@ describe("big input", { concurrency: false }, () => {
     }
   });
 
+  test("a tag pair at the end of a 20,000-line page is marked in the gutter, also after a tag typed into it, and the window answers meanwhile", async () => {
+    const items = Array.from({ length: 20000 }, (_, index) => `  <li class="row">item ${index} <b>bold</b> <!-- note ${index} --></li>`);
+    const text = `<ul>\n${items.join("\n")}\n</ul>\n<div id="end">\n  <p>last</p>\n</div>`;
+    const path = join(profile.home, "long-page.html");
+    writeFileSync(path, text);
+    const opened = await driver().executeAsyncScript(openFileScript(path, text.length), 600000);
+    assert.ok(opened.finished, "the file opened");
+    await driver().executeScript(`document.getElementById("editor").focus()`);
+    await chord(driver(), [Key.CONTROL], Key.END);
+    const rows = text.split("\n").length;
+    const marked = (expected) =>
+      waitFor(
+        driver(),
+        `const rows = [...document.querySelectorAll("#line-numbers .is-bracket-match")].map((row) => Number(row.dataset.line));
+         return JSON.stringify(rows) === ${JSON.stringify(JSON.stringify(expected))} || { scriptError: JSON.stringify(rows) };`,
+      );
+    // The caret after "</div>": it pairs with "<div id=\"end\">" two rows up.
+    await marked([rows - 2, rows]);
+    // Typed before the closing tag: a new "<div>" is its partner now, whichever side the caret stands.
+    await driver().actions().sendKeys(Key.HOME, "<div>").perform();
+    assert.equal(await driver().executeScript("return 1"), 1);
+    await waitForEditorText(driver(), `${text.slice(0, text.length - "</div>".length)}<div></div>`);
+    await marked([rows]);
+    await driver().actions().sendKeys(Key.END).perform();
+    await marked([rows]);
+  });
+
   const [script, openers] = longLines(1000000);
   for (const { name, label, text } of [script, openers]) {
     test(`${label} (${text.length} characters): typing at its end is exact and the window answers meanwhile`, async () => {
