@@ -7,6 +7,7 @@ import { findSelectedTextOccurrences, getMarkableSelectionText } from "../line-r
 import { getEditorSelection } from "../editing/selection";
 import { editorHooks } from "../hooks";
 import { rowsOfRanges } from "../model/render-diff";
+import type { TextRange } from "../text";
 import { currentMultiCursorRanges, getVisibleTextRangeNow } from "./decoration-sources";
 import { markMinimapSearchRows } from "./minimap";
 import { renderLines } from "./row-render";
@@ -25,12 +26,22 @@ export function getMarkedSelectionText(): string {
   return getMarkableSelectionText(text.slice(Math.min(selection.start, selection.end), Math.max(selection.start, selection.end)));
 }
 
+/** The rows of the last find matches looked at: a find refreshes twice (its selection, then its matches), with thousands of matches. */
+let lastMatchRows: { text: string; matches: readonly TextRange[]; rows: ReadonlySet<number> } | null = null;
+
+function rowsOfMatches(text: string, matches: readonly TextRange[]): ReadonlySet<number> {
+  if (lastMatchRows?.text !== text || lastMatchRows.matches !== matches) {
+    lastMatchRows = { text, matches, rows: rowsOfRanges(text, matches.filter((match) => match.start < match.end)) };
+  }
+  return lastMatchRows.rows;
+}
+
 /** Rows touched by the multi-caret ranges, else the find matches, else the occurrences of the selected text. */
-function findTransientDecorationRows(text: string): Set<number> {
+function findTransientDecorationRows(text: string): ReadonlySet<number> {
   const carets = currentMultiCursorRanges();
   if (carets.length > 0) return rowsOfRanges(text, carets);
-  const matches = editorHooks.getSearchMatches().filter((match) => match.start < match.end);
-  if (matches.length > 0) return rowsOfRanges(text, matches);
+  const matchRows = rowsOfMatches(text, editorHooks.getSearchMatches());
+  if (matchRows.size > 0) return matchRows;
   if (!isEditorFocused()) return new Set();
   const selection = getEditorSelection();
   if (selection.start === selection.end) return new Set();

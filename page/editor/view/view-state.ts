@@ -12,7 +12,7 @@ export const viewState = {
   /** The selected text whose occurrences the drawn rows mark, "" for none. */
   renderedSelectedMatchQuery: "",
   /** 1-based rows that carry multi-caret, find-match or occurrence marks. */
-  transientDecorationRows: new Set<number>(),
+  transientDecorationRows: new Set<number>() as ReadonlySet<number>,
   /** The line numbers carry heights measured in wrap mode. */
   wrappedLineNumberMetricsApplied: false,
   /** 1-based minimap rows that carry search marks. */
