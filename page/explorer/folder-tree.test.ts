@@ -183,6 +183,37 @@ describe("a folder of 100,000 files", () => {
     expect(tree.style.getPropertyValue("--tree-lines-below")).toBe(`${(100000 - 60050) * 26}px`);
   });
 
+  it("leaves the drawn rows as they are while later parts of a long listing land below them", async () => {
+    answerListings({ "/big": names });
+    const tree = layOut();
+    // Each batch of changes that draws rows: the first part draws them once.
+    let draws = 0;
+    const observer = new MutationObserver((records) => {
+      if (records.some((record) => [...record.addedNodes].some((node) => node instanceof HTMLElement && node.dataset.path !== undefined))) draws += 1;
+    });
+    observer.observe(tree, { childList: true });
+    await openWorkspaceFolder("/big");
+    await Promise.resolve();
+    observer.disconnect();
+    expect(draws).toBe(1);
+    expect(treeLines()).toEqual(names.slice(0, 50).map((name) => `8px ${name}`));
+    expect(tree.style.getPropertyValue("--tree-lines-below")).toBe(`${(100000 - 50) * 26}px`);
+  });
+
+  it("draws the rows again when a later part lands above them", async () => {
+    const files = names.slice(0, 600);
+    answerListings({ "/big": ["deep/", ...files], "/big/deep": names.slice(0, 1000) });
+    const tree = layOut();
+    await openWorkspaceFolder("/big");
+    tree.scrollTop = 26 * 560;
+    tree.dispatchEvent(new Event("scroll"));
+    await new Promise((resolve) => requestAnimationFrame(resolve));
+    await toggleFolderExpanded("/big/deep");
+    // Lines 530-609 are the deep folder's entries from its second part on,
+    // where its first part had put the workspace's files.
+    expect(treeLines()).toEqual(names.slice(529, 609).map((name) => `24px ${name}`));
+  });
+
   it("brings a far folder's row into the drawn part when it is revealed", async () => {
     const { revealFolderInTree } = await import("./folder-tree");
     answerListings({ "/big": [...names.slice(0, 50000), "deep/", ...names.slice(50000)], "/big/deep": ["x.txt"] });

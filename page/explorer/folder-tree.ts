@@ -12,7 +12,7 @@ import { startFolderSearchRequest } from "./search-request";
 import { renderSearchResults, type SearchResultActions } from "./search-results";
 import { explorerState } from "./state";
 import { readListingInParts, type ListingPart, type ListingReader } from "./listing-parts";
-import { flattenTree, linesInView, linesWithAddedEntries, type TreeLine } from "./tree-lines";
+import { addEntryLines, flattenTree, linesInView, type TreeLine } from "./tree-lines";
 import { folderChainTo } from "./tree-reveal";
 import { clearFolderSearch, folderSearchState, treeState, type DirectoryEntry } from "./tree-state";
 import { applySidebarLayout } from "./workspace-layout";
@@ -74,11 +74,16 @@ function setUndrawnHeights(tree: HTMLElement, above: number, below: number): voi
   tree.style.setProperty("--tree-lines-below", `${below}px`);
 }
 
+/** The lines to draw where the tree is scrolled now. */
+function linesToDraw(tree: HTMLElement): { first: number; end: number } {
+  const view = { scrollTop: tree.scrollTop, height: tree.clientHeight, lineHeight: treeView.lineHeight };
+  return linesInView(treeView.lines.length, view, SPARE_LINES, UNMEASURED_LINES);
+}
+
 /** Draws the lines near the scroll position; the space above and below stands for the others. */
 function drawTreeLines(tree: HTMLElement): void {
   const count = treeView.lines.length;
-  const view = { scrollTop: tree.scrollTop, height: tree.clientHeight, lineHeight: treeView.lineHeight };
-  const { first, end } = linesInView(count, view, SPARE_LINES, UNMEASURED_LINES);
+  const { first, end } = linesToDraw(tree);
   const active = activePath();
   const rows = treeView.lines.slice(first, end).map((line) => createLineRow(line, active));
   rows.forEach(setRowHeight);
@@ -101,8 +106,7 @@ function onTreeScroll(): void {
   requestAnimationFrame(() => {
     treeView.scrollQueued = false;
     const tree = el("folder-tree");
-    const view = { scrollTop: tree.scrollTop, height: tree.clientHeight, lineHeight: treeView.lineHeight };
-    const { first, end } = linesInView(treeView.lines.length, view, SPARE_LINES, UNMEASURED_LINES);
+    const { first, end } = linesToDraw(tree);
     if (first !== treeView.first || end !== treeView.end) drawTreeLines(tree);
   });
 }
@@ -151,16 +155,24 @@ export function renderFolderTree(): void {
   });
 }
 
-/** More entries of a listed folder came: their lines join the tree's, and the rows near the screen are drawn again. */
+/**
+ * More entries of a listed folder came: their lines join the tree's. Rows
+ * are drawn again only when the new lines change what is drawn; lines
+ * below the drawn rows only make the space below them taller.
+ */
 function showAddedEntries(folder: string, added: readonly DirectoryEntry[]): void {
   const workspace = explorerState.workspacePath;
   // The search results do not change with a listing.
   if (!workspace || folderSearchState.folderSearchQuery !== "") return;
-  const lines = linesWithAddedEntries(treeView.lines, workspace, folder, added, treeSource());
-  if (lines === null) return renderFolderTree();
-  if (lines === treeView.lines) return;
-  treeView.lines = lines;
+  const placed = addEntryLines(treeView.lines, workspace, folder, added, treeSource());
+  if (placed === null) return renderFolderTree();
+  if (placed.count === 0) return;
   const tree = el("folder-tree");
+  const { first, end } = linesToDraw(tree);
+  if (placed.at >= treeView.end && first === treeView.first && end === treeView.end) {
+    setUndrawnHeights(tree, first * treeView.lineHeight, (treeView.lines.length - end) * treeView.lineHeight);
+    return;
+  }
   keepingFocus(tree, () => drawTreeLines(tree));
 }
 

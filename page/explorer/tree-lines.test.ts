@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { flattenTree, linesInView, linesWithAddedEntries, type TreeLine } from "./tree-lines";
+import { addEntryLines, flattenTree, linesInView, type TreeLine } from "./tree-lines";
 import type { DirectoryEntry } from "./tree-state";
 
 function entry(folder: string, name: string): DirectoryEntry {
@@ -45,7 +45,7 @@ describe("flattenTree", () => {
   });
 });
 
-describe("linesWithAddedEntries", () => {
+describe("addEntryLines", () => {
   // The whole listings; a folder's listing arrives in parts of `size` entries.
   const whole = new Map<string, DirectoryEntry[]>([
     ["/p", ["a/", "b/", "node_modules/", ...Array.from({ length: 7 }, (_, index) => `f${index}.txt`)].map((name) => entry("/p", name))],
@@ -69,30 +69,40 @@ describe("linesWithAddedEntries", () => {
     const cache = new Map(whole);
     const list = whole.get(folder)!;
     cache.set(folder, list.slice(0, size));
-    let lines = flattenTree("/p", source(cache, expanded));
+    const lines = flattenTree("/p", source(cache, expanded));
     for (let from = size; from < list.length; from += size) {
       const added = list.slice(from, from + size);
       cache.set(folder, list.slice(0, from + size));
-      const next = linesWithAddedEntries(lines, "/p", folder, added, source(cache, expanded));
-      expect(next).not.toBeNull();
-      lines = next!;
-      expect(lines).toEqual(flattenTree("/p", source(cache, expanded)));
+      const before = lines.length;
+      const placed = addEntryLines(lines, "/p", folder, added, source(cache, expanded));
+      const whole = flattenTree("/p", source(cache, expanded));
+      expect(lines).toEqual(whole);
+      // The new lines are exactly those the whole flattening has at that place.
+      expect(placed).toEqual({ at: placed!.at, count: lines.length - before });
+      expect(lines.slice(placed!.at, placed!.at + placed!.count).map((line) => line.kind === "entry" && line.entry.path)).toEqual(
+        added.filter((one) => one.name !== "node_modules").map((one) => one.path),
+      );
     }
     expect(lines).toEqual(flattenTree("/p", source(whole, expanded)));
   });
 
   it("leaves the lines of a closed folder and of hidden entries as they are, and makes a message row's folder anew", () => {
+    const unchanged = (lines: TreeLine[], folder: string, added: DirectoryEntry[], from: ReturnType<typeof source>) => {
+      const before = [...lines];
+      expect(addEntryLines(lines, "/p", folder, added, from)?.count).toBe(0);
+      expect(lines).toEqual(before);
+    };
     const lines = flattenTree("/p", source(whole, []));
-    expect(linesWithAddedEntries(lines, "/p", "/p/a", [entry("/p/a", "more.txt")], source(whole, []))).toBe(lines);
+    unchanged(lines, "/p/a", [entry("/p/a", "more.txt")], source(whole, []));
     const withHidden = new Map(whole).set("/p/hidden", [entry("/p/hidden", "c.txt")]);
     const root = new Map(whole).set("/p", [entry("/p", "hidden/")]);
     for (const [name, value] of withHidden) if (name !== "/p") root.set(name, value);
     const shownLines = flattenTree("/p", source(root, ["/p/hidden"]));
-    expect(linesWithAddedEntries(shownLines, "/p", "/p/hidden", [entry("/p/hidden", "node_modules/")], source(root, ["/p/hidden"]))).toBe(shownLines);
+    unchanged(shownLines, "/p/hidden", [entry("/p/hidden", "node_modules/")], source(root, ["/p/hidden"]));
     const empty = new Map(root).set("/p/hidden", []);
     const emptyLines = flattenTree("/p", source(empty, ["/p/hidden"]));
     expect(shown(emptyLines)).toEqual(["0 v hidden", "1 [emptyFolder]"]);
-    expect(linesWithAddedEntries(emptyLines, "/p", "/p/hidden", [entry("/p/hidden", "c.txt")], source(empty, ["/p/hidden"]))).toBeNull();
+    expect(addEntryLines(emptyLines, "/p", "/p/hidden", [entry("/p/hidden", "c.txt")], source(empty, ["/p/hidden"]))).toBeNull();
   });
 });
 

@@ -47,34 +47,50 @@ export function flattenTree(root: string, source: TreeSource, depth = 0): TreeLi
   return lines;
 }
 
+/** Lines handed to one splice: far below any engine's limit on arguments. */
+const SPLICE_LINES = 10000;
+
+/** Puts `more` into `lines` before `at`, in place (the array keeps its packed form). */
+function insertLines(lines: TreeLine[], at: number, more: readonly TreeLine[]): void {
+  if (at === lines.length) {
+    for (const line of more) lines.push(line);
+    return;
+  }
+  for (let from = 0; from < more.length; from += SPLICE_LINES) lines.splice(at + from, 0, ...more.slice(from, from + SPLICE_LINES));
+}
+
 /**
- * The lines once more entries of `folder` came (`added`, the end of its
- * list): their lines go in after the folder's last line, so a long listing
- * arriving in parts costs each part's own lines. The same array when the
- * folder's rows are not shown; null when the lines are to be made anew (the
- * folder showed a message row).
+ * Puts the lines of more entries of `folder` (`added`, the end of its list)
+ * into `lines`, after the folder's last line, so that a long listing
+ * arriving in parts costs each part about its own lines: the workspace
+ * folder's lines end where the list ends, and only another folder's row is
+ * looked for. Answers where the new lines went and how many there are (none
+ * when the folder's rows are not shown), or null when the lines are to be
+ * made anew (the folder showed a message row).
  */
-export function linesWithAddedEntries(
+export function addEntryLines(
   lines: TreeLine[],
   root: string,
   folder: string,
   added: readonly DirectoryEntry[],
   source: TreeSource,
-): TreeLine[] | null {
+): { at: number; count: number } | null {
   let row = -1;
+  let end = lines.length;
   if (folder !== root) {
     row = lines.findIndex((line) => line.kind === "entry" && line.entry.isDirectory && line.entry.path === folder);
     const line = lines[row];
-    if (!line || line.kind !== "entry" || !line.open) return lines;
+    if (!line || line.kind !== "entry" || !line.open) return { at: lines.length, count: 0 };
+    end = row + 1;
+    while (end < lines.length && lines[end]!.depth > line.depth) end += 1;
   }
-  const depth = row < 0 ? 0 : lines[row]!.depth + 1;
-  let end = row + 1;
-  while (end < lines.length && lines[end]!.depth >= depth) end += 1;
   if (end === row + 1 || (end === row + 2 && lines[row + 1]!.kind === "message")) return null;
+  const depth = row < 0 ? 0 : lines[row]!.depth + 1;
   const only = { get: (path: string) => (path === folder ? [...added] : source.folderChildrenCache.get(path)) };
   const more = flattenTree(folder, { ...source, folderChildrenCache: only }, depth);
-  if (more.length === 0 || more[0]!.kind === "message") return lines;
-  return lines.slice(0, end).concat(more, lines.slice(end));
+  if (more.length === 0 || more[0]!.kind === "message") return { at: end, count: 0 };
+  insertLines(lines, end, more);
+  return { at: end, count: more.length };
 }
 
 /** The lines to draw for a scroll position: those on screen and `spare` more on each side; all of them before the tree has a height. */
