@@ -1,8 +1,13 @@
 // Times the settings commands through nebri-invoke: writing and reading the
 // shared settings file with the eight shared keys and 100 KiB of snippets,
 // and listing the installed font families (warm, and the first call with an
-// empty font cache folder). Each figure includes one start of nebri-invoke,
-// whose bare start time is printed beside it. Figures only.
+// empty font cache folder). Then hostile input, each with its target: a pipe
+// named like a font, a configuration that never ends (/dev/zero), 20,000
+// missing font folders (an answer, a list or the time limit's error, within
+// the 15 s limit), and 2 GiB sparse settings and edition marker files (read
+// as absent within 100 ms, with little memory). Each figure includes one
+// start of nebri-invoke, whose bare start time is printed beside it.
+// Figures only.
 //
 //   node bench/settings_fonts.mjs [runs] [path to nebri-invoke]
 import { spawnSync } from "node:child_process";
@@ -20,13 +25,32 @@ if (!existsSync(invokePath)) {
 const home = mkdtempSync(join(tmpdir(), "nebri-bench-settings-"));
 const baseEnv = { HOME: home, PATH: process.env.PATH };
 
-function timed(command, args, env = baseEnv) {
+/** Runs one command; `ok` false when it answered an error (its text in `output`). */
+function answered(command, args, env = baseEnv) {
   const start = process.hrtime.bigint();
   const result = spawnSync(invokePath, [command, "-"], { env, input: JSON.stringify(args), encoding: "utf8" });
   const ms = Number(process.hrtime.bigint() - start) / 1e6;
-  if (result.status !== 0) throw new Error(`${command} failed: ${result.stdout}${result.stderr}`);
-  return { ms, output: result.stdout };
+  return { ms, ok: result.status === 0, output: `${result.stdout}${result.stderr}`.trim() };
 }
+
+function timed(command, args, env = baseEnv) {
+  const result = answered(command, args, env);
+  if (!result.ok) throw new Error(`${command} failed: ${result.output}`);
+  return result;
+}
+
+/** The answer of the font list in a few words: its count of names, or its error text. */
+const fontAnswer = (result) => (result.ok ? `${JSON.parse(result.output).length} names` : `error "${result.output}"`);
+
+/** The peak resident memory of one command in MiB, as GNU time measures it (null without /usr/bin/time). */
+function peakMiB(command, args) {
+  if (!existsSync("/usr/bin/time")) return null;
+  const result = spawnSync("/usr/bin/time", ["-f", "%M", invokePath, command, "-"], { env: baseEnv, input: JSON.stringify(args), encoding: "utf8" });
+  const kib = Number(result.stderr.trim().split("\n").at(-1));
+  return Number.isFinite(kib) ? kib / 1024 : null;
+}
+
+const mib = (value) => (value === null ? "" : `, peak ${value.toFixed(0)} MiB`);
 
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
@@ -55,6 +79,8 @@ const settings = {
 
 try {
   const start = medianOf("path_kind", { path: "/" });
+  /** A median call beside the bare start: what the call itself costs. */
+  const beyondStart = (ms) => `${ms.toFixed(1)} ms, ${Math.max(0, ms - start).toFixed(1)} ms beyond the bare start`;
   console.log(`nebri-invoke start alone: median ${start.toFixed(1)} ms`);
   const writeArgs = { sourceChannel: "web", settings, legacyCompatible: false };
   const written = timed("write_shared_editor_settings", writeArgs);
@@ -74,19 +100,38 @@ try {
   console.log(`installed_font_families, /usr/share/fonts with an empty cache folder: first call ${first.ms.toFixed(1)} ms, ${JSON.parse(first.output).length} names`);
   console.log(`installed_font_families, the same folder warm: median ${medianOf("installed_font_families", {}, fontEnv).toFixed(1)} ms`);
 
-  // Hostile folders and files: a pipe named like a font beside the fonts, and
-  // a 2 GiB sparse store settings file (both used to hang or cost a minute).
+  // Hostile folders and files: each used to hang or cost a minute.
   const trapFonts = join(home, "trap-fonts");
   mkdirSync(trapFonts);
   spawnSync("cp", ["-r", "/usr/share/fonts/truetype/dejavu", trapFonts]);
   spawnSync("mkfifo", [join(trapFonts, "trap.ttf")]);
   const trapConfig = join(home, "trap.conf");
   writeFileSync(trapConfig, `<?xml version="1.0"?>\n<fontconfig><dir>${trapFonts}</dir><cachedir>${cache}</cachedir></fontconfig>\n`);
-  const trap = timed("installed_font_families", {}, { ...baseEnv, FONTCONFIG_FILE: trapConfig });
-  console.log(`installed_font_families with a pipe named trap.ttf in the font folder: ${trap.ms.toFixed(1)} ms, ${JSON.parse(trap.output).length} names`);
+  const trap = answered("installed_font_families", {}, { ...baseEnv, FONTCONFIG_FILE: trapConfig });
+  console.log(`installed_font_families with a pipe named trap.ttf in the font folder: ${trap.ms.toFixed(1)} ms, ${fontAnswer(trap)} (target: the fonts beside it, within 15 s)`);
+  const endless = answered("installed_font_families", {}, { ...baseEnv, FONTCONFIG_FILE: "/dev/zero" });
+  console.log(`installed_font_families with FONTCONFIG_FILE=/dev/zero: ${endless.ms.toFixed(1)} ms, ${fontAnswer(endless)} (target: the time limit's error at the 15 s limit)`);
+  let missing = "";
+  for (let index = 0; index < 20000; index += 1) missing += `<dir>${join(home, "missing", String(index))}</dir>`;
+  const missingConfig = join(home, "missing.conf");
+  writeFileSync(missingConfig, `<?xml version="1.0"?>\n<fontconfig>${missing}<cachedir>${cache}</cachedir></fontconfig>\n`);
+  const absent = answered("installed_font_families", {}, { ...baseEnv, FONTCONFIG_FILE: missingConfig });
+  console.log(`installed_font_families with 20,000 missing font folders: ${absent.ms.toFixed(1)} ms, ${fontAnswer(absent)} (target: an answer, the list or the time limit's error, by the 15 s limit)`);
+
   mkdirSync(join(home, ".nebri"), { recursive: true });
-  spawnSync("truncate", ["-s", "2G", join(home, ".nebri", "shared-settings-store-v1.json")]);
-  console.log(`read_shared_editor_settings of a 2 GiB sparse store file: median ${medianOf("read_shared_editor_settings", { sourceChannel: "store" }).toFixed(1)} ms per call`);
+  const storeFile = join(home, ".nebri", "shared-settings-store-v1.json");
+  spawnSync("truncate", ["-s", "2G", storeFile]);
+  const readArgs = { sourceChannel: "store" };
+  console.log(
+    `read_shared_editor_settings of a 2 GiB sparse store file: median ${beyondStart(medianOf("read_shared_editor_settings", readArgs))}` +
+      `${mib(peakMiB("read_shared_editor_settings", readArgs))} (target: read as absent, at most 100 ms more than the bare start)`,
+  );
+  rmSync(storeFile);
+  spawnSync("truncate", ["-s", "2G", join(home, ".nebri", "store-edition.json")]);
+  console.log(
+    `distribution_status with a 2 GiB sparse store-edition.json: median ${beyondStart(medianOf("distribution_status", {}))}` +
+      `${mib(peakMiB("distribution_status", {}))} (target: no marker, at most 100 ms more than the bare start)`,
+  );
 } finally {
   rmSync(home, { recursive: true, force: true });
 }
