@@ -16,17 +16,14 @@ const OPERATION_LIMIT_MS = 10 * 60 * 1000;
 
 /**
  * Opens the workspace and follows it frame by frame: the time of the first
- * drawn row, the time the tree stands for every entry (its scroll height is
- * that of `count` rows), and the longest gap between frames until then.
+ * drawn row, the time the listing is whole (the tree no longer busy), and
+ * the longest gap between frames until then.
  */
 const OPEN_SCRIPT = `
   const [path, count, limit, done] = arguments;
   const tree = document.getElementById("folder-tree");
   let last = 0, longest = 0, started = 0, firstRow = null;
-  const whole = () => {
-    const row = tree.querySelector(".folder-tree-row");
-    return row !== null && tree.scrollHeight >= count * row.offsetHeight;
-  };
+  const whole = () => tree.querySelector(".folder-tree-row") !== null && tree.getAttribute("aria-busy") === "false";
   const tick = (now) => {
     longest = Math.max(longest, now - last);
     last = now;

@@ -42,15 +42,16 @@ test("a workspace of 100,000 files shows its rows while the window keeps answeri
     const first = await driver.executeScript(NAMES);
     assert.equal(first[0], nameOf(0));
     assert.ok(first.length < 500, `${first.length} rows drawn at once`);
-    // The listing comes in parts: its first rows show before it is whole,
-    // and scripts are answered while the rest arrives.
+    // The listing comes in parts: its first rows show before it is whole
+    // (the tree is busy meanwhile, as tall as the whole listing), and
+    // scripts are answered while the rest arrives.
     let whileListing = 0;
-    const lines = await until(async () => {
-      const standsFor = await driver.executeScript(LINES);
-      if (standsFor < COUNT) whileListing += 1;
-      return standsFor;
-    }, (standsFor) => standsFor >= COUNT);
-    assert.equal(lines, COUNT, "the listing became whole");
+    const busy = await until(async () => {
+      const state = await driver.executeScript("return document.getElementById('folder-tree').getAttribute('aria-busy')");
+      if (state === "true") whileListing += 1;
+      return state;
+    }, (state) => state === "false");
+    assert.equal(busy, "false", "the listing became whole");
     assert.ok(whileListing > 0, "the first rows showed only once the listing was whole");
     assert.equal(await driver.executeScript(LINES), COUNT);
     await driver.executeScript("const tree = document.getElementById('folder-tree'); tree.scrollTop = tree.scrollHeight;");

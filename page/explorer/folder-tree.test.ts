@@ -183,6 +183,42 @@ describe("a folder of 100,000 files", () => {
     expect(tree.style.getPropertyValue("--tree-lines-below")).toBe(`${(100000 - 60050) * 26}px`);
   });
 
+  it("stands for the whole listing from its first part on, busy until the rest came, and draws lines scrolled to once they come", async () => {
+    const total = 1500;
+    const parts: Array<() => void> = [];
+    answer("directory_children_start", ({ count }: Record<string, unknown>) => ({
+      listing: 1,
+      total,
+      entries: names.slice(0, Number(count)).map((name) => entry("/big", name)),
+    }));
+    let next = 500;
+    answer("directory_children_part", ({ count }: Record<string, unknown>) =>
+      new Promise((resolve) => parts.push(() => {
+        const from = next;
+        next = Math.min(total, from + Number(count));
+        resolve({ listing: next < total ? 1 : null, total, entries: names.slice(from, next).map((name) => entry("/big", name)) });
+      })));
+    const tree = layOut();
+    const opening = openWorkspaceFolder("/big");
+    await vi.waitFor(() => expect(parts).toHaveLength(1));
+    expect(tree.getAttribute("aria-busy")).toBe("true");
+    expect(tree.style.getPropertyValue("--tree-lines-below")).toBe(`${(total - 50) * 26}px`);
+    // Scrolled to lines that have not come: nothing is drawn there yet, the height stays.
+    tree.scrollTop = 26 * 1200;
+    tree.dispatchEvent(new Event("scroll"));
+    await new Promise((resolve) => requestAnimationFrame(resolve));
+    expect(treeLines()).toEqual([]);
+    expect(Number.parseFloat(tree.style.getPropertyValue("--tree-lines-above")) + Number.parseFloat(tree.style.getPropertyValue("--tree-lines-below"))).toBe(total * 26);
+    for (let asked = 1; next < total; asked += 1) {
+      await vi.waitFor(() => expect(parts).toHaveLength(asked));
+      parts[asked - 1]!();
+    }
+    await opening;
+    expect(tree.getAttribute("aria-busy")).toBe("false");
+    expect(treeLines()).toEqual(names.slice(1170, 1250).map((name) => `8px ${name}`));
+    expect(tree.style.getPropertyValue("--tree-lines-below")).toBe(`${(total - 1250) * 26}px`);
+  });
+
   it("leaves the drawn rows as they are while later parts of a long listing land below them", async () => {
     answerListings({ "/big": names });
     const tree = layOut();

@@ -38,6 +38,14 @@ const treeView = {
   lineHeight: 0,
   first: 0,
   end: 0,
+  /** Rows drawn for the lines first to end (fewer where lines have not come yet). */
+  drawn: 0,
+  /**
+   * Lines of the workspace folder's listing still to come: the tree is as
+   * tall as the whole listing from its first part on, so the parts after it
+   * change nothing on screen unless they land among the drawn rows.
+   */
+  pending: { folder: null as string | null, lines: 0 },
   scrollQueued: false,
   watched: new WeakSet<HTMLElement>(),
 };
@@ -70,19 +78,33 @@ function setRowHeight(row: HTMLElement): void {
  * tall, and elements of their own would be rows among the rows.
  */
 function setUndrawnHeights(tree: HTMLElement, above: number, below: number): void {
-  tree.style.setProperty("--tree-lines-above", `${above}px`);
-  tree.style.setProperty("--tree-lines-below", `${below}px`);
+  // An unchanged height is not written: each write restyles the tree.
+  for (const [name, height] of [["--tree-lines-above", above], ["--tree-lines-below", below]] as const) {
+    if (tree.style.getPropertyValue(name) !== `${height}px`) tree.style.setProperty(name, `${height}px`);
+  }
+  // Busy while the workspace listing has lines still to come.
+  const busy = String(pendingLines() > 0);
+  if (tree.getAttribute("aria-busy") !== busy) tree.setAttribute("aria-busy", busy);
 }
 
-/** The lines to draw where the tree is scrolled now. */
+function pendingLines(): number {
+  return treeView.pending.folder === explorerState.workspacePath ? treeView.pending.lines : 0;
+}
+
+/** The lines the tree stands for: those it has and those of the workspace listing still to come. */
+function standingLines(): number {
+  return treeView.lines.length + pendingLines();
+}
+
+/** The lines to draw where the tree is scrolled now (some may not have come yet). */
 function linesToDraw(tree: HTMLElement): { first: number; end: number } {
   const view = { scrollTop: tree.scrollTop, height: tree.clientHeight, lineHeight: treeView.lineHeight };
-  return linesInView(treeView.lines.length, view, SPARE_LINES, UNMEASURED_LINES);
+  return linesInView(standingLines(), view, SPARE_LINES, UNMEASURED_LINES);
 }
 
 /** Draws the lines near the scroll position; the space above and below stands for the others. */
 function drawTreeLines(tree: HTMLElement): void {
-  const count = treeView.lines.length;
+  const count = standingLines();
   const { first, end } = linesToDraw(tree);
   const active = activePath();
   const rows = treeView.lines.slice(first, end).map((line) => createLineRow(line, active));
@@ -90,7 +112,8 @@ function drawTreeLines(tree: HTMLElement): void {
   tree.replaceChildren(...rows);
   treeView.first = first;
   treeView.end = end;
-  setUndrawnHeights(tree, first * treeView.lineHeight, (count - end) * treeView.lineHeight);
+  treeView.drawn = rows.length;
+  setUndrawnHeights(tree, first * treeView.lineHeight, (count - first - rows.length) * treeView.lineHeight);
   if (treeView.lineHeight === 0 && tree.clientHeight > 0) {
     const measured = rows.find((row) => row.classList.contains("folder-tree-row"))?.offsetHeight ?? 0;
     if (measured > 0) {
@@ -170,7 +193,7 @@ function showAddedEntries(folder: string, added: readonly DirectoryEntry[]): voi
   const tree = el("folder-tree");
   const { first, end } = linesToDraw(tree);
   if (placed.at >= treeView.end && first === treeView.first && end === treeView.end) {
-    setUndrawnHeights(tree, first * treeView.lineHeight, (treeView.lines.length - end) * treeView.lineHeight);
+    setUndrawnHeights(tree, first * treeView.lineHeight, (standingLines() - first - treeView.drawn) * treeView.lineHeight);
     return;
   }
   keepingFocus(tree, () => drawTreeLines(tree));
@@ -220,6 +243,7 @@ function folderReader(path: string, showIgnored: boolean): ListingReader {
  */
 export async function loadFolderChildren(path: string): Promise<DirectoryEntry[]> {
   const generation = treeState.cacheGeneration;
+  if (path === explorerState.workspacePath) treeView.pending = { folder: null, lines: 0 };
   treeState.loadingFolders.add(path);
   renderFolderTree();
   let held: DirectoryEntry[] | null = null;
@@ -228,8 +252,9 @@ export async function loadFolderChildren(path: string): Promise<DirectoryEntry[]
   // place meanwhile: this listing belongs to none of them.
   const current = () => generation === treeState.cacheGeneration && (held === null || treeState.folderChildrenCache.get(path) === held);
   try {
-    return await readListingInParts(folderReader(path, explorerState.showIgnoredFolders), (entries) => {
+    return await readListingInParts(folderReader(path, explorerState.showIgnoredFolders), (entries, _whole, total) => {
       if (!current()) return false;
+      if (path === explorerState.workspacePath) treeView.pending = { folder: path, lines: total - entries.length };
       if (held === null) {
         held = entries;
         treeState.folderChildrenCache.set(path, entries);
@@ -243,6 +268,7 @@ export async function loadFolderChildren(path: string): Promise<DirectoryEntry[]
     });
   } catch (error) {
     console.warn(`Failed to load directory: ${path}`, error);
+    if (treeView.pending.folder === path) treeView.pending = { folder: null, lines: 0 };
     if (current()) {
       treeState.folderChildrenCache.set(path, []);
       treeState.loadingFolders.delete(path);

@@ -66,17 +66,36 @@ describe("readListingInParts", () => {
     for (const tree of firstTrees) expect(tree).toEqual(wholeTree.slice(0, tree.length));
   });
 
+  it("asks for each next part before it shows the one at hand", async () => {
+    const steps: string[] = [];
+    const sizes: number[] = [];
+    const inner = reader(listing(25), sizes);
+    const logged: ListingReader = {
+      start: (count) => (steps.push("start"), inner.start(count)),
+      next: (id, count) => (steps.push("ask"), inner.next(id, count)),
+    };
+    await readListingInParts(logged, (entries) => (steps.push(`show ${entries.length}`), true), { first: 10, rest: 10 });
+    expect(steps).toEqual(["start", "ask", "show 10", "ask", "show 20", "show 25"]);
+  });
+
   it("stops reading once told to, and refuses an answer without entries", async () => {
     const sizes: number[] = [];
-    const read = await readListingInParts(reader(listing(30), sizes), (entries) => entries.length < 20, { first: 10, rest: 10 });
-    expect(sizes).toEqual([10, 10]);
+    // The part asked for before the answer came is the last one read.
+    const read = await readListingInParts(reader(listing(50), sizes), (entries) => entries.length < 20, { first: 10, rest: 10 });
+    expect(sizes).toEqual([10, 10, 10]);
     expect(read).toHaveLength(20);
     const broken: ListingReader = { start: async () => ({ listing: null, total: 0 }) as unknown as ListingPart, next: async () => ({ listing: null, total: 0, entries: [] }) };
     await expect(readListingInParts(broken, () => true)).rejects.toThrow("The folder listing answered no entries.");
   });
 
-  it("fails when a held listing is gone", async () => {
+  it.each([
+    ["read on", true, "The folder listing is no longer held."],
+    // The part asked for is not waited for, and its failure goes unseen.
+    ["told to stop", false, null],
+  ])("fails when a held listing is gone, unless %s", async (_label, goOn, failure) => {
     const gone: ListingReader = { start: async () => ({ listing: 3, total: 9, entries: listing(2) }), next: async () => Promise.reject("The folder listing is no longer held.") };
-    await expect(readListingInParts(gone, () => true)).rejects.toBe("The folder listing is no longer held.");
+    const read = readListingInParts(gone, () => goOn);
+    if (failure === null) await expect(read).resolves.toHaveLength(2);
+    else await expect(read).rejects.toBe(failure);
   });
 });
