@@ -20,6 +20,26 @@ struct Child {
   DirectoryEntry entry;
 };
 
+enum class Kind { Folder, File, Unreadable };
+
+// The kind the listing gives, so that a plain folder or file costs no call
+// of its own (a stat each made 100,000 files take seconds); a link or a
+// file system without kinds in its listing is looked up, links followed.
+Kind listed_kind(int folder, const dirent& listed) {
+  switch (listed.d_type) {
+    case DT_DIR:
+      return Kind::Folder;
+    case DT_LNK:
+    case DT_UNKNOWN:
+      break;
+    default:
+      return Kind::File;
+  }
+  struct stat info;
+  if (::fstatat(folder, listed.d_name, &info, 0) != 0) return Kind::Unreadable;
+  return S_ISDIR(info.st_mode) ? Kind::Folder : Kind::File;
+}
+
 }  // namespace
 
 Result<std::vector<DirectoryEntry>> directory_children(const std::string& path, bool show_ignored) {
@@ -32,14 +52,14 @@ Result<std::vector<DirectoryEntry>> directory_children(const std::string& path, 
   while (const dirent* listed = ::readdir(folder.get())) {
     std::string_view name = listed->d_name;
     if (name == "." || name == "..") continue;
-    std::string full = join_path(path, name);
-    struct stat info;
-    // Links are followed; a broken one or an unreadable kind leaves it out.
-    if (::stat(full.c_str(), &info) != 0) continue;
-    bool is_folder = S_ISDIR(info.st_mode);
+    // A broken link or an unreadable kind leaves it out.
+    Kind kind = listed_kind(::dirfd(folder.get()), *listed);
+    if (kind == Kind::Unreadable) continue;
+    bool is_folder = kind == Kind::Folder;
     if (is_folder && !show_ignored && is_ignored_folder_name(name)) continue;
     Child child;
     child.entry.name = lossy_utf8(name);
+    std::string full = join_path(path, name);
     child.entry.path = lossy_utf8(full);
     child.entry.isDirectory = is_folder;
     child.entry.hasChildren = is_folder && directory_has_children(full, show_ignored);
