@@ -6,7 +6,7 @@ vi.mock("../editor", async (importOriginal) => (await import("../test-support/te
 import { editorState } from "../editor/state";
 import { makeUntitledTab, type EditorTab } from "../editor/tab-record";
 import { settingsState } from "../ui";
-import { emit, listen } from "../shell";
+import { emit, getAllWindows, listen } from "../shell";
 import { handleTabClaim, queryFileOwner } from "./ownership-wiring";
 import { native, resetDocumentsTest } from "../test-support/test-native";
 import { connectPanelsToDocuments } from "../app/wiring/panel-hooks";
@@ -49,8 +49,24 @@ function answeringWindows(first: readonly Answer[]): { later: (answer: Answer) =
 describe("queryFileOwner", () => {
   afterEach(() => vi.useRealTimers());
 
-  it("asks nobody and answers no owner at once when this is the only window", async () => {
-    expect(await queryFileOwner("/w/a.txt")).toBeNull();
+  it.each([
+    ["this is the only window", () => undefined],
+    [
+      "the windows cannot be listed",
+      () => {
+        native.windows = [{ label: "main" }, { label: "detached-b" }];
+        vi.mocked(getAllWindows).mockRejectedValueOnce(new Error("no window list"));
+        vi.spyOn(console, "warn").mockImplementationOnce(() => undefined);
+      },
+    ],
+  ])("asks nobody and answers no owner at once when %s", async (_case, arrange) => {
+    arrange();
+    vi.useFakeTimers();
+    let owner: string | null | undefined;
+    void queryFileOwner("/w/a.txt").then((label) => (owner = label));
+    // No timer runs: the answer comes without waiting for the limit.
+    await vi.advanceTimersByTimeAsync(0);
+    expect(owner).toBeNull();
     expect(emit).not.toHaveBeenCalled();
     expect(listen).not.toHaveBeenCalled();
   });

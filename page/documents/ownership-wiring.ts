@@ -41,26 +41,27 @@ export function watchTabClaims(watcher: (claim: TabClaim) => void): () => void {
   return () => claimWatchers.delete(watcher);
 }
 
-/** The other windows an open asks; every window when they cannot be listed. */
-async function windowsToQuery(): Promise<Set<string> | "unknown"> {
+/**
+ * The other windows an open asks. When they cannot be listed there is no one
+ * to wait for: the open goes ahead as in a lone window.
+ */
+async function windowsToQuery(): Promise<Set<string>> {
   try {
     return windowsToAsk((await getAllWindows()).map((window) => window.label), ownLabel());
   } catch (error) {
     console.warn("Failed to list the windows.", error);
-    return "unknown";
+    return new Set();
   }
 }
 
 /**
  * The label of another window that has the path open, or null once every
  * other window has said it has not (or, for a window that cannot answer,
- * after a limit). Alone, nobody is asked.
+ * after a limit). Alone, or when the windows cannot be listed, nobody is asked.
  */
 export async function queryFileOwner(path: string): Promise<string | null> {
-  const asked = await windowsToQuery();
-  if (asked !== "unknown" && asked.size === 0) return null;
-  // Without the list, only an owner's answer or the limit ends the wait.
-  const waiting = asked === "unknown" ? new Set<string>(["?"]) : asked;
+  const waiting = await windowsToQuery();
+  if (waiting.size === 0) return null;
   const requestId = crypto.randomUUID();
   let finish: (owner: string | null) => void = () => undefined;
   const answered = new Promise<string | null>((resolve) => (finish = resolve));

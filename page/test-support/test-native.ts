@@ -95,7 +95,7 @@ export function shellMock() {
     emit: vi.fn(async () => undefined),
     emitTo: vi.fn(async () => undefined),
     getCurrentWindow: () => window,
-    getAllWindows: async () => native.windows.map((info) => ({ position: { x: 0, y: 0 }, size: { width: 1, height: 1 }, ...info })),
+    getAllWindows: vi.fn(async () => native.windows.map((info) => ({ position: { x: 0, y: 0 }, size: { width: 1, height: 1 }, ...info }))),
     cursorPosition: async () => ({ ...native.cursor }),
     createWindow: vi.fn(async (label: string, options: Record<string, unknown>) => {
       if (native.createError !== null) throw native.createError;
