@@ -11,7 +11,7 @@ export function followEditsInDocuments(): () => void {
     scheduleSessionSave();
   });
   const stopMoves = onViewUpdate((update) => {
-    if (update === "moved") scheduleSessionSave();
+    if (update === "moved" || update === "scrolled") scheduleSessionSave();
   });
   return () => {
     stopEdits();

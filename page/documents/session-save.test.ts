@@ -120,7 +120,7 @@ describe("scheduleSessionSave", () => {
     expect(document.querySelector<HTMLElement>(".editor-area")?.dataset.sessionSaveMode).toBe("view");
   });
 
-  it("saves the view state a moment after the editor tells of a caret or scroll move, and not after a redraw", async () => {
+  it.each(["moved", "scrolled"] as const)("saves the view state a moment after the editor tells %s, and not after a redraw", async (update) => {
     const a = fileTab("a");
     openSession(a);
     const stop = followEditsInDocuments();
@@ -130,7 +130,7 @@ describe("scheduleSessionSave", () => {
       await vi.advanceTimersByTimeAsync(300);
       expect(native.calls).toHaveLength(0);
       a.selectionStart = 2;
-      tellViewUpdate("moved");
+      tellViewUpdate(update);
       await vi.advanceTimersByTimeAsync(300);
       expect(viewSaves()).toHaveLength(1);
       expect(fullSaves()).toHaveLength(0);

@@ -1,15 +1,19 @@
-// What the editor asks of, and tells, the subsystems above it (documents,
-// explorer, language servers, Markdown). The editor imports none of them:
-// each connects its own functions here when the page starts. Until one does,
-// the editor works alone: nothing is told, and no subsystem has anything to
-// add (no find matches, no suggestions, no diagnostics, no compare view).
+// What the editor asks of the subsystems above it (documents, explorer,
+// language servers, Markdown). The editor imports none of them: each
+// connects its answers here when the page starts. Until one does, the editor
+// works alone: no subsystem has anything to add (no find matches, no
+// suggestions, no diagnostics, no compare view, no new Markdown view).
 //
-// What the editor merely tells goes by one of two events: every edit of a
-// tab (`onDocumentEdit`, told by the edit dispatch) and every view update
-// below (`onViewUpdate`). The dirty dot and the session follow edits, the
-// status bar and the symbols panel follow edits and redraws, the session
-// follows the selection and the scroll too, the Markdown preview follows
-// an edit of the tab it shows and a tab shown.
+// What the editor merely tells goes by one of three events: every edit of a
+// tab (`onDocumentEdit`, told by the edit dispatch), every selection update
+// (`onSelectionDispatch`) and every view update below (`onViewUpdate`). The
+// dirty dot and the session follow edits, the status bar and the symbols
+// panel follow edits and redraws, the session follows the selection and the
+// scroll too, the Markdown preview follows an edit of the tab it shows and a
+// tab shown. The find panel forgets its matches after an edit of their tab,
+// an editing command that changed nothing and a tab shown; the suggestion
+// list opens or closes after a typed input, closes when the selection
+// synchronisation follows a caret moved away, and follows a scroll.
 import { ListenerList } from "./listener-list";
 import type { SelectionRange } from "./model/apply-edit";
 import type { EditorTab } from "./tab-record";
@@ -26,11 +30,12 @@ export type EditorDiagnostic = {
 
 /**
  * What a view update of the active tab did: drew its rows again
- * ("redrawn"), restyled them ("restyled"), moved its selection or its
- * scroll ("moved"), or put a tab into the editor ("shown": its text and
+ * ("redrawn"), restyled them ("restyled"), moved its selection or its rows
+ * ("moved"), scrolled ("scrolled": the rows and the overlays on the caret
+ * line have followed), or put a tab into the editor ("shown": its text and
  * selection are there, its rows may be drawn in the frames after).
  */
-export type ViewUpdate = "redrawn" | "restyled" | "moved" | "shown";
+export type ViewUpdate = "redrawn" | "restyled" | "moved" | "scrolled" | "shown";
 
 /** Told after a view update; `tab` is the tab shown, null when none is. */
 export type ViewListener = (update: ViewUpdate, tab: EditorTab | null) => void;
@@ -52,30 +57,21 @@ export const editorHooks = {
   getTabDiagnostics: (_tabId: string): readonly EditorDiagnostic[] | undefined => undefined,
   /** Rows of the start offsets of the tab's findings. */
   getDiagnosticLineNumbers: (_tab: EditorTab, _text: string): ReadonlySet<number> => new Set(),
-  /** A `.md` tab gets its Markdown view state when it is shown. */
-  ensureMarkdownView: (_tab: EditorTab): void => {},
-  /** The find panel forgets its matches (the text or the tab changed). */
-  clearSearchMatches: (_refresh = true): void => {},
-  /** The find panel's matches, sorted by start. */
+  /**
+   * The Markdown view of a tab being shown (whether its preview covers the
+   * editor): a `.md` tab has one from the first time this is asked.
+   */
+  markdownViewOf: (tab: EditorTab): EditorTab["markdownView"] => tab.markdownView,
+  /** The find panel's matches in the active tab's text as it stands, sorted by start. */
   getSearchMatches: (): readonly SelectionRange[] => [],
-  /** The find panel's current match, or null. */
+  /** The find panel's current match in the active tab's text as it stands, or null. */
   getActiveSearchMatch: (): SelectionRange | null => null,
   /** True while the compare view covers the editor: no tab view is kept then. */
   isCompareViewOpen: (): boolean => false,
-  /** The suggestion list closes. */
-  hideSuggestions: (): void => {},
-  /** Suggestions are computed and shown after 0 ms. */
-  scheduleSuggestions: (): void => {},
-  /** Whether an input event should open suggestions. */
-  isSuggestTrigger: (_event: InputEvent): boolean => false,
   /** Keys taken by an open suggestion list; true when it took this one. */
   handleSuggestionKey: (_event: KeyboardEvent): boolean => false,
   /** Completes a closing tag after "/"; true when it did. */
   autoCloseTag: (): boolean => false,
-  /** Page-clock time of the last suggestion request or list move. */
-  getSuggestNavigatedAt: (): number => 0,
-  /** Places the suggestion list at the caret. */
-  positionSuggestPanel: (_selection: SelectionRange): void => {},
 };
 
 export type EditorHooks = typeof editorHooks;

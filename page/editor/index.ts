@@ -59,6 +59,8 @@ export { isTabDirty, makeUntitledTab } from "./tab-record";
 export type { DocumentEncoding, EditorTab, FileFingerprint, LineEnding, MarkdownEditorView } from "./tab-record";
 export { documentScroller, focusQuietly, isEditorComposing } from "./editing/dom";
 export { onDocumentEdit } from "./model/dispatch";
+export type { TypedInput } from "./model/dispatch";
+export { onSelectionDispatch } from "./model/selection-dispatch";
 export { cancelRenderLoading, hideRenderLoading, showRenderLoading } from "./render-loader";
 export { clamp, getLineNumberAt, getLineStartOffset } from "./text";
 export { LineIndex } from "./model/line-index";

@@ -5,6 +5,7 @@ vi.mock("../editor", async (importOriginal) => (await import("../test-support/te
 
 import { el, part } from "../ui";
 import { editorState } from "../editor/state";
+import { editorHooks } from "../editor/hooks";
 import { makeUntitledTab, type EditorTab } from "../editor/tab-record";
 import { renderTabBar } from "../documents";
 import { resetDocumentsTest } from "../test-support/test-native";
@@ -48,5 +49,18 @@ describe("the tab bar with the Markdown view connected", () => {
     open({ path: "/w/notes.md", text: "# Title" });
     expect(part("editor-workspace").hasAttribute("data-markdown-preview")).toBe(true);
     await vi.waitFor(() => expect(el("markdown-document").querySelector("h1")?.textContent).toBe("Title"));
+  });
+});
+
+describe("the editor asking for the Markdown view of a tab it shows", () => {
+  it.each<[string, Partial<EditorTab>, boolean | undefined]>([
+    ["a .md tab shown for the first time starts in the preview", { path: "/w/notes.md" }, true],
+    ["a .md tab keeps the view it has", { path: "/w/notes.md", markdownView: { ...staleView, preview: false } }, false],
+    ["any other tab has none", { path: "/w/notes.txt" }, undefined],
+  ])("%s", (_case, change, preview) => {
+    const tab = { ...makeUntitledTab("t0"), ...change };
+    expect(editorHooks.markdownViewOf(tab)?.preview).toBe(preview);
+    // The answer is the tab's own state, there for the show that follows.
+    expect(tab.markdownView?.preview).toBe(preview);
   });
 });

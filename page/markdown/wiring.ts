@@ -9,6 +9,12 @@ import { getGuideTitle } from "./guide-tab";
 import { ensureMarkdownView, updateMarkdownPreview } from "./markdown-view";
 import { addMarkdownTabToggle } from "./tab-toggle";
 
+/** The editor asks for the Markdown view of a tab it shows: a `.md` tab gets one the first time. */
+function markdownViewOf(tab: EditorTab): EditorTab["markdownView"] {
+  ensureMarkdownView(tab);
+  return tab.markdownView;
+}
+
 /** A `.md` tab's button with its preview toggle; any other tab loses a Markdown view it no longer has a file for. */
 function markdownTabBarItem(tab: EditorTab, button: HTMLElement): HTMLElement {
   ensureMarkdownView(tab);
@@ -27,7 +33,7 @@ function followEditInPreview(tab: EditorTab, active: boolean): void {
 }
 
 export function connectMarkdownToEditor(): void {
-  connectEditorHooks({ ensureMarkdownView });
+  connectEditorHooks({ markdownViewOf });
   connectShownTabs({ tabBarItem: markdownTabBarItem, guideTabTitle: getGuideTitle });
   onDocumentEdit((tab, _delta, notice) => followEditInPreview(tab, notice.active));
   onViewUpdate((update) => {

@@ -1,20 +1,18 @@
 // What the documents and the editor tell the explorer, the tool panels and
 // the status bar (the status bar follows the text and the caret) and ask of
-// them (find matches, suggestions).
+// them (find matches, suggestion keys). The panels follow the editor's
+// events; the editor asks them questions through its hooks.
 import { connectDocumentsToPage } from "../../documents";
 import { connectEditorHooks } from "../../editor";
 import {
   autoCloseTag,
   clearSearchMatches,
+  followEditorInSuggestions,
+  followEditsInFindPanel,
   followEditsInSymbolsPanel,
   getActiveSearchMatch,
   getSearchMatches,
-  getSuggestNavigatedAt,
   handleSuggestionKey,
-  hideSuggestions,
-  isSuggestTrigger,
-  positionSuggestPanel,
-  scheduleSuggestions,
 } from "../../tools";
 import { hideFolderContextMenu, markActiveFileInTree, openWorkspaceFolder } from "../../explorer";
 import { refreshStatusBar, updateStatusBar } from "../../status";
@@ -35,18 +33,19 @@ export function connectPanelsToDocuments(): void {
   });
 }
 
+let stopFollowing: (() => void) | null = null;
+
+/** The panels follow the editor's events and answer its questions; connecting again replaces the earlier connection. */
 export function connectPanelsToEditor(): void {
-  followEditsInSymbolsPanel();
+  stopFollowing?.();
+  const stops = [followEditsInSymbolsPanel(), followEditsInFindPanel(), followEditorInSuggestions()];
+  stopFollowing = () => {
+    for (const stop of stops) stop();
+  };
   connectEditorHooks({
-    clearSearchMatches,
     getSearchMatches,
     getActiveSearchMatch,
-    hideSuggestions,
-    scheduleSuggestions,
-    isSuggestTrigger,
     handleSuggestionKey,
     autoCloseTag,
-    getSuggestNavigatedAt,
-    positionSuggestPanel,
   });
 }

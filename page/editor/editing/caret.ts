@@ -1,12 +1,11 @@
 // The caret jumps by command: they set the selection, and the view keeps
 // the caret in view as the selection dispatch asks it to.
-import { editorHooks } from "../hooks";
 import { dispatchNoMultiCarets } from "../model/selection-dispatch";
 import { clamp, getLineRangeAt } from "../text";
 import { linesOf } from "../model/editor-model";
 import { editorTextArea, focusQuietly } from "./dom";
 import { flushEditorMirror } from "./mirror";
-import { getEditorSelection, setDocumentSelection } from "./selection";
+import { getEditorSelection, setDocumentSelection, tellEditWithoutChange } from "./selection";
 import { scheduleSelectionSync } from "./selection-sync";
 import { getActiveTab } from "../state";
 import { areaHoldsSelection, scrollTopAround, writeAreaText } from "./area-window";
@@ -42,7 +41,7 @@ export function selectLine(line: number): void {
   const row = clamp(line, 1, linesOf(text).lineCount);
   const range = getLineRangeAt(text, linesOf(text).lineStart(row));
   const end = range.end < text.length ? range.end + 1 : range.end;
-  editorHooks.clearSearchMatches(false);
+  tellEditWithoutChange(tab);
   dispatchNoMultiCarets();
   flushEditorMirror();
   focusQuietly(editorTextArea());

@@ -93,7 +93,7 @@ import { registerEditingCoreListeners } from "./listeners";
 import { installViewUpdate } from "../view/update";
 import { measureLineX } from "./metrics";
 import { editingState, resetEditingSnapshots } from "./state";
-import { onDocumentEdit } from "../model/dispatch";
+import { onDocumentEdit, type TypedInput } from "../model/dispatch";
 import { undoHistory } from "../model/history";
 import { redoLastEdit, undoLastEdit } from "./undo";
 import { writeEditorValue } from "./mirror";
@@ -617,6 +617,38 @@ describe("pairing", () => {
     openDocument("word", 0, 4);
     typeText("(");
     expect(documentState()).toEqual({ text: "()", start: 1, end: 1 });
+  });
+});
+
+describe("the input an edit was made from", () => {
+  /** The inputs told with the active tab's edits while `act` runs. */
+  function inputsOf(act: () => void): (TypedInput | null)[] {
+    const seen: (TypedInput | null)[] = [];
+    const stop = onDocumentEdit((_tab, _delta, notice) => seen.push(notice.input));
+    try {
+      act();
+    } finally {
+      stop();
+    }
+    return seen;
+  }
+
+  it.each<[string, () => void, TypedInput | null]>([
+    ["typed into the input line", () => typeText("x"), { inputType: "insertText", data: "x", composing: false }],
+    [
+      "typed into #editor",
+      () => {
+        editor().focus();
+        performInput(editor(), "insertText", "y");
+      },
+      { inputType: "insertText", data: "y", composing: false },
+    ],
+    ["a line break", () => typeText("\n"), { inputType: "insertLineBreak", data: null, composing: false }],
+    ["pasted into the input line", () => void pasteIntoInputLine("p"), { inputType: "insertFromPaste", data: null, composing: false }],
+    ["an edit by a command", () => applyTextEdit(0, 0, "c", 1, 1), null],
+  ])("%s is told with the edit", (_name, act, input) => {
+    openDocument("ab", 1);
+    expect(inputsOf(act)).toEqual([input]);
   });
 });
 

@@ -1,7 +1,6 @@
 // Indentation rules: Tab and Space over a block of lines, the copied
 // indentation after a line break, and the clean-up of whitespace-only lines
 // next to the caret.
-import { editorHooks } from "../hooks";
 import { getFileExtension } from "../languages";
 import { clearMultiCursor } from "../tools/multi-caret-dom";
 import { applyTextEditInPlace } from "./document";
@@ -36,7 +35,6 @@ export function isMultiLineSelection(): boolean {
 /** Prefixes the indent unit to every line of the selection's block; the block stays selected. */
 export function indentSelectedLines(): void {
   if (!getActiveTab()) return;
-  editorHooks.clearSearchMatches(false);
   clearMultiCursor(false);
   const text = documentText();
   const { start, end } = getEditorSelection();

@@ -3,11 +3,12 @@
 // input; the `input` handler turns the result into one edit and one undo
 // entry. Every edit goes through the edit dispatch, which writes the tab and
 // records the undo entry; the view update draws it, told what the text area
-// typed into shows already.
+// typed into shows already. The edit carries its input event, for what
+// follows typing (the suggestion list).
 import { editorHooks } from "../hooks";
 import { replaceAllChange, type TextReplacement } from "../model/apply-edit";
 import { activeModel, multiCaretRanges } from "../model/editor-model";
-import { dispatchEdit } from "../model/dispatch";
+import { dispatchEdit, type TypedInput } from "../model/dispatch";
 import { dispatchSelection } from "../model/selection-dispatch";
 import {
   applyMultiCaretEdit,
@@ -145,9 +146,14 @@ export function handleInputLineInput(event: InputEvent): void {
   if (isInputLineInputSuppressed()) return;
   autoIndentAfterLineBreak(inputLineEditor(), event);
   spliceInputLineEdit(event);
-  if (editorHooks.isSuggestTrigger(event)) editorHooks.scheduleSuggestions();
-  else editorHooks.hideSuggestions();
 }
+
+function typedInputOf(event: InputEvent): TypedInput {
+  return { inputType: event.inputType, data: event.data, composing: event.isComposing };
+}
+
+/** A paste made by the editor itself (the web view's own is prevented). */
+const PASTED: TypedInput = { inputType: "insertFromPaste", data: null, composing: false };
 
 /** A snapshot rebuilt from the lengths for an input that came without one. */
 function rebuildSnapshot(oldText: string, newText: string, lineStart: number, selectionStart: number, inputType: string): EditSnapshot {
@@ -192,10 +198,7 @@ export function spliceInputLineEdit(event: InputEvent): void {
   const composed = composing || input.dataset.composing === "true";
   const record = snapshot !== null && !composed;
   editingState.pendingEditSnapshot = null;
-  if (!composed) {
-    editorHooks.clearSearchMatches(false);
-    clearMultiCursor(false);
-  }
+  if (!composed) clearMultiCursor(false);
   // The input line shows the typed line; a composition is recorded and drawn when it ends.
   const typed = !cleanup.changed;
   // A window now ends where its edited text does (the view placing the input line again, or a composition's next input, starts from it).
@@ -212,6 +215,7 @@ export function spliceInputLineEdit(event: InputEvent): void {
       undoBase: undoBaseOf(snapshot),
       // A composition moves the scan cache when it ends.
       scan: composed ? "skip" : "move",
+      input: typedInputOf(event),
       follow: composed
         ? { source: "composing", typed }
         : { source: "input-line", typed, rows: cleanup.rows, paste: event.inputType === "insertFromPaste" },
@@ -238,14 +242,12 @@ export function pasteIntoInputLine(pasted: string): boolean {
   const caret = lo + text.length;
   const selection = getEditorSelection();
 
-  editorHooks.clearSearchMatches(false);
   clearMultiCursor(false);
-  editorHooks.hideSuggestions();
   // Neither text area holds the paste.
   dispatchEdit(
     tab,
     { changes: [{ start: lo, end: hi, text }], selection: [{ start: caret, end: caret }], cause: "paste" },
-    { undoBase: { text: before, start: selection.start, end: selection.end }, follow: { source: "paste", typed: false } },
+    { undoBase: { text: before, start: selection.start, end: selection.end }, input: PASTED, follow: { source: "paste", typed: false } },
   );
   return true;
 }
@@ -327,7 +329,6 @@ export function handleEditorInput(event: InputEvent): void {
     followEditorComposition(event);
     return;
   }
-  editorHooks.clearSearchMatches(false);
   clearMultiCursor(false);
   const oldText = tab.text;
   const typedChange = editorInputChange(event, tab, snapshot, indentation);
@@ -338,7 +339,6 @@ export function handleEditorInput(event: InputEvent): void {
   const selectionEnd = cleanup.changed ? cleanup.selectionEnd : area.end;
   const paste = event.inputType === "insertFromPaste";
   editingState.pendingEditSnapshot = null;
-  if (paste) editorHooks.hideSuggestions();
   // #editor holds what was typed, unless the typing rules changed more.
   const typed = !cleanup.changed;
   dispatchEdit(
@@ -351,12 +351,10 @@ export function handleEditorInput(event: InputEvent): void {
     {
       undo: snapshot ? "record" : "none",
       undoBase: undoBaseOf(snapshot),
+      input: typedInputOf(event),
       follow: paste ? { source: "paste", typed } : { source: "editor", typed, rows: cleanup.rows },
     },
   );
-  if (paste) return;
-  if (editorHooks.isSuggestTrigger(event)) editorHooks.scheduleSuggestions();
-  else editorHooks.hideSuggestions();
 }
 
 export function handleEditorPaste(event: ClipboardEvent): void {

@@ -1,11 +1,10 @@
 // Bracket and quote pairing: an opener typed inserts its closer too, and a
 // closer typed right before an equal character steps over it.
-import { editorHooks } from "../hooks";
 import { clearMultiCursor } from "../tools/multi-caret-dom";
 import { getLineRangeAt } from "../text";
 import { applyTextEdit } from "./document";
 import { documentText } from "./mirror";
-import { getEditorSelection, setDocumentSelection } from "./selection";
+import { getEditorSelection, setDocumentSelection, tellEditWithoutChange } from "./selection";
 import { behavior, getIndentUnit } from "./settings-access";
 import { blockPairText, leadingIndentation } from "./text-rules";
 import { getActiveTab } from "../state";
@@ -37,7 +36,7 @@ export function skipOverCloser(character: string): boolean {
   if (!tab) return false;
   const { start, end } = getEditorSelection();
   if (start !== end || tab.text[end] !== character) return false;
-  editorHooks.clearSearchMatches(false);
+  tellEditWithoutChange(tab);
   clearMultiCursor(false);
   const caret = end + character.length;
   setDocumentSelection(caret, caret, "none", "scroll");
@@ -53,7 +52,6 @@ function selectionBounds(): { start: number; end: number } {
 /** Replaces the selection with opener and closer, the caret between them. */
 function insertSameLinePair(opener: string, closer: string): void {
   if (!getActiveTab()) return;
-  editorHooks.clearSearchMatches(false);
   clearMultiCursor(false);
   const { start, end } = selectionBounds();
   const caret = start + opener.length;
@@ -63,7 +61,6 @@ function insertSameLinePair(opener: string, closer: string): void {
 /** Replaces the selection with the opener, an indented empty line and the closer. */
 function insertBlockPair(opener: string, closer: string): void {
   if (!getActiveTab()) return;
-  editorHooks.clearSearchMatches(false);
   clearMultiCursor(false);
   const text = documentText();
   const { start, end } = selectionBounds();

@@ -1,7 +1,8 @@
 // The selection synchronisation: after every selection change the active
 // tab takes the document selection and the input line is laid over its
-// line, at most once per animation frame.
-import { editorHooks } from "../hooks";
+// line, at most once per animation frame. Its selection updates ask the
+// view for "sync" (or "hide" while find highlights a match): what follows
+// a caret moved by the user (the suggestion list closing) subscribes to them.
 import { el } from "../../ui";
 import { editorTextArea, isEditorComposing, isInputLineFocused } from "./dom";
 import { flushEditorMirror } from "./mirror";
@@ -31,7 +32,6 @@ export function syncSelectionFromEditor(): void {
   if (searchHighlightShown()) {
     // The input line stays off the match find highlighted in #editor.
     if (tab) showTabSelection(tab, "hide");
-    editorHooks.hideSuggestions();
     return;
   }
   if (!tab) return;
@@ -41,7 +41,6 @@ export function syncSelectionFromEditor(): void {
   if (selection.start !== selection.end) flushEditorMirror();
   if (isEditorComposing()) return;
   showTabSelection(tab, "sync");
-  if (performance.now() - editorHooks.getSuggestNavigatedAt() > 120) editorHooks.hideSuggestions();
 }
 
 let selectionSyncFrame: number | null = null;

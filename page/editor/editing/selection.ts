@@ -52,6 +52,11 @@ export function writeTabSelection(tab: EditorTab, start: number, end: number, vi
   dispatchSelection(tab, { primary: { start, end }, view, caret });
 }
 
+/** An editing command runs without changing the text (see `SelectionUpdate.editWithoutChange`). */
+export function tellEditWithoutChange(tab: EditorTab): void {
+  dispatchSelection(tab, { editWithoutChange: true });
+}
+
 /** The view shows the tab's selection as it stands, as `view` says. */
 export function showTabSelection(tab: EditorTab, view: SelectionView): void {
   dispatchSelection(tab, { view });

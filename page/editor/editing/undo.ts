@@ -1,7 +1,6 @@
 // Undo and redo of the active tab, bound to the text area. The web view's
 // own history is never used: its "historyUndo" and "historyRedo" inputs are
 // prevented and replayed from the window's history through the edit dispatch.
-import { editorHooks } from "../hooks";
 import { undoHistory } from "../model/history";
 import { replayDocumentEdit } from "./document";
 import { documentText } from "./mirror";
@@ -19,7 +18,6 @@ export function undoLastEdit(): boolean {
   if (!tab) return false;
   const replay = undoHistory.takeUndo(tab.id, documentText());
   if (!replay) return false;
-  editorHooks.clearSearchMatches(false);
   const { delta, beforeStart, beforeEnd } = replay.entry;
   replayDocumentEdit({ start: delta.start, end: delta.start + delta.insertedText.length, text: delta.removedText }, beforeStart, beforeEnd, "undo");
   return true;
@@ -30,7 +28,6 @@ export function redoLastEdit(): boolean {
   if (!tab) return false;
   const replay = undoHistory.takeRedo(tab.id, documentText());
   if (!replay) return false;
-  editorHooks.clearSearchMatches(false);
   const { delta, afterStart, afterEnd } = replay.entry;
   replayDocumentEdit({ start: delta.start, end: delta.start + delta.removedText.length, text: delta.insertedText }, afterStart, afterEnd, "redo");
   return true;

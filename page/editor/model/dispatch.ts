@@ -46,6 +46,14 @@ export interface EditFollow {
   composed?: { text: string; change: TextChange | null };
 }
 
+/** The input event an edit was made from: text typed, composed or pasted into a text area. */
+export interface TypedInput {
+  inputType: string;
+  data: string | null;
+  /** The event came while a composition ran. */
+  composing: boolean;
+}
+
 /** What the dispatch tells beside the delta. */
 export interface EditNotice {
   /** The tab is the one shown. */
@@ -58,6 +66,8 @@ export interface EditNotice {
   commentRows: readonly number[];
   /** How the view follows, from the edit's caller; absent: the caller draws. */
   follow: EditFollow | null;
+  /** The input the edit was made from; null for an edit made by a command or a key rule. */
+  input: TypedInput | null;
 }
 
 /** Told after every edit of any tab, active or not. */
@@ -112,6 +122,8 @@ export interface DispatchOptions {
   scan?: "move" | "skip" | { from: string; change: TextChange | null };
   /** The multi-caret ranges after the edit, written with it ([] leaves multi-caret mode); left as they are without. */
   multiCarets?: readonly SelectionRange[];
+  /** The input the edit was made from (see `EditNotice.input`). */
+  input?: TypedInput;
 }
 
 export interface DispatchResult {
@@ -177,7 +189,7 @@ export function dispatchEdit(tab: EditorTab, edit: Edit, options: DispatchOption
     }
   }
   model.lastCommentRows = commentRows;
-  const notice: EditNotice = { active, wide, lineCountBefore, commentRows, follow: options.follow ?? null };
+  const notice: EditNotice = { active, wide, lineCountBefore, commentRows, follow: options.follow ?? null, input: options.input ?? null };
   viewFollowers.tell(tab, delta, notice);
   listeners.tell(tab, delta, notice);
   return { delta, wide, commentRows };

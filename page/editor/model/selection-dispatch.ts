@@ -50,6 +50,14 @@ export interface SelectionUpdate {
   view?: SelectionView;
   /** The offset "scroll" keeps in view, when it is not the primary range's end. */
   caret?: number;
+  /**
+   * An editing command ran without changing the text (a closer stepped
+   * over, a line selected from the gutter, nothing to comment): what lets go
+   * of its state at an edit (the find panel's matches) does so here too. Told
+   * in an update of its own before the command moves the caret, so that the
+   * move is drawn without that state.
+   */
+  editWithoutChange?: true;
 }
 
 /** Told after every selection update; `tab` is null when multi-caret mode ended for whichever tab held it. */

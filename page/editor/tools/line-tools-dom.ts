@@ -1,9 +1,8 @@
 // The line tools wired to the page: Ctrl+/ comments, Ctrl+Shift+A alignment
 // and the indentation conversion panel. Each change goes through
 // `applyTextEdit`, so it is one undo step.
-import { editorHooks } from "../hooks";
 import { settingsState, el } from "../../ui";
-import { getEditorSelection } from "../editing/selection";
+import { getEditorSelection, tellEditWithoutChange } from "../editing/selection";
 import { applyTextEdit } from "../editing/document";
 import { clearMultiCursor } from "./multi-caret-dom";
 import { documentText } from "../editing/mirror";
@@ -13,13 +12,16 @@ import { getIndentConvertText } from "./indent-convert-texts";
 import type { LineBlockEdit } from "./line-block";
 import { computeToggleLineComments, getLineCommentStyle } from "./line-comments";
 import { getActiveTab } from "../state";
+import type { EditorTab } from "../tab-record";
 
 function focusEditor(): void {
   el("editor").focus();
 }
 
-function applyBlockEdit(edit: LineBlockEdit | null): void {
+/** The command's edit; one that finds nothing to change still ran (see `tellEditWithoutChange`). */
+function applyBlockEdit(tab: EditorTab, edit: LineBlockEdit | null): void {
   if (edit) applyTextEdit(edit.start, edit.end, edit.text, edit.selectionStart, edit.selectionEnd);
+  else tellEditWithoutChange(tab);
 }
 
 function currentSelection(): { text: string; start: number; end: number } {
@@ -30,18 +32,17 @@ function currentSelection(): { text: string; start: number; end: number } {
 export function toggleLineComments(): void {
   const tab = getActiveTab();
   if (!tab) return;
-  editorHooks.clearSearchMatches(false);
   const { text, start, end } = currentSelection();
-  applyBlockEdit(computeToggleLineComments(text, start, end, getLineCommentStyle(tab)));
+  applyBlockEdit(tab, computeToggleLineComments(text, start, end, getLineCommentStyle(tab)));
   focusEditor();
 }
 
 export function alignSelectedOperators(): void {
-  if (!getActiveTab()) return;
-  editorHooks.clearSearchMatches(false);
+  const tab = getActiveTab();
+  if (!tab) return;
   clearMultiCursor(false);
   const { text, start, end } = currentSelection();
-  applyBlockEdit(computeAlignOperators(text, start, end));
+  applyBlockEdit(tab, computeAlignOperators(text, start, end));
   focusEditor();
 }
 
@@ -51,15 +52,15 @@ function hideIndentConvertPanel(): void {
 }
 
 export function convertSelectionIndentation(style: IndentStyle): void {
-  if (!getActiveTab()) {
+  const tab = getActiveTab();
+  if (!tab) {
     hideIndentConvertPanel();
     return;
   }
-  editorHooks.clearSearchMatches(false);
   clearMultiCursor(false);
   const { text, start, end } = currentSelection();
   const width = parseIndentWidth((el("indent-convert-width") as HTMLSelectElement).value);
-  applyBlockEdit(computeConvertIndentation(text, start, end, width, style));
+  applyBlockEdit(tab, computeConvertIndentation(text, start, end, width, style));
   hideIndentConvertPanel();
   focusEditor();
 }

@@ -2,7 +2,6 @@
 // edit path for all of them, caret moves and a composition at every caret,
 // each dispatched. The text area holds only the primary range; the others
 // live in the model, and the view draws them as it follows the dispatches.
-import { editorHooks } from "../hooks";
 import { dispatchEdit } from "../model/dispatch";
 import { multiCaretRanges } from "../model/editor-model";
 import { dispatchNoMultiCarets, dispatchSelection } from "../model/selection-dispatch";
@@ -87,7 +86,6 @@ export function applyMultiCaretEdit(textOrTexts: string | readonly string[], inp
   const selection = getEditorSelection();
   // Carets that a deletion brought together are one; a single one left ends the mode.
   const carets = [...new Set(edit.carets)];
-  editorHooks.clearSearchMatches(false);
   const ranges = carets.map((offset) => ({ start: offset, end: offset }));
   // A deletion with every caret at an edge changes nothing and records nothing. The view follows the edit.
   dispatchEdit(

@@ -6,9 +6,8 @@
 import { el } from "../../ui";
 import { selectLine } from "../editing/caret";
 import { syncInputLineEditor, syncHorizontalOverlays } from "./input-line";
-import { getEditorSelection } from "../editing/selection";
 import { forgetSavedEditorFocus, rememberEditorFocus } from "./focus-memory";
-import { editorHooks, tellViewUpdate } from "../hooks";
+import { tellViewUpdate } from "../hooks";
 import { isEditingLineShown, renderCaretLine } from "./editing-line";
 import { applyHighlightLayerWidth } from "./layer-width";
 import { layoutMinimap } from "./minimap";
@@ -37,12 +36,11 @@ function currentText(): string {
   return getActiveTab()?.text ?? editor().value;
 }
 
-/** The overlays that sit on the caret line follow a scroll. */
+/** The overlays that sit on the caret line follow a scroll; what sits above the editor follows "scrolled", told after. */
 function followScrollWithOverlays(): void {
   const text = currentText();
   if (isEditingLineShown()) renderCaretLine(text);
   if (!el("input-line-editor").hidden) syncInputLineEditor(text);
-  if (!el("suggest-panel").hidden) editorHooks.positionSuggestPanel(getEditorSelection());
 }
 
 /**
@@ -65,10 +63,10 @@ function onEditorScroll(): void {
   if (tab) {
     tab.scrollTop = documentScroller().scrollTop;
     tab.scrollLeft = getHorizontalScroll();
-    tellViewUpdate("moved");
   }
   syncEditorScroll();
   followScrollWithOverlays();
+  if (tab) tellViewUpdate("scrolled");
   scheduleTransientDecorationRefresh();
 }
 
@@ -92,12 +90,11 @@ function onEditorWheel(event: WheelEvent): void {
 function onOwnScrollbarScroll(): void {
   clampEditorScrollLeft();
   const tab = getActiveTab();
-  if (tab && !editorState.tabSwitchInProgress) {
-    tab.scrollLeft = getHorizontalScroll();
-    tellViewUpdate("moved");
-  }
+  const told = tab !== null && !editorState.tabSwitchInProgress;
+  if (told) tab.scrollLeft = getHorizontalScroll();
   syncHorizontalOverlays();
   followScrollWithOverlays();
+  if (told) tellViewUpdate("scrolled");
 }
 
 /** The editor pane changed size. */

@@ -71,13 +71,10 @@ export function showTabInEditor(tab: EditorTab): void {
   // hidden empty-state editor and showing it afterwards costs many times more.
   const area = part("editor-area");
   if (area.dataset.empty !== "false") area.dataset.empty = "false";
-  editorHooks.ensureMarkdownView(tab);
-  const preview = tab.markdownView?.preview;
+  const preview = editorHooks.markdownViewOf(tab)?.preview;
   const { scrollLeft, selectionStart, selectionEnd } = tab;
   // A wrapped tab comes back to the line that was at its top, wherever the heights held now put it.
   const scrollTop = wrapTopOf(tab) ?? tab.scrollTop;
-  // Every switch of the active tab comes here: find matches belong to the tab they were found in.
-  editorHooks.clearSearchMatches(false);
   cancelDeferredRowRender();
   // The slices of the tab left stop here; a kept view of this tab resumes its own.
   cancelDeferredHighlight();
@@ -180,10 +177,8 @@ export function discardTabEditorState(closedTabs: readonly EditorTab[]): void {
     scanCache.clear();
     clearHighlightCaches();
     clearMultiCursor(false);
-    editorHooks.clearSearchMatches(false);
     viewState.transientDecorationRows = new Set();
     viewState.renderedSelectedMatchQuery = "";
     viewState.minimapSearchRows = [];
-    editorHooks.hideSuggestions();
   }
 }

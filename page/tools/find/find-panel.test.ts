@@ -7,7 +7,13 @@ import { el } from "../../ui";
 import { undoLastEdit } from "../../editor/editing/undo";
 import { editorState } from "../../editor/state";
 import type { EditorTab } from "../../editor/tab-record";
-import { addTab, mountViewTestPage } from "../../test-support/view-test-page";
+import { addTab, mountViewTestPage, showSettled } from "../../test-support/view-test-page";
+import { followEditsInView } from "../../editor/model/dispatch";
+import { parkActiveTabView } from "../../editor/view/show-tab";
+import { selectLine } from "../../editor/editing/caret";
+import { skipOverCloser } from "../../editor/editing/pairing";
+import { setDocumentSelection } from "../../editor/editing/selection";
+import { alignSelectedOperators } from "../../editor/tools/line-tools-dom";
 import { toolsState } from "../state";
 import { editTabText } from "../../test-support/test-edits";
 import { applyTextEdit } from "../../editor";
@@ -281,5 +287,77 @@ describe("replace", () => {
     replaceNext();
     expect(tab.text).toBe("fob foo");
     expect(getActiveSearchMatch()).toEqual({ start: 4, end: 7 });
+  });
+});
+
+describe("the matches follow the editor", () => {
+  const drawnMatches = (): number => el("highlight-layer").querySelectorAll(".replace-occurrence").length;
+
+  /** "foo" found in a shown tab, its three matches drawn; the caret at the end of the first. */
+  async function foundInShownTab(text = "(foo) x foo y foo", before = (): void => undefined): Promise<EditorTab> {
+    const tab = addTab(text);
+    await showSettled(tab);
+    before();
+    editor().setSelectionRange(1, 1);
+    openFindPanel();
+    field("replace-find").value = "foo";
+    findOrReplaceNext();
+    expect(getSearchMatches()).toHaveLength(3);
+    expect(drawnMatches()).toBe(3);
+    return tab;
+  }
+
+  function expectForgotten(): void {
+    expect(getSearchMatches()).toEqual([]);
+    expect(getActiveSearchMatch()).toBeNull();
+    expect(searchState.lastFindText).toBe("");
+    expect(editor().dataset.searchHighlightActive).toBeUndefined();
+    expect(drawnMatches()).toBe(0);
+  }
+
+  it("the view drawing an edit never gets the matches of the text before it", async () => {
+    await foundInShownTab();
+    const seen: number[] = [];
+    const stop = followEditsInView(() => seen.push(getSearchMatches().length, getActiveSearchMatch() === null ? 0 : 1));
+    try {
+      applyTextEdit(0, 0, "foo ", 4, 4);
+    } finally {
+      stop();
+    }
+    // The panel had not heard of the edit yet: the text it searched is no longer there.
+    expect(seen).toEqual([0, 0]);
+    expectForgotten();
+  });
+
+  it.each<[string, () => void]>([
+    ["a command's edit", () => applyTextEdit(0, 0, "x", 1, 1)],
+    ["an edit that leaves the text as it was", () => applyTextEdit(1, 4, "foo", 4, 4)],
+    ["an undo", () => expect(undoLastEdit()).toBe(true)],
+    ["a line selected from the gutter", () => selectLine(1)],
+    ["a closer stepped over", () => expect(skipOverCloser(")")).toBe(true)],
+    ["an alignment with nothing to align", () => alignSelectedOperators()],
+  ])("%s forgets the matches and takes them off the rows", async (_name, act) => {
+    // An edit made before the search, for the undo to take back.
+    await foundInShownTab("(foo) x foo y fo", () => applyTextEdit(16, 16, "o", 17, 17));
+    act();
+    expectForgotten();
+  });
+
+  it("a tab shown forgets them: coming back to the tab shows none", async () => {
+    const first = await foundInShownTab();
+    // As a switch does: the view left is kept (or not) first.
+    parkActiveTabView();
+    await showSettled(addTab("foo"));
+    expect(searchState.lastFindText).toBe("");
+    parkActiveTabView();
+    await showSettled(first);
+    expectForgotten();
+  });
+
+  it("a caret moved by a key keeps them", async () => {
+    const tab = await foundInShownTab();
+    setDocumentSelection(0, 0, "none", "scroll");
+    expect(tab.text).toBe("(foo) x foo y foo");
+    expect(getSearchMatches()).toHaveLength(3);
   });
 });

@@ -1,13 +1,18 @@
 // The find-and-replace panel of the active tab: find (Primary+F) and replace
 // (Primary+H), one match at a time or all at once (over frames, see
 // replace-all-job.ts). Every replacement goes through the editor's one edit
-// path, so each is one undo step.
+// path, so each is one undo step. The matches go after every edit of their
+// tab, after an editing command that changed nothing, and when a tab is
+// shown (see `followEditsInFindPanel`).
 import {
   applyTextEdit,
   type EditorTab,
   flushEditorMirror,
   getActiveTab,
   getEditorSelection,
+  onDocumentEdit,
+  onSelectionDispatch,
+  onViewUpdate,
   refreshTransientDecorations,
   renderDocument,
   revealRange,
@@ -43,6 +48,34 @@ export function clearSearchMatches(rerender = true): void {
   forgetSearchResults();
   updateReplaceButtonLabel();
   if (rerender) refreshTransientDecorations(getActiveTab()?.text ?? "");
+}
+
+/**
+ * The panel lets go of its matches and of the highlight of `#editor`'s
+ * selection after every edit of the active tab (the view has drawn it
+ * without them already: they answer only for the text they were found in),
+ * when an editing command changes nothing (they are taken off the rows; a
+ * caret it moves then is drawn without them), and when a tab is shown. An
+ * edit that left the text as it was drew them still: they are taken off the
+ * rows then too.
+ */
+export function followEditsInFindPanel(): () => void {
+  const stopEdits = onDocumentEdit((_tab, delta, notice) => {
+    if (!notice.active) return;
+    const drawn = hasSearchResults() && delta.before.text === delta.after.text;
+    clearSearchMatches(drawn);
+  });
+  const stopCommands = onSelectionDispatch((tab, update) => {
+    if (update.editWithoutChange && tab !== null && tab === getActiveTab()) clearSearchMatches();
+  });
+  const stopViews = onViewUpdate((update) => {
+    if (update === "shown") clearSearchMatches(false);
+  });
+  return () => {
+    stopEdits();
+    stopCommands();
+    stopViews();
+  };
 }
 
 function setReplacePanelMode(mode: "find" | "replace"): void {
@@ -109,7 +142,7 @@ function findNextMatch(focusEditor = true): void {
   const needle = findField().value;
   const matches = findAllMatches(tab.text, needle);
   const match = pickMatchFrom(matches, getEditorSelection().end);
-  setSearchResults(tab.id, needle, matches, match);
+  setSearchResults(tab, needle, matches, match);
   if (match) showMatch(tab, match, focusEditor, focusEditor);
   else setHighlightActive(false);
   updateReplaceButtonLabel();
@@ -148,7 +181,7 @@ export function replaceNext(): void {
   applyTextEdit(match.start, match.end, replacement, caret, caret);
   const matches = findAllMatches(tab.text, needle);
   const next = pickMatchFrom(matches, caret);
-  setSearchResults(tab.id, needle, matches, next);
+  setSearchResults(tab, needle, matches, next);
   if (next) showMatch(tab, next, true, true);
   else setHighlightActive(false);
   updateReplaceButtonLabel();

@@ -1,7 +1,8 @@
 // The find panel's matches in the active tab, as the renderer reads them.
-// They belong to the tab they were found in: for any other tab there are
-// none, so a stale match can never be drawn or replaced elsewhere.
-import { editorState } from "../../editor";
+// They belong to the tab and the text they were found in: for any other tab,
+// and once that text has changed, there are none, so a stale match is never
+// drawn or replaced (the view draws an edit before the panel hears of it).
+import { getActiveTab } from "../../editor";
 import type { SearchMatch } from "./find-matches";
 
 export const searchState = {
@@ -13,10 +14,15 @@ export const searchState = {
   activeSearchMatch: null as SearchMatch | null,
   /** The tab the matches were found in. */
   tabId: null as string | null,
+  /** The text they were found in. */
+  text: null as string | null,
 };
 
 function belongsToActiveTab(): boolean {
-  return searchState.tabId !== null && searchState.tabId === editorState.activeTabId;
+  if (searchState.tabId === null) return false;
+  const tab = getActiveTab();
+  // The same string until an edit makes another; the panel forgets the matches right after the view drew that edit.
+  return tab !== null && tab.id === searchState.tabId && tab.text === searchState.text;
 }
 
 export function getSearchMatches(): readonly SearchMatch[] {
@@ -31,8 +37,9 @@ export function hasSearchResults(): boolean {
   return searchState.lastFindText !== "" || searchState.searchMatches.length > 0 || searchState.activeSearchMatch !== null;
 }
 
-export function setSearchResults(tabId: string, findText: string, matches: SearchMatch[], active: SearchMatch | null): void {
-  searchState.tabId = tabId;
+export function setSearchResults(tab: { id: string; text: string }, findText: string, matches: SearchMatch[], active: SearchMatch | null): void {
+  searchState.tabId = tab.id;
+  searchState.text = tab.text;
   searchState.lastFindText = findText;
   searchState.searchMatches = matches;
   searchState.activeSearchMatch = active;
@@ -40,6 +47,7 @@ export function setSearchResults(tabId: string, findText: string, matches: Searc
 
 export function forgetSearchResults(): void {
   searchState.tabId = null;
+  searchState.text = null;
   searchState.lastFindText = "";
   searchState.searchMatches = [];
   searchState.activeSearchMatch = null;

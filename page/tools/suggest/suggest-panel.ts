@@ -1,6 +1,7 @@
 // The suggestion list under the caret: computed after each trigger input,
 // driven by its keys, and accepted through the editor's one edit path (one
-// undo step). Labels reach the page as text.
+// undo step). Labels reach the page as text. It follows the editor's events
+// (see `followEditorInSuggestions`).
 import {
   applyTextEdit,
   clamp,
@@ -19,7 +20,11 @@ import {
   isWrapMode,
   measureCharWidth,
   multiCaretRanges,
+  onDocumentEdit,
+  onSelectionDispatch,
+  onViewUpdate,
   type SelectionRange,
+  type TypedInput,
 } from "../../editor";
 import { el, settingsState } from "../../ui";
 import { buildClosingTag, findOpenTag } from "./closing-tag";
@@ -36,16 +41,45 @@ const suggestState = {
 
 const panel = (): HTMLElement => el("suggest-panel");
 
-export function getSuggestNavigatedAt(): number {
-  return suggestState.suggestNavigatedAt;
-}
+/** A caret moved this soon after a trigger or a list key keeps the list: the move is the list's own. */
+const OWN_MOVE_MS = 120;
 
 const TRIGGER = /^[A-Za-z0-9_-]$/;
 
-export function isSuggestTrigger(event: InputEvent): boolean {
-  if (event.isComposing || event.inputType !== "insertText") return false;
-  const data = event.data ?? "";
+/** Whether a typed input opens suggestions: one word character or "/" typed, outside a composition. */
+function isSuggestTrigger(input: TypedInput): boolean {
+  if (input.composing || input.inputType !== "insertText") return false;
+  const data = input.data ?? "";
   return data === "/" || TRIGGER.test(data);
+}
+
+/**
+ * The list follows the editor: every input typed into the active tab opens
+ * it (a trigger) or closes it (anything else, a paste too); a caret the user
+ * moved closes it once the selection synchronisation follows the move
+ * (unless a trigger or a list key just moved it), or at once while find
+ * holds the input line off a match; a scroll takes it along with the caret;
+ * a tab shown closes it.
+ */
+export function followEditorInSuggestions(): () => void {
+  const stopEdits = onDocumentEdit((_tab, _delta, notice) => {
+    if (!notice.active || !notice.input) return;
+    if (isSuggestTrigger(notice.input)) scheduleSuggestions();
+    else hideSuggestions();
+  });
+  const stopMoves = onSelectionDispatch((_tab, update) => {
+    if (update.view === "hide") hideSuggestions();
+    else if (update.view === "sync" && performance.now() - suggestState.suggestNavigatedAt > OWN_MOVE_MS) hideSuggestions();
+  });
+  const stopViews = onViewUpdate((update) => {
+    if (update === "scrolled" && !panel().hidden) positionSuggestPanel(getEditorSelection());
+    else if (update === "shown") hideSuggestions();
+  });
+  return () => {
+    stopEdits();
+    stopMoves();
+    stopViews();
+  };
 }
 
 function computeSuggestions(tab: EditorTab, selection: SelectionRange): SuggestionItem[] {
@@ -63,7 +97,7 @@ export function hideSuggestions(): void {
   list.replaceChildren();
 }
 
-export function scheduleSuggestions(): void {
+function scheduleSuggestions(): void {
   suggestState.suggestNavigatedAt = performance.now();
   const generation = ++suggestState.suggestionGeneration;
   setTimeout(() => updateSuggestions(generation), 0);
@@ -179,7 +213,7 @@ function measureWrappedCaret(line: number, column: number): { x: number; bottom:
   return { x: column === 0 ? box.left : box.right, bottom: box.bottom };
 }
 
-export function positionSuggestPanel(selection: SelectionRange): void {
+function positionSuggestPanel(selection: SelectionRange): void {
   const tab = getActiveTab();
   if (!tab) return;
   const list = panel();

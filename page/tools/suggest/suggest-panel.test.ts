@@ -1,0 +1,106 @@
+// The suggestion list following the editor's events on the real template:
+// a typed input opens or closes it, a caret moved by the user closes it, a
+// scroll takes it along, a tab shown closes it.
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { connectPanelsToEditor } from "../../app/wiring/panel-hooks";
+import { documentScroller, onViewUpdate, registerViewportListeners } from "../../editor";
+import { dispatchEdit, type TypedInput } from "../../editor/model/dispatch";
+import { dispatchSelection } from "../../editor/model/selection-dispatch";
+import type { EditorTab } from "../../editor/tab-record";
+import { parkActiveTabView } from "../../editor/view/show-tab";
+import { addTab, mountViewTestPage, showSettled } from "../../test-support/view-test-page";
+import { el } from "../../ui";
+
+const panel = (): HTMLElement => el("suggest-panel");
+const editor = (): HTMLTextAreaElement => el<HTMLTextAreaElement>("editor");
+const typed = (data: string): TypedInput => ({ inputType: "insertText", data, composing: false });
+
+/** Types `input` at the end of the tab's text as the input pipeline dispatches it, and lets the list's timer run. */
+function type(tab: EditorTab, text: string, input: TypedInput | undefined): void {
+  const at = tab.text.length;
+  dispatchEdit(tab, { changes: [{ start: at, end: at, text }], selection: [{ start: at + text.length, end: at + text.length }], cause: "input" }, { input });
+  editor().value = tab.text;
+  editor().setSelectionRange(tab.text.length, tab.text.length);
+  vi.advanceTimersByTime(0);
+}
+
+/** A shown tab whose last line asks for words: "al" typed on line 11, after "alpha" and "alpine" lines, opens the list. */
+async function listOpen(): Promise<EditorTab> {
+  const tab = addTab("alpha\nalpine\n".repeat(5) + "a");
+  await showSettled(tab);
+  type(tab, "l", typed("l"));
+  expect(panel().hidden).toBe(false);
+  return tab;
+}
+
+beforeEach(() => {
+  vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "requestAnimationFrame", "cancelAnimationFrame", "performance"] });
+  mountViewTestPage();
+  connectPanelsToEditor();
+});
+
+afterEach(() => {
+  vi.useRealTimers();
+});
+
+describe("typed input", () => {
+  it.each<[string, string, TypedInput | undefined, boolean]>([
+    ["a word character opens it", "p", typed("p"), false],
+    ["a space closes it", " ", typed(" "), true],
+    ["a composed character closes it", "p", { inputType: "insertText", data: "p", composing: true }, true],
+    ["a paste closes it", "p", { inputType: "insertFromPaste", data: null, composing: false }, true],
+    ["a command's edit leaves it as it was", "p", undefined, false],
+  ])("%s", async (_name, text, input, hidden) => {
+    const tab = await listOpen();
+    type(tab, text, input);
+    expect(panel().hidden).toBe(hidden);
+  });
+
+  it("an edit of a tab in the background leaves it as it was", async () => {
+    await listOpen();
+    const other = addTab("x");
+    dispatchEdit(other, { changes: [{ start: 1, end: 1, text: " " }], selection: [{ start: 2, end: 2 }], cause: "input" }, { input: typed(" ") });
+    expect(panel().hidden).toBe(false);
+  });
+});
+
+describe("caret moves", () => {
+  it.each([
+    ["the synchronisation of a caret the user moved closes it", "sync", 121, true],
+    ["the synchronisation right after the trigger keeps it", "sync", 0, false],
+    ["the input line held off a find match closes it at once", "hide", 0, true],
+    ["a move the view draws by itself keeps it", "marks", 121, false],
+  ] as const)("%s", async (_name, view, after, hidden) => {
+    const tab = await listOpen();
+    vi.advanceTimersByTime(after);
+    dispatchSelection(tab, { primary: { start: 0, end: 0 }, view });
+    expect(panel().hidden).toBe(hidden);
+  });
+});
+
+describe("the view", () => {
+  it("a scroll takes the list along with the caret's row, once the rows have followed it", async () => {
+    registerViewportListeners();
+    await listOpen();
+    const top = parseFloat(panel().style.top);
+    const rowsWhenTold: string[] = [];
+    const stop = onViewUpdate((update) => {
+      if (update === "scrolled") rowsWhenTold.push(el("highlight-layer").style.transform);
+    });
+    try {
+      documentScroller().scrollTop = 48;
+      documentScroller().dispatchEvent(new Event("scroll"));
+    } finally {
+      stop();
+    }
+    expect(rowsWhenTold).toEqual(["translate(0px, -48px)"]);
+    expect(parseFloat(panel().style.top)).toBe(top - 48);
+  });
+
+  it("a tab shown closes it", async () => {
+    await listOpen();
+    parkActiveTabView();
+    await showSettled(addTab("other"));
+    expect(panel().hidden).toBe(true);
+  });
+});
