@@ -56,6 +56,7 @@ vi.mock(
     listenFileOwnership: recordAsync("listenFileOwnership"),
     watchExternalChanges: recordAsync("watchExternalChanges"),
     restoreDetachedTab: record("restoreDetachedTab"),
+    takeStartAppState: vi.fn(() => null),
     watchWindowGeometry: recordAsync("watchWindowGeometry"),
     loadInitialFiles: recordAsync("loadInitialFiles"),
     listenOpenFiles: recordAsync("listenOpenFiles"),

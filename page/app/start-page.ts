@@ -11,6 +11,7 @@ import {
   loadInitialFiles,
   renderTabBar,
   restoreDetachedTab,
+  takeStartAppState,
   watchExternalChanges,
   watchWindowGeometry,
 } from "../documents";
@@ -84,7 +85,7 @@ function windowSteps(): StartStep[] {
   }
   return [
     ["watchWindowGeometry", watchWindowGeometry],
-    ["restoreWorkspace", restoreWorkspace],
+    ["restoreWorkspace", () => restoreWorkspace(takeStartAppState())],
     ["loadInitialFiles", () => loadInitialFiles().finally(finishStart)],
     ["listenOpenFiles", listenOpenFiles],
   ];

@@ -6,7 +6,7 @@ vi.mock("../editor", async (importOriginal) => (await import("../test-support/te
 import { el } from "../ui";
 import { showTabInEditor } from "../editor";
 import { editorState } from "../editor/state";
-import { beginStartReads, loadInitialFiles } from "./session-restore";
+import { beginStartReads, loadInitialFiles, takeStartAppState } from "./session-restore";
 import { runSessionSave } from "./session-save";
 import { documentsState } from "./state";
 import { answer, callsOf, resetDocumentsTest } from "../test-support/test-native";
@@ -92,6 +92,23 @@ describe("loadInitialFiles", () => {
     ]);
     expect(editorState.activeTabId).toBe(editorState.openTabs[1].id);
     expect(["initial_file_paths", "saved_app_state", "read_file_text"].map((command) => callsOf(command).length)).toEqual([1, 1, 1]);
+  });
+
+  it("hands the rest of the start the state it read, without the tabs, once", async () => {
+    storedSession({ sessionTabs: [savedTab("a", "/w/a.txt")], activeTabId: "a", workspacePath: "/w", sidebarWidth: 300 });
+    beginStartReads();
+    const state = takeStartAppState();
+    expect(takeStartAppState()).toBeNull();
+    await expect(state).resolves.toEqual({
+      openPaths: [],
+      activePath: null,
+      activeTabId: "a",
+      workspacePath: "/w",
+      sidebarWidth: 300,
+    });
+    await loadInitialFiles();
+    expect(editorState.openTabs.map((tab) => tab.id)).toEqual(["a"]);
+    expect(callsOf("saved_app_state")).toHaveLength(1);
   });
 
   it("opens the command-line files after the restored tabs", async () => {

@@ -35,13 +35,30 @@ function readSessionReply(reply: unknown): SavedSession | null {
   };
 }
 
-async function readSavedSession(): Promise<SavedSession | null> {
+/** The `saved_app_state` reply, or null when it cannot be read. */
+async function readSavedAppState(): Promise<unknown> {
+  const asked = performance.now();
   try {
-    return readSessionReply(await invoke<unknown>("saved_app_state"));
+    const reply = await invoke<unknown>("saved_app_state");
+    // For the start-up benchmark: how long the page waited for the store.
+    performance.measure("nebri-saved-state-read", { start: asked, end: performance.now() });
+    return reply;
   } catch (error) {
     console.warn("Failed to read saved app state.", error);
     return null;
   }
+}
+
+async function readSavedSession(): Promise<SavedSession | null> {
+  return readSessionReply(await readSavedAppState());
+}
+
+/** The reply's fields but the tabs: what the rest of the start reads of it. */
+function withoutSessionTabs(reply: unknown): Record<string, unknown> | null {
+  if (typeof reply !== "object" || reply === null) return null;
+  const fields: Record<string, unknown> = {};
+  for (const [key, value] of Object.entries(reply)) if (key !== "sessionTabs") fields[key] = value;
+  return fields;
 }
 
 function pickActiveTab(tabs: readonly EditorTab[], session: SavedSession): EditorTab {
@@ -104,6 +121,19 @@ interface StartReads {
 }
 
 let startReads: StartReads | null = null;
+let startAppState: Promise<Record<string, unknown> | null> | null = null;
+
+/**
+ * The stored application state that the start read, without the tabs and
+ * their texts, once; null when the start did not read it. The workspace is
+ * restored from it: asking `saved_app_state` again would read the whole
+ * store, every text in it, a second time.
+ */
+export function takeStartAppState(): Promise<Record<string, unknown> | null> | null {
+  const state = startAppState;
+  startAppState = null;
+  return state;
+}
 
 /**
  * Sends the start's questions (the files named at launch, the stored
@@ -113,7 +143,9 @@ let startReads: StartReads | null = null;
 export function beginStartReads(): void {
   if (startReads) return;
   const paths = settle(readInitialFilePaths());
-  const session = readSavedSession();
+  const state = readSavedAppState();
+  const session = state.then(readSessionReply);
+  startAppState = state.then(withoutSessionTabs);
   startReads = { paths, session };
   // Only the last one is drawn at start (the others are read in turn as
   // before), and a file the session has is not read at all.

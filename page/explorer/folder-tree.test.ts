@@ -63,6 +63,14 @@ describe("workspace", () => {
     }
   });
 
+  it("restores from the state the start read, without asking for it again", async () => {
+    answerListings({ "/p": [] });
+    await restoreWorkspace(Promise.resolve({ workspacePath: "/p", sidebarWidth: 300 }));
+    await vi.waitFor(() => expect(explorerState.workspacePath).toBe("/p"));
+    expect(sidebarState.sidebarWidth).toBe(300);
+    expect(callsOf("saved_app_state")).toHaveLength(0);
+  });
+
   it("starts without a workspace when the state cannot be read", async () => {
     answer("saved_app_state", () => {
       throw "Permission denied (os error 13)";

@@ -40,10 +40,13 @@ export async function chooseWorkspaceFolder(): Promise<void> {
 
 type StoredWorkspace = { workspacePath?: unknown; sidebarWidth?: unknown };
 
-/** The main window opens the stored workspace and width again. */
-export async function restoreWorkspace(): Promise<void> {
+/**
+ * The main window opens the stored workspace and width again, from the
+ * stored state the start already read when it is given.
+ */
+export async function restoreWorkspace(stored: Promise<unknown> | null = null): Promise<void> {
   try {
-    const state = await invoke<StoredWorkspace | null>("saved_app_state");
+    const state = (await (stored ?? invoke<unknown>("saved_app_state"))) as StoredWorkspace | null;
     if (typeof state?.sidebarWidth === "number" && Number.isFinite(state.sidebarWidth)) {
       sidebarState.sidebarWidth = state.sidebarWidth;
       applySidebarLayout();
