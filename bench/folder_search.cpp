@@ -6,6 +6,9 @@
 // only one and each figure is taken once: it shows that each part still works.
 //
 //   build/bench/nebri-bench-folders [folder for the generated trees]
+//   build/bench/nebri-bench-folders --walk FOLDER [runs]
+// The second form times only the baseline walk of a folder someone else
+// made (bench/hostile-input.mjs sets its window search against it).
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -163,7 +166,25 @@ std::size_t reply_size(const nebri::Result<nebri::json::Json>& reply) { return r
 
 }  // namespace
 
+// The median baseline walk of `folder` over `runs` runs.
+int print_walk(const std::string& folder, int runs) {
+  std::vector<double> walks;
+  std::size_t count = 0;
+  for (int run = 0; run < runs; ++run) {
+    std::vector<std::string> names;
+    auto start = Clock::now();
+    count = baseline_walk(folder, names);
+    std::sort(names.begin(), names.end());
+    walks.push_back(ms_since(start));
+  }
+  std::printf("baseline walk of %s: median %.1f ms, %zu entries\n", folder.c_str(), median(walks), count);
+  return 0;
+}
+
 int main(int argc, char** argv) {
+  if (argc > 2 && std::string(argv[1]) == "--walk") {
+    return print_walk(argv[2], argc > 3 ? std::max(1, std::atoi(argv[3])) : 5);
+  }
   fs::path base = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path();
   std::string pattern = (base / "nebri-bench-folders-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) {

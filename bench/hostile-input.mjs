@@ -3,13 +3,16 @@
 // by e2e/big-input.mjs's timedOperationScript, within a limit). Operations: a
 // workspace of 100,000 files to its first row, a folder search of a chain of
 // 2,000 nested folders (query to results drawn), and
-// read_shared_editor_settings with a 2 GiB sparse store file. Figures only.
+// read_shared_editor_settings with a 2 GiB sparse store file. The chain's
+// search is also set against a plain walk of the same chain (readdir and
+// lstat of every entry, by build-test/bench/nebri-bench-folders --walk).
+// Figures only.
 //
 //   xvfb-run -a dbus-run-session --config-file=e2e/dbus-session.conf -- node bench/hostile-input.mjs [runs]
 import { mkdirSync } from "node:fs";
 import { spawnSync } from "node:child_process";
 import { join } from "node:path";
-import { folderDialogScript, makeProfile, openFolderByDialog, startEditor, waitFor } from "../e2e/harness.mjs";
+import { buildDir, folderDialogScript, makeProfile, openFolderByDialog, startEditor, waitFor } from "../e2e/harness.mjs";
 import { timedOperationScript } from "../e2e/big-input.mjs";
 import { makeManyFiles } from "../e2e/many-files.mjs";
 
@@ -63,6 +66,7 @@ try {
       `${label}: median ${fixed(median(results.map((r) => r.ms)))} ms, longest gap between frames median ${fixed(median(gaps))} ms, max ${fixed(Math.max(...gaps))} ms ` +
         `(${runs} runs${unfinished ? `, ${unfinished} not finished within ${OPERATION_LIMIT_MS / 1000} s` : ""}; target 100 ms)`,
     );
+    return median(results.map((r) => r.ms));
   };
   await report(
     "workspace of 100,000 files to its first row",
@@ -72,10 +76,19 @@ try {
   await driver.executeScript(`document.getElementById("close-folder").click();`);
   await openFolderByDialog(driver, chain);
   await waitFor(driver, "return document.querySelector('#folder-tree .folder-tree-row') !== null");
-  await report(
+  const search = await report(
     "folder search of a 2,000-deep chain, query to results drawn",
     (run) => SEARCH(run % 2 ? "needlezx" : "needle_zx"),
     "document.querySelector('#folder-tree .folder-search-result') !== null",
+  );
+  const walked = spawnSync(join(buildDir, "bench", "nebri-bench-folders"), ["--walk", chain, String(Math.max(runs, 3))], {
+    encoding: "utf8",
+  });
+  const walk = Number(/median ([\d.]+) ms/.exec(walked.stdout ?? "")?.[1]);
+  console.log(
+    Number.isFinite(walk) && walk > 0
+      ? `plain walk of the same chain: median ${fixed(walk)} ms; the search in the window takes ${(search / walk).toFixed(1)} times it (target: within 2 times)`
+      : `plain walk of the same chain: not measured (${(walked.stderr || walked.error?.message || "no figure").trim()})`,
   );
   await report("read_shared_editor_settings with a 2 GiB sparse store file", () => READ_SETTINGS, "window.__benchRead");
 } finally {
