@@ -27,7 +27,7 @@ bool coordinate_in_range(std::int32_t value) { return value >= -29999 && value <
 SavedAppState read_base_app_state(const AppHandle& app) {
   auto path = state_file_path(app);
   if (!path) return {};
-  return read_json_file(*path, saved_app_state_from_json).value_or(SavedAppState{});
+  return read_json_file(*path, take_saved_app_state).value_or(SavedAppState{});
 }
 
 Status write_saved_app_state(const AppHandle& app, const SavedAppState& state) {

@@ -311,6 +311,10 @@ Result<SavedTabViewState> saved_tab_view_state_from_json(const json::Json& value
 Result<SavedTabContent> saved_tab_content_from_json(const json::Json& value);
 Result<SavedSessionManifest> saved_session_manifest_from_json(const json::Json& value);
 Result<SavedAppState> saved_app_state_from_json(const json::Json& value);
+// The same readers for a value read only for its record: its texts are
+// moved into the record, not copied.
+Result<SavedTabContent> take_saved_tab_content(json::Json&& value);
+Result<SavedAppState> take_saved_app_state(json::Json&& value);
 
 // Command arguments: a JSON array of records. Not an array: "invalid type:
 // {found}, expected a sequence"; a bad element: that element's error.

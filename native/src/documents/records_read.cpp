@@ -28,12 +28,20 @@ Result<SavedTabContent> saved_tab_content_from_json(const json::Json& value) {
   return read_record<SavedTabContent>(value);
 }
 
+Result<SavedTabContent> take_saved_tab_content(json::Json&& value) {
+  return records::take_record<SavedTabContent>(std::move(value));
+}
+
 Result<SavedSessionManifest> saved_session_manifest_from_json(const json::Json& value) {
   return read_record<SavedSessionManifest>(value);
 }
 
 Result<SavedAppState> saved_app_state_from_json(const json::Json& value) {
   return read_record<SavedAppState>(value);
+}
+
+Result<SavedAppState> take_saved_app_state(json::Json&& value) {
+  return records::take_record<SavedAppState>(std::move(value));
 }
 
 namespace {

@@ -23,7 +23,7 @@ std::optional<SavedTabContent> read_content(const std::filesystem::path& session
   if (!is_plain_file_name(name)) return std::nullopt;
   // A content file is always one the store wrote: a link in its place is
   // never followed out of tabs/.
-  return read_json_file(session_folder / "tabs" / name, saved_tab_content_from_json, Links::Refuse);
+  return read_json_file(session_folder / "tabs" / name, take_saved_tab_content, Links::Refuse);
 }
 
 SavedTabState tab_of(const SavedTabMetadata& entry, SavedTabContent content) {

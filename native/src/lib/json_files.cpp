@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <new>
 
 #include "lib/io_error.h"
@@ -164,6 +165,151 @@ Result<std::string> read_bounded_file(const std::string& path, std::size_t max_b
   auto bytes = read_opened_file(*file, max_bytes == SIZE_MAX ? max_bytes : max_bytes + 1);
   if (bytes && bytes->size() > max_bytes) return make_error(kFileTooLargeText);
   return bytes;
+}
+
+namespace {
+
+// Reads exactly `count` bytes at `offset`; false on an error or a short file.
+bool read_at(int fd, char* into, std::size_t count, std::size_t offset) {
+  while (count > 0) {
+    ssize_t n = ::pread(fd, into, count, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    into += n;
+    count -= static_cast<std::size_t>(n);
+    offset += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// The offsets of the quotes around one string of the file.
+struct StringSpan {
+  std::size_t open;
+  std::size_t close;
+};
+
+// The strings of the file of at least `long_bytes` raw bytes, found as the
+// string reader finds them (a quote opens a string, and closes it unless an
+// odd run of backslashes comes before it), one chunk at a time. Absent when
+// the file cannot be read to `size`.
+std::optional<std::vector<StringSpan>> long_strings(int fd, std::size_t size, const JsonFileReading& reading) {
+  std::vector<StringSpan> spans;
+  std::string chunk(std::max<std::size_t>(1, std::min(reading.chunk_bytes, size)), '\0');
+  bool in_string = false;
+  std::size_t open = 0;
+  std::size_t carried_slashes = 0;  // the backslashes that ended the chunk before
+  for (std::size_t base = 0; base < size;) {
+    std::size_t length = std::min(chunk.size(), size - base);
+    if (!read_at(fd, chunk.data(), length, base)) return std::nullopt;
+    const char* bytes = chunk.data();
+    std::size_t i = 0;
+    while (i < length) {
+      const void* found = std::memchr(bytes + i, '"', length - i);
+      if (found == nullptr) {
+        if (in_string) {
+          std::size_t slashes = 0;
+          while (slashes < length - i && bytes[length - 1 - slashes] == '\\') ++slashes;
+          carried_slashes = slashes == length - i ? carried_slashes + slashes : slashes;
+        }
+        break;
+      }
+      std::size_t quote = static_cast<const char*>(found) - bytes;
+      if (!in_string) {
+        in_string = true;
+        open = base + quote;
+        carried_slashes = 0;
+        i = quote + 1;
+        continue;
+      }
+      std::size_t slashes = 0;
+      while (quote - slashes > i && bytes[quote - 1 - slashes] == '\\') ++slashes;
+      if (quote - slashes == i) slashes += carried_slashes;
+      carried_slashes = 0;
+      i = quote + 1;
+      if (slashes % 2 == 1) continue;
+      in_string = false;
+      std::size_t close = base + quote;
+      if (close - open - 1 >= reading.long_string_bytes) spans.push_back({open, close});
+    }
+    base += length;
+  }
+  return spans;
+}
+
+// Appends the file's bytes [from, to) to `text`.
+bool append_range(int fd, std::string& text, std::size_t from, std::size_t to) {
+  std::size_t old = text.size();
+  text.resize(old + (to - from));
+  return read_at(fd, text.data() + old, to - from, from);
+}
+
+// The file as a text with `""` for each long string, and those strings
+// decoded; absent when the file is not as the first pass found it (it
+// changed meanwhile), so that it is read whole instead.
+struct LiftedFile {
+  std::string text;
+  std::vector<json::PlacedString> placed;
+};
+
+std::optional<Result<LiftedFile>> lift_long_strings(int fd, std::size_t size, const JsonFileReading& reading) {
+  auto spans = long_strings(fd, size, reading);
+  if (!spans) return std::nullopt;
+  LiftedFile lifted;
+  std::size_t long_bytes = 0;
+  for (const auto& span : *spans) long_bytes += span.close + 1 - span.open;
+  lifted.text.reserve(size - long_bytes + 2 * spans->size());
+  lifted.placed.reserve(spans->size());
+  std::size_t at = 0;
+  for (const auto& span : *spans) {
+    if (!append_range(fd, lifted.text, at, span.open + 1) || lifted.text.back() != '"') return std::nullopt;
+    lifted.text.pop_back();
+    json::PlacedString placed{lifted.text.size(), std::string()};
+    lifted.text += "\"\"";
+    // The raw bytes and the closing quote, read into the string that keeps them.
+    if (!append_range(fd, placed.text, span.open + 1, span.close + 1) || placed.text.back() != '"') {
+      return std::nullopt;
+    }
+    placed.text.pop_back();
+    Status decoded = json::decode_string_in_place(placed.text, span.open + 1);
+    if (!decoded) return Result<LiftedFile>(make_error(decoded.error()));
+    lifted.placed.push_back(std::move(placed));
+    at = span.close + 1;
+  }
+  if (!append_range(fd, lifted.text, at, size)) return std::nullopt;
+  char more;
+  if (::pread(fd, &more, 1, static_cast<off_t>(size)) != 0) return std::nullopt;
+  return Result<LiftedFile>(std::move(lifted));
+}
+
+}  // namespace
+
+Result<json::Json> parse_json_file(const std::filesystem::path& path, Links links, std::size_t max_bytes,
+                                   const JsonFileReading& reading) {
+  auto file = open_regular_file(path.native(), links);
+  if (!file) return make_error(file.error());
+  if (file->size > max_bytes) return make_error(kFileTooLargeText);
+  if (file->size >= reading.large_file_bytes) {
+    try {
+      auto lifted = lift_long_strings(file->fd.get(), file->size, reading);
+      if (lifted) {
+        if (!*lifted) return make_error(lifted->error());
+        return parse_json_text((*lifted)->text, std::move((*lifted)->placed));
+      }
+    } catch (const std::bad_alloc&) {
+      return make_error(io_error_text(ENOMEM));
+    }
+  }
+  // One byte more tells a file that grew since from one that did not.
+  auto text = read_opened_file(*file, max_bytes == SIZE_MAX ? max_bytes : max_bytes + 1);
+  if (!text) return make_error(text.error());
+  if (text->size() > max_bytes) return make_error(kFileTooLargeText);
+  return parse_json_text(*text);
+}
+
+std::optional<json::Json> read_json_value(const std::filesystem::path& path, Links links, std::size_t max_bytes) {
+  auto value = parse_json_file(path, links, max_bytes);
+  if (!value) return std::nullopt;
+  return std::move(value).value();
 }
 
 }  // namespace nebri

@@ -54,19 +54,35 @@ inline constexpr const char* kFileTooLargeText = "File is too large.";
 Result<std::string> read_bounded_file(const std::string& path, std::size_t max_bytes,
                                       Links links = Links::Follow);
 
+// How a JSON file is read. A large file is read in chunks through one
+// buffer, and each long string's raw bytes go straight into the string that
+// keeps it, decoded there: the file's bytes are never held whole, and a
+// 100 MB text costs one block of its own size instead of several.
+struct JsonFileReading {
+  std::size_t large_file_bytes = 1u << 20;    // smaller files are read whole
+  std::size_t chunk_bytes = 1u << 20;
+  std::size_t long_string_bytes = 64u << 10;  // shorter strings stay in the text
+};
+
+// The parsed value of the file (the rules of parse_json_text), or the I/O
+// error, "File is too large." or the JSON error.
+Result<json::Json> parse_json_file(const std::filesystem::path& path, Links links = Links::Follow,
+                                   std::size_t max_bytes = SIZE_MAX, const JsonFileReading& reading = {});
+
+// The parsed value of the file, or absent for a missing, unreadable, damaged
+// or too large file.
+std::optional<json::Json> read_json_value(const std::filesystem::path& path, Links links = Links::Follow,
+                                          std::size_t max_bytes = SIZE_MAX);
+
 // The record in the file, or absent for a missing, unreadable, damaged or
-// too large file; the reason is deliberately dropped.
-template <class Record>
-std::optional<Record> read_json_file(const std::filesystem::path& path,
-                                     Result<Record> (*read_record)(const json::Json&),
+// too large file; the reason is deliberately dropped. A reader that takes
+// the value as an rvalue may move its texts into the record.
+template <class Record, class Value>
+std::optional<Record> read_json_file(const std::filesystem::path& path, Result<Record> (*read_record)(Value),
                                      Links links = Links::Follow, std::size_t max_bytes = SIZE_MAX) {
-  auto text = read_bounded_file(path.native(), max_bytes, links);
-  if (!text) return std::nullopt;
-  auto value = parse_json_text(*text);
-  // The parsed value holds the texts now: the file's bytes may go.
-  std::string().swap(*text);
+  auto value = read_json_value(path, links, max_bytes);
   if (!value) return std::nullopt;
-  auto record = read_record(*value);
+  auto record = read_record(std::move(*value));
   if (!record) return std::nullopt;
   return std::move(record).value();
 }

@@ -129,13 +129,14 @@ Result<std::map<std::string, std::string>> as_string_map(const Json& value) {
 
 namespace {
 
-// About the size of the compact text: the texts' bytes and a little for
-// everything else, so that a long text is not copied again and again while
-// its answer grows.
+// About the size of the compact text: the texts' escaped length and a
+// little for everything else, so that the answer of a long text is written
+// into one block that never has to grow (growing it copied the whole text
+// into a block of twice its size).
 std::size_t text_size_estimate(const Json& value) {
   switch (value.type()) {
     case Json::value_t::string:
-      return value.get_ref<const std::string&>().size() + 2;
+      return json_out::escaped_string_length(value.get_ref<const std::string&>());
     case Json::value_t::array: {
       std::size_t size = 2;
       for (const auto& element : value) size += text_size_estimate(element) + 1;
@@ -143,7 +144,9 @@ std::size_t text_size_estimate(const Json& value) {
     }
     case Json::value_t::object: {
       std::size_t size = 2;
-      for (const auto& [key, element] : value.items()) size += key.size() + 4 + text_size_estimate(element);
+      for (const auto& [key, element] : value.items()) {
+        size += json_out::escaped_string_length(key) + 2 + text_size_estimate(element);
+      }
       return size;
     }
     default:
@@ -198,7 +201,7 @@ class CompactWriter {
  private:
   void write_string(const std::string& text) {
     if (is_valid_utf8(text)) {
-      json_out::append_string(text_, text);
+      json_out::append_valid_string(text_, text);
     } else {
       serializer_.dump(Json(text), false, false, 0);
     }

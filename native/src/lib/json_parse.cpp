@@ -1,5 +1,6 @@
 #include "lib/json_parse.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,15 @@ class StrictDomBuilder {
     // Appended without the map's search for an equal key: a repeated key
     // stays visible, and large objects cost no quadratic time.
     auto& pairs = static_cast<Json::object_t::Container&>(container.get_ref<Json::object_t&>());
+    // Its entries keep a const key, so the vector would copy them, texts
+    // and all, when it grows: the values are moved into a larger one here
+    // (none of them is open, so no pointer into them is held).
+    if (pairs.size() == pairs.capacity()) {
+      Json::object_t::Container grown;
+      grown.reserve(std::max<std::size_t>(4, 2 * pairs.size()));
+      for (auto& entry : pairs) grown.emplace_back(entry.first, std::move(entry.second));
+      pairs.swap(grown);
+    }
     pairs.emplace_back(std::move(pending_key_), std::move(value));
     return &pairs.back().second;
   }
@@ -96,9 +106,11 @@ class StrictDomBuilder {
 
 }  // namespace
 
-Result<Json> parse_json(std::string_view text) {
+Result<Json> parse_json(std::string_view text) { return parse_json(text, {}); }
+
+Result<Json> parse_json(std::string_view text, std::vector<PlacedString> placed) {
   try {
-    auto lifted = lift_strings(text);
+    auto lifted = lift_strings(text, std::move(placed));
     if (!lifted) return make_error(lifted.error());
     StrictDomBuilder builder(std::move(lifted->strings));
     const std::string& skeleton = lifted->skeleton;

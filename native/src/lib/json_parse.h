@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "lib/json_kinds.h"
+#include "lib/json_strings.h"
 #include "lib/result.h"
 
 namespace nebri::json {
@@ -21,5 +22,8 @@ inline constexpr std::size_t kMaxJsonDepth = 512;
 
 // Exactly one value with white space around it; the error names the fault.
 Result<Json> parse_json(std::string_view text);
+// The same for a text whose placed strings were decoded beforehand (see
+// lift_strings): a file reader takes its long strings out of the text.
+Result<Json> parse_json(std::string_view text, std::vector<PlacedString> placed);
 
 }  // namespace nebri::json

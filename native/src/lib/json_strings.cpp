@@ -37,33 +37,53 @@ int hex_value(char c) {
   return -1;
 }
 
-void append_utf8(std::string& out, std::uint32_t code) {
+// Decoded bytes appended to a string.
+struct AppendedText {
+  std::string& text;
+  void append(const char* bytes, std::size_t count) { text.append(bytes, count); }
+  void put(char c) { text += c; }
+};
+
+// Decoded bytes written over the raw bytes they come from: every escape is
+// at least as long as what it stands for, so writing never passes reading.
+struct OverwrittenText {
+  char* start;
+  char* end;
+  void append(const char* bytes, std::size_t count) {
+    if (bytes != end) std::memmove(end, bytes, count);
+    end += count;
+  }
+  void put(char c) { *end++ = c; }
+};
+
+template <class Out>
+void append_utf8(Out& out, std::uint32_t code) {
   if (code < 0x80) {
-    out += static_cast<char>(code);
+    out.put(static_cast<char>(code));
   } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
+    out.put(static_cast<char>(0xC0 | (code >> 6)));
+    out.put(static_cast<char>(0x80 | (code & 0x3F)));
   } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
+    out.put(static_cast<char>(0xE0 | (code >> 12)));
+    out.put(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    out.put(static_cast<char>(0x80 | (code & 0x3F)));
   } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
+    out.put(static_cast<char>(0xF0 | (code >> 18)));
+    out.put(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+    out.put(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    out.put(static_cast<char>(0x80 | (code & 0x3F)));
   }
 }
 
+// `offset`: where `text` starts in the whole JSON text, for the error's byte.
+template <class Out>
 class StringDecoder {
  public:
-  StringDecoder(std::string_view text, std::size_t begin, std::size_t end) : text_(text), at_(begin), end_(end) {}
+  StringDecoder(std::string_view text, std::size_t begin, std::size_t end, std::size_t offset = 0)
+      : text_(text), at_(begin), end_(end), offset_(offset) {}
 
-  // The decoded string; `error` is set on failure.
-  std::string decode(std::string& error) {
-    std::string out;
-    // Decoding only ever shortens: the raw length is room enough.
-    out.reserve(end_ - at_);
+  // Decodes into `out`; `error` is set on failure.
+  void decode(Out& out, std::string& error) {
     while (at_ < end_) {
       std::size_t run = plain_run();
       out.append(text_.data() + at_, run - at_);
@@ -81,7 +101,6 @@ class StringDecoder {
         at_ += length;
       }
     }
-    return out;
   }
 
  private:
@@ -109,19 +128,19 @@ class StringDecoder {
     return true;
   }
 
-  bool escape(std::string& out) {
+  bool escape(Out& out) {
     if (end_ - at_ < 2) return false;
     char kind = text_[at_ + 1];
     at_ += 2;
     switch (kind) {
-      case '"': out += '"'; return true;
-      case '\\': out += '\\'; return true;
-      case '/': out += '/'; return true;
-      case 'b': out += '\b'; return true;
-      case 'f': out += '\f'; return true;
-      case 'n': out += '\n'; return true;
-      case 'r': out += '\r'; return true;
-      case 't': out += '\t'; return true;
+      case '"': out.put('"'); return true;
+      case '\\': out.put('\\'); return true;
+      case '/': out.put('/'); return true;
+      case 'b': out.put('\b'); return true;
+      case 'f': out.put('\f'); return true;
+      case 'n': out.put('\n'); return true;
+      case 'r': out.put('\r'); return true;
+      case 't': out.put('\t'); return true;
       case 'u': break;
       default: return false;
     }
@@ -139,21 +158,22 @@ class StringDecoder {
     return true;
   }
 
-  std::string fail(std::string& error, const char* what) const {
-    error = "[json.exception.parse_error.101] parse error at byte " + std::to_string(at_ + 1) +
+  void fail(std::string& error, const char* what) const {
+    error = "[json.exception.parse_error.101] parse error at byte " + std::to_string(offset_ + at_ + 1) +
             ": syntax error while parsing value - invalid string: " + what;
-    return {};
   }
 
   std::string_view text_;
   std::size_t at_;
   std::size_t end_;
+  std::size_t offset_;
 };
 
 }  // namespace
 
-Result<LiftedStrings> lift_strings(std::string_view text) {
+Result<LiftedStrings> lift_strings(std::string_view text, std::vector<PlacedString> placed) {
   LiftedStrings lifted;
+  std::size_t next_placed = 0;
   std::size_t copied = 0;  // start of the bytes not yet in the skeleton
   std::size_t at = 0;
   while (at < text.size()) {
@@ -164,6 +184,10 @@ Result<LiftedStrings> lift_strings(std::string_view text) {
       lifted.skeleton.append(text.data() + copied, at - copied);
       lifted.skeleton += ' ';
       at = copied = run;
+    } else if (c == '"' && next_placed < placed.size() && placed[next_placed].at == at) {
+      lifted.strings.push_back(std::move(placed[next_placed++].text));
+      lifted.skeleton.append(text.data() + copied, at + 2 - copied);
+      at = copied = at + 2;
     } else if (c == '"') {
       std::size_t close = closing_quote(text, at + 1);
       if (close == std::string_view::npos) {
@@ -171,7 +195,11 @@ Result<LiftedStrings> lift_strings(std::string_view text) {
                           ": syntax error while parsing value - invalid string: missing closing quote");
       }
       std::string error;
-      std::string decoded = StringDecoder(text, at + 1, close).decode(error);
+      std::string decoded;
+      // Decoding only ever shortens: the raw length is room enough.
+      decoded.reserve(close - at - 1);
+      AppendedText out{decoded};
+      StringDecoder<AppendedText>(text, at + 1, close).decode(out, error);
       if (!error.empty()) return make_error(error);
       lifted.strings.push_back(std::move(decoded));
       lifted.skeleton.append(text.data() + copied, at - copied);
@@ -182,7 +210,19 @@ Result<LiftedStrings> lift_strings(std::string_view text) {
     }
   }
   lifted.skeleton.append(text.data() + copied, text.size() - copied);
+  // A placed string whose place was not a string's start: the caller's
+  // offsets do not describe this text.
+  if (next_placed != placed.size()) return make_error("invalid JSON: a string is out of place");
   return lifted;
+}
+
+Status decode_string_in_place(std::string& raw, std::size_t offset) {
+  std::string error;
+  OverwrittenText out{raw.data(), raw.data()};
+  StringDecoder<OverwrittenText>(raw, 0, raw.size(), offset).decode(out, error);
+  if (!error.empty()) return make_error(error);
+  raw.resize(static_cast<std::size_t>(out.end - out.start));
+  return ok_status();
 }
 
 }  // namespace nebri::json

@@ -19,9 +19,22 @@ struct LiftedStrings {
   std::vector<std::string> strings;
 };
 
+// A string decoded beforehand, which the text holds as `""` at `at` (the
+// offset of its opening quote there).
+struct PlacedString {
+  std::size_t at = 0;
+  std::string text;
+};
+
 // Fails on a string that is not well-formed JSON (an unescaped control
 // character, a bad escape, a lone surrogate, ill-formed UTF-8, no closing
-// quote); everything outside strings is left for the parser to judge.
-Result<LiftedStrings> lift_strings(std::string_view text);
+// quote); everything outside strings is left for the parser to judge. The
+// placed strings, in text order, stand for the empty strings at their places.
+Result<LiftedStrings> lift_strings(std::string_view text, std::vector<PlacedString> placed = {});
+
+// Decodes the raw bytes between a string's quotes over themselves, with the
+// same rules and errors as lift_strings; `offset` is where the bytes start in
+// the whole text, for the error's byte number.
+Status decode_string_in_place(std::string& raw, std::size_t offset);
 
 }  // namespace nebri::json

@@ -5,10 +5,13 @@
 #include <string_view>
 
 #include "lib/json_kinds.h"
+#include "lib/json_strings.h"
 #include "lib/result.h"
 
 namespace nebri {
 
 Result<json::Json> parse_json_text(std::string_view text);
+// The same for a text whose placed strings were decoded beforehand.
+Result<json::Json> parse_json_text(std::string_view text, std::vector<json::PlacedString> placed);
 
 }  // namespace nebri

@@ -58,6 +58,27 @@ void append_string(std::string& out, std::string_view text) {
   out += '"';
 }
 
+void append_valid_string(std::string& out, std::string_view text) {
+  out += '"';
+  append_escaped(out, text);
+  out += '"';
+}
+
+std::size_t escaped_string_length(std::string_view text) {
+  std::size_t length = text.size() + 2;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    i = json::skip_unescaped_words(text, i);
+    if (i == text.size()) break;
+    auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20) {
+      length += short_escape(c) ? 1 : 5;
+    } else if (c == '"' || c == '\\') {
+      length += 1;
+    }
+  }
+  return length;
+}
+
 void append_double(std::string& out, double value) {
   // Values arrive as JSON numbers and are finite; should one not be, 0.0
   // keeps the file readable where null would fail the whole record.

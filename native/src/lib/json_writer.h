@@ -12,6 +12,10 @@
 namespace nebri::json_out {
 
 void append_string(std::string& out, std::string_view text);
+// The same for a text known to be valid UTF-8 (it is not checked again).
+void append_valid_string(std::string& out, std::string_view text);
+// The length of the escaped form of valid UTF-8 text, quotes included.
+std::size_t escaped_string_length(std::string_view text);
 void append_double(std::string& out, double value);
 inline void append_bool(std::string& out, bool value) { out += value ? "true" : "false"; }
 inline void append_unsigned(std::string& out, std::uint64_t value) { out += std::to_string(value); }

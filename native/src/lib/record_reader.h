@@ -25,8 +25,13 @@
 
 namespace nebri::records {
 
-template <class R>
-Result<R> read_record(const json::Json& value);
+// `Take`: the value is the reader's to consume, and its texts are moved into
+// the record instead of copied (a stored text may be 100 MB).
+template <bool Take>
+using JsonRef = std::conditional_t<Take, json::Json&, const json::Json&>;
+
+template <class R, bool Take = false>
+Result<R> read_record(JsonRef<Take> value);
 
 template <class T>
 Status store(Result<T> converted, T& out) {
@@ -37,30 +42,36 @@ Status store(Result<T> converted, T& out) {
 
 // Reads one value of a field's kind into `out`: null gives an optional no
 // value, a list must be an array, a record reads by its own table.
-template <class T>
-Status read_value(const json::Json& value, T& out) {
+template <class T, bool Take = false>
+Status read_value(JsonRef<Take> value, T& out) {
   if constexpr (IsOptional<T>::value) {
     if (value.is_null()) {
       out.reset();
       return ok_status();
     }
     typename T::value_type inner{};
-    Status status = read_value(value, inner);
+    Status status = read_value<typename T::value_type, Take>(value, inner);
     if (status) out = std::move(inner);
     return status;
   } else if constexpr (IsList<T>::value) {
     if (!value.is_array()) return make_error(json::invalid_type(value, "a sequence"));
     out.clear();
     out.reserve(value.size());
-    for (const auto& element : value) {
+    for (auto& element : value) {
       typename T::value_type item{};
-      Status status = read_value(element, item);
+      Status status = read_value<typename T::value_type, Take>(element, item);
       if (!status) return status;
       out.push_back(std::move(item));
     }
     return ok_status();
   } else if constexpr (std::is_same_v<T, std::string>) {
-    return store(json::as_string(value), out);
+    if constexpr (Take) {
+      if (!value.is_string()) return make_error(json::invalid_type(value, "a string"));
+      out = std::move(value.template get_ref<std::string&>());
+      return ok_status();
+    } else {
+      return store(json::as_string(value), out);
+    }
   } else if constexpr (std::is_same_v<T, bool>) {
     return store(json::as_bool(value), out);
   } else if constexpr (std::is_same_v<T, double>) {
@@ -74,18 +85,21 @@ Status read_value(const json::Json& value, T& out) {
   } else if constexpr (std::is_same_v<T, std::map<std::string, std::string>>) {
     return store(json::as_string_map(value), out);
   } else {
-    return store(read_record<T>(value), out);
+    return store(read_record<T, Take>(value), out);
   }
 }
 
 // Reads `value` into the field at `index` of the table.
-template <class R>
-Status read_field_at(std::size_t index, const json::Json& value, R& record) {
+template <class R, bool Take>
+Status read_field_at(std::size_t index, JsonRef<Take> value, R& record) {
   Status status = ok_status();
   std::size_t i = 0;
   std::apply(
       [&](const auto&... fields) {
-        ((i++ == index ? (void)(status = read_value(value, record.*(fields.member))) : (void)0), ...);
+        ((i++ == index ? (void)(status = read_value<std::remove_cvref_t<decltype(record.*(fields.member))>, Take>(
+                                    value, record.*(fields.member)))
+                       : (void)0),
+         ...);
       },
       RecordFields<R>::fields);
   return status;
@@ -106,8 +120,8 @@ constexpr auto field_required() {
 // A missing key takes its empty value unless its field is required; unknown
 // keys are skipped; a positional array must hold at least
 // `positional_minimum` values and at most one per field.
-template <class R>
-Result<R> read_record(const json::Json& value) {
+template <class R, bool Take>
+Result<R> read_record(JsonRef<Take> value) {
   static constexpr auto keys = field_keys<R>();
   static constexpr auto required = field_required<R>();
   constexpr std::size_t N = keys.size();
@@ -117,11 +131,11 @@ Result<R> read_record(const json::Json& value) {
     std::bitset<N> seen;
     std::unordered_set<std::string_view> found;
     // Keys in document order, so the first bad value is the one reported.
-    for (const auto& [key, element] : value.items()) {
+    for (auto& [key, element] : value.items()) {
       if (!found.insert(key).second) return make_error("duplicate field `" + key + "`");
       for (std::size_t i = 0; i < N; ++i) {
         if (keys[i] != key) continue;
-        Status status = read_field_at(i, element, record);
+        Status status = read_field_at<R, Take>(i, element, record);
         if (!status) return make_error(status.error());
         seen.set(i);
         break;
@@ -135,7 +149,7 @@ Result<R> read_record(const json::Json& value) {
   if (value.is_array()) {
     std::size_t count = value.size();
     for (std::size_t i = 0; i < count && i < N; ++i) {
-      Status status = read_field_at(i, value[i], record);
+      Status status = read_field_at<R, Take>(i, value[i], record);
       if (!status) return make_error(status.error());
     }
     if (count < positional_minimum<R>()) {
@@ -148,6 +162,13 @@ Result<R> read_record(const json::Json& value) {
     return record;
   }
   return make_error(json::invalid_type(value, expected));
+}
+
+// The record read from a value that is not needed afterwards: its texts are
+// moved out of it, and what is left of it is unspecified.
+template <class R>
+Result<R> take_record(json::Json&& value) {
+  return read_record<R, true>(value);
 }
 
 }  // namespace nebri::records
