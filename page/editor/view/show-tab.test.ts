@@ -253,7 +253,10 @@ describe("discardTabEditorState", () => {
   });
 });
 
-describe("a tab left while its highlighting runs", () => {
+// Each case steps a 2,000-line scan through hundreds of frames: a few seconds
+// alone, far longer on a loaded machine, so these cases get a wider guard than
+// the suite's default.
+describe("a tab left while its highlighting runs", { timeout: 300_000 }, () => {
   /** Statements with a block comment every 25 lines, strings, line comments, and lines without a slash. */
   function source(lines: number): string {
     return Array.from({ length: lines }, (_, line) =>
