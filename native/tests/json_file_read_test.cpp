@@ -85,7 +85,7 @@ TEST_F(JsonFileRead, ReadInChunksGivesWhatTheWholeTextGives) {
                           ", strings from " + std::to_string(reading.long_string_bytes) + " bytes";
       ASSERT_EQ(read.ok(), c.valid) << where << (read ? "" : ": " + read.error());
       if (!c.valid) {
-        EXPECT_FALSE(read.error().empty()) << where;
+        EXPECT_EQ(read.error(), whole.error()) << where;
         continue;
       }
       EXPECT_EQ(json::dump_compact(*read), json::dump_compact(*whole)) << where;

@@ -291,10 +291,13 @@ Result<json::Json> parse_json_file(const std::filesystem::path& path, Links link
   if (file->size >= reading.large_file_bytes) {
     try {
       auto lifted = lift_long_strings(file->fd.get(), file->size, reading);
-      if (lifted) {
-        if (!*lifted) return make_error(lifted->error());
-        return parse_json_text((*lifted)->text, std::move((*lifted)->placed));
+      if (lifted && *lifted) {
+        auto parsed = parse_json_text((*lifted)->text, std::move((*lifted)->placed));
+        if (parsed) return parsed;
       }
+      // A refusal is read again whole below, so that its message names the
+      // place in the file itself, not in the text left without its long
+      // strings; only a damaged file pays for the second read.
     } catch (const std::bad_alloc&) {
       return make_error(io_error_text(ENOMEM));
     }
