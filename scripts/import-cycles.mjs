@@ -3,8 +3,9 @@
 // each other in a cycle (a strongly connected component), every cycle
 // between the subsystem folders (page/editor, page/documents, ...), the
 // value-import cycles inside each folder, the imports that run upward
-// inside the editor, the editor's event layers importing its view, the
-// imports that reach past another folder's surface
+// inside the editor, the editor's event layers importing its view, its
+// layout importing anything above it, the imports that reach past another
+// folder's surface
 // (its index.ts) and the modules that re-export another folder.
 // With --check it exits 1 when any of these is found.
 //
@@ -259,8 +260,9 @@ for (const file of modules) {
 console.log(`modules re-exporting another folder: ${hubs.length === 0 ? "none" : hubs.length}`);
 for (const line of hubs) console.log(`  ${line}`);
 
-// The editor's layers: the model is below editing/, tools/ and view/ and
-// imports none of them, nor a module beside it that imports the model back.
+// The editor's layers: the model is below layout/, editing/, tools/ and
+// view/ and imports none of them, nor a module beside it that imports the
+// model back.
 const editorDir = join(pageDir, "editor");
 const editorPart = (file) => {
   const parts = relative(editorDir, file).split("/");
@@ -276,7 +278,7 @@ for (const [file, targets] of valueGraph) {
   const from = editorPart(file);
   for (const target of targets) {
     const to = editorPart(target);
-    if (from === "model" && (["editing", "tools", "view"].includes(to) || (to === "(root)" && importsModel(target)))) {
+    if (from === "model" && (["layout", "editing", "tools", "view"].includes(to) || (to === "(root)" && importsModel(target)))) {
       upward.push(`${name(file)} imports ${name(target)}`);
     }
     if (eventLayers.includes(from) && to === "view") viewImports.get(from).push(`${name(file)} imports ${name(target)}`);
@@ -291,6 +293,24 @@ for (const [part, lines] of viewImports) {
   viewImportsRefused.push(...lines);
 }
 
+// The row and column geometry is below the layers that use it: it imports
+// none of them, not even for a type.
+const layoutUpward = [];
+for (const [file, targets] of graph) {
+  if (editorPart(file) !== "layout") continue;
+  for (const target of targets) {
+    if (["editing", "tools", "view"].includes(editorPart(target))) layoutUpward.push(`${name(file)} imports ${name(target)}`);
+  }
+}
+console.log(`imports of editing/, tools/ or view/ from layout/: ${layoutUpward.length === 0 ? "none" : layoutUpward.length}`);
+for (const line of layoutUpward) console.log(`  ${line}`);
+
 const failed =
-  folderCycles.length > 0 || upward.length > 0 || insideCycles.length > 0 || bypasses.length > 0 || hubs.length > 0 || viewImportsRefused.length > 0;
+  folderCycles.length > 0 ||
+  upward.length > 0 ||
+  insideCycles.length > 0 ||
+  bypasses.length > 0 ||
+  hubs.length > 0 ||
+  viewImportsRefused.length > 0 ||
+  layoutUpward.length > 0;
 if (check && failed) process.exit(1);

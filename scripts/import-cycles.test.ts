@@ -54,6 +54,10 @@ describe("import-cycles --check", () => {
     }],
     ["a test that reaches into another folder", { "b/y.test.ts": 'import { x } from "../a/x";\nconsole.log(x);\n' }],
     ["a test helper that reaches into a folder", { "test-support/mount.ts": 'export { x } from "../a/x";\n' }],
+    ["a layout module that imports the model", editorWith({
+      "editor/model/m.ts": "export const m = 1;\n",
+      "editor/layout/l.ts": 'import { m } from "../model/m";\nexport const l = m;\n',
+    })],
     ["a tool that imports only the view's types", editorWith({
       "editor/tools/t.ts": 'import type { V } from "../view/v";\nexport const t: V = 2;\n',
     })],
@@ -82,9 +86,30 @@ describe("import-cycles --check", () => {
     ["folders that import each other", { "a/x.ts": 'import { y } from "../b";\nexport const x = 1;\nexport const w = () => y;\n' }, "a, b import each other"],
     ["a tool that imports the editor's view", editorWith({ "editor/tools/t.ts": 'import { v } from "../view/v";\nexport const t = v;\n' }), "page/editor/tools/t.ts imports page/editor/view/v.ts"],
     ["an editing module that imports the editor's view", editorWith({ "editor/editing/e.ts": 'import { v } from "../view/v";\nexport const e = v;\n' }), "page/editor/editing/e.ts imports page/editor/view/v.ts"],
+    ["the editor's model importing its layout", editorWith({
+      "editor/layout/l.ts": "export const l = 1;\n",
+      "editor/model/m.ts": 'import { l } from "../layout/l";\nexport const m = l;\n',
+    }), "page/editor/model/m.ts imports page/editor/layout/l.ts"],
   ])("fails on %s", (_, change, reported) => {
     const run = check({ ...base, ...change });
     expect(run.output).toContain(reported);
+    expect(run.status).toBe(1);
+  });
+
+  it("fails on each import of editing/, tools/ or view/ from the editor's layout, a type's included", () => {
+    const run = check({
+      ...base,
+      ...editorWith({
+        "editor/editing/e.ts": "export const e = 1;\n",
+        "editor/tools/t.ts": "export const t = 1;\n",
+        "editor/layout/l.ts": 'import { e } from "../editing/e";\nimport { t } from "../tools/t";\nexport const l = e + t;\n',
+        "editor/layout/k.ts": 'import type { V } from "../view/v";\nexport const k: V = 1;\n',
+      }),
+    });
+    for (const reported of ["layout/l.ts imports page/editor/editing/e.ts", "layout/l.ts imports page/editor/tools/t.ts", "layout/k.ts imports page/editor/view/v.ts"]) {
+      expect(run.output).toContain(`page/editor/${reported}`);
+    }
+    expect(run.output).toContain("imports of editing/, tools/ or view/ from layout/: 3");
     expect(run.status).toBe(1);
   });
 });

@@ -5,7 +5,7 @@
 import { getActiveTab } from "../state";
 import { holdsWholeDocument, isSelectionClamped, keepAnchorWhileExtending } from "./area-window";
 import { applyTextEdit } from "./document";
-import { isEditorComposing } from "./dom";
+import { isEditorComposing } from "../dom";
 import { holdCaretLines } from "./mirror";
 import { getEditorSelection, getEditorSelectionDirection, setDocumentSelection } from "./selection";
 import { scheduleSelectionSync } from "./selection-sync";

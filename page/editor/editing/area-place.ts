@@ -5,7 +5,7 @@
 // is a count of rows in CSS (it follows the row height as the font changes);
 // in wrap mode the text area's own height is measured, as it wraps its lines
 // itself.
-import { documentScroller, editorTextArea } from "./dom";
+import { documentScroller, editorTextArea } from "../dom";
 
 export interface AreaPlace {
   /** Rows of space above the text area and below it. */

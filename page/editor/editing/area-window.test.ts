@@ -16,7 +16,7 @@ import {
   toDocumentOffset,
   writeAreaText,
 } from "./area-window";
-import { documentScroller, editorTextArea } from "./dom";
+import { documentScroller, editorTextArea } from "../dom";
 import type { TextReplacement } from "../model/apply-edit";
 import { columnWindowMaxSelection } from "../layout/column-window";
 

@@ -3,7 +3,7 @@
 import { dispatchNoMultiCarets } from "../model/selection-dispatch";
 import { clamp, getLineRangeAt } from "../text";
 import { linesOf } from "../model/editor-model";
-import { editorTextArea, focusQuietly } from "./dom";
+import { editorTextArea, focusQuietly } from "../dom";
 import { flushEditorMirror } from "./mirror";
 import { getEditorSelection, setDocumentSelection, tellEditWithoutChange } from "./selection";
 import { scheduleSelectionSync } from "./selection-sync";

@@ -8,7 +8,7 @@ import { dispatchEdit, type EditFollow, type UndoBase } from "../model/dispatch"
 import { clearMultiCursor } from "../tools/multi-caret-dom";
 import type { EditorTab } from "../tab-record";
 import { clamp } from "../text";
-import { isInputLineFocused } from "./dom";
+import { isInputLineFocused } from "../focus";
 import { flushEditorMirror } from "./mirror";
 import { getEditorSelection, writeTabSelection } from "./selection";
 import { editingState } from "./state";

@@ -7,7 +7,7 @@ import { applyTextEditInPlace } from "./document";
 import { documentText } from "./mirror";
 import { isCompositionInput } from "./input-events";
 import { getEditorSelection } from "./selection";
-import { behavior, getIndentUnit } from "./settings-access";
+import { behavior, getIndentUnit } from "../settings-access";
 import { editingState } from "./state";
 import {
   cleanWhitespaceNeighbours,
@@ -16,7 +16,7 @@ import {
   leadingIndentation,
   type CleanupResult,
   type CleanupWindow,
-} from "./text-rules";
+} from "../model/text-rules";
 import { getActiveTab } from "../state";
 
 /** A .md or .txt tab (by path, else by title); untitled tabs are neither. */

@@ -19,9 +19,9 @@ import {
   showMultiCompositionPreview,
 } from "../tools/multi-caret-dom";
 import { clamp, computeEditDelta, type TextChange } from "../text";
-import { editorTextArea, inputLineEditor } from "./dom";
+import { editorTextArea, inputLineEditor } from "../dom";
 import { applyTypingCleanup, autoIndentAfterLineBreak } from "./indentation";
-import { neighbourLinesWindow } from "./text-rules";
+import { neighbourLinesWindow } from "../model/text-rules";
 import { followComposedText, inputEventPlainText, isCompositionInput } from "./input-events";
 import { handlePairingInput } from "./pairing";
 import { getEditorSelection, syncInputLineSelection, writeTabSelection } from "./selection";

@@ -12,7 +12,7 @@ import {
 import { clamp, getLineRangeAt } from "../text";
 import { linesOf, multiCaretRanges } from "../model/editor-model";
 import { applyTextEdit } from "./document";
-import { documentScroller, editorTextArea, focusQuietly, inputLineEditor } from "./dom";
+import { documentScroller, editorTextArea, focusQuietly, inputLineEditor } from "../dom";
 import { indentSelectedLines, isMultiLineSelection, markLineBreakKey } from "./indentation";
 import { isComposingKey, isPlainKey, isTabKey } from "./input-events";
 import { readEditorMetrics } from "./metrics";
@@ -20,9 +20,9 @@ import { flushEditorMirror } from "./mirror";
 import { isSkipOverAllowed, skipOverCloser, skipOverClosers } from "./pairing";
 import { getEditorSelection, setDocumentSelection, showTabSelection } from "./selection";
 import { clearSearchHighlightFlag, isNavigationKey, scheduleSelectionSync } from "./selection-sync";
-import { getIndentUnit } from "./settings-access";
+import { getIndentUnit } from "../settings-access";
 import { editingState } from "./state";
-import { findWordEndRight, findWordStartLeft, snapToCodePoint } from "./text-rules";
+import { findWordEndRight, findWordStartLeft, snapToCodePoint } from "../model/text-rules";
 import { getActiveTab } from "../state";
 
 function caretCount(): number {

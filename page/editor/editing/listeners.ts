@@ -10,7 +10,7 @@ import {
   handleInputLineCompositionEnd,
   handleInputLineCompositionStart,
 } from "./composition";
-import { editorTextArea, inputLineEditor } from "./dom";
+import { editorTextArea, inputLineEditor } from "../dom";
 import {
   handleEditorBeforeInput,
   handleEditorInput,

@@ -2,7 +2,7 @@
 // position is measured with the editor's font on the line's own characters,
 // so wide (CJK) glyphs and tabs land where the drawn line has them.
 import { editorState } from "../state";
-import { isWrapMode } from "./settings-access";
+import { isWrapMode } from "../settings-access";
 
 export interface EditorMetrics {
   lineHeight: number;

@@ -6,7 +6,7 @@
 // loses the focus, before a shortcut, for a selection, a save or a wider
 // line) or after a pause in typing. The document is always the active tab's
 // text, which only the edit dispatch writes; `#editor` is one of its views.
-import { documentScroller, editorTextArea, inputLineEditor, isEditorComposing } from "./dom";
+import { documentScroller, editorTextArea, inputLineEditor, isEditorComposing } from "../dom";
 import { getEditorSelection, getEditorSelectionDirection, type SelectionDirection } from "./selection";
 import { editingState } from "./state";
 import { getActiveTab } from "../state";
@@ -21,7 +21,7 @@ import {
   setAreaDocumentSelection,
   writeAreaText,
 } from "./area-window";
-import { isWrapMode } from "./settings-access";
+import { isWrapMode } from "../settings-access";
 
 /** The document text: the active tab's (empty without a tab). */
 export function documentText(): string {

@@ -5,8 +5,8 @@ import { getLineRangeAt } from "../text";
 import { applyTextEdit } from "./document";
 import { documentText } from "./mirror";
 import { getEditorSelection, setDocumentSelection, tellEditWithoutChange } from "./selection";
-import { behavior, getIndentUnit } from "./settings-access";
-import { blockPairText, leadingIndentation } from "./text-rules";
+import { behavior, getIndentUnit } from "../settings-access";
+import { blockPairText, leadingIndentation } from "../model/text-rules";
 import { getActiveTab } from "../state";
 
 const autoPairOpeners: ReadonlyMap<string, string> = new Map([

@@ -4,7 +4,8 @@
 // view for "sync" (or "hide" while find highlights a match): what follows
 // a caret moved by the user (the suggestion list closing) subscribes to them.
 import { el } from "../../ui";
-import { editorTextArea, isEditorComposing, isInputLineFocused } from "./dom";
+import { editorTextArea, isEditorComposing } from "../dom";
+import { isInputLineFocused } from "../focus";
 import { flushEditorMirror } from "./mirror";
 import { getEditorSelection, showTabSelection, syncInputLineSelection, writeTabSelection } from "./selection";
 import { editingState } from "./state";

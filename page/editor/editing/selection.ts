@@ -4,7 +4,8 @@
 import type { SelectionRange } from "../model/apply-edit";
 import { dispatchSelection, type SelectionView } from "../model/selection-dispatch";
 import type { EditorTab } from "../tab-record";
-import { editorTextArea, inputLineEditor, isInputLineFocused } from "./dom";
+import { editorTextArea, inputLineEditor } from "../dom";
+import { isInputLineFocused } from "../focus";
 import { editingState } from "./state";
 import { getActiveTab } from "../state";
 import { readAreaSelection, readAreaSelectionDirection, setAreaDocumentSelection } from "./area-window";

@@ -19,7 +19,7 @@ vi.mock("../tools/hit-test-dom", withStubs({
   },
   drawnRowOf: () => document.createElement("div"),
 }));
-vi.mock("./settings-access", withStubs({ isWrapMode: () => true }));
+vi.mock("../settings-access", withStubs({ isWrapMode: () => true }));
 vi.mock("./selection", withStubs({
   getEditorSelection: () => ({ ...page.selection }),
   getEditorSelectionDirection: () => "none",
@@ -28,7 +28,7 @@ vi.mock("./selection", withStubs({
   },
 }));
 vi.mock("./selection-sync", withStubs({ clearSearchHighlightFlag: () => undefined, scheduleSelectionSync: () => undefined }));
-vi.mock("./dom", withStubs({
+vi.mock("../dom", withStubs({
   editorTextArea: () => document.createElement("textarea"),
   isEditorComposing: () => false,
   documentScroller: () => scroller,

@@ -9,10 +9,10 @@ import { getLineRangeAt } from "../text";
 import { linesOf, multiCaretRanges } from "../model/editor-model";
 import { getActiveTab } from "../state";
 import { cssNumber } from "../css-number";
-import { documentScroller, editorTextArea, isEditorComposing } from "./dom";
+import { documentScroller, editorTextArea, isEditorComposing } from "../dom";
 import { getEditorSelection, getEditorSelectionDirection, setDocumentSelection } from "./selection";
 import { clearSearchHighlightFlag, scheduleSelectionSync } from "./selection-sync";
-import { isWrapMode } from "./settings-access";
+import { isWrapMode } from "../settings-access";
 
 /**
  * The x a run of page keys keeps: paging through a short line back onto

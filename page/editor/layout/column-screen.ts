@@ -3,7 +3,7 @@
 // area's width and the editor font's cell.
 import { el } from "../../ui";
 import { cssNumber } from "../css-number";
-import { isWrapMode } from "../editing/settings-access";
+import { isWrapMode } from "../settings-access";
 import type { ColumnScreen } from "./column-window";
 import { getHorizontalScroll } from "./horizontal-scroll";
 import { measureCharWidth } from "./measure";

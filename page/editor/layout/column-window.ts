@@ -4,7 +4,7 @@
 // places its part on that same grid, so the parts drawn by different layers
 // line up with each other while none of them lays out the whole line. Pure
 // text logic: the DOM side passes in the screen's columns and the metrics.
-import { splitsSurrogatePair } from "../editing/text-rules";
+import { splitsSurrogatePair } from "../model/text-rules";
 import { lineCells } from "./wrap-heights";
 
 /** Lines longer than this are drawn and held by a window of their columns; shorter ones whole. */

@@ -1,7 +1,7 @@
 // The horizontal scroll of the text: the own scroll bar's outside wrap mode
 // when it is shown, else the text area's.
 import { el } from "../../ui";
-import { isWrapMode } from "../editing/settings-access";
+import { isWrapMode } from "../settings-access";
 
 export function ownScrollbar(): HTMLElement {
   return el("editor-horizontal-scrollbar");

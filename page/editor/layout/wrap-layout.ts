@@ -9,7 +9,7 @@ import { rowSpliceOf } from "../model/render-choice";
 import { measureCharWidth } from "./measure";
 import { rowsOnScreen } from "./visible-rows";
 import { WrapHeights, anchorOfRecordOffset, recordOffsetOf, type ScrollAnchor, type WrapMetrics } from "./wrap-heights";
-import { documentScroller } from "../editing/dom";
+import { documentScroller } from "../dom";
 
 /** Documents up to this many lines are held and drawn whole in wrap mode. */
 export const wrapWholeDocumentLines = 400;

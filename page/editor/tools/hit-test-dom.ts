@@ -4,10 +4,10 @@
 // the text area: the most exact source is tried first, measurement last.
 // What is drawn where is the view's to say: it answers the questions below
 // (`DrawnRows`) once it is set up.
-import { documentScroller, editorTextArea, inputLineEditor } from "../editing/dom";
-import { isWrapMode } from "../editing/settings-access";
+import { documentScroller, editorTextArea, inputLineEditor } from "../dom";
+import { isWrapMode } from "../settings-access";
 import { editingState } from "../editing/state";
-import { snapToCodePoint } from "../editing/text-rules";
+import { snapToCodePoint } from "../model/text-rules";
 import { el } from "../../ui";
 import { editorState, getActiveTab } from "../state";
 import { clamp, getLineRangeAt, type WrappedRowGeometry } from "../text";

@@ -1,7 +1,7 @@
 // Arithmetic of pointer hit testing: the row under a point, the nearest caret
 // column from measured caret positions, and the estimate of an offset from
 // the text area's metrics alone. The page reads the numbers from the DOM.
-import { nextCodePointOffset } from "../editing/text-rules";
+import { nextCodePointOffset } from "../model/text-rules";
 import { clamp, getLineRangeAt, type WrappedRowGeometry } from "../text";
 import { linesOf } from "../model/editor-model";
 

@@ -1,6 +1,6 @@
 // The edit that a line tool hands to `applyTextEdit`: a block of whole lines
 // replaced by its rewritten text, with the selection to set afterwards.
-import { getSelectedLineBlock } from "../editing/text-rules";
+import { getSelectedLineBlock } from "../model/text-rules";
 import type { TextRange } from "../text";
 
 export interface LineBlockEdit {

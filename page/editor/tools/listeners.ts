@@ -1,7 +1,7 @@
 // Listeners of the tools: the end of a pending double-click re-selection.
 // Registered once by the frame; the double clicks themselves are wired with
 // the mouse selection, the line-tool buttons with the page's controls.
-import { editorTextArea, inputLineEditor } from "../editing/dom";
+import { editorTextArea, inputLineEditor } from "../dom";
 import { cancelWordSelection } from "./word-selection-dom";
 
 export function registerToolListeners(): void {

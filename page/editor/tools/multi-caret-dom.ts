@@ -5,7 +5,7 @@
 import { dispatchEdit } from "../model/dispatch";
 import { multiCaretRanges } from "../model/editor-model";
 import { dispatchNoMultiCarets, dispatchSelection } from "../model/selection-dispatch";
-import { editorTextArea } from "../editing/dom";
+import { editorTextArea } from "../dom";
 import { documentText } from "../editing/mirror";
 import { getEditorSelection, setAreaSelection } from "../editing/selection";
 import { scheduleSelectionSync } from "../editing/selection-sync";

@@ -1,7 +1,7 @@
 // The text side of multi-caret editing: next-match selection, caret moves and
 // merges, paste distribution and the edit at every range. Pure functions of
 // the text and the ranges; the page binds them to the text area and state.
-import { nextCodePointOffset, previousCodePointOffset, snapToCodePoint, splitsSurrogatePair } from "../editing/text-rules";
+import { nextCodePointOffset, previousCodePointOffset, snapToCodePoint, splitsSurrogatePair } from "../model/text-rules";
 import { clamp, getLineNumberAt, getLineRangeAt, type TextRange } from "../text";
 
 /** Both ends clamped into [0, textLength], sorted by start then end; identical ranges kept once. */

@@ -4,7 +4,7 @@
 // dispatched selection.
 import { multiCaretRanges } from "../model/editor-model";
 import { dispatchSelection, type SelectionView } from "../model/selection-dispatch";
-import { editorTextArea, focusQuietly } from "../editing/dom";
+import { editorTextArea, focusQuietly } from "../dom";
 import { getEditorSelection, setAreaSelection } from "../editing/selection";
 import { documentText } from "../editing/mirror";
 import type { TextRange } from "../text";

@@ -2,7 +2,7 @@
 // first; we re-select the token around it, again over a few turns because
 // the web view may still move its selection after the dblclick event. The
 // next key, press or input drops a pending re-selection.
-import { editorTextArea, inputLineEditor } from "../editing/dom";
+import { editorTextArea, inputLineEditor } from "../dom";
 import { flushEditorMirror } from "../editing/mirror";
 import { setAreaSelection } from "../editing/selection";
 import { dispatchSelection } from "../model/selection-dispatch";

@@ -1,7 +1,7 @@
 // The double-click rule: the token between the innermost enclosing quotes or
 // brackets, else the word under the pointer, trimmed of blanks and quote
 // marks. Pure functions of the text; offsets never split a surrogate pair.
-import { nextCodePointOffset, previousCodePointOffset, snapToCodePoint } from "../editing/text-rules";
+import { nextCodePointOffset, previousCodePointOffset, snapToCodePoint } from "../model/text-rules";
 import { clamp, getLineRangeAt, type TextRange } from "../text";
 
 const letterOrNumber = /^[\p{L}\p{N}]$/u;

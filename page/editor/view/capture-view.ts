@@ -4,7 +4,7 @@ import { getEditorSelection } from "../editing/selection";
 import { dispatchSelection } from "../model/selection-dispatch";
 import { editorState } from "../state";
 import { getHorizontalScroll } from "../layout/horizontal-scroll";
-import { documentScroller } from "../editing/dom";
+import { documentScroller } from "../dom";
 import { viewState } from "./view-state";
 import { keepWrapTop } from "./wrap-tops";
 

@@ -3,10 +3,10 @@
 import { clamp, getLineRangeAt } from "../text";
 import { linesOf } from "../model/editor-model";
 import { getHorizontalScroll } from "../layout/horizontal-scroll";
-import { documentScroller, editorTextArea } from "../editing/dom";
+import { documentScroller, editorTextArea } from "../dom";
 import { flushEditorMirror } from "../editing/mirror";
 import { getTextRightPadding, measureLineX, readEditorMetrics } from "../editing/metrics";
-import { isWrapMode } from "../editing/settings-access";
+import { isWrapMode } from "../settings-access";
 import { windowedCaretX } from "./input-line";
 import { getRowGeometry } from "./line-numbers";
 import { setHorizontalScroll, sizeHorizontalScrollbar, syncEditorScroll, syncLineNumberScroll } from "./scroll-sync";

@@ -9,7 +9,7 @@ import { existingModelOf, linesOf, type Composition } from "../model/editor-mode
 import type { CompositionStep } from "../model/selection-dispatch";
 import type { SelectionRange } from "../model/apply-edit";
 import type { EditorTab } from "../tab-record";
-import { isWrapMode } from "../editing/settings-access";
+import { isWrapMode } from "../settings-access";
 import { hideInputLineEditor, showInputLineText, syncInputLineEditor } from "./input-line";
 import { cancelDeferredLineRender, cancelScheduledRender } from "./render-schedule";
 import { renderWrappedEditLine } from "./row-splice";

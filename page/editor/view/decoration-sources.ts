@@ -17,12 +17,12 @@ import type { SelectionRange } from "../model/apply-edit";
 import { linesOf, multiCaretRanges } from "../model/editor-model";
 import { scanCache } from "../scan-cache";
 import { getVisibleTextRange, type TextRange, type WrappedRowGeometry } from "../text";
-import { isWrapMode } from "../editing/settings-access";
+import { isWrapMode } from "../settings-access";
 import { wrapHeightsFor } from "../layout/wrap-layout";
 import { getActiveTab } from "../state";
 import { cssNumber } from "../css-number";
 import { textPaddingTop } from "../editing/metrics";
-import { documentScroller } from "../editing/dom";
+import { documentScroller } from "../dom";
 import { screenColumns } from "../layout/column-screen";
 import { columnWindowMinLength } from "../layout/column-window";
 

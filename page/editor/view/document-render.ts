@@ -16,7 +16,7 @@ import { buildMinimapRows, markMinimapSearchRows, startGrowingMinimapRows } from
 import { cancelDeferredHighlight, screenRows, startDeferredHighlight } from "./deferred-highlight";
 import { syncEditorScroll } from "./scroll-sync";
 import { takeTransientState } from "./transient";
-import { isWrapMode } from "../editing/settings-access";
+import { isWrapMode } from "../settings-access";
 import { viewState } from "./view-state";
 import { getActiveTab } from "../state";
 

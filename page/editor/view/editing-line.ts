@@ -9,12 +9,12 @@ import { getRowGeometry, renderCurrentLineHighlight } from "./line-numbers";
 import { measureCharWidth } from "../layout/measure";
 import { syncEditorScroll } from "./scroll-sync";
 import { getHorizontalScroll } from "../layout/horizontal-scroll";
-import { isWrapMode } from "../editing/settings-access";
+import { isWrapMode } from "../settings-access";
 import { getActiveTab } from "../state";
 import { cssNumber } from "../css-number";
 import { textPaddingTop } from "../editing/metrics";
 import { drawPlainWindow } from "./window-render";
-import { documentScroller } from "../editing/dom";
+import { documentScroller } from "../dom";
 
 export function isEditingLineShown(): boolean {
   return !el("editing-line-layer").hidden;

@@ -3,7 +3,7 @@
 // take the focus away or let the web view move the selection meanwhile.
 // What the event layers report of the focus coming back (a composition
 // ended) reaches this module through tools/focus-memory.
-import { documentScroller, editorTextArea, focusQuietly, inputLineEditor, isEditorComposing, isInputLineFocused } from "../editing/dom";
+import { documentScroller, editorTextArea, focusQuietly, inputLineEditor, isEditorComposing } from "../dom";
 import { hideInputLineEditor, syncInputLineEditor } from "./input-line";
 import { flushEditorMirror } from "../editing/mirror";
 import {
@@ -14,7 +14,7 @@ import {
   type SelectionDirection,
 } from "../editing/selection";
 import { editingState } from "../editing/state";
-import { isEditorFocused } from "../focus";
+import { isEditorFocused, isInputLineFocused } from "../focus";
 import { applyHighlightLayerWidth } from "./layer-width";
 import { cancelDeferredLineRender, cancelScheduledRender } from "./render-schedule";
 import { setHorizontalScroll, syncEditorScroll, syncLineNumberScroll } from "./scroll-sync";

@@ -6,7 +6,7 @@
 import { el } from "../../ui";
 import { getActiveTab } from "../state";
 import { getHorizontalScroll } from "../layout/horizontal-scroll";
-import { documentScroller, inputLineEditor } from "../editing/dom";
+import { documentScroller, inputLineEditor } from "../dom";
 import { isNavigationKey } from "../editing/selection-sync";
 import { scrollCaretIntoView } from "./caret-scroll";
 import {

@@ -1,7 +1,7 @@
 // In wrap mode the highlight layer wraps at exactly the text area's inner
 // width, so both break lines at the same places.
 import { el } from "../../ui";
-import { isWrapMode } from "../editing/settings-access";
+import { isWrapMode } from "../settings-access";
 import { highlightLayer } from "./view-state";
 
 /** Applies the layer's wrap width; true when its inline width changed. */

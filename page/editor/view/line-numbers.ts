@@ -5,7 +5,7 @@ import { el } from "../../ui";
 import { findMatchLines } from "../tools/tag-match";
 import { clamp, type TextRange } from "../text";
 import { linesOf } from "../model/editor-model";
-import { isWrapMode } from "../editing/settings-access";
+import { isWrapMode } from "../settings-access";
 import { highlightLayer, lineNumbersList, viewState } from "./view-state";
 import { applyHighlightLayerWidth } from "./layer-width";
 import { clearGutterRows, drawGutterRows, gutterMarks, setGutterMarks } from "./gutter-window";
@@ -14,7 +14,7 @@ import { syncEditorScroll, syncLineNumberScroll } from "./scroll-sync";
 import { cssNumber } from "../css-number";
 import { getActiveTab } from "../state";
 import { textPaddingTop } from "../editing/metrics";
-import { documentScroller } from "../editing/dom";
+import { documentScroller } from "../dom";
 import { wrapHeightsFor } from "../layout/wrap-layout";
 import { measureWrappedRows } from "./wrap-rows";
 

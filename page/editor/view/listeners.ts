@@ -18,11 +18,11 @@ import { clampEditorScrollLeft, forgetHorizontalMeasure, setHorizontalScroll, si
 import { getHorizontalScroll } from "../layout/horizontal-scroll";
 import { scheduleTransientDecorationRefresh } from "./transient";
 import { scheduleWrapMetricsRender } from "./wrap";
-import { isWrapMode } from "../editing/settings-access";
+import { isWrapMode } from "../settings-access";
 import { lineNumbersList, viewState } from "./view-state";
 import { editorState, getActiveTab } from "../state";
 import { followScreenWithArea } from "../editing/mirror";
-import { documentScroller } from "../editing/dom";
+import { documentScroller } from "../dom";
 import { settleAreaScroll } from "../editing/area-place";
 import { catchUpArea } from "../editing/area-window";
 import { afterPaint } from "./after-paint";

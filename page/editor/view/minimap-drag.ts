@@ -2,7 +2,7 @@
 // document, and near the track's ends the track scrolls on by itself.
 import { el } from "../../ui";
 import { editorState } from "../state";
-import { documentScroller } from "../editing/dom";
+import { documentScroller } from "../dom";
 import { minimapAutoScrollStep } from "./minimap-geometry";
 import { layoutMinimap } from "./minimap";
 import { syncEditorScroll, syncLineNumberScroll } from "./scroll-sync";

@@ -16,7 +16,7 @@ import { linesOf } from "../model/editor-model";
 import { applyWindowPadding, drawnChild, drawnRangeOf, reconcileRows, uniformRowSpace } from "./row-window";
 import type { RowRange } from "../layout/visible-rows";
 import { isActiveTabLightweight, minimapContent, viewState } from "./view-state";
-import { documentScroller } from "../editing/dom";
+import { documentScroller } from "../dom";
 
 /** Stylesheet defaults, used until a theme is loaded. */
 const defaultMinimapBackground = "#2b3440";

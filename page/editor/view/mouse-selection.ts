@@ -4,7 +4,8 @@
 // text areas would put it. A view module: the press and the drag are read on
 // the drawn rows and shown on the input line and the gutter as they go; the
 // rules they follow are the tools' (mouse-selection-rules).
-import { documentScroller, editorTextArea, focusQuietly, inputLineEditor, isEditorComposing, isInputLineFocused } from "../editing/dom";
+import { documentScroller, editorTextArea, focusQuietly, inputLineEditor, isEditorComposing } from "../dom";
+import { isInputLineFocused } from "../focus";
 import { renderInputLineSelection, scheduleInputLineSelectionRefresh, syncInputLineEditor, syncHorizontalOverlays } from "./input-line";
 import { flushEditorMirror } from "../editing/mirror";
 import {
@@ -16,7 +17,7 @@ import {
   type SelectionDirection,
 } from "../editing/selection";
 import { cancelScheduledSelectionSync, clearSearchHighlightFlag, syncSelectionFromEditor } from "../editing/selection-sync";
-import { isWrapMode } from "../editing/settings-access";
+import { isWrapMode } from "../settings-access";
 import { editingState } from "../editing/state";
 import { clearMultiCursor } from "../tools/multi-caret-dom";
 import { updateLineNumberMarks } from "./line-numbers";

@@ -5,10 +5,10 @@
 // of them. The carets' marks are drawn with the other decorations, from the
 // model's ranges.
 import { scrollCaretIntoView } from "./caret-scroll";
-import { editorTextArea } from "../editing/dom";
+import { editorTextArea } from "../dom";
 import { lagBehindCarets, writeEditorValue } from "../editing/mirror";
 import { setAreaSelection } from "../editing/selection";
-import { isWrapMode } from "../editing/settings-access";
+import { isWrapMode } from "../settings-access";
 import { editingState } from "../editing/state";
 import { tellViewUpdate } from "../hooks";
 import { collectDocumentDecorations } from "../line-render";

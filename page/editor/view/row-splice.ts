@@ -27,7 +27,7 @@ import { drawMinimapRows, isMinimapShown, markMinimapSearchRows } from "./minima
 import { decoratedRowSelector, currentRowsOf, findChangedLines, renderLine, renderLines, unmatchedDecorationRows } from "./row-render";
 import { syncEditorScroll } from "./scroll-sync";
 import { takeTransientState } from "./transient";
-import { isWrapMode } from "../editing/settings-access";
+import { isWrapMode } from "../settings-access";
 import { highlightLayer, lineNumbersList, minimapContent, viewState } from "./view-state";
 import { drawPlainWindow } from "./window-render";
 

@@ -7,14 +7,14 @@
 import { el } from "../../ui";
 import { HeightIndex } from "../layout/height-index";
 import { nextDrawnRange, rowsOnScreen, rowsToDraw, type RowRange, type ViewportMetrics } from "../layout/visible-rows";
-import { isWrapMode } from "../editing/settings-access";
+import { isWrapMode } from "../settings-access";
 import { highlightLayer } from "./view-state";
 import { cssNumber } from "../css-number";
 import { heldLineSpan } from "../editing/area-window";
 import { textPaddingTop } from "../editing/metrics";
 import { chooseWrapSpan, wrapHeightsFor, wrapScreenLines } from "../layout/wrap-layout";
 import { getActiveTab } from "../state";
-import { documentScroller } from "../editing/dom";
+import { documentScroller } from "../dom";
 import { wholeDocumentRows } from "../model/render-choice";
 
 

@@ -4,10 +4,10 @@
 import { el } from "../../ui";
 import { layoutMinimap } from "./minimap";
 import { refreshDrawnWindow } from "./window-render";
-import { isWrapMode } from "../editing/settings-access";
+import { isWrapMode } from "../settings-access";
 import { highlightLayer, lineNumbersList } from "./view-state";
 import { cssNumber } from "../css-number";
-import { documentScroller } from "../editing/dom";
+import { documentScroller } from "../dom";
 import { getHorizontalScroll, ownScrollbar, usesOwnScrollbar } from "../layout/horizontal-scroll";
 import { getActiveTab } from "../state";
 import { linesOf } from "../model/editor-model";

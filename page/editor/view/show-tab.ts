@@ -33,11 +33,11 @@ import {
   takePersistentTabView,
 } from "./tab-views";
 import { lineNumbersList, viewState } from "./view-state";
-import { isWrapMode } from "../editing/settings-access";
+import { isWrapMode } from "../settings-access";
 import { writeEditorValue } from "../editing/mirror";
 import { wrapTopOf } from "./wrap-tops";
 import { setDocumentSelection } from "../editing/selection";
-import { documentScroller } from "../editing/dom";
+import { documentScroller } from "../dom";
 
 /** Each show counts up; only the newest show's frames end the switch. */
 let showGeneration = 0;

@@ -20,7 +20,7 @@ import { drawMinimapRows, markMinimapSearchRows } from "./minimap";
 import { getMarkedSelectionText, scheduleTransientDecorationRefresh } from "./transient";
 import { isDeferredHighlightActive, resumeDeferredHighlight } from "./deferred-highlight";
 import { detachedViewsToEvict, persistentViewsToEvict } from "./view-cache-limits";
-import { isWrapMode } from "../editing/settings-access";
+import { isWrapMode } from "../settings-access";
 import { viewState } from "./view-state";
 
 export type TabViewTargets = {

@@ -13,7 +13,7 @@ import { afterPaint } from "./after-paint";
 import { highlightLayer } from "./view-state";
 import { getActiveTab } from "../state";
 import { escapeHtml } from "../line-render";
-import { isWrapMode } from "../editing/settings-access";
+import { isWrapMode } from "../settings-access";
 import { hasUnmeasuredRows, measureWrappedRows } from "./wrap-rows";
 import { getScanLanguage } from "../languages";
 import { scanCache } from "../scan-cache";

@@ -6,7 +6,7 @@
 import type { EditorTab } from "../tab-record";
 import type { ScrollAnchor } from "../layout/wrap-heights";
 import { heldWrapAnchor, wrapAnchorOfRecord, wrapRecordScrollTop, wrapScrollTopOf } from "../layout/wrap-layout";
-import { isWrapMode } from "../editing/settings-access";
+import { isWrapMode } from "../settings-access";
 
 interface KeptTop {
   /** The tab's scroll offset the line was kept at: once it changes, the line no longer holds. */

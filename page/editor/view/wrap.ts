@@ -8,7 +8,7 @@ import { renderLineNumbers, updateLineNumberMarks } from "./line-numbers";
 import { layoutMinimap } from "./minimap";
 import { scheduleRender } from "./render-schedule";
 import { setHorizontalScroll } from "./scroll-sync";
-import { isWrapMode } from "../editing/settings-access";
+import { isWrapMode } from "../settings-access";
 import { getActiveTab } from "../state";
 import { writeEditorValue } from "../editing/mirror";
 import { setAreaDocumentSelection } from "../editing/area-window";
@@ -16,7 +16,7 @@ import { textPaddingTop } from "../editing/metrics";
 import { cssNumber } from "../css-number";
 import { anchorWrapLine, forgetWrapHeights, wrapHeightsFor } from "../layout/wrap-layout";
 import type { ScrollAnchor } from "../layout/wrap-heights";
-import { documentScroller } from "../editing/dom";
+import { documentScroller } from "../dom";
 
 let wrapMetricsFrame = 0;
 

@@ -4,7 +4,7 @@ import { extractSymbols, followEditsInSymbolsPanel, jumpToSymbol, renderSymbolsP
 import { dispatchEdit } from "../../editor/model/dispatch";
 import { tellViewUpdate } from "../../editor/hooks";
 import * as extract from "./extract-symbols";
-import { documentScroller } from "../../editor/editing/dom";
+import { documentScroller } from "../../editor/dom";
 import { el, settingsState } from "../../ui";
 import { editorState } from "../../editor/state";
 import type { EditorTab } from "../../editor/tab-record";

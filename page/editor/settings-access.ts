@@ -1,5 +1,5 @@
-// The behaviour settings as the editing rules read them, at every keystroke.
-import { settingsState, type BehaviorSettings } from "../../ui";
+// The behaviour settings as the editor reads them, at every keystroke.
+import { settingsState, type BehaviorSettings } from "../ui";
 
 export function behavior(): BehaviorSettings {
   return settingsState.behaviorSettings;

@@ -1,5 +1,6 @@
-// The editing core's elements, held by the page's element registry.
-import { el, part } from "../../ui";
+// The editor's text areas, pane and scroller, held by the page's element
+// registry; every layer of the editor finds them here.
+import { el, part } from "../ui";
 
 export function editorTextArea(): HTMLTextAreaElement {
   return el<HTMLTextAreaElement>("editor");
@@ -11,10 +12,6 @@ export function inputLineEditor(): HTMLTextAreaElement {
 
 export function editorPane(): HTMLElement {
   return part("editor-pane");
-}
-
-export function isInputLineFocused(): boolean {
-  return document.activeElement === inputLineEditor();
 }
 
 /** `#editor` or `#input-line-editor` carries `data-composing` "true". */

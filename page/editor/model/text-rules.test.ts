@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { LineIndex } from "../model/line-index";
+import { LineIndex } from "./line-index";
 import {
   blockPairText,
   cleanWhitespaceNeighbours,

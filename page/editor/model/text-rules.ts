@@ -1,7 +1,7 @@
 // Pure text rules of the editing keys: line blocks, indentation, the typing
 // clean-up, word moves and code-point steps. Nothing here touches the DOM.
 import { clamp, getLineNumberAt, getLineRangeAt, type TextRange } from "../text";
-import type { LineLookup } from "../model/line-index";
+import type { LineLookup } from "./line-index";
 
 // Code points -----------------------------------------------------------------
 
