@@ -14,27 +14,24 @@ import {
 } from "../tools/multi-caret-dom";
 import { restoreEditorFocus } from "../tools/focus-memory";
 import { computeEditDelta, type TextChange } from "../text";
-import { multiCaretRanges } from "../model/editor-model";
+import { multiCaretRanges, type CompositionBase } from "../model/editor-model";
 import { dispatchSelection, type CompositionStep } from "../model/selection-dispatch";
 import type { EditorTab } from "../tab-record";
 import { editorTextArea, inputLineEditor, setComposing } from "../dom";
 import { setDocumentSelection, syncInputLineSelection } from "./selection";
-import { isWrapMode } from "../settings-access";
-import { editingState } from "./state";
+import { composedSoFar, editingState, runningComposition } from "./state";
 import { captureEditSnapshot } from "./undo";
-import type { EditSnapshot } from "../model/undo-history";
 import { getActiveTab } from "../state";
 import { areaHoldsTextAt, areaInputChange, areaSourceText, beginAreaComposition, readAreaSelection } from "./area-window";
 import { writeEditorValue } from "./mirror";
 
-function compositionChange(snapshot: EditSnapshot | null, text: string): TextChange | null {
-  if (!snapshot) return null;
-  return computeEditDelta(snapshot.beforeText, text, snapshot.beforeStart, snapshot.beforeEnd, "insertCompositionText");
+function compositionChange(base: CompositionBase | null, text: string): TextChange | null {
+  if (!base) return null;
+  return computeEditDelta(base.text, text, base.start, base.end, "insertCompositionText");
 }
 
 /** The change a composition in `#editor` made: the committed text in place of the selection it began over. */
-function committedChange(snapshot: EditSnapshot, committed: string): TextChange {
-  const { beforeText: text, beforeStart: start, beforeEnd: end } = snapshot;
+function committedChange({ text, start, end }: CompositionBase, committed: string): TextChange {
   return { beforeStart: start, beforeEnd: end, nextStart: start, nextEnd: start + committed.length, removedText: text.slice(start, end), insertedText: committed };
 }
 
@@ -43,28 +40,22 @@ function committedChange(snapshot: EditSnapshot, committed: string): TextChange 
  * inputs left, or the end event's, whichever `#editor` holds in the
  * selection's place; null when it holds neither.
  */
-function committedText(snapshot: EditSnapshot, event: CompositionEvent): string | null {
-  const selected = snapshot.beforeEnd - snapshot.beforeStart;
-  const held = (text: string) => areaHoldsTextAt(snapshot.beforeStart, text, snapshot.beforeText.length - selected + text.length);
-  const tracked = editingState.compositionText;
-  if (held(tracked)) return tracked;
+function committedText(base: CompositionBase, composed: string, event: CompositionEvent): string | null {
+  const held = (text: string) => areaHoldsTextAt(base.start, text, base.text.length - (base.end - base.start) + text.length);
+  if (held(composed)) return composed;
   return event.data && held(event.data) ? event.data : null;
 }
 
-function startComposition(): EditSnapshot {
+/** The composition's base: the document and selection it begins over. */
+function startComposition(): CompositionBase {
   const snapshot = captureEditSnapshot();
-  editingState.compositionSnapshot = snapshot;
   editingState.pendingEditSnapshot = null;
-  return snapshot;
+  return { text: snapshot.beforeText, start: snapshot.beforeStart, end: snapshot.beforeEnd };
 }
 
-/** Hands a step of the composition to the selection dispatch (the view previews it from the editor's state). */
+/** Hands a step of the composition to the selection dispatch, which keeps it as the editor's state (the view previews it from there). */
 function tellCompositionStep(tab: EditorTab | null, step: CompositionStep): void {
   if (tab) dispatchSelection(tab, { compositionStep: step });
-}
-
-function beginStep(snapshot: EditSnapshot, area: "input-line" | "editor"): CompositionStep {
-  return { kind: "begin", base: { text: snapshot.beforeText, start: snapshot.beforeStart, end: snapshot.beforeEnd }, area };
 }
 
 // The input line ------------------------------------------------------------------
@@ -72,7 +63,7 @@ function beginStep(snapshot: EditSnapshot, area: "input-line" | "editor"): Compo
 export function handleInputLineCompositionStart(): void {
   setComposing(inputLineEditor(), true);
   setComposing(editorTextArea(), true);
-  tellCompositionStep(getActiveTab(), beginStep(startComposition(), "input-line"));
+  tellCompositionStep(getActiveTab(), { kind: "begin", base: startComposition(), area: "input-line" });
 }
 
 export function handleInputLineCompositionEnd(): void {
@@ -81,18 +72,17 @@ export function handleInputLineCompositionEnd(): void {
   queueMicrotask(restoreEditorFocus);
   const tab = getActiveTab();
   if (!tab) return;
-  const snapshot = editingState.compositionSnapshot;
-  editingState.compositionSnapshot = null;
+  const base = runningComposition(tab);
   const selection = syncInputLineSelection() ?? { start: tab.selectionStart, end: tab.selectionEnd };
-  const change = compositionChange(snapshot, tab.text);
-  const before = snapshot?.beforeText ?? "";
+  const change = compositionChange(base, tab.text);
+  const before = base?.text ?? "";
   // The tab followed the composition; the whole of it becomes one undo entry, and the view draws it now.
   dispatchEdit(
     tab,
     { changes: [], selection: [selection], cause: "composition" },
     {
-      undo: snapshot ? "record" : "none",
-      undoBase: snapshot && { text: snapshot.beforeText, start: snapshot.beforeStart, end: snapshot.beforeEnd },
+      undo: base ? "record" : "none",
+      undoBase: base && { text: base.text, start: base.start, end: base.end },
       undoChange: change,
       scan: { from: before, change },
       follow: { source: "input-line", composed: { text: before, change } },
@@ -106,33 +96,19 @@ export function handleInputLineCompositionEnd(): void {
 export function handleEditorCompositionStart(): void {
   const editor = editorTextArea();
   setComposing(editor, true);
-  const snapshot = startComposition();
+  const base = startComposition();
   beginAreaComposition();
-  const text = snapshot.beforeText;
-  editingState.multiCompositionState =
-    multiCaretRanges().length >= 2 ? { ...snapshot, ranges: getSortedMultiCursorRanges(text.length) } : null;
-  editingState.compositionText = "";
-  editingState.editorCompositionSnapshot = snapshot;
-  editingState.wrapCompositionBaseText = isWrapMode() ? text : null;
-  tellCompositionStep(getActiveTab(), beginStep(snapshot, "editor"));
+  const ranges = multiCaretRanges().length >= 2 ? getSortedMultiCursorRanges(base.text.length) : undefined;
+  tellCompositionStep(getActiveTab(), { kind: "begin", base, area: "editor", ranges });
 }
 
 export function handleEditorCompositionUpdate(event: CompositionEvent): void {
   const composed = event.data ?? "";
-  editingState.compositionText = composed;
-  const multi = editingState.multiCompositionState;
-  if (multi) {
-    showMultiCompositionPreview(multi, composed);
-    return;
-  }
-  if (editingState.editorCompositionSnapshot) tellCompositionStep(getActiveTab(), { kind: "update", composed });
-}
-
-function endCompositionState(tab: EditorTab): void {
-  editingState.compositionSnapshot = null;
-  editingState.editorCompositionSnapshot = null;
-  editingState.wrapCompositionBaseText = null;
-  tellCompositionStep(tab, { kind: "end" });
+  const tab = getActiveTab();
+  const composition = runningComposition(tab);
+  if (!tab || composition?.area !== "editor") return;
+  if (composition.ranges) showMultiCompositionPreview({ text: composition.text, ranges: composition.ranges }, composed);
+  else tellCompositionStep(tab, { kind: "update", composed });
 }
 
 export function handleEditorCompositionEnd(event: CompositionEvent): void {
@@ -141,21 +117,19 @@ export function handleEditorCompositionEnd(event: CompositionEvent): void {
   queueMicrotask(restoreEditorFocus);
   const tab = getActiveTab();
   if (!tab) return;
-  const snapshot = editingState.compositionSnapshot;
-  const committed = snapshot ? committedText(snapshot, event) : null;
-  const multi = editingState.multiCompositionState;
-  const composedText = editingState.compositionText;
-  editingState.multiCompositionState = null;
-  editingState.compositionText = "";
+  const snapshot = runningComposition(tab);
+  const composedText = snapshot ? composedSoFar(tab, snapshot) : "";
+  const committed = snapshot ? committedText(snapshot, composedText, event) : null;
+  const multi = snapshot?.ranges ? { text: snapshot.text, ranges: snapshot.ranges } : null;
 
   if (multi) {
     const typed = composedText || event.data || "";
-    endCompositionState(tab);
+    tellCompositionStep(tab, { kind: "end" });
     // The web view's own composition is discarded; the edit goes to every caret.
-    writeEditorValue(multi.beforeText);
-    if (tab.text !== multi.beforeText) {
+    writeEditorValue(multi.text);
+    if (tab.text !== multi.text) {
       const selection = [{ start: tab.selectionStart, end: tab.selectionEnd }];
-      dispatchEdit(tab, { changes: [replaceAllChange(tab.text, multi.beforeText)], selection, cause: "composition" }, { undo: "none" });
+      dispatchEdit(tab, { changes: [replaceAllChange(tab.text, multi.text)], selection, cause: "composition" }, { undo: "none" });
     }
     setMultiCursorRanges(multi.ranges);
     const primary = multi.ranges.at(-1);
@@ -167,7 +141,7 @@ export function handleEditorCompositionEnd(event: CompositionEvent): void {
   }
 
   // The composition ran in `#editor` alone; the tab takes its result as one undo entry.
-  const before = snapshot?.beforeText ?? tab.text;
+  const before = snapshot?.text ?? tab.text;
   const text = committed ?? composedText;
   const change = snapshot ? committedChange(snapshot, text) : null;
   // Without its start the composition is read from the held lines, when `#editor` holds the tab's text.
@@ -191,10 +165,10 @@ export function handleEditorCompositionEnd(event: CompositionEvent): void {
     },
     {
       undo: snapshot ? "record" : "none",
-      undoBase: snapshot && { text: snapshot.beforeText, start: snapshot.beforeStart, end: snapshot.beforeEnd },
+      undoBase: snapshot && { text: snapshot.text, start: snapshot.start, end: snapshot.end },
       undoChange: change,
       follow: { source: "editor", typed: agrees, composed: { text: before, change } },
     },
   );
-  endCompositionState(tab);
+  tellCompositionStep(tab, { kind: "end" });
 }

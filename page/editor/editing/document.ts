@@ -11,7 +11,7 @@ import { clamp } from "../text";
 import { isInputLineFocused } from "../focus";
 import { flushEditorMirror } from "./mirror";
 import { getEditorSelection, writeTabSelection } from "./selection";
-import { editingState } from "./state";
+import { editingState, runningComposition } from "./state";
 import { getActiveTab } from "../state";
 import { readAreaSelection } from "./area-window";
 
@@ -127,15 +127,16 @@ export function applyTextEditInPlace(
  * the text composed so far in place of the selection it began over, or of
  * what an earlier commit put there. Null without one.
  */
-function runningCompositionChange(text: string): TextReplacement | null {
-  const snapshot = editingState.editorCompositionSnapshot;
-  if (!snapshot || editingState.multiCompositionState) return null;
-  const composed = editingState.compositionText;
-  if (text === snapshot.beforeText) return { start: snapshot.beforeStart, end: snapshot.beforeEnd, text: composed };
+function runningCompositionChange(tab: EditorTab): TextReplacement | null {
+  const composition = runningComposition(tab);
+  if (composition?.area !== "editor" || composition.ranges) return null;
+  const { text: base, start, end, composed } = composition;
+  const text = tab.text;
+  if (text === base) return { start, end, text: composed };
   // Committed before: the tab holds an earlier composed text where the selection was.
-  const earlier = text.length - (snapshot.beforeText.length - (snapshot.beforeEnd - snapshot.beforeStart));
-  if (earlier < 0 || snapshot.beforeStart + earlier > text.length) return null;
-  return { start: snapshot.beforeStart, end: snapshot.beforeStart + earlier, text: composed };
+  const earlier = text.length - (base.length - (end - start));
+  if (earlier < 0 || start + earlier > text.length) return null;
+  return { start, end: start + earlier, text: composed };
 }
 
 /**
@@ -153,7 +154,7 @@ export function commitEditorToTab(selectionStart?: number, selectionEnd?: number
   if (isInputLineFocused() && editingState.inputLineStart !== null) {
     ({ start, end } = getEditorSelection());
   }
-  const change = runningCompositionChange(tab.text);
+  const change = runningCompositionChange(tab);
   if (change && (change.start !== change.end || change.text !== "")) {
     dispatchEdit(tab, { changes: [change], selection: [{ start, end }], cause: "composition" }, { undo: "none" });
   }

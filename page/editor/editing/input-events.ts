@@ -1,5 +1,6 @@
 // What an input event is, as the pipelines need to know it.
-import { editingState } from "./state";
+import { getActiveTab } from "../state";
+import { runningComposition } from "./state";
 
 /** WebKitGTK commits a composition with these two, sometimes without `isComposing`. */
 const compositionCommitTypes = new Set(["insertFromComposition", "deleteCompositionText"]);
@@ -7,20 +8,20 @@ const compositionCommitTypes = new Set(["insertFromComposition", "deleteComposit
 /**
  * True for input that belongs to a composition: composing events, the
  * composition text itself, and WebKitGTK's commit inputs while a
- * composition snapshot exists (after the composition they are ordinary edits).
+ * composition runs (after the composition they are ordinary edits).
  */
 export function isCompositionInput(event: InputEvent): boolean {
   if (event.isComposing || event.inputType === "insertCompositionText") return true;
-  return compositionCommitTypes.has(event.inputType) && editingState.compositionSnapshot !== null;
+  return compositionCommitTypes.has(event.inputType) && runningComposition(getActiveTab()) !== null;
 }
 
 /**
- * Follows the composed text of a composition in `#editor` from one of its
- * inputs: the composed text replaces the one before, a deletion empties it.
+ * The composed text of a composition in `#editor` after one of its inputs:
+ * the input's text replaces the one before, a deletion empties it.
  */
-export function followComposedText(event: InputEvent): void {
-  if (event.inputType === "deleteCompositionText") editingState.compositionText = "";
-  else if (event.data !== null) editingState.compositionText = event.data;
+export function composedAfterInput(event: InputEvent, before: string): string {
+  if (event.inputType === "deleteCompositionText") return "";
+  return event.data ?? before;
 }
 
 /** The plain text an input event carries (paste, drop), or the empty text. */

@@ -22,10 +22,10 @@ import { clamp, computeEditDelta, type TextChange } from "../text";
 import { editorTextArea, inputLineEditor } from "../dom";
 import { applyTypingCleanup, autoIndentAfterLineBreak } from "./indentation";
 import { neighbourLinesWindow } from "../model/text-rules";
-import { followComposedText, inputEventPlainText, isCompositionInput } from "./input-events";
+import { composedAfterInput, inputEventPlainText, isCompositionInput } from "./input-events";
 import { handlePairingInput } from "./pairing";
 import { getEditorSelection, syncInputLineSelection, writeTabSelection } from "./selection";
-import { editingState } from "./state";
+import { composedSoFar, editingState, runningComposition } from "./state";
 import { captureEditSnapshot, redoLastEdit, undoLastEdit } from "./undo";
 import type { EditSnapshot } from "../model/undo-history";
 import { getActiveTab } from "../state";
@@ -291,15 +291,14 @@ function followEditorComposition(event: InputEvent): void {
   if (!tab) return;
   const area = readAreaSelection();
   editingState.pendingEditSnapshot = null;
-  followComposedText(event);
-  const composed = editingState.compositionText;
-  const multi = editingState.multiCompositionState;
-  if (multi || !editingState.editorCompositionSnapshot) {
+  const composition = runningComposition(tab);
+  if (composition?.area !== "editor" || composition.ranges) {
     writeTabSelection(tab, area.start, area.end);
-    if (multi) showMultiCompositionPreview(multi, composed);
+    const ranges = composition?.ranges;
+    if (ranges) showMultiCompositionPreview({ text: composition.text, ranges }, composedAfterInput(event, composedSoFar(tab, composition)));
     return;
   }
-  dispatchSelection(tab, { primary: area, compositionStep: { kind: "input", composed } });
+  dispatchSelection(tab, { primary: area, compositionStep: { kind: "input", composed: composedAfterInput(event, composition.composed) } });
 }
 
 /** The text of `#editor`'s input as a replacement of `text`: from the event, over what the area held. */

@@ -1,13 +1,10 @@
 // State of the editing core, one of each per window. Written only by the
-// editing modules (and the mouse selection, which says when it runs); the
-// renderer reads the composition fields.
+// editing modules (and the mouse selection, which says when it runs). A
+// running composition is the editor's state (the tab's model), not this.
 import type { SelectionRange } from "../model/apply-edit";
+import { existingModelOf, type Composition } from "../model/editor-model";
 import type { EditSnapshot } from "../model/undo-history";
-
-/** A composition that began with two or more carets. */
-export interface MultiCompositionState extends EditSnapshot {
-  ranges: SelectionRange[];
-}
+import type { EditorTab } from "../tab-record";
 
 export const editingState = {
   /**
@@ -26,15 +23,6 @@ export const editingState = {
   inputLineSelection: null as SelectionRange | null,
   /** Taken in `beforeinput` for an input that the web view performs. */
   pendingEditSnapshot: null as EditSnapshot | null,
-  /** Taken at `compositionstart`, consumed at `compositionend`. */
-  compositionSnapshot: null as EditSnapshot | null,
-  /** The same snapshot while a composition runs in `#editor`. */
-  editorCompositionSnapshot: null as EditSnapshot | null,
-  /** In wrap mode, the document text when a composition in `#editor` began. */
-  wrapCompositionBaseText: null as string | null,
-  multiCompositionState: null as MultiCompositionState | null,
-  /** The composed text of the composition running in `#editor`, as its inputs and updates left it. */
-  compositionText: "",
   /**
    * `#editor` still holds the text from before the input line's latest edits
    * (see mirror.ts); the active tab's text is the document.
@@ -52,16 +40,19 @@ export const inputLineInset = 4;
 /** Drops the snapshots of a tab that leaves the editor. */
 export function resetEditingSnapshots(): void {
   editingState.pendingEditSnapshot = null;
-  editingState.compositionSnapshot = null;
-  editingState.editorCompositionSnapshot = null;
-  editingState.wrapCompositionBaseText = null;
-  editingState.multiCompositionState = null;
-  editingState.compositionText = "";
   // #editor is given the next tab's text.
   editingState.editorValueStale = false;
 }
 
-/** The text before the running composition in `#editor`, or null. */
-export function getCompositionBaseText(): string | null {
-  return editingState.wrapCompositionBaseText ?? editingState.editorCompositionSnapshot?.beforeText ?? null;
+/** The composition running over the tab's primary selection, as the selection dispatch keeps it; null without one. */
+export function runningComposition(tab: EditorTab | null): Composition | null {
+  return (tab && existingModelOf(tab)?.composition) ?? null;
+}
+
+/**
+ * What the composition running in `#editor` has composed so far: its own
+ * text, or the multi-caret preview's for one that began at several ranges.
+ */
+export function composedSoFar(tab: EditorTab, composition: Composition): string {
+  return composition.ranges ? (existingModelOf(tab)?.multiComposition?.composed ?? "") : composition.composed;
 }

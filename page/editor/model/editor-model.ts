@@ -26,11 +26,15 @@ export interface CompositionBase {
  * A composition running over the primary selection: in the input line the
  * document follows each of its inputs; in `#editor` the document waits for
  * its end, and the view previews `composed`, what it has composed so far,
- * in place of the selection it began over.
+ * in place of the selection it began over. One that began at several
+ * multi-caret ranges keeps them: its result goes to each, and what it has
+ * composed so far is the multi-caret preview's (`multiComposition`).
  */
 export interface Composition extends CompositionBase {
   area: "input-line" | "editor";
   composed: string;
+  /** The multi-caret ranges it began at, sorted; null when it began at one range. */
+  ranges: readonly SelectionRange[] | null;
 }
 
 export class EditorModel implements LineLookup {

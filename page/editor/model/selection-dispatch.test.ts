@@ -51,9 +51,9 @@ describe("dispatchSelection", () => {
     const tab = tabWith("a", "one two");
     const base = { text: "one two", start: 4, end: 7 };
     const steps: [NonNullable<SelectionUpdate["compositionStep"]>, unknown][] = [
-      [{ kind: "begin", base, area: "editor" }, { ...base, area: "editor", composed: "" }],
-      [{ kind: "update", composed: "k" }, { ...base, area: "editor", composed: "k" }],
-      [{ kind: "input", composed: "か" }, { ...base, area: "editor", composed: "か" }],
+      [{ kind: "begin", base, area: "editor" }, { ...base, area: "editor", composed: "", ranges: null }],
+      [{ kind: "update", composed: "k" }, { ...base, area: "editor", composed: "k", ranges: null }],
+      [{ kind: "input", composed: "か" }, { ...base, area: "editor", composed: "か", ranges: null }],
       [{ kind: "end" }, null],
       // A step after the end has nothing to move on.
       [{ kind: "update", composed: "x" }, null],
@@ -64,6 +64,25 @@ describe("dispatchSelection", () => {
     }
     // The base is the model's own copy.
     expect(base).toEqual({ text: "one two", start: 4, end: 7 });
+  });
+
+  it("runs one composition in the window at a time, ended whichever tab is active", () => {
+    const first = tabWith("a", "abc\nabc");
+    const second = tabWith("b", "xyz");
+    const ranges = carets(1, 5);
+    const begin = (tab: EditorTab) =>
+      dispatchSelection(tab, { compositionStep: { kind: "begin", base: { text: tab.text, start: 1, end: 1 }, area: "editor", ranges } });
+    begin(first);
+    // The ranges it began at are its own copy.
+    ranges[0]!.start = 3;
+    expect(modelOf(first).composition?.ranges).toEqual(carets(1, 5));
+    // A composition beginning in another tab leaves none behind in the first.
+    begin(second);
+    expect(modelOf(first).composition).toBeNull();
+    expect(modelOf(second).composition?.text).toBe("xyz");
+    // Its end, told while the first tab is shown, still ends it.
+    dispatchSelection(first, { compositionStep: { kind: "end" } });
+    expect(modelOf(second).composition).toBeNull();
   });
 
   it("holds one tab's ranges at a time and drops them for any tab", () => {

@@ -30,7 +30,7 @@ export type SelectionView = "gutter" | "marks" | "show" | "scroll" | "reveal" | 
  * composed so far; "end" once its result went to the edit dispatch.
  */
 export type CompositionStep =
-  | { kind: "begin"; base: CompositionBase; area: Composition["area"] }
+  | { kind: "begin"; base: CompositionBase; area: Composition["area"]; ranges?: readonly SelectionRange[] }
   | { kind: "update" | "input"; composed: string }
   | { kind: "end" };
 
@@ -70,10 +70,23 @@ export function onSelectionDispatch(listener: SelectionListener): () => void {
   return listeners.add(listener);
 }
 
-function writeComposition(model: EditorModel, step: CompositionStep): void {
-  if (step.kind === "begin") model.composition = { ...step.base, area: step.area, composed: "" };
-  else if (step.kind === "end") model.composition = null;
-  else if (model.composition) model.composition = { ...model.composition, composed: step.composed };
+/** The model of the one composition the window runs at a time. */
+let composing: EditorModel | null = null;
+
+/** A step of the window's composition: a begin ends one still held by another tab, an end ends it whichever tab is active. */
+function writeComposition(model: EditorModel | null, step: CompositionStep): void {
+  if (step.kind === "begin" || step.kind === "end") {
+    if (composing) composing.composition = null;
+    composing = null;
+  }
+  if (!model) return;
+  if (step.kind === "begin") {
+    const ranges = step.ranges ? step.ranges.map((range) => ({ ...range })) : null;
+    model.composition = { ...step.base, area: step.area, composed: "", ranges };
+    composing = model;
+  } else if (step.kind !== "end" && model.composition) {
+    model.composition = { ...model.composition, composed: step.composed };
+  }
 }
 
 export function dispatchSelection(tab: EditorTab, update: SelectionUpdate): void {
@@ -96,10 +109,7 @@ export function dispatchSelection(tab: EditorTab, update: SelectionUpdate): void
     const model = existingModelOf(tab);
     if (model) model.multiComposition = null;
   }
-  if (compositionStep) {
-    const model = compositionStep.kind === "begin" ? modelOf(tab) : existingModelOf(tab);
-    if (model) writeComposition(model, compositionStep);
-  }
+  if (compositionStep) writeComposition(compositionStep.kind === "begin" ? modelOf(tab) : existingModelOf(tab), compositionStep);
   listeners.tell(tab, update);
 }
 

@@ -234,7 +234,7 @@ describe("showMultiCompositionPreview", () => {
     open("a\nb");
     setMultiCarets([1, 3]);
     const ranges = multiCaretRanges().map((range) => ({ ...range }));
-    showMultiCompositionPreview({ beforeText: tab.text, ranges }, "か");
+    showMultiCompositionPreview({ text: tab.text, ranges }, "か");
     expect(drawnRows("multi-composition-preview")).toEqual(["a[か]", "b[か]"]);
     expect(tab.text).toBe("a\nb");
   });
@@ -244,7 +244,7 @@ describe("showMultiCompositionPreview", () => {
     setMultiCarets([1, 3]);
     tab.lightweightMode = true;
     const before = highlightLayer().innerHTML;
-    showMultiCompositionPreview({ beforeText: tab.text, ranges: [...multiCaretRanges()] }, "か");
+    showMultiCompositionPreview({ text: tab.text, ranges: [...multiCaretRanges()] }, "か");
     expect(highlightLayer().innerHTML).toBe(before);
   });
 });

@@ -119,7 +119,7 @@ export function isInputLineInputSuppressed(): boolean {
  * A composition that began with several ranges has composed `composed` so
  * far: shown at every one of them. The document is not changed.
  */
-export function showMultiCompositionPreview(state: MultiCompositionPreviewSource, composed: string): void {
+export function showMultiCompositionPreview(base: MultiCompositionPreviewSource, composed: string): void {
   const tab = getActiveTab();
-  if (tab) dispatchSelection(tab, { composition: { text: state.beforeText, ranges: state.ranges, composed } });
+  if (tab) dispatchSelection(tab, { composition: { text: base.text, ranges: base.ranges, composed } });
 }

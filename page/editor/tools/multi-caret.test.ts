@@ -200,21 +200,21 @@ describe("computeMultiCaretEdit", () => {
 
 describe("buildMultiCompositionPreview", () => {
   test("puts the composed text at every range with a preview range over each copy", () => {
-    const preview = buildMultiCompositionPreview({ beforeText: "ab\ncd\nef", ranges: [r(6), r(1, 2), r(3)] }, "かな");
+    const preview = buildMultiCompositionPreview({ text: "ab\ncd\nef", ranges: [r(6), r(1, 2), r(3)] }, "かな");
     expect(preview.text).toBe("aかな\nかなcd\nかなef");
     expect(preview.ranges).toEqual([r(1, 3), r(4, 6), r(9, 11)]);
     expect(preview.rows).toEqual([1, 2, 3]);
   });
 
   test("rows cover old and new lines; overlapping ranges are skipped", () => {
-    const preview = buildMultiCompositionPreview({ beforeText: "a\nb\nc\nd", ranges: [r(0, 3), r(2), r(6)] }, "x\ny");
+    const preview = buildMultiCompositionPreview({ text: "a\nb\nc\nd", ranges: [r(0, 3), r(2), r(6)] }, "x\ny");
     expect(preview.text).toBe("x\ny\nc\nx\nyd");
     expect(preview.ranges).toEqual([r(0, 3), r(6, 9)]);
     expect(preview.rows).toEqual([1, 2, 4, 5]);
   });
 
   test("an empty composition leaves the text and gives empty ranges", () => {
-    const preview = buildMultiCompositionPreview({ beforeText: "ab", ranges: carets(0, 2) }, "");
+    const preview = buildMultiCompositionPreview({ text: "ab", ranges: carets(0, 2) }, "");
     expect(preview).toEqual({ text: "ab", ranges: [r(0), r(2)], rows: [1] });
   });
 });

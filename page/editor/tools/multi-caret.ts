@@ -203,8 +203,9 @@ export function computeMultiCaretEdit(
   return { text: next, changes, carets, lineBreak };
 }
 
+/** The text a composition at several ranges began over, and the ranges. */
 export interface MultiCompositionPreviewSource {
-  beforeText: string;
+  text: string;
   ranges: readonly TextRange[];
 }
 
@@ -224,7 +225,7 @@ function addRangeRows(rows: Set<number>, text: string, range: TextRange): void {
 
 /** The composed text put in place of every range of a composition that began with several ranges. */
 export function buildMultiCompositionPreview(state: MultiCompositionPreviewSource, composed: string): MultiCompositionPreview {
-  const old = state.beforeText;
+  const old = state.text;
   const sorted = wholeCodePointRanges(old, state.ranges);
   const rows = new Set<number>();
   const ranges: TextRange[] = [];

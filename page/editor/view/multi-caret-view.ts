@@ -74,7 +74,7 @@ export function followMultiCaretEdit(tab: EditorTab, delta: EditorDelta): void {
 function drawMultiComposition(tab: EditorTab, composition: MultiComposition): void {
   // The caret line's pending redraw would draw the text before over the preview.
   cancelDeferredLineRender();
-  const preview = buildMultiCompositionPreview({ beforeText: composition.text, ranges: composition.ranges }, composition.composed);
+  const preview = buildMultiCompositionPreview(composition, composition.composed);
   const last = preview.ranges[preview.ranges.length - 1];
   if (isWrapMode() || !last) {
     hideInputLineEditor();

@@ -5,8 +5,7 @@
 import { tellViewUpdate } from "../hooks";
 import { renderPendingRowHtml } from "../line-render";
 import { el } from "../../ui";
-import { getCompositionBaseText } from "../editing/state";
-import { activeModel, linesOf } from "../model/editor-model";
+import { activeModel, existingModelOf, linesOf } from "../model/editor-model";
 import type { LineLookup } from "../model/line-index";
 import { rowSpliceOf } from "../model/render-choice";
 import { getActiveTab } from "../state";
@@ -184,9 +183,16 @@ export function renderPasteRows(oldText: string, newText: string): boolean {
 let lastWrappedEditText: string | null = null;
 let lastCompositionBase: string | null = null;
 
+/** The text a composition running in `#editor` began over, or null. */
+function compositionBaseText(): string | null {
+  const tab = getActiveTab();
+  const composition = tab ? existingModelOf(tab)?.composition : null;
+  return composition?.area === "editor" ? composition.text : null;
+}
+
 /** Wrap-mode redraw during a composition: a splice when rows come or go, else the caret's row. */
 export function renderWrappedEditLine(text: string, caret?: number): void {
-  const base = getCompositionBaseText();
+  const base = compositionBaseText();
   // A new composition (or none) makes the last drawn text meaningless.
   if (base !== lastCompositionBase) lastWrappedEditText = null;
   lastCompositionBase = base;
