@@ -168,7 +168,7 @@ function rebuildSnapshot(oldText: string, newText: string, lineStart: number, se
 }
 
 /** Writes the input line's value back into its line of the document. */
-export function spliceInputLineEdit(event: InputEvent): void {
+function spliceInputLineEdit(event: InputEvent): void {
   const tab = getActiveTab();
   const model = activeModel();
   const lineStartOffset = editingState.inputLineStart;

@@ -3,39 +3,6 @@
 import { clamp, getLineRangeAt } from "../text";
 import { linesOf } from "../model/editor-model";
 
-const bracketPairs: ReadonlyMap<string, string> = new Map([
-  ["{", "}"],
-  ["(", ")"],
-  ["[", "]"],
-]);
-
-const closingBracketPairs: ReadonlyMap<string, string> = new Map([
-  ["}", "{"],
-  [")", "("],
-  ["]", "["],
-]);
-
-/** Index of the partner of the bracket at `index`, or null. */
-export function findMatchingBracket(text: string, index: number): number | null {
-  const character = text[index];
-  const closer = bracketPairs.get(character);
-  const opener = closingBracketPairs.get(character);
-  if (closer === undefined && opener === undefined) return null;
-  const forward = closer !== undefined;
-  const partner = forward ? closer : (opener as string);
-  const step = forward ? 1 : -1;
-  let depth = 0;
-  for (let at = index; at >= 0 && at < text.length; at += step) {
-    const current = text[at];
-    if (current === character) depth += 1;
-    else if (current === partner) {
-      depth -= 1;
-      if (depth === 0) return at;
-    }
-  }
-  return null;
-}
-
 const openParen = 40;
 const closeParen = 41;
 const openSquare = 91;

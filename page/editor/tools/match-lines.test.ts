@@ -1,5 +1,5 @@
 import { describe, expect, test } from "vitest";
-import { bracketLineReach, findBracketMatchLines, findMatchingBracket } from "./bracket-match";
+import { bracketLineReach, findBracketMatchLines } from "./bracket-match";
 import { findMatchLines, findMatchingTag, findTagAtCaret, parseTagAt, TagWalk, walkTags, type TagToken } from "./tag-match";
 
 /** The caret is where "|" stands; the marker is removed from the text. */
@@ -7,25 +7,6 @@ function at(source: string): [string, number] {
   const caret = source.indexOf("|");
   return [source.slice(0, caret) + source.slice(caret + 1), caret];
 }
-
-describe("findMatchingBracket", () => {
-  test.each([
-    // text, index, partner
-    ["(a(b)c)", 0, 6],
-    ["(a(b)c)", 6, 0],
-    ["(a(b)c)", 2, 4],
-    ["{[(])}", 1, 3], // other kinds of bracket are ignored
-    ["{[(])}", 0, 5],
-    ["((x)", 0, null],
-    ["(x))", 3, null],
-    ["x", 0, null], // not a bracket
-    ["（x)", 0, null], // full-width forms do not count
-    ['f("(") )', 1, 7], // strings count like any text: "(" in quotes opens
-    ["a /* ) */ (b)", 10, 12],
-  ])("%j at %i", (text, index, partner) => {
-    expect(findMatchingBracket(text, index)).toBe(partner);
-  });
-});
 
 describe("findBracketMatchLines", () => {
   test.each([
@@ -43,6 +24,13 @@ describe("findBracketMatchLines", () => {
     ["|", []],
     ["(\n\n|\n)", []], // the caret line holds no bracket
     ["a = [|\n// ]\n]", [1, 2]], // a "]" in a comment closes it
+    ["(|a\n(b)\nc)", [1, 3]], // a pair inside is passed over
+    ["(a\n(b)\nc)|", [1, 3]], // and so it is walking back from a closer
+    ["{[\n(\n]|\n)}", [1, 3]], // brackets of other kinds do not count
+    ["(|\n(x)", []], // the opener's closer belongs to a later opener
+    ["（|\n)", []], // full-width forms are no brackets
+    ['f|("(")\n)', [1, 2]], // a "(" in a string opens like any other
+    ["(|b\n/* ) */\n)", [1, 2]], // a ")" in a comment closes
   ])("%j", (source, lines) => {
     const [text, caret] = at(source);
     expect(findBracketMatchLines(text, caret)).toEqual(lines);
@@ -58,6 +46,23 @@ describe("findBracketMatchLines", () => {
   });
 });
 
+const partnerOfOpener: Readonly<Record<string, string>> = { "(": ")", "[": "]", "{": "}" };
+const partnerOfCloser: Readonly<Record<string, string>> = { ")": "(", "]": "[", "}": "{" };
+
+/** The partner of the bracket at `index`, found by counting the depth of its kind from there on, or null. */
+function partnerBySearch(text: string, index: number): number | null {
+  const character = text[index]!;
+  const forward = character in partnerOfOpener;
+  const partner = forward ? partnerOfOpener[character] : partnerOfCloser[character];
+  if (partner === undefined) return null;
+  let depth = 0;
+  for (let at = index; at >= 0 && at < text.length; at += forward ? 1 : -1) {
+    if (text[at] === character) depth += 1;
+    else if (text[at] === partner && (depth -= 1) === 0) return at;
+  }
+  return null;
+}
+
 /** The straightforward answer: each bracket of the caret's line, nearest first, searched for its partner on its own. */
 function referenceMatchLines(text: string, caret: number): number[] {
   const start = text.lastIndexOf("\n", caret - 1) + 1;
@@ -68,7 +73,7 @@ function referenceMatchLines(text: string, caret: number): number[] {
   candidates.sort((a, b) => Math.abs(a - caret) - Math.abs(b - caret) || a - b);
   const lineOf = (offset: number) => text.slice(0, offset).split("\n").length;
   for (const index of candidates) {
-    const partner = findMatchingBracket(text, index);
+    const partner = partnerBySearch(text, index);
     if (partner !== null) return [...new Set([lineOf(index), lineOf(partner)])].sort((a, b) => a - b);
   }
   return [];

@@ -32,7 +32,7 @@ import { followSelectionDispatch } from "./selection-follow";
 import { getRenderedRowCount } from "./view-state";
 
 /** Renders line numbers and the whole document now, cancelling the scheduled render. */
-export function renderWholeDocument(rebuildMinimap = true): void {
+function renderWholeDocument(rebuildMinimap = true): void {
   cancelScheduledRender();
   const tab = getActiveTab();
   if (!tab) return;

@@ -128,7 +128,7 @@ export function applyThemePreset(name: ThemePresetName): void {
 }
 
 /** An invalid colour text leaves the colour as it was, and still refreshes its row. */
-export function setThemeColor(key: ThemeColorKey, value: string): void {
+function setThemeColor(key: ThemeColorKey, value: string): void {
   const colors = currentThemeColors();
   colors[key] = toValidHexColor(value, colors[key]);
   settingsState.themeColors = colors;

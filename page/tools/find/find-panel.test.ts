@@ -17,7 +17,6 @@ import { alignSelectedOperators } from "../../editor/tools/line-tools-dom";
 import { toolsState } from "../state";
 import { editTabText } from "../../test-support/test-edits";
 import { applyTextEdit } from "../../editor";
-import { isReplaceAllRunning } from "./replace-all-job";
 
 const editor = (): HTMLTextAreaElement => el<HTMLTextAreaElement>("editor");
 const field = (id: string): HTMLInputElement => el<HTMLInputElement>(id);
@@ -38,9 +37,14 @@ function openReplace(find: string, replacement: string): void {
   field("replace-with").value = replacement;
 }
 
+/** A replace all runs: the panel carries its mark. */
+function replaceAllRunning(): boolean {
+  return el("replace-panel").dataset.replacing === "true";
+}
+
 /** Runs the frames of a replace all until it is over (fake animation frames). */
 function finishReplaceAll(): void {
-  for (let frame = 0; isReplaceAllRunning(); frame += 1) {
+  for (let frame = 0; replaceAllRunning(); frame += 1) {
     if (frame > 1000) throw new Error("replace all never ends");
     vi.advanceTimersToNextFrame();
   }
@@ -229,7 +233,7 @@ describe("replace", () => {
     const tab = activate(addTab("foo bar"), 7);
     openReplace("foo", "X");
     replaceAll();
-    expect(isReplaceAllRunning()).toBe(true);
+    expect(replaceAllRunning()).toBe(true);
     // Typed before the run's first frame: the run began on the text without it.
     applyTextEdit(7, 7, " foo", 11, 11);
     finishReplaceAll();

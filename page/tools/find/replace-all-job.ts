@@ -9,7 +9,7 @@ import { el } from "../../ui";
 import { ReplaceAllRun, type ReplaceAllEdit } from "./replace-all-run";
 
 /** Script time one frame gives the run. */
-export const replaceSliceBudgetMs = 8;
+const replaceSliceBudgetMs = 8;
 
 const job = {
   run: null as ReplaceAllRun | null,
@@ -26,11 +26,7 @@ function setMark(on: boolean): void {
   else delete panel.dataset.replacing;
 }
 
-export function isReplaceAllRunning(): boolean {
-  return job.run !== null;
-}
-
-export function cancelReplaceAll(): void {
+function cancelReplaceAll(): void {
   if (job.frame !== 0) cancelAnimationFrame(job.frame);
   job.frame = 0;
   job.run = null;

@@ -18,7 +18,7 @@ export interface ReplaceAllLimits {
   separateChanges: number;
 }
 
-export const replaceAllLimits: ReplaceAllLimits = { windowCharacters: 1 << 18, matchesPerStep: 512, separateChanges: 20000 };
+const replaceAllLimits: ReplaceAllLimits = { windowCharacters: 1 << 18, matchesPerStep: 512, separateChanges: 20000 };
 
 /** The finished run as one edit: its replacements and the whole text they give. */
 export interface ReplaceAllEdit {
