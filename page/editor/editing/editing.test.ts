@@ -94,6 +94,7 @@ import { installViewUpdate } from "../view/update";
 import { measureLineX } from "./metrics";
 import { editingState, resetEditingSnapshots } from "./state";
 import { onDocumentEdit, type TypedInput } from "../model/dispatch";
+import { existingModelOf } from "../model/editor-model";
 import { undoHistory } from "../model/history";
 import { redoLastEdit, undoLastEdit } from "./undo";
 import { writeEditorValue } from "./mirror";
@@ -477,6 +478,24 @@ describe("composition", () => {
     expect(undoHistory.undoStacks.get(tab.id)).toHaveLength(1);
     expect(undoLastEdit()).toBe(true);
     expect(documentState()).toEqual({ text: "one\ntwo", start: 1, end: 5 });
+  });
+
+  it("leaves a tab shown while a composition runs in another out of it: its save and the composition's end change nothing there", () => {
+    openDocument("one\ntwo", 1, 5);
+    const first = tab;
+    editor().setSelectionRange(1, 5);
+    editor().dispatchEvent(new CompositionEvent("compositionstart", { data: "" }));
+    performInput(editor(), "insertCompositionText", "k", true);
+    // Another tab is shown before the composition ends.
+    openDocument("other text", 2);
+    commitEditorToTab();
+    expect(documentState()).toEqual({ text: "other text", start: 2, end: 2 });
+    editor().dispatchEvent(new CompositionEvent("compositionend", { data: "k" }));
+    expect(documentState()).toEqual({ text: "other text", start: 2, end: 2 });
+    expect(undoHistory.undoStacks.get(tab.id) ?? []).toHaveLength(0);
+    // The composition the first tab began is over.
+    expect(existingModelOf(first)?.composition ?? null).toBeNull();
+    expect(first.text).toBe("one\ntwo");
   });
 
   it("treats the commit inputs after a finished composition as ordinary edits", () => {

@@ -12,6 +12,7 @@ import { el } from "../../ui";
 import { editorState, getActiveTab } from "../state";
 import { clamp, getLineRangeAt, type WrappedRowGeometry } from "../text";
 import { linesOf } from "../model/editor-model";
+import type { EditorTab } from "../tab-record";
 import { estimateOffsetFromMetrics, findNearestColumn, rowIndexAtY, type TextAreaGeometry } from "./hit-test-math";
 import { cssNumber } from "../css-number";
 import { textPaddingTop } from "../editing/metrics";
@@ -264,9 +265,8 @@ function zeroWidth(style: CSSStyleDeclaration): number | null {
 }
 
 /** The offset under a point from the text area's metrics alone. */
-function estimateOffsetAtPoint(x: number, y: number): number {
-  const tab = getActiveTab();
-  const text = tab?.text ?? editorTextArea().value;
+function estimateOffsetAtPoint(tab: EditorTab, x: number, y: number): number {
+  const text = tab.text;
   const editor = editorTextArea();
   const style = getComputedStyle(editor);
   const wrap = isWrapMode();
@@ -277,7 +277,7 @@ function estimateOffsetAtPoint(x: number, y: number): number {
     charWidth: zeroWidth(style),
     tabSize: cssNumber(style.tabSize, 4),
     wrap,
-    wrappedRows: wrap && !tab?.lightweightMode ? wrappedRowGeometry() : null,
+    wrappedRows: wrap && !tab.lightweightMode ? wrappedRowGeometry() : null,
   });
 }
 
@@ -295,5 +295,5 @@ export function offsetAtPoint(x: number, y: number): number | null {
   const position = caretPositionAtPoint(x, y);
   const direct = position ? offsetOfCaretPosition(text, position) : null;
   if (direct !== null) return direct;
-  return hitTestHighlightLayer(text, x, y) ?? estimateOffsetAtPoint(x, y);
+  return hitTestHighlightLayer(text, x, y) ?? estimateOffsetAtPoint(tab, x, y);
 }

@@ -1,7 +1,6 @@
 // Decorations that follow the selection and the scroll position (multi-caret
 // marks, find matches, occurrences of the selected text): refreshed after a
 // short pause, and only over the rows that carried or now carry them.
-import { el } from "../../ui";
 import { isEditorFocused } from "../focus";
 import { findSelectedTextOccurrences, getMarkableSelectionText } from "../line-render";
 import { getEditorSelection } from "../editing/selection";
@@ -70,6 +69,7 @@ export function scheduleTransientDecorationRefresh(): void {
   if (transientTimer !== null) clearTimeout(transientTimer);
   transientTimer = setTimeout(() => {
     transientTimer = null;
-    refreshTransientDecorations(getActiveTab()?.text ?? el<HTMLTextAreaElement>("editor").value);
+    const tab = getActiveTab();
+    if (tab) refreshTransientDecorations(tab.text);
   }, transientRefreshDelay);
 }
