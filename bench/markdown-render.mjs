@@ -36,7 +36,7 @@ for (const name of ["window", "document", "Node", "Element", "HTMLElement", "Ima
 
 const server = await createServer({ configFile: "vite.config.ts", server: { middlewareMode: true }, appType: "custom", logLevel: "error" });
 try {
-  const { renderMarkdownPreview } = await server.ssrLoadModule("/preview/markdown-preview.ts");
+  const { renderMarkdownPreview } = await server.ssrLoadModule("/test-support/preview-at-once.ts");
   const { createMarkdownRenderer } = await server.ssrLoadModule("/preview/markdown-renderer.ts");
   const { createBlockRenderer } = await server.ssrLoadModule("/preview/block-render.ts");
   const hljs = (await import("highlight.js/lib/common")).default;
