@@ -98,12 +98,11 @@ Result<SavedSessionManifest> save_session_patch(const std::filesystem::path& ses
   }
 
   for (const auto& tab : tabs) {
-    ContentJson content = content_json(session_folder, tab);
-    std::string name = content_file_name_of(tab.tab.id, content);
-    auto pieces = content.pieces();
-    Status written = write_json_atomic(tabs_folder / name, std::span<const std::string_view>(pieces), kSessionModes);
+    NamedContent content = named_content(session_folder, tab);
+    auto pieces = content.json.pieces();
+    Status written = write_json_atomic(tabs_folder / content.name, std::span<const std::string_view>(pieces), kSessionModes);
     if (!written) return make_error(written.error());
-    put_entry(entries, metadata_of(tab.tab, std::move(name)));
+    put_entry(entries, metadata_of(tab.tab, std::move(content.name)));
   }
   // The content files' names must be on disk before a manifest names them.
   if (!tabs.empty()) sync_folder(tabs_folder);

@@ -19,7 +19,9 @@ class Sha256 {
  public:
   Sha256();
   ~Sha256();
-  Sha256(const Sha256&) = delete;
+  // A copy goes on from the same input: the state after a long prefix is
+  // kept and resumed instead of hashing the prefix again.
+  Sha256(const Sha256& other);
   Sha256& operator=(const Sha256&) = delete;
 
   void update(std::string_view bytes);

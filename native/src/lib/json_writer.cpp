@@ -46,6 +46,8 @@ void append_escaped(std::string& out, std::string_view text) {
 
 }  // namespace
 
+void append_string_contents(std::string& out, std::string_view valid_utf8) { append_escaped(out, valid_utf8); }
+
 void append_string(std::string& out, std::string_view text) {
   out += '"';
   // Every text arrives as parsed JSON and so is valid; a stray invalid byte

@@ -16,6 +16,10 @@ void append_string(std::string& out, std::string_view text);
 void append_valid_string(std::string& out, std::string_view text);
 // The length of the escaped form of valid UTF-8 text, quotes included.
 std::size_t escaped_string_length(std::string_view text);
+// The inside of a JSON string, without its quotes, for bytes already known to
+// be valid UTF-8 or a piece of such text cut anywhere (escaping goes byte by
+// byte, so the pieces' escapes joined are the whole text's).
+void append_string_contents(std::string& out, std::string_view valid_utf8);
 void append_double(std::string& out, double value);
 inline void append_bool(std::string& out, bool value) { out += value ? "true" : "false"; }
 inline void append_unsigned(std::string& out, std::uint64_t value) { out += std::to_string(value); }
