@@ -2,18 +2,21 @@
 // the longest gap between animation frames while it runs (targets: every
 // gap at most 100 ms; replace all in 10 MB within 1 s): opening a 10 MB
 // JavaScript file, replace all in it with 10,000 and with 28 matches, and
-// then finding the replacement text.
+// then finding the replacement text; "replace-save": replace all with 10,000
+// matches until the session store holds the new text (the save hands the
+// store a change as long as the text).
 // Figures only: nothing here fails on speed.
 //
-//   xvfb-run -a dbus-run-session --config-file=e2e/dbus-session.conf -- node bench/freeze.mjs [replace] [--mb=N]
+//   xvfb-run -a dbus-run-session --config-file=e2e/dbus-session.conf -- node bench/freeze.mjs [replace|replace-save] [--mb=N]
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { Key } from "selenium-webdriver";
 import { makeProfile, startEditor, waitFor, waitWithin } from "../e2e/harness.mjs";
 import { bigInputs, countMatches, openFileScript, timedOperationScript } from "../e2e/big-input.mjs";
+import { WATCH_SAVES } from "../e2e/session-watch.mjs";
 
 /** The parts it can run; naming none runs them all. */
-const PARTS = ["replace"];
+const PARTS = ["replace", "replace-save"];
 const options = process.argv.slice(2);
 const only = options.filter((option) => !option.startsWith("--"));
 const unknown = [...only.filter((name) => !PARTS.includes(name)), ...options.filter((option) => option.startsWith("--") && !/^--mb=/.test(option))];
@@ -50,8 +53,9 @@ async function withEditor(files, work) {
   }
 }
 
-async function benchReplaceAll() {
-  for (const { name, text, find, replace, matches } of [bigInputs.replaceMany(megabytes * 1e6), bigInputs.replaceFew(megabytes * 1e6)]) {
+async function benchReplaceAll({ untilSaved = false } = {}) {
+  const inputs = [bigInputs.replaceMany(megabytes * 1e6), bigInputs.replaceFew(megabytes * 1e6)];
+  for (const { name, text, find, replace, matches } of untilSaved ? inputs.slice(0, 1) : inputs) {
     const found = countMatches(text, find);
     if (found !== matches) throw new Error(`the input named "${name}" holds ${found} matches of ${find}, not ${matches}`);
     await withEditor({ "big.js": text }, async (driver, paths) => {
@@ -69,16 +73,21 @@ async function benchReplaceAll() {
       await driver.actions().keyDown(Key.CONTROL).sendKeys("h").keyUp(Key.CONTROL).perform();
       await waitFor(driver, `return !document.getElementById("replace-panel").hidden`);
       const expected = text.split(find).join(replace).length;
+      const shown = `document.getElementById("document-count").textContent.endsWith("/ ${expected} chars")`;
+      if (untilSaved) await driver.executeScript(WATCH_SAVES);
+      // The store holds the text once a save sent after the change has answered.
+      const saved = `(window.__saves.sent > 0 && window.__saves.open.size === 0)`;
       const result = await driver.executeAsyncScript(
         timedOperationScript(
           `document.getElementById("replace-find").value = ${JSON.stringify(find)};
            document.getElementById("replace-with").value = ${JSON.stringify(replace)};
            document.getElementById("replace-all").click();`,
-          `document.getElementById("document-count").textContent.endsWith("/ ${expected} chars")`,
+          untilSaved ? `${shown} && ${saved}` : shown,
         ),
         OPERATION_LIMIT_MS,
       );
-      print(`replace all in ${name}`, result);
+      print(untilSaved ? `replace all in ${name} and its session save` : `replace all in ${name}`, result);
+      if (untilSaved) return;
       await waitWithin(driver, OPERATION_LIMIT_MS, `return document.querySelector(".editor-area").dataset.deferredHighlight === undefined`);
       // Finding the replacement text: every replaced place is a match.
       const found = await driver.executeAsyncScript(
@@ -95,3 +104,4 @@ async function benchReplaceAll() {
 }
 
 if (wanted("replace")) await benchReplaceAll();
+if (wanted("replace-save")) await benchReplaceAll({ untilSaved: true });

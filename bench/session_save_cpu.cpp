@@ -3,7 +3,10 @@
 // escaped, named, written and flushed, the manifest written. Each save
 // inserts or deletes one character at a spread of places, as the page sends
 // it (`base`, `textRange`, the saved text unchanged). Prints the thread CPU
-// and the wall time per save; figures only, nothing here fails on speed.
+// and the wall time per save. Then a change as long as the text (a replace
+// all), sent as one call and as the page sends it, in parts of 256 Ki
+// characters ahead of the save: the CPU of the largest call and of all.
+// Figures only, nothing here fails on speed.
 //
 //   build/bench/nebri-bench-session-save [saves] [folder for the store]
 #include <time.h>
@@ -130,6 +133,63 @@ int main(int argc, char** argv) {
   std::printf("  native CPU per save: median %.1f ms, p95 %.1f ms\n", percentile(cpu, 0.5), percentile(cpu, 0.95));
   std::printf("  wall per save (flushes included): median %.1f ms, p95 %.1f ms\n", percentile(wall, 0.5),
               percentile(wall, 0.95));
+
+  // A replace all: every "fox" becomes "owl", one range from the first to
+  // the last, in one call; then every "owl" becomes "cat", in parts.
+  int revision = saves;
+  for (bool in_parts : {false, true}) {
+    std::string replaced = text;
+    const char* find = in_parts ? "owl" : "fox";
+    for (std::size_t at = replaced.find(find); at != std::string::npos; at = replaced.find(find, at + 3)) {
+      replaced.replace(at, 3, in_parts ? "cat" : "owl");
+    }
+    std::size_t start = 0;
+    while (replaced[start] == text[start]) ++start;
+    std::size_t end = 0;
+    while (replaced[replaced.size() - 1 - end] == text[text.size() - 1 - end]) ++end;
+    const std::string middle = replaced.substr(start, replaced.size() - end - start);
+    Json change = tab_fields(id);
+    change["revision"] = "r" + std::to_string(revision + 1);
+    change["base"] = Json{{"revision", "r" + std::to_string(revision)}, {"textLength", text.size()},
+                          {"savedTextLength", saved.size()}};
+    Json range{{"start", start}, {"end", text.size() - end}, {"text", in_parts ? "" : middle}};
+    double largest = 0;
+    double all = 0;
+    if (in_parts) {
+      const std::string key = "r" + std::to_string(revision + 1) + "-textRange";
+      range["staged"] = key;
+      constexpr std::size_t kPart = 1u << 18;  // ASCII: characters are bytes
+      for (std::size_t at = 0, index = 0; at < middle.size(); at += kPart, ++index) {
+        Json args{{"key", key}, {"index", index}, {"text", middle.substr(at, kPart)}};
+        std::string message =
+            nebri::json::dump_compact(Json{{"id", 1}, {"command", "stage_session_text_part"}, {"args", std::move(args)}});
+        double cpu_start = thread_cpu_ms();
+        error = session.call(message);
+        double spent = thread_cpu_ms() - cpu_start;
+        largest = std::max(largest, spent);
+        all += spent;
+        if (!error.empty()) {
+          std::fprintf(stderr, "part %zu failed: %s\n", index, error.c_str());
+          return 1;
+        }
+      }
+    }
+    change["textRange"] = std::move(range);
+    std::string message = save_text(id, change);
+    double cpu_start = thread_cpu_ms();
+    error = session.call(message);
+    double spent = thread_cpu_ms() - cpu_start;
+    if (!error.empty()) {
+      std::fprintf(stderr, "replace-all save failed: %s\n", error.c_str());
+      return 1;
+    }
+    std::printf("replace all, one %.1f MiB range %s: save %.1f ms CPU (message %.1f MiB)", middle.size() / 1048576.0,
+                in_parts ? "in parts" : "in one call", spent, message.size() / 1048576.0);
+    if (in_parts) std::printf(", parts %.1f ms CPU in all, largest call %.1f ms", all, largest);
+    std::printf("\n");
+    text = replaced;
+    revision += 1;
+  }
   fs::remove_all(root);
   return 0;
 }

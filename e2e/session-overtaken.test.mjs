@@ -1,6 +1,7 @@
 // Session saves of a 2.5 MiB tab while typing goes on: a key pressed while
 // the save of the one before is under way, a kill as soon as the save
-// after the last key has answered, and a long run of typing undone.
+// after the last key has answered, a long run of typing undone, and a key
+// typed while a replace all over the whole text goes to the store in parts.
 import assert from "node:assert/strict";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
@@ -9,6 +10,7 @@ import { Key } from "selenium-webdriver";
 import { makeProfile, startEditor, until, waitFor } from "./harness.mjs";
 import { editorPids } from "./processes.mjs";
 import { chord, waitForEditorText } from "./editor-input.mjs";
+import { WATCH_SAVES } from "./session-watch.mjs";
 
 async function kill(profile) {
   const [pid] = editorPids(profile);
@@ -17,17 +19,16 @@ async function kill(profile) {
   await until(() => editorPids(profile).length === 0);
 }
 
-// Counts the page's full session saves as the bridge carries them.
-const WATCH_SAVES = `
-  window.__saves = { sent: 0, answered: 0, open: new Set() };
-  document.addEventListener("nebri:call", (event) => {
-    const found = /^\\{"id":(\\d+),"command":"save_open_file_session"/.exec(String(event.detail).slice(0, 80));
-    if (found) { window.__saves.sent += 1; window.__saves.open.add(Number(found[1])); }
-  }, true);
-  document.addEventListener("nebri:reply", (event) => {
-    const found = /^\\{"id":(\\d+)/.exec(String(event.detail));
-    if (found && window.__saves.open.delete(Number(found[1]))) window.__saves.answered += 1;
-  }, true);`;
+/** Starts the editor again on the store the kill left, expects `text`, and removes the profile. */
+async function restartShowing(profile, text) {
+  const editor = await startEditor(profile);
+  try {
+    await waitForEditorText(editor.driver, text);
+  } finally {
+    await editor.stop();
+    profile.remove();
+  }
+}
 
 const saves = (driver) => driver.executeScript("return { sent: window.__saves.sent, answered: window.__saves.answered }");
 
@@ -94,11 +95,50 @@ test("a save overtaken by typing still leaves the newest text after a kill, and 
     await editor.stop();
   }
 
-  editor = await startEditor(profile);
+  await restartShowing(profile, typedText);
+});
+
+// Types "!" at the caret as the first part of a long text goes to the
+// store, each time the page starts sending one; counts those starts.
+const TYPE_ON_FIRST_PART = `
+  window.__parts = { started: 0 };
+  document.addEventListener("nebri:call", (event) => {
+    const head = String(event.detail).slice(0, 200);
+    if (!/"command":"stage_session_text_part","args":\\{"key":"[^"]*","index":0,/.test(head)) return;
+    window.__parts.started += 1;
+    if (window.__parts.started === 1) document.execCommand("insertText", false, "!");
+  }, true);`;
+
+test("a key typed while a replace all goes to the store in parts comes back after a kill", async () => {
+  const profile = makeProfile();
+  const file = join(profile.home, "large.txt");
+  const original = largeText();
+  writeFileSync(file, original);
+
+  const editor = await startEditor(profile, { args: [file] });
+  const replaced = original.split("fox").join("cat");
+  const typedText = `!${replaced}`;
   try {
+    await waitForEditorText(editor.driver, original);
+    await editor.driver.executeScript(`document.getElementById("editor").focus()`);
+    await chord(editor.driver, [Key.CONTROL], Key.HOME);
+    await editor.driver.executeScript(TYPE_ON_FIRST_PART);
+    await chord(editor.driver, [Key.CONTROL], "h");
+    await waitFor(editor.driver, `return !document.getElementById("replace-panel").hidden`);
+    await editor.driver.executeScript(
+      `document.getElementById("replace-find").value = "fox";
+       document.getElementById("replace-with").value = "cat";
+       document.getElementById("replace-all").click();
+       document.getElementById("editor").focus();`,
+    );
+    // The store holds the key typed at the start while the replacement was
+    // being sent: the save that was sending it gave way to the one after.
     await waitForEditorText(editor.driver, typedText);
+    assert.ok((await editor.driver.executeScript("return window.__parts.started")) >= 2, "a second save sent the text again");
+    await kill(profile);
   } finally {
     await editor.stop();
-    profile.remove();
   }
+
+  await restartShowing(profile, typedText);
 });

@@ -291,3 +291,99 @@ TEST_F(SessionChanges, OffsetsCountUtf16UnitsOfTheStoredText) {
 
 }  // namespace
 }  // namespace nebri::documents
+
+namespace nebri::documents {
+namespace {
+
+struct StagedCase {
+  const char* name;
+  std::vector<std::pair<std::uint64_t, std::string>> parts;  // index, text
+  std::string range;                                         // the save's textRange
+  std::optional<std::string> restored;                       // absent: the save is refused
+};
+
+TEST_F(SessionChanges, ALongReplacingTextComesAheadInParts) {
+  const StagedCase cases[] = {
+      {"parts joined in order", {{0, "one "}, {1, "two "}, {2, "three"}},
+       R"({"start":6,"end":11,"text":"","staged":"k"})", "hello one two three"},
+      {"a part that does not follow is refused", {{0, "one "}, {2, "three"}}, "", std::nullopt},
+      {"part 0 starts the text anew", {{0, "lost"}, {0, "kept"}},
+       R"({"start":0,"end":11,"text":"","staged":"k"})", "kept"},
+      {"a character cut between two parts joins whole", {{0, "\xC3"}, {1, "\xA9"}},
+       R"({"start":0,"end":0,"text":"","staged":"k"})", "\xC3\xA9hello world"},
+      {"parts that join to no text are refused", {{0, "\xF0\x9F"}, {1, "x"}},
+       R"({"start":0,"end":0,"text":"","staged":"k"})", std::nullopt},
+      {"an unknown key is refused", {{0, "one"}}, R"({"start":0,"end":0,"text":"","staged":"other"})",
+       std::nullopt},
+      {"a range with a text and a key is refused", {{0, "one"}},
+       R"({"start":0,"end":0,"text":"x","staged":"k"})", std::nullopt},
+  };
+  int round = 0;
+  for (const auto& c : cases) {
+    const std::string id = "t" + std::to_string(round++);
+    ASSERT_TRUE(send("[" + whole(id, "hello world", "hello world", "r1") + "]", "[\"" + id + "\"]").ok()) << c.name;
+    bool staged = true;
+    for (const auto& [index, text] : c.parts) staged = stage_text_part("k", index, text).ok() && staged;
+    if (c.range.empty()) {
+      EXPECT_FALSE(staged) << c.name;
+      continue;
+    }
+    const std::string before = store_bytes();
+    Status saved = send("[" + change(id, "r2", "r1", 11, 11, R"(,"textRange":)" + c.range) + "]", "[\"" + id + "\"]");
+    EXPECT_EQ(saved.ok(), c.restored.has_value()) << c.name << ": " << (saved.ok() ? "" : saved.error());
+    if (c.restored) {
+      EXPECT_EQ(restored()[id].first, *c.restored) << c.name;
+      // The parts are taken once: the same key names nothing afterwards.
+      EXPECT_FALSE(send("[" + change(id, "r3", "r2", static_cast<int>(utf16_length(*c.restored)), 11,
+                                     R"(,"textRange":{"start":0,"end":0,"text":"","staged":"k"})") +
+                        "]",
+                        "[\"" + id + "\"]")
+                       .ok())
+          << c.name;
+    } else {
+      EXPECT_EQ(store_bytes(), before) << c.name;
+    }
+  }
+}
+
+TEST_F(SessionChanges, ATabSentWholeMayHaveItsTextsStaged) {
+  auto staged_whole = [](const std::string& id, const std::string& keys) {
+    return R"({"id":")" + id + R"(","title":"Untitled","revision":"r1")" + keys + "}";
+  };
+  ASSERT_TRUE(stage_text_part("t", 0, "the text, ").ok());
+  ASSERT_TRUE(stage_text_part("t", 1, "in two parts").ok());
+  ASSERT_TRUE(stage_text_part("s", 0, "saved").ok());
+  ASSERT_TRUE(stage_text_part("c", 0, "clean").ok());
+  ASSERT_TRUE(send("[" + staged_whole("a", R"(,"textStaged":"t","savedTextStaged":"s")") + "," +
+                   staged_whole("b", R"(,"textStaged":"c","savedTextStaged":"c")") + "]",
+                   R"(["a","b"])")
+                  .ok());
+  EXPECT_EQ(restored()["a"], std::make_pair(std::string("the text, in two parts"), std::string("saved")));
+  EXPECT_EQ(restored()["b"], std::make_pair(std::string("clean"), std::string("clean")));
+  // Ranges go on from the staged texts like from any other.
+  ASSERT_TRUE(send("[" + change("a", "r2", "r1", 22, 5, R"(,"textRange":{"start":22,"end":22,"text":"!"})") + "]",
+                   R"(["a","b"])")
+                  .ok());
+  EXPECT_EQ(restored()["a"].first, "the text, in two parts!");
+
+  const std::string before = store_bytes();
+  ASSERT_TRUE(stage_text_part("t", 0, "x").ok());
+  for (const std::string& keys : {std::string(R"(,"textStaged":"gone")"), std::string(R"(,"text":"x","textStaged":"t")"),
+                                  std::string(R"(,"base":{"revision":"r2","textLength":23,"savedTextLength":5},"textStaged":"t")")}) {
+    EXPECT_FALSE(send("[" + staged_whole("a", keys) + "]", R"(["a","b"])").ok()) << keys;
+  }
+  EXPECT_EQ(store_bytes(), before);
+}
+
+TEST_F(SessionChanges, AFullSaveDropsTheStagedTextsItDidNotTake) {
+  ASSERT_TRUE(send("[" + whole("t", "hello", "hello", "r1") + "]", R"(["t"])").ok());
+  ASSERT_TRUE(stage_text_part("left", 0, "left behind").ok());
+  ASSERT_TRUE(send("[]", R"(["t"])").ok());
+  EXPECT_FALSE(stage_text_part("left", 1, "more").ok());
+  EXPECT_FALSE(send("[" + change("t", "r2", "r1", 5, 5, R"(,"textRange":{"start":0,"end":0,"text":"","staged":"left"})") + "]",
+                    R"(["t"])")
+                   .ok());
+}
+
+}  // namespace
+}  // namespace nebri::documents

@@ -47,7 +47,7 @@ TEST(Registry, KnowsExactlyTheProgramsCommands) {
       "initial_file_paths", "reveal_in_explorer", "path_kind", "read_file_text", "write_file_text",
       "file_byte_length", "file_fingerprint", "create_file", "create_folder", "rename_path", "delete_path",
       "choose_save_path", "saved_app_state", "save_workspace_state", "save_window_geometry",
-      "save_open_file_session", "save_open_file_session_view_state", "directory_children",
+      "save_open_file_session", "stage_session_text_part", "save_open_file_session_view_state", "directory_children",
       "directory_children_start", "directory_children_part", "search_directory_entries", "cancel_directory_search", "read_shared_editor_settings",
       "write_shared_editor_settings", "installed_font_families", "distribution_status", "launch_web_edition",
       "open_installed_apps_settings", "lsp_tool_status", "lsp_pack_status", "install_lsp_pack",
@@ -55,7 +55,7 @@ TEST(Registry, KnowsExactlyTheProgramsCommands) {
       "check_app_update", "open_app_update_page", "open_latest_version_page", "check_contact_access",
       "send_contact_message"};
   const auto names = command_names(program::program_commands());
-  EXPECT_EQ(names.size(), 40u);
+  EXPECT_EQ(names.size(), 41u);
   EXPECT_EQ(std::set<std::string_view>(names.begin(), names.end()), expected);
 }
 

@@ -8,8 +8,9 @@ import { makeUntitledTab, type EditorTab } from "../editor/tab-record";
 import { closeTab } from "./close";
 import { toSavedTabState, toSavedTabViewState } from "./saved-tabs";
 import type { TextRange } from "./text-range";
-import { flushSessionSave, runSessionSave, scheduleSessionSave, SESSION_RETRY_LIMIT_MS } from "./session-save";
+import { flushSessionSave, runSessionSave, scheduleSessionSave, SESSION_RETRY_LIMIT_MS, STAGED_PART_UNITS } from "./session-save";
 import { documentsState } from "./state";
+import { toWellFormedText } from "./text-format";
 import { reorderTab } from "./tab-drag";
 import { answer, callsOf, native, resetDocumentsTest } from "../test-support/test-native";
 import { connectPanelsToDocuments } from "../app/wiring/panel-hooks";
@@ -36,6 +37,8 @@ type SentTab = Partial<EditorTab> & {
   base?: { revision: string | null; textLength: number; savedTextLength: number };
   textRange?: TextRange;
   savedTextRange?: TextRange;
+  textStaged?: string;
+  savedTextStaged?: string;
 };
 
 /**
@@ -45,13 +48,47 @@ type SentTab = Partial<EditorTab> & {
  */
 function fakeStore(...tabs: EditorTab[]) {
   const texts = new Map(tabs.map((tab) => [tab.id, { revision: "", text: tab.text, savedText: tab.savedText }]));
+  // Parts sent ahead of a save, by key: part 0 starts anew, each other must follow.
+  const staged = new Map<string, string[]>();
+  answer("stage_session_text_part", ({ key, index, text }: { key: string; index: number; text: string }) => {
+    const parts = index === 0 ? [] : staged.get(key);
+    if (!parts || parts.length !== index) throw `Part ${index} of staged text ${key} does not follow the parts before it.`;
+    staged.set(key, [...parts, text]);
+    return null;
+  });
+  const stagedText = (key: string) => {
+    const parts = staged.get(key);
+    if (!parts) throw `The session holds no staged text ${key}.`;
+    return parts.join("");
+  };
+  const rangeText = (range: TextRange) => {
+    if (range.staged === undefined) return range.text;
+    if (range.text !== "") throw "A range has both a text and staged parts.";
+    return stagedText(range.staged);
+  };
   const applyRange = (text: string, range?: TextRange) =>
-    range ? text.slice(0, range.start) + range.text + text.slice(range.end) : text;
+    range ? text.slice(0, range.start) + rangeText(range) + text.slice(range.end) : text;
   answer("save_open_file_session", (args: Record<string, unknown>) => {
     const next = new Map(texts);
+    try {
+      takeTabs(args, next);
+    } finally {
+      // A save takes the staged texts it names; the rest are stale.
+      staged.clear();
+    }
+    texts.clear();
+    for (const id of args.tabOrder as string[]) {
+      const kept = next.get(id);
+      if (kept) texts.set(id, kept);
+    }
+    return null;
+  });
+  const takeTabs = (args: Record<string, unknown>, next: typeof texts) => {
     for (const sent of args.tabs as SentTab[]) {
       if (!sent.base) {
-        next.set(sent.id, { revision: sent.revision ?? "-", text: sent.text ?? "", savedText: sent.savedText ?? "" });
+        const text = sent.textStaged === undefined ? (sent.text ?? "") : stagedText(sent.textStaged);
+        const savedText = sent.savedTextStaged === undefined ? (sent.savedText ?? "") : stagedText(sent.savedTextStaged);
+        next.set(sent.id, { revision: sent.revision ?? "-", text, savedText });
         continue;
       }
       const kept = texts.get(sent.id);
@@ -64,13 +101,7 @@ function fakeStore(...tabs: EditorTab[]) {
         savedText: applyRange(kept.savedText, sent.savedTextRange),
       });
     }
-    texts.clear();
-    for (const id of args.tabOrder as string[]) {
-      const kept = next.get(id);
-      if (kept) texts.set(id, kept);
-    }
-    return null;
-  });
+  };
   answer("save_open_file_session_view_state", (args: Record<string, unknown>) => {
     for (const { id } of args.tabs as Array<{ id: string }>) if (!texts.has(id)) throw `The session holds no tab ${id}.`;
     return null;
@@ -434,6 +465,105 @@ describe("the texts of a full save", () => {
     expect(sentB).toMatchObject({ id: "b", text: "new tab", savedText: "new tab" });
     expect(sentB).not.toHaveProperty("base");
     expect([...store.keys()]).toEqual(["a", "b"]);
+  });
+});
+
+describe("a long replacing text", () => {
+  const stagedParts = () => callsOf("stage_session_text_part") as Array<{ key: string; index: number; text: string }>;
+  // Three and a bit parts long, with a pair of surrogates across each place
+  // where a plain cut would fall.
+  const emoji = "\u{1F600}";
+  const replaced = Array.from({ length: 4 }, () => "r".repeat(STAGED_PART_UNITS - 1) + emoji).join("") + "end";
+
+  it("goes ahead in parts, none longer than the part size or cutting a pair, and the store joins them", async () => {
+    const a = fileTab("a", "keep the start, old middle, keep the end");
+    openSession(a);
+    const store = fakeStore(a);
+    a.text = `keep the start, ${replaced}, keep the end`;
+    await runSessionSave();
+    const parts = stagedParts();
+    expect(parts.map((part) => part.index)).toEqual([0, 1, 2, 3, 4]);
+    expect(new Set(parts.map((part) => part.key)).size).toBe(1);
+    for (const part of parts) {
+      expect(part.text.length).toBeLessThanOrEqual(STAGED_PART_UNITS);
+      expect(toWellFormedText(part.text)).toBe(part.text);
+    }
+    expect(parts.map((part) => part.text).join("")).toBe(replaced);
+    const [sent] = fullSaves()[0].tabs as SentTab[];
+    expect(sent.textRange).toEqual({ start: 16, end: 26, text: "", staged: parts[0].key });
+    expect(store.get("a")?.text).toBe(a.text);
+    // A short change after it goes in the save itself again.
+    a.text += "!";
+    await runSessionSave();
+    expect(stagedParts()).toHaveLength(5);
+    expect((fullSaves()[1].tabs as SentTab[])[0].textRange).toEqual({ start: a.text.length - 1, end: a.text.length - 1, text: "!" });
+    expect(store.get("a")?.text).toBe(a.text);
+  });
+
+  it("gives way to an edit made while its parts go, once; the next save takes the newest text", async () => {
+    const a = fileTab("a", "old");
+    openSession(a);
+    const store = fakeStore(a);
+    const stage = native.handlers.get("stage_session_text_part")!;
+    let edits = 0;
+    // Two edits, each while the second part of a save goes out.
+    answer("stage_session_text_part", (args: { index: number }) => {
+      if (args.index === 1 && edits < 2) {
+        edits += 1;
+        a.text += "typed";
+        scheduleSessionSave();
+      }
+      return stage(args);
+    });
+    a.text = replaced;
+    await runSessionSave();
+    expect(fullSaves()).toHaveLength(0);
+    expect(store.get("a")?.text).toBe("old");
+    // The save the edit asked for: overtaken too, it goes through all the same.
+    await vi.advanceTimersByTimeAsync(250);
+    expect(fullSaves()).toHaveLength(1);
+    expect(store.get("a")?.text).toBe(`${replaced}typed`);
+    // And the edit that overtook it follows in a save of its own.
+    await vi.advanceTimersByTimeAsync(250);
+    expect(fullSaves()).toHaveLength(2);
+    expect(store.get("a")?.text).toBe(`${replaced}typedtyped`);
+    expect(a.text).toBe(`${replaced}typedtyped`);
+    expect(documentsState.sessionSaveTimer).toBeNull();
+  });
+
+  it("goes whole, its texts in parts too, when the store refuses a part of the range", async () => {
+    const a = fileTab("a", "old");
+    openSession(a);
+    const store = fakeStore(a);
+    const stage = native.handlers.get("stage_session_text_part")!;
+    answer("stage_session_text_part", (args: { key: string; index: number }) => {
+      if (args.key.endsWith("-textRange") && args.index === 1) throw "Part 1 of staged text k does not follow the parts before it.";
+      return stage(args);
+    });
+    a.text = replaced;
+    await runSessionSave();
+    const [sent] = fullSaves().at(-1)?.tabs as SentTab[];
+    expect(sent).not.toHaveProperty("text");
+    expect(sent).not.toHaveProperty("base");
+    expect(sent.textStaged).toBe(`${sent.revision}-text`);
+    // The saved text is short ("old"): it goes in the record.
+    expect(sent.savedText).toBe("old");
+    expect(store.get("a")).toMatchObject({ text: replaced, savedText: "old" });
+  });
+
+  it("of a tab the store never had goes in parts, its one text once when both are the same", async () => {
+    const a = fileTab("a");
+    openSession(a);
+    const store = fakeStore(a);
+    const b = fileTab("b", replaced);
+    editorState.openTabs = [a, b];
+    await runSessionSave();
+    const [sent] = fullSaves()[0].tabs as SentTab[];
+    expect(sent).toMatchObject({ id: "b", textStaged: `${sent.revision}-text`, savedTextStaged: `${sent.revision}-text` });
+    expect(sent).not.toHaveProperty("text");
+    expect(sent).not.toHaveProperty("savedText");
+    expect(stagedParts()).toHaveLength(5);
+    expect(store.get("b")).toMatchObject({ text: replaced, savedText: replaced });
   });
 });
 

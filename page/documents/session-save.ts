@@ -17,6 +17,7 @@ import {
 } from "./saved-tabs";
 import { documentsState, sessionTabs } from "./state";
 import { toWellFormedText } from "./text-format";
+import { textParts } from "./text-range";
 
 const SESSION_SAVE_DELAY_MS = 250;
 /** The longest wait before a failed save is tried again. */
@@ -130,6 +131,54 @@ function nextRevision(): string {
   return `${revisionPrefix}-${revisionCount}`;
 }
 
+/**
+ * Replacing texts longer than this go ahead in parts of this many units, one
+ * call each: a call's JSON text is made on the page's thread and taken in on
+ * the window's, and megabytes in one call held both for hundreds of
+ * milliseconds (a replace all over a whole long text).
+ */
+export const STAGED_PART_UNITS = 1 << 18;
+
+/** A save that gave way to a newer edit before the store took anything of it. */
+class GaveWay {}
+
+/** Sends `text` ahead in parts under `key`. */
+async function stageText(key: string, text: string, overtaken: () => boolean): Promise<void> {
+  const parts = textParts(text, STAGED_PART_UNITS);
+  for (let index = 0; index < parts.length; index += 1) {
+    // The next save starts from the same stored texts: what this one would
+    // still send is better spent on the newer text.
+    if (overtaken()) throw new GaveWay();
+    await invoke("stage_session_text_part", { key, index, text: parts[index] });
+  }
+}
+
+/** Sends the long texts of a tab ahead in parts and names them in its ranges or record. */
+async function stageLongTexts(tab: SavedTabChange | SavedTabRecord, overtaken: () => boolean): Promise<void> {
+  if ("base" in tab) {
+    for (const which of ["textRange", "savedTextRange"] as const) {
+      const range = tab[which];
+      if (!range || range.text.length <= STAGED_PART_UNITS) continue;
+      const key = `${tab.revision}-${which}`;
+      await stageText(key, range.text, overtaken);
+      tab[which] = { start: range.start, end: range.end, text: "", staged: key };
+    }
+    return;
+  }
+  const { text, savedText } = tab;
+  if (text !== undefined && text.length > STAGED_PART_UNITS) {
+    tab.textStaged = `${tab.revision}-text`;
+    await stageText(tab.textStaged, text, overtaken);
+    delete tab.text;
+  }
+  if (savedText !== undefined && savedText.length > STAGED_PART_UNITS) {
+    // A tab without unsaved changes sends its one text once.
+    if (savedText === text) tab.savedTextStaged = tab.textStaged;
+    else await stageText((tab.savedTextStaged = `${tab.revision}-savedText`), savedText, overtaken);
+    delete tab.savedText;
+  }
+}
+
 type FullSave = { paths: string[]; activePath: string | null; tabOrder: string[]; activeTabId: string | null };
 
 function wholeTab(state: SavedTabState, revision: string): SavedTabRecord {
@@ -146,6 +195,7 @@ async function sendChangedTabs(
   save: FullSave,
   changed: readonly SavedTabState[],
   baseline: readonly SavedTabState[],
+  overtaken: () => boolean,
 ): Promise<Map<string, string>> {
   const storedById = new Map(baseline.map((stored) => [stored.id, stored]));
   const known = documentsState.sessionRevisions;
@@ -159,10 +209,13 @@ async function sendChangedTabs(
     return toSavedTabChange(state, stored, revisionOf(state), known.get(state.id) ?? null);
   });
   try {
+    for (const tab of tabs) await stageLongTexts(tab, overtaken);
     await invoke("save_open_file_session", { ...save, tabs });
   } catch (error) {
-    if (!sentRanges) throw error;
-    await invoke("save_open_file_session", { ...save, tabs: changed.map((state) => wholeTab(state, revisionOf(state))) });
+    if (error instanceof GaveWay || !sentRanges) throw error;
+    const whole = changed.map((state) => wholeTab(state, revisionOf(state)));
+    for (const tab of whole) await stageLongTexts(tab, overtaken);
+    await invoke("save_open_file_session", { ...save, tabs: whole });
   }
   return revisions;
 }
@@ -189,6 +242,11 @@ async function saveSession(): Promise<boolean> {
   const activeTabId = active?.id ?? null;
   captureTabViewState();
   const area = part("editor-area");
+  // A save gives way to an edit made while it sends a long text, but never
+  // two in a row: typing that goes on still reaches the store.
+  const mayGiveWay = !documentsState.sessionSaveGaveWay;
+  documentsState.sessionSaveGaveWay = false;
+  const overtaken = () => mayGiveWay && documentsState.sessionSaveTimer !== null;
 
   if (isViewStateOnlyChange(tabs, documentsState.sessionBaseline, documentsState.sessionNeedsFullSave)) {
     area.dataset.sessionSaveMode = "view";
@@ -218,9 +276,11 @@ async function saveSession(): Promise<boolean> {
   area.dataset.sessionSaveMode = "full";
   // A full save asked for while this one runs (a tab closed, renamed) is
   // still owed afterwards.
+  const neededFullSave = documentsState.sessionNeedsFullSave;
   documentsState.sessionNeedsFullSave = false;
   try {
-    const sent = await sendChangedTabs({ paths: distinctPaths(tabs), activePath, tabOrder, activeTabId }, changed, baseline);
+    const save = { paths: distinctPaths(tabs), activePath, tabOrder, activeTabId };
+    const sent = await sendChangedTabs(save, changed, baseline, overtaken);
     const views = moved ? await saveUnsentViewStates(states, changed, baseline, activePath, activeTabId) : { stored: states, saved: true };
     // What the store holds now, in the order it holds it, even when the tabs
     // moved or changed meanwhile: the next save compares with this.
@@ -228,6 +288,13 @@ async function saveSession(): Promise<boolean> {
     documentsState.sessionRevisions = storedRevisions(sent, tabOrder);
     return views.saved;
   } catch (error) {
+    if (error instanceof GaveWay) {
+      // The store holds what it held: the baseline stays, and the save that
+      // the edit asked for follows.
+      documentsState.sessionSaveGaveWay = true;
+      if (neededFullSave) documentsState.sessionNeedsFullSave = true;
+      return true;
+    }
     console.warn("Failed to save open file session.", error);
     // What the store holds is unknown now: the next save sends every tab.
     documentsState.sessionBaseline = null;

@@ -62,6 +62,8 @@ export const documentsState = {
   sessionNeedsFullSave: false,
   /** Saves failed in a row since the last that did not: the wait before the next try grows with them. */
   sessionSaveFailures: 0,
+  /** The last save gave way to a newer edit: the next one goes through whatever comes. */
+  sessionSaveGaveWay: false,
 };
 
 /** The tabs of the session: the window's tabs without the built-in guide. */

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { toWellFormedText } from "./text-format";
-import { findReplacedRange, type TextRange } from "./text-range";
+import { findReplacedRange, textParts, type TextRange } from "./text-range";
 
 function apply(text: string, range: TextRange): string {
   return text.slice(0, range.start) + range.text + text.slice(range.end);
@@ -66,5 +66,21 @@ describe("findReplacedRange in long texts", () => {
   it("finds a replaced stretch far from both ends", () => {
     const after = `${base.slice(0, 7000)}${"changed ".repeat(40)}${base.slice(9000)}`;
     expect(findReplacedRange(base, after)).toMatchObject({ start: 7000, end: 9000 });
+  });
+});
+
+describe("textParts", () => {
+  it.each([
+    ["empty", "", 4, []],
+    ["shorter than a part", "abc", 4, ["abc"]],
+    ["exactly parts long", "abcdefgh", 4, ["abcd", "efgh"]],
+    ["a last short part", "abcdefghi", 4, ["abcd", "efgh", "i"]],
+    ["a pair across a cut goes to the next part", "abc\u{1F600}def", 4, ["abc", "\u{1F600}de", "f"]],
+    ["a pair just before a cut stays", "ab\u{1F600}cd", 4, ["ab\u{1F600}", "cd"]],
+    ["pairs only", "\u{1F600}\u{1F601}\u{1F602}", 3, ["\u{1F600}", "\u{1F601}", "\u{1F602}"]],
+    ["a lone high half is cut like any unit", "abc\uD83Dx", 4, ["abc\uD83D", "x"]],
+  ])("%s", (_case, text, size, parts) => {
+    expect(textParts(text, size)).toEqual(parts);
+    expect(textParts(text, size).join("")).toBe(text);
   });
 });

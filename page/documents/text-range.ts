@@ -2,8 +2,12 @@
 // common start and end of the text before and after. Pure.
 import { toWellFormedText } from "./text-format";
 
-/** `start` and `end` are offsets in the text before, in UTF-16 code units. */
-export type TextRange = { start: number; end: number; text: string };
+/**
+ * `start` and `end` are offsets in the text before, in UTF-16 code units.
+ * `staged` names the parts a long replacing text was sent in ahead of the
+ * range, which then carries no text.
+ */
+export type TextRange = { start: number; end: number; text: string; staged?: string };
 
 function isHighSurrogate(code: number): boolean {
   return code >= 0xd800 && code <= 0xdbff;
@@ -69,4 +73,19 @@ export function findReplacedRange(before: string, after: string): TextRange | nu
     end: before.length - suffix,
     text: toWellFormedText(after.slice(prefix, after.length - suffix)),
   };
+}
+
+/**
+ * `text` cut into parts of at most `size` units (`size` at least 2), none
+ * ending between the halves of a surrogate pair.
+ */
+export function textParts(text: string, size: number): string[] {
+  const parts: string[] = [];
+  for (let start = 0; start < text.length; ) {
+    let end = Math.min(text.length, start + size);
+    if (end < text.length && isHighSurrogate(text.charCodeAt(end - 1)) && isLowSurrogate(text.charCodeAt(end))) end -= 1;
+    parts.push(text.slice(start, end));
+    start = end;
+  }
+  return parts;
 }

@@ -22,8 +22,18 @@ export type SavedTabChange = Omit<SavedTabState, "text" | "savedText"> & {
   savedTextRange?: TextRange;
 };
 
-/** A tab of a full save sent whole, with the name of its texts. */
-export type SavedTabRecord = SavedTabState & { revision: string };
+/**
+ * A tab of a full save sent whole, with the name of its texts. A long text
+ * goes ahead in parts instead: `textStaged` (`savedTextStaged`) names them,
+ * and the record leaves that text out.
+ */
+export type SavedTabRecord = Omit<SavedTabState, "text" | "savedText"> & {
+  revision: string;
+  text?: string;
+  savedText?: string;
+  textStaged?: string;
+  savedTextStaged?: string;
+};
 
 export type SavedTabViewState = Pick<SavedTabState, "id" | "scrollTop" | "scrollLeft" | "selectionStart" | "selectionEnd">;
 

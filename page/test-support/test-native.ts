@@ -145,6 +145,7 @@ export function resetDocumentsTest(): void {
     sessionRevisions: new Map(),
     sessionNeedsFullSave: false,
     sessionSaveFailures: 0,
+    sessionSaveGaveWay: false,
     compareSummary: null,
     compareSession: null,
     compareViewOpen: false,

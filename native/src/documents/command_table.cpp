@@ -96,6 +96,12 @@ void add_document_commands(CommandTable& table) {
                              context.app, std::move(paths), std::move(active_path), std::move(tabs),
                              std::move(tab_order), std::move(active_tab_id)));
   }));
+  table.push_back(on_worker("stage_session_text_part", [](Ctx, Args args, Label, Reply reply) {
+    NEBRI_ARG(key, args.string("key"));
+    NEBRI_ARG(index, args.u64("index"));
+    NEBRI_ARG(text, args.string("text"));
+    answer_status(reply, stage_text_part(key, index, std::move(text)));
+  }));
   table.push_back(on_worker("save_open_file_session_view_state", [](Ctx context, Args args, Label,
                                                                Reply reply) {
     NEBRI_ARG(tabs, args.required<std::vector<SavedTabViewState>>(

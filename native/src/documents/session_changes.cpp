@@ -1,11 +1,83 @@
 // Reading the tabs of a full save and putting each one's texts together.
 #include "documents/session_changes.h"
 
+#include <algorithm>
+#include <deque>
+#include <mutex>
+
 #include "documents/session_texts.h"
 #include "lib/record_reader.h"
+#include "lib/utf8.h"
 
 namespace nebri::documents {
 namespace {
+
+// Far more than the long texts of one save; the full save that follows the
+// parts drops whatever it did not take.
+constexpr std::size_t kStagedTextsKept = 64;
+
+struct StagedText {
+  std::string key;
+  std::uint64_t parts = 0;
+  std::string text;
+};
+
+struct StagedTexts {
+  std::mutex mutex;
+  std::deque<StagedText> texts;
+};
+
+StagedTexts& staged_texts() {
+  static StagedTexts staged;
+  return staged;
+}
+
+std::optional<std::string> take_staged_text(const std::string& key) {
+  StagedTexts& staged = staged_texts();
+  std::lock_guard lock(staged.mutex);
+  for (auto it = staged.texts.begin(); it != staged.texts.end(); ++it) {
+    if (it->key != key) continue;
+    std::string text = std::move(it->text);
+    staged.texts.erase(it);
+    return text;
+  }
+  return std::nullopt;
+}
+
+// The text that came ahead in parts under `key`, taken out of the table.
+Status take_staged_into(const std::string& id, const std::string& key, std::string& text) {
+  auto staged = take_staged_text(key);
+  if (!staged) return make_error("The session holds no staged text " + key + " for tab " + id + ".");
+  // Parts cut between the halves of a character would join to bytes that
+  // are not text.
+  if (!is_valid_utf8(*staged)) return make_error("The staged text " + key + " is not valid UTF-8.");
+  text = std::move(*staged);
+  return ok_status();
+}
+
+// A range whose text came ahead in parts gets it back.
+Status with_staged_text(const std::string& id, std::optional<TextRange>& range) {
+  if (!range || !range->staged) return ok_status();
+  if (!range->text.empty()) return make_error("A range of tab " + id + " has both a text and staged parts.");
+  Status taken = take_staged_into(id, *range->staged, range->text);
+  range->staged.reset();
+  return taken;
+}
+
+// A tab sent whole whose texts came ahead in parts gets them back.
+Status with_staged_texts(SentTab& sent) {
+  const std::string& id = sent.tab.id;
+  if (sent.change.textStaged) {
+    if (Status taken = take_staged_into(id, *sent.change.textStaged, sent.tab.text); !taken) return taken;
+  }
+  if (sent.change.savedTextStaged && sent.change.savedTextStaged == sent.change.textStaged) {
+    // A tab without unsaved changes sends its one text once.
+    sent.tab.savedText = sent.tab.text;
+  } else if (sent.change.savedTextStaged) {
+    if (Status taken = take_staged_into(id, *sent.change.savedTextStaged, sent.tab.savedText); !taken) return taken;
+  }
+  return ok_status();
+}
 
 Result<SentTab> sent_tab_from_json(const json::Json& value) {
   SentTab sent;
@@ -17,6 +89,12 @@ Result<SentTab> sent_tab_from_json(const json::Json& value) {
   if (!changed) return make_error(changed.error());
   if (sent.change.base && (value.contains("text") || value.contains("savedText"))) {
     return make_error("a tab sent with `base` carries no `text` or `savedText`");
+  }
+  if (sent.change.base && (sent.change.textStaged || sent.change.savedTextStaged)) {
+    return make_error("a tab sent with `base` has its texts changed by ranges, not staged whole");
+  }
+  if ((sent.change.textStaged && value.contains("text")) || (sent.change.savedTextStaged && value.contains("savedText"))) {
+    return make_error("a tab sends each text either in the record or staged");
   }
   return sent;
 }
@@ -49,8 +127,36 @@ Result<std::vector<SentTab>> sent_tab_list_from_json(const json::Json& value) {
   return tabs;
 }
 
+void drop_staged_texts() {
+  StagedTexts& staged = staged_texts();
+  std::lock_guard lock(staged.mutex);
+  staged.texts.clear();
+}
+
+Status stage_text_part(const std::string& key, std::uint64_t index, std::string text) {
+  StagedTexts& staged = staged_texts();
+  std::lock_guard lock(staged.mutex);
+  auto found = std::find_if(staged.texts.begin(), staged.texts.end(),
+                            [&](const StagedText& one) { return one.key == key; });
+  if (index == 0) {
+    if (found != staged.texts.end()) staged.texts.erase(found);
+    staged.texts.push_back(StagedText{key, 1, std::move(text)});
+    while (staged.texts.size() > kStagedTextsKept) staged.texts.pop_front();
+    return ok_status();
+  }
+  if (found == staged.texts.end() || found->parts != index) {
+    return make_error("Part " + std::to_string(index) + " of staged text " + key + " does not follow the parts before it.");
+  }
+  found->text += text;
+  found->parts += 1;
+  return ok_status();
+}
+
 Result<TabToSave> tab_with_texts(const std::filesystem::path& session_folder, SentTab sent) {
-  if (!sent.change.base) return tab_to_save(std::move(sent.tab));
+  if (!sent.change.base) {
+    if (Status staged = with_staged_texts(sent); !staged) return make_error(staged.error());
+    return tab_to_save(std::move(sent.tab));
+  }
   const SavedTabBase& base = *sent.change.base;
   const std::string& id = sent.tab.id;
   auto stored = stored_tab_text(session_folder, id);
@@ -59,6 +165,8 @@ Result<TabToSave> tab_with_texts(const std::filesystem::path& session_folder, Se
       stored->saved_units != base.savedTextLength) {
     return make_error("The session's text of tab " + id + " is not the one this change was made from.");
   }
+  if (Status staged = with_staged_text(id, sent.change.textRange); !staged) return make_error(staged.error());
+  if (Status staged = with_staged_text(id, sent.change.savedTextRange); !staged) return make_error(staged.error());
   auto text = changed_text(id, "text", stored->text, stored->text_units, sent.change.textRange);
   if (!text) return make_error(text.error());
   auto saved = changed_text(id, "saved text", stored->saved_text, stored->saved_units, sent.change.savedTextRange);

@@ -6,8 +6,13 @@
 //   base            {revision, textLength, savedTextLength}: the stored texts
 //                   the ranges were found against (a null revision: the
 //                   texts as restored at start), lengths in UTF-16 units;
-//   textRange       {start, end, text}: the part of `text` replaced since;
-//   savedTextRange  the same for `savedText`.
+//   textRange       {start, end, text, staged}: the part of `text` replaced
+//                   since; a long replacing text comes ahead in parts, and
+//                   `staged` names them (see stage_text_part);
+//   savedTextRange  the same for `savedText`;
+//   textStaged      without `base`: the key of parts sent ahead that are the
+//                   whole `text`, which the record then leaves out;
+//   savedTextStaged the same for `savedText`.
 // Without `base` the record's texts are taken whole.
 #pragma once
 
@@ -38,6 +43,8 @@ struct SavedTabChange {
   std::optional<SavedTabBase> base;
   std::optional<TextRange> textRange;
   std::optional<TextRange> savedTextRange;
+  std::optional<std::string> textStaged;
+  std::optional<std::string> savedTextStaged;
 
   bool operator==(const SavedTabChange&) const = default;
 };
@@ -58,7 +65,8 @@ struct RecordFields<documents::TextRange> {
   static constexpr std::tuple fields{
       required_field("start", &R::start),
       required_field("end", &R::end),
-      required_field("text", &R::text)
+      required_field("text", &R::text),
+      field("staged", &R::staged)
   };
 };
 
@@ -81,7 +89,9 @@ struct RecordFields<documents::SavedTabChange> {
       field("revision", &R::revision),
       field("base", &R::base),
       field("textRange", &R::textRange),
-      field("savedTextRange", &R::savedTextRange)
+      field("savedTextRange", &R::savedTextRange),
+      field("textStaged", &R::textStaged),
+      field("savedTextStaged", &R::savedTextStaged)
   };
 };
 
@@ -92,6 +102,16 @@ namespace nebri::documents {
 // The `tabs` argument of the full save. A tab with `base` and a text key is
 // an error: which of the two would count is not clear.
 Result<std::vector<SentTab>> sent_tab_list_from_json(const json::Json& value);
+
+// One part of a long replacing text, sent ahead of the save that names it by
+// `key` so that no single call carries the whole text (the page's thread
+// turns each call into JSON text, and the window's thread takes it in).
+// Part 0 starts the text anew; every other part must follow the one before.
+// The parts are for the next full save only (the page sends one save at a
+// time, and a save that gave way leaves its parts behind).
+Status stage_text_part(const std::string& key, std::uint64_t index, std::string text);
+// Called by each full save when it is done: parts it did not take are stale.
+void drop_staged_texts();
 
 // The tab with its texts: as sent, or the stored texts of `session_folder`
 // with the sent ranges applied. An error names the tab when the store holds

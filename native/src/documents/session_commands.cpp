@@ -30,6 +30,9 @@ SavedTabMetadata* find_entry(SavedSessionManifest& manifest, const std::string& 
 Status save_open_file_session(const AppHandle& app, std::vector<std::string> paths,
                               std::optional<std::string> active_path, std::vector<SentTab> sent,
                               std::vector<std::string> tab_order, std::optional<std::string> active_tab_id) {
+  struct DropStaged {
+    ~DropStaged() { drop_staged_texts(); }
+  } drop_staged;
   std::vector<std::string> files;
   for (auto& path : paths) {
     if (is_regular_file(path)) files.push_back(std::move(path));

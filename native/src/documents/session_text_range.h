@@ -16,6 +16,9 @@ struct TextRange {
   std::uint64_t start = 0;
   std::uint64_t end = 0;
   std::string text;
+  // The key of parts sent ahead by `stage_session_text_part` that together
+  // are the replacing text (`text` is then empty).
+  std::optional<std::string> staged;
 
   bool operator==(const TextRange&) const = default;
 };
