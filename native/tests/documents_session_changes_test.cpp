@@ -57,12 +57,14 @@ TEST(SessionTextRange, AppliesOrRefuses) {
 
 TEST(SessionTextRange, EveryOffsetFromEitherEndFindsItsCharacter) {
   // Characters of one, two, three and four bytes; each offset is found by
-  // the walk from the start (first half) or from the end (second half).
+  // the walk from the start (first half) or from the end (second half). The
+  // walks count whole blocks of a few hundred bytes: over 60 rounds of 14
+  // bytes each kind of character lies across a block's edge somewhere.
   const std::vector<std::string> characters = {"a", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "z"};
   std::string text;
   std::vector<std::pair<std::uint64_t, std::size_t>> boundaries{{0, 0}};  // units, bytes
   std::uint64_t units = 0;
-  for (int round = 0; round < 6; ++round) {
+  for (int round = 0; round < 60; ++round) {
     for (const auto& character : characters) {
       text += character;
       units += character.size() == 4 ? 2 : 1;

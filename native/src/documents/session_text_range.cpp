@@ -39,11 +39,23 @@ std::uint64_t utf16_length(std::string_view text) {
 
 std::optional<std::size_t> utf8_offset_of(std::string_view text, std::uint64_t units, std::uint64_t total_units) {
   if (units > total_units) return std::nullopt;
+  // Whole blocks are counted eight bytes at a time while they end before
+  // the place; the last stretch goes character by character. A block's count
+  // is that of the characters whose first byte lies in it, so a block may
+  // end inside a character it counted: its last bytes are stepped over.
+  constexpr std::size_t kBlock = 256;
   // Walked from the nearer end: an edit near the end of a long text costs
   // the bytes after it only.
   if (units <= total_units - units) {
     std::size_t at = 0;
     std::uint64_t counted = 0;
+    while (at + kBlock <= text.size()) {
+      std::uint64_t block = utf16_length(text.substr(at, kBlock));
+      if (counted + block > units) break;
+      counted += block;
+      at += kBlock;
+      while (at < text.size() && is_continuation(static_cast<unsigned char>(text[at]))) ++at;
+    }
     while (counted < units && at < text.size()) {
       counted += units_of_lead(static_cast<unsigned char>(text[at]));
       ++at;
@@ -55,6 +67,15 @@ std::optional<std::size_t> utf8_offset_of(std::string_view text, std::uint64_t u
   std::size_t at = text.size();
   std::uint64_t counted = 0;
   const std::uint64_t from_end = total_units - units;
+  while (at >= kBlock) {
+    std::uint64_t block = utf16_length(text.substr(at - kBlock, kBlock));
+    if (counted + block > from_end) break;
+    counted += block;
+    // A block that starts inside a character leaves it to the next one: the
+    // count so far starts at the next character's first byte.
+    at -= kBlock;
+    while (at < text.size() && is_continuation(static_cast<unsigned char>(text[at]))) ++at;
+  }
   while (counted < from_end && at > 0) {
     --at;
     while (at > 0 && is_continuation(static_cast<unsigned char>(text[at]))) --at;
