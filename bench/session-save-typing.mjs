@@ -5,14 +5,18 @@
 // starts 250 ms after the last change). Prints, per file, key to painted row measured from the
 // sender (WebDriver's key, through the main program's event loop, to the
 // frame after the edit; a save parsed on that loop holds the key back), and
-// the session saves' call sizes and times from the page's call to its reply.
+// the session saves' call sizes and times from the page's call to its reply,
+// and the main program's CPU over the run by thread: its event loop per key,
+// its command workers (where a session save runs) per full save.
 // Figures only: nothing here fails on speed.
 //
 //   xvfb-run -a dbus-run-session --config-file=e2e/dbus-session.conf -- node bench/session-save-typing.mjs [keys]
-import { mkdirSync, writeFileSync } from "node:fs";
+import { mkdirSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
+import { loadavg } from "node:os";
 import { join } from "node:path";
 import { Key } from "selenium-webdriver";
 import { makeProfile, startEditor, waitFor } from "../e2e/harness.mjs";
+import { editorPids } from "../e2e/processes.mjs";
 import { LARGE_LINE_COUNT, sourceLines } from "./source-text.mjs";
 
 const keys = Number(process.argv[2] ?? 30);
@@ -34,6 +38,29 @@ for (let bytes = 0, index = 0; bytes < 2.5 * 1024 * 1024; index += 1) {
   bytes += line.length + 1;
 }
 writeFileSync(join(work, "text.txt"), textLines.join("\n"));
+
+const ticksPerMs = 100 / 1000; // USER_HZ
+
+/** CPU of the editor's main process so far, in ms: its event loop, its command workers and the rest. */
+function threadCpu(pid) {
+  const cpu = { loop: 0, workers: 0, other: 0 };
+  for (const tid of readdirSync(`/proc/${pid}/task`)) {
+    let stat;
+    try {
+      stat = readFileSync(`/proc/${pid}/task/${tid}/stat`, "utf8");
+    } catch {
+      continue; // ended meanwhile
+    }
+    const name = stat.slice(stat.indexOf("(") + 1, stat.lastIndexOf(")"));
+    const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+    const ms = (Number(fields[11]) + Number(fields[12])) / ticksPerMs;
+    // GLib names its pool's threads after the pool.
+    if (Number(tid) === pid) cpu.loop += ms;
+    else if (name.startsWith("pool")) cpu.workers += ms;
+    else cpu.other += ms;
+  }
+  return cpu;
+}
 
 const { driver, stop } = await startEditor(profile, { args: [join(work, "large.js"), join(work, "text.txt")] });
 
@@ -70,6 +97,9 @@ async function measure(name, lines) {
   await driver.actions().sendKeys(Key.END).perform();
   await driver.sleep(1000);
   await driver.executeScript("window.__calls.clear(); window.__painted = [];");
+  const [pid] = editorPids(profile);
+  const cpuBefore = threadCpu(pid);
+  const load = loadavg()[0];
   const latencies = [];
   for (let index = 0; index < keys; index += 1) {
     const before = await driver.executeScript("return window.__painted.length");
@@ -81,6 +111,7 @@ async function measure(name, lines) {
     if (elapsed < pauseBefore(index + 1)) await driver.sleep(pauseBefore(index + 1) - elapsed);
   }
   await driver.sleep(1000);
+  const cpuAfter = threadCpu(pid);
   const saves = await driver.executeScript(
     "return [...window.__calls.values()].filter((call) => call.command.startsWith('save_open_file_session') && call.end !== null)",
   );
@@ -93,6 +124,11 @@ async function measure(name, lines) {
     const times = full.map((call) => call.end - call.start);
     console.log(`  full session saves: ${full.length}, call ${median(sizes)} bytes median (max ${Math.max(...sizes)}), call to reply median ${ms(median(times))}, p95 ${ms(p95(times))}`);
   }
+  const spent = (key) => cpuAfter[key] - cpuBefore[key];
+  console.log(
+    `  main program CPU (load average ${load.toFixed(1)} at the start): command workers ${ms(spent("workers") / Math.max(1, full.length))} per full save, ` +
+      `event loop ${ms(spent("loop") / keys)} per key, other threads ${ms(spent("other") / keys)} per key`,
+  );
 }
 
 try {

@@ -1,14 +1,16 @@
-// The native CPU of one session save while typing in a 2.5 MiB tab: the
-// page's call text parsed, the changed range applied, the content file
-// escaped, named, written and flushed, the manifest written. Each save
-// inserts or deletes one character at a spread of places, as the page sends
-// it (`base`, `textRange`, the saved text unchanged). Prints the thread CPU
-// and the wall time per save. Then a change as long as the text (a replace
-// all), sent as one call and as the page sends it, in parts of 256 Ki
-// characters ahead of the save: the CPU of the largest call and of all.
-// Figures only, nothing here fails on speed.
+// The native CPU of one session save while typing, in a 2.5 MiB text tab
+// and in a 19,990-line JavaScript tab: the page's call text parsed, the
+// changed range applied, the content file escaped, named, written and
+// flushed, the manifest written. Each save inserts or deletes one character
+// at a spread of places, as the page sends it (`base`, `textRange`, the
+// saved text unchanged). Prints the thread CPU and the wall time per save.
+// Then a change as long as the 2.5 MiB text (a replace all), sent as one call
+// and as the page sends it, in parts of 256 Ki characters ahead of the save:
+// the CPU of the largest call and of all. Figures only, nothing here fails
+// on speed.
 //
-//   build/bench/nebri-bench-session-save [saves] [folder for the store]
+//   build/bench/nebri-bench-session-save [saves] [folder for the stores]
+#include <stdlib.h>
 #include <time.h>
 
 #include <algorithm>
@@ -70,6 +72,84 @@ std::string save_text(const std::string& id, Json tab) {
   return nebri::json::dump_compact(Json{{"id", 1}, {"command", "save_open_file_session"}, {"args", std::move(args)}});
 }
 
+// A store of its own for one tab, saved whole once.
+struct TypedTab {
+  Session session;
+  std::string id = "00000000-0000-4000-8000-000000000001";
+  std::string text;
+  std::string saved;
+  int revision = 0;
+};
+
+bool save_whole(TypedTab& tab, const fs::path& root, const char* label) {
+  tab.session.context.app.config_home = root / ".config";
+  tab.session.context.app.home = root;
+  tab.saved = tab.text;
+  Json whole = tab_fields(tab.id);
+  whole["text"] = tab.text;
+  whole["savedText"] = tab.text;
+  whole["revision"] = "r0";
+  double started = thread_cpu_ms();
+  std::string error = tab.session.call(save_text(tab.id, whole));
+  if (!error.empty()) {
+    std::fprintf(stderr, "first save of the %s failed: %s\n", label, error.c_str());
+    return false;
+  }
+  std::printf("first save, whole %s (%.1f MiB): %.1f ms CPU\n", label, tab.text.size() / 1048576.0,
+              thread_cpu_ms() - started);
+  return true;
+}
+
+// Typing: one character added, then taken away again, at places spread
+// over the text (UTF-16 units equal bytes in these ASCII texts).
+bool type_into(TypedTab& tab, int saves, const char* label) {
+  std::vector<double> cpu;
+  std::vector<double> wall;
+  for (int i = 1; i <= saves; ++i) {
+    std::size_t at = (static_cast<std::size_t>(i) * 7919 * 131) % tab.saved.size();
+    bool insert = i % 2 == 1;
+    std::size_t before_length = tab.text.size();
+    Json range = insert ? Json{{"start", at}, {"end", at}, {"text", "x"}}
+                        : Json{{"start", at}, {"end", at + 1}, {"text", ""}};
+    if (insert) tab.text.insert(at, "x");
+    else tab.text.erase(at, 1);
+    Json change = tab_fields(tab.id);
+    change["revision"] = "r" + std::to_string(tab.revision + 1);
+    change["base"] = Json{{"revision", "r" + std::to_string(tab.revision)}, {"textLength", before_length},
+                          {"savedTextLength", tab.saved.size()}};
+    change["textRange"] = range;
+    std::string message = save_text(tab.id, change);
+    double cpu_start = thread_cpu_ms();
+    double wall_start = wall_ms();
+    std::string error = tab.session.call(message);
+    cpu.push_back(thread_cpu_ms() - cpu_start);
+    wall.push_back(wall_ms() - wall_start);
+    if (!error.empty()) {
+      std::fprintf(stderr, "save %d of the %s failed: %s\n", i, label, error.c_str());
+      return false;
+    }
+    tab.revision += 1;
+  }
+  std::printf("session save after one key, %s (%.1f MiB, text and saved text), %d saves:\n", label,
+              tab.saved.size() / 1048576.0, saves);
+  std::printf("  native CPU per save: median %.1f ms, p95 %.1f ms\n", percentile(cpu, 0.5), percentile(cpu, 0.95));
+  std::printf("  wall per save (flushes included): median %.1f ms, p95 %.1f ms\n", percentile(wall, 0.5),
+              percentile(wall, 0.95));
+  return true;
+}
+
+// The window benchmarks' JavaScript text (bench/source-text.mjs).
+std::string source_lines(int count) {
+  std::string text;
+  for (int index = 0; index < count; ++index) {
+    if (index > 0) text += '\n';
+    std::string n = std::to_string(index);
+    if (index % 25 == 0) text += "/* block " + n + ": a comment that spans one line */";
+    else text += "  const value" + n + " = compute(" + n + ", \"text " + n + "\", [1, 2, 3]); // row " + n;
+  }
+  return text + '\n';
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,66 +157,27 @@ int main(int argc, char** argv) {
   fs::path root = argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path() / "nebri-bench-session-save";
   fs::remove_all(root);
   fs::create_directories(root);
+  double load[3] = {0, 0, 0};
+  if (getloadavg(load, 3) == 3) std::printf("load average %.2f %.2f %.2f\n", load[0], load[1], load[2]);
 
-  Session session;
-  session.context.app.config_home = root / ".config";
-  session.context.app.home = root;
+  TypedTab code;
+  code.text = source_lines(19990);
+  if (!save_whole(code, root / "code", "19,990-line tab") || !type_into(code, saves, "19,990-line tab")) return 1;
 
-  std::string text;
-  for (int line = 0; text.size() < (5u << 19); ++line) {
-    text += std::to_string(line) + ": The quick brown fox jumps over the lazy dog, and the editor keeps it.\n";
+  TypedTab large;
+  for (int line = 0; large.text.size() < (5u << 19); ++line) {
+    large.text += std::to_string(line) + ": The quick brown fox jumps over the lazy dog, and the editor keeps it.\n";
   }
-  const std::string id = "00000000-0000-4000-8000-000000000001";
-  Json whole = tab_fields(id);
-  whole["text"] = text;
-  whole["savedText"] = text;
-  whole["revision"] = "r0";
-  double started = thread_cpu_ms();
-  std::string error = session.call(save_text(id, whole));
-  if (!error.empty()) {
-    std::fprintf(stderr, "first save failed: %s\n", error.c_str());
-    return 1;
-  }
-  std::printf("first save, whole %.1f MiB tab: %.1f ms CPU\n", text.size() / 1048576.0, thread_cpu_ms() - started);
-
-  // Typing: one character added, then taken away again, at places spread
-  // over the text (UTF-16 units equal bytes in this ASCII text).
-  std::string saved = text;
-  std::vector<double> cpu;
-  std::vector<double> wall;
-  for (int i = 1; i <= saves; ++i) {
-    std::size_t at = (static_cast<std::size_t>(i) * 7919 * 131) % saved.size();
-    bool insert = i % 2 == 1;
-    std::size_t before_length = text.size();
-    Json range = insert ? Json{{"start", at}, {"end", at}, {"text", "x"}}
-                        : Json{{"start", at}, {"end", at + 1}, {"text", ""}};
-    if (insert) text.insert(at, "x");
-    else text.erase(at, 1);
-    Json change = tab_fields(id);
-    change["revision"] = "r" + std::to_string(i);
-    change["base"] = Json{{"revision", "r" + std::to_string(i - 1)}, {"textLength", before_length},
-                          {"savedTextLength", saved.size()}};
-    change["textRange"] = range;
-    std::string message = save_text(id, change);
-    double cpu_start = thread_cpu_ms();
-    double wall_start = wall_ms();
-    error = session.call(message);
-    cpu.push_back(thread_cpu_ms() - cpu_start);
-    wall.push_back(wall_ms() - wall_start);
-    if (!error.empty()) {
-      std::fprintf(stderr, "save %d failed: %s\n", i, error.c_str());
-      return 1;
-    }
-  }
-  std::printf("session save after one key, %.1f MiB tab (text and saved text), %d saves:\n", saved.size() / 1048576.0,
-              saves);
-  std::printf("  native CPU per save: median %.1f ms, p95 %.1f ms\n", percentile(cpu, 0.5), percentile(cpu, 0.95));
-  std::printf("  wall per save (flushes included): median %.1f ms, p95 %.1f ms\n", percentile(wall, 0.5),
-              percentile(wall, 0.95));
+  if (!save_whole(large, root / "large", "2.5 MiB tab") || !type_into(large, saves, "2.5 MiB tab")) return 1;
+  Session& session = large.session;
+  const std::string& id = large.id;
+  std::string& text = large.text;
+  const std::string& saved = large.saved;
+  std::string error;
 
   // A replace all: every "fox" becomes "owl", one range from the first to
   // the last, in one call; then every "owl" becomes "cat", in parts.
-  int revision = saves;
+  int revision = large.revision;
   for (bool in_parts : {false, true}) {
     std::string replaced = text;
     const char* find = in_parts ? "owl" : "fox";
