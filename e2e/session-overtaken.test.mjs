@@ -10,7 +10,7 @@ import { Key } from "selenium-webdriver";
 import { makeProfile, startEditor, until, waitFor } from "./harness.mjs";
 import { editorPids } from "./processes.mjs";
 import { chord, waitForEditorText } from "./editor-input.mjs";
-import { WATCH_SAVES } from "./session-watch.mjs";
+import { waitForStoredText, WATCH_SAVES } from "./session-watch.mjs";
 
 async function kill(profile) {
   const [pid] = editorPids(profile);
@@ -122,6 +122,10 @@ test("a key typed while a replace all goes to the store in parts comes back afte
     await waitForEditorText(editor.driver, original);
     await editor.driver.executeScript(`document.getElementById("editor").focus()`);
     await chord(editor.driver, [Key.CONTROL], Key.HOME);
+    // The opened file has reached the store (the save sending it whole is
+    // over, and so is any it gave way to), so the first long text sent from
+    // here on is the replacement.
+    await waitForStoredText(profile, original);
     await editor.driver.executeScript(TYPE_ON_FIRST_PART);
     await chord(editor.driver, [Key.CONTROL], "h");
     await waitFor(editor.driver, `return !document.getElementById("replace-panel").hidden`);

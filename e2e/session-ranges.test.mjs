@@ -3,25 +3,12 @@
 // and after the store stopped holding the texts the page's ranges start from.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { Key } from "selenium-webdriver";
-import { buildDir, invokeInPage, makeProfile, profileEnv, startEditor, until, waitFor } from "./harness.mjs";
+import { invokeInPage, makeProfile, startEditor, waitFor } from "./harness.mjs";
 import { chord } from "./editor-input.mjs";
-
-const invokeBinary = join(buildDir, "native/nebri-invoke");
-
-/** The session's tabs as the next start gets them, read by a process of its own. */
-function storedTabs(profile) {
-  const reply = execFileSync(invokeBinary, ["saved_app_state"], { env: profileEnv(profile), encoding: "utf8", maxBuffer: 1 << 28 });
-  return JSON.parse(reply).sessionTabs;
-}
-
-async function waitForStoredText(profile, text) {
-  const last = await until(() => storedTabs(profile)[0]?.text, (stored) => stored === text);
-  assert.ok(last === text, `stored text ends ${JSON.stringify(last?.slice(-40))}, expected ${JSON.stringify(text.slice(-40))}`);
-}
+import { storedTabs, waitForStoredText } from "./session-watch.mjs";
 
 /** How the page's full session saves sent the tabs: "whole" or "ranges". */
 const WATCH_SAVES = `
@@ -90,7 +77,10 @@ test("typing in a long file is stored after every save, across a restart and a s
     await editor.driver.actions().sendKeys(Key.BACK_SPACE, "\u{1F601}").perform();
     text = `${text.slice(0, -1)}\u{1F601}`;
     await waitForStoredText(profile, text);
-    assert.deepEqual(await sentTabs(editor.driver), ["ranges"]);
+    // The two keys may come apart by more than a save's pause on a busy
+    // machine: each save sent ranges all the same.
+    const sent = await sentTabs(editor.driver);
+    assert.ok(sent.length >= 1 && sent.every((tabs) => tabs === "ranges"), `saves sent ${JSON.stringify(sent)}`);
   } finally {
     await editor.stop();
   }
