@@ -141,6 +141,38 @@ describe("scheduleSessionSave", () => {
     expect(store.get("a")?.text).toBe("abcxxxxxxxxxx");
   });
 
+  it("after a save under way, saves once more with the newest text, however many pauses came meanwhile", async () => {
+    const a = fileTab("a");
+    openSession(a);
+    const store = fakeStore(a);
+    const take = native.handlers.get("save_open_file_session")!;
+    let release = () => {};
+    answer("save_open_file_session", (args: Record<string, unknown>) => {
+      if (fullSaves().length > 1) return take(args);
+      // The first save is written slowly: typing with pauses goes on.
+      return new Promise((resolve) => (release = () => resolve(take(args))));
+    });
+    a.text += "1";
+    scheduleSessionSave();
+    await vi.advanceTimersByTimeAsync(250);
+    expect(fullSaves()).toHaveLength(1);
+    for (const key of "2345") {
+      a.text += key;
+      scheduleSessionSave();
+      await vi.advanceTimersByTimeAsync(300);
+    }
+    expect(fullSaves()).toHaveLength(1);
+    release();
+    await vi.advanceTimersByTimeAsync(0);
+    expect(fullSaves()).toHaveLength(2);
+    expect(store.get("a")?.text).toBe("abc12345");
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(fullSaves()).toHaveLength(2);
+    // Nor does each pause leave a save of its own behind to write the manifest again.
+    expect(viewSaves()).toHaveLength(0);
+    expect(documentsState.sessionSaveWaiting).toBe(false);
+  });
+
   it("sends only the view state after a caret move", async () => {
     const a = fileTab("a");
     openSession(a);

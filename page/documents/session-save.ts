@@ -54,11 +54,22 @@ async function saveOrRetry(): Promise<void> {
   scheduleSessionSave(Math.min(delay, SESSION_RETRY_LIMIT_MS));
 }
 
-/** Starts a save after the one in flight has settled, and waits for it. */
+/**
+ * Starts a save after the one in flight has settled, and waits for it. A
+ * save still waiting there reads the tabs only when it starts, so it takes
+ * this change too: while saves are slower than the pauses in typing, the
+ * pauses no longer queue one save each, every one writing the manifest.
+ */
 export function runSessionSave(): Promise<void> {
   if (!canSave()) return Promise.resolve();
   clearSessionSaveTimer();
-  const run = documentsState.sessionSaveChain.then(saveOrRetry, saveOrRetry);
+  if (documentsState.sessionSaveWaiting) return documentsState.sessionSaveChain;
+  documentsState.sessionSaveWaiting = true;
+  const start = () => {
+    documentsState.sessionSaveWaiting = false;
+    return saveOrRetry();
+  };
+  const run = documentsState.sessionSaveChain.then(start, start);
   documentsState.sessionSaveChain = run;
   return run;
 }

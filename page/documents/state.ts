@@ -55,6 +55,8 @@ export const documentsState = {
   sessionReady: false,
   sessionSaveTimer: null as ReturnType<typeof setTimeout> | null,
   sessionSaveChain: Promise.resolve() as Promise<void>,
+  /** A save waits in the chain and has not read the tabs yet. */
+  sessionSaveWaiting: false,
   /** What the session store is known to hold, in tab order; null = unknown. */
   sessionBaseline: null as SavedTabState[] | null,
   /** The page's names of the baseline's texts by tab id; a tab without one has them as restored. */

@@ -141,6 +141,7 @@ export function resetDocumentsTest(): void {
     sessionReady: false,
     sessionSaveTimer: null,
     sessionSaveChain: Promise.resolve(),
+    sessionSaveWaiting: false,
     sessionBaseline: null,
     sessionRevisions: new Map(),
     sessionNeedsFullSave: false,
