@@ -97,7 +97,10 @@ async function measure(name, lines) {
   await driver.actions().sendKeys(Key.END).perform();
   await driver.sleep(1000);
   await driver.executeScript("window.__calls.clear(); window.__painted = [];");
-  const [pid] = editorPids(profile);
+  // The program starts again in a process group of its own: the process
+  // with the window is the one with the most threads.
+  const threads = (candidate) => readdirSync(`/proc/${candidate}/task`).length;
+  const pid = editorPids(profile).sort((a, b) => threads(b) - threads(a))[0];
   const cpuBefore = threadCpu(pid);
   const load = loadavg()[0];
   const latencies = [];
