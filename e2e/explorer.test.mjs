@@ -50,6 +50,22 @@ function onRow(driver, name, action) {
 
 const clickRow = (driver, name) => onRow(driver, name, "row.click()");
 
+/**
+ * Opens the folders group of the search results once the answer shows
+ * `count` folders (until then the tree says "Loading..."). Found and clicked
+ * in one step: a listing still landing draws the results anew.
+ */
+function openFolderResults(driver, count) {
+  return waitFor(
+    driver,
+    `const header = document.querySelector('#folder-tree [data-search-group="folders"]');
+    if (!header || header.querySelector('.folder-search-group-count').textContent !== arguments[0]) return false;
+    header.click();
+    return true;`,
+    String(count),
+  );
+}
+
 async function menuAction(driver, name, action) {
   // The right button's menu event, as the web view delivers it to the row.
   await onRow(
@@ -173,7 +189,7 @@ test("a workspace browsed, changed, searched and restored", async () => {
     await waitFor(driver, "return [...document.querySelectorAll('.folder-search-result .folder-tree-name')].some((n) => n.textContent === 'needle.rs')");
     await search.clear();
     await search.sendKeys("deep", Key.ENTER);
-    await driver.findElement(By.css('[data-search-group="folders"]')).click();
+    await openFolderResults(driver, 1);
     await clickRow(driver, "deep");
     await waitFor(driver, "return document.activeElement.dataset && document.activeElement.dataset.path === arguments[0]", join(proj, "src/deep"));
     assert.equal(await search.getAttribute("value"), "");
