@@ -263,6 +263,16 @@ export async function switchToLabel(driver, label) {
 }
 
 /**
+ * Waits until the page's start has shown the window (its tabs, or none, in
+ * place): its listeners are set then. A test that sends "open-files" itself
+ * must wait for this first, since the event is dropped while the page does
+ * not listen yet (a second launch's is held for the window instead).
+ */
+export function waitForStart(driver) {
+  return waitFor(driver, "return performance.getEntriesByName('nebri-start-shown').length > 0");
+}
+
+/**
  * One editor for the tests of the surrounding describe block: started before
  * them with a home folder of its own, stopped and removed after them.
  */
@@ -272,6 +282,7 @@ export function sharedEditor() {
     state.profile = makeProfile();
     state.session = await startEditor(state.profile);
     await waitFor(state.session.driver, "return document.readyState === 'complete' && !!document.getElementById('new-file')");
+    await waitForStart(state.session.driver);
   });
   after(async () => {
     await state.session?.stop();

@@ -7,7 +7,7 @@ import { createHash } from "node:crypto";
 import { readFileSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { By, Key } from "selenium-webdriver";
-import { makeProfile, startEditor, until, waitFor } from "./harness.mjs";
+import { makeProfile, startEditor, until, waitFor, waitForStart } from "./harness.mjs";
 
 const MiB = 1024 * 1024;
 const sha256 = (bytes) => createHash("sha256").update(bytes).digest("hex");
@@ -34,6 +34,7 @@ test("a 50 MiB file opens lightweight, takes typing at its end and saves exactly
   writeFileSync(path, text);
   const { driver, stop } = await startEditor(profile);
   try {
+    await waitForStart(driver);
     await driver.executeScript(
       `document.dispatchEvent(new CustomEvent("nebri:call", { detail: JSON.stringify({
          id: 1, command: "shell:event|emit", args: { event: "open-files", payload: { paths: [arguments[0]] } } }) }));`,
