@@ -170,11 +170,21 @@ export async function invokeInPage(driver, command, args = {}) {
        const message = JSON.parse(event.detail);
        if (message.id !== id) return;
        document.removeEventListener("nebri:reply", onReply);
-       // A long string, or a long value as its JSON text, follows in the next text event.
+       // A long string, or a long value as its JSON text, follows in the next
+       // text event; a long value's long strings (null in that text) are
+       // fetched by the names the reply gives, and put in their places.
        if (message.text === true || message.json === true) {
-         document.addEventListener("nebri:reply-text", (text) => {
+         document.addEventListener("nebri:reply-text", async (text) => {
            try {
-             reply({ ok: message.json === true ? JSON.parse(text.detail) : text.detail });
+             if (message.json !== true) return reply({ ok: text.detail });
+             const names = message.strings ?? [];
+             const strings = await Promise.all(names.map((name) => fetch("/answer-text/" + name).then((response) => response.text())));
+             const value = JSON.parse(text.detail);
+             (message.places ?? []).forEach((place, index) => {
+               const holder = place.slice(0, -1).reduce((at, step) => at[step], value);
+               holder[place[place.length - 1]] = strings[index];
+             });
+             reply({ ok: value });
            } catch (error) {
              reply({ error: String(error) });
            }

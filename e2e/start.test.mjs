@@ -3,10 +3,11 @@
 // the window answers its shortcuts from the first moment it shows a tab.
 import { test } from "node:test";
 import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { By, Key } from "selenium-webdriver";
-import { invokeInPage, makeProfile, startEditor, until, waitFor } from "./harness.mjs";
+import { buildDir, invokeInPage, makeProfile, profileEnv, startEditor, until, waitFor } from "./harness.mjs";
 import { chord } from "./editor-input.mjs";
 
 /** The tab bar and what the editor shows of the active tab. */
@@ -91,6 +92,58 @@ test("the find panel opens by its shortcut as soon as the named file is shown", 
       (end) => end === "needle one needle two".length,
     );
     assert.equal(caret, "needle one needle two".length, "Enter in the find field goes to the match");
+  } finally {
+    await editor.stop();
+    profile.remove();
+  }
+});
+
+/** Runs one command against the profile's store through nebri-invoke, as the editor would (its arguments on standard input). */
+function invokeStore(profile, command, args = {}) {
+  const output = execFileSync(join(buildDir, "native/nebri-invoke"), [command, "-"], {
+    env: profileEnv(profile),
+    input: JSON.stringify(args),
+    encoding: "utf8",
+    maxBuffer: 64 * 1024 * 1024,
+  });
+  return JSON.parse(output);
+}
+
+test("a restored session whose unsaved tab is long comes back exact: its text, its caret, and the text a key then saves", async () => {
+  const profile = makeProfile();
+  // Long enough that its texts are handed to the page apart from the rest of
+  // the stored state; every kind of character JSON would have to escape.
+  const line = (n) => `${n}\tgr\u00fc\u00df "quoted" back\\slash \u65e5\u672c \u{1f600} </script> \u2028${"x".repeat(n % 37)}`;
+  const text = Array.from({ length: 1200 }, (_, n) => line(n)).join("\n");
+  const savedText = Array.from({ length: 1200 }, (_, n) => line(n + 1)).join("\n");
+  const caret = text.indexOf("\n", Math.floor(text.length / 2));
+  const tab = (id, tabText, saved, selection) => ({
+    id, title: "Untitled", text: tabText, savedText: saved, lineEnding: "\n", savedLineEnding: "\n",
+    encoding: "utf-8", savedEncoding: "utf-8", selectionStart: selection, selectionEnd: selection,
+  });
+  const tabs = [tab("long", text, savedText, caret), tab("short", "small text", "", 3)];
+  assert.equal(invokeStore(profile, "save_open_file_session", { paths: [], activePath: null, tabs, tabOrder: ["long", "short"], activeTabId: "long" }), null);
+
+  const editor = await startEditor(profile);
+  try {
+    const { driver } = editor;
+    const seen = await waitForView(driver, (view) => view.titles.length === 2 && view.text === text && !view.loading);
+    assert.equal(seen.active, "Untitled");
+    const selection = await until(
+      () => driver.executeScript(`const e = document.getElementById("editor"); return [e.selectionStart, e.selectionEnd];`),
+      (range) => range[0] === caret && range[1] === caret,
+    );
+    assert.deepEqual(selection, [caret, caret], "the caret comes back where it was");
+    await driver.actions().sendKeys("Z").perform();
+    const typed = `${text.slice(0, caret)}Z${text.slice(caret)}`;
+    const stored = await until(
+      () => invokeStore(profile, "saved_app_state").sessionTabs,
+      (stored) => stored?.find((entry) => entry.id === "long")?.text === typed,
+    );
+    const long = stored.find((entry) => entry.id === "long");
+    assert.ok(long.text === typed, "the store holds the restored text with the key typed at its caret");
+    assert.ok(long.savedText === savedText, "and the saved text as it was");
+    assert.deepEqual(stored.find((entry) => entry.id === "short")?.text, "small text");
   } finally {
     await editor.stop();
     profile.remove();

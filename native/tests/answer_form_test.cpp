@@ -1,8 +1,10 @@
 // The form in which an answer crosses to the page: JSON text, or a long
-// string's own bytes.
+// string's own bytes, or JSON text with its long strings beside it.
 #include "lib/core/answer_form.h"
 
 #include <gtest/gtest.h>
+
+#include "lib/json_parse.h"
 
 #include <string>
 
@@ -51,7 +53,50 @@ TEST(AnswerForm, ChoosesTheFormByKindLengthAndValidity) {
     EXPECT_EQ(form->is_string, entry.is_string) << entry.name;
     EXPECT_EQ(form->is_long_json(), !entry.is_string && entry.text.size() >= kStringAnswerBytes) << entry.name;
     EXPECT_EQ(form->text, entry.text) << entry.name;
+    EXPECT_TRUE(form->strings.empty()) << entry.name;
   }
+}
+
+TEST(AnswerForm, TakesTheLongStringsOfAValueOutOfItsText) {
+  const std::string text = long_text("line \"one\"\n");
+  const std::string saved = long_text("saved\n");
+  std::string invalid = long_text("abc");
+  invalid[10] = '\xff';
+  std::string too_deep = long_text("deep");
+  json::Json deep = too_deep;
+  for (int level = 0; level < 6; ++level) deep = json::Json::array({deep});
+  json::Json state{
+      {"openPaths", json::Json::array({"/a"})},
+      {"sessionTabs",
+       json::Json::array({json::Json{{"id", "a"}, {"text", text}, {"savedText", saved}},
+                          json::Json{{"id", "b"}, {"text", "short"}, {"savedText", invalid}}})},
+      {"deep", deep},
+      {"last", text},
+  };
+  auto form = answer_form(Result<json::Json>(state));
+  ASSERT_TRUE(form.ok());
+  EXPECT_FALSE(form->is_string);
+  EXPECT_TRUE(form->is_long_json());
+  ASSERT_EQ(form->strings.size(), 3u);
+  EXPECT_EQ(form->strings[0], text);
+  EXPECT_EQ(form->strings[1], saved);
+  EXPECT_EQ(form->strings[2], text);
+  EXPECT_EQ(form->string_places, R"([["sessionTabs",0,"text"],["sessionTabs",0,"savedText"],["last"]])");
+  // What cannot go as bytes, or lies deeper than any record's strings, stays in the text.
+  json::Json expected = state;
+  expected["sessionTabs"][0]["text"] = nullptr;
+  expected["sessionTabs"][0]["savedText"] = nullptr;
+  expected["last"] = nullptr;
+  EXPECT_EQ(json::parse_json(form->text).value(), json::parse_json(json::dump_compact(expected)).value());
+}
+
+TEST(AnswerForm, MovesTheLongStringsOfAValueOutWithoutCopyingThem) {
+  Result<json::Json> result(json::Json{{"tabs", json::Json::array({json::Json{{"text", long_text("0123456789")}}})}});
+  const char* bytes = result.value()["tabs"][0]["text"].get_ref<const std::string&>().data();
+  auto form = answer_form(std::move(result));
+  ASSERT_TRUE(form.ok());
+  ASSERT_EQ(form->strings.size(), 1u);
+  EXPECT_EQ(form->strings[0].data(), bytes);
 }
 
 TEST(AnswerForm, KeepsTheErrorText) {

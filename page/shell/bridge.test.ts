@@ -1,6 +1,6 @@
 // The page's side of the bridge, against a stand-in relay: JSON replies and
 // long string answers handed over as they are.
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { invoke } from "./bridge";
 
 type Call = { id: number; command: string };
@@ -52,6 +52,75 @@ describe("invoke", () => {
     jsonText(b!.id, "[{");
     await expect(listing).resolves.toEqual(entries);
     await expect(broken).rejects.toMatch(/JSON/);
+  });
+
+  it("fetches the long strings of a JSON answer by the names its reply gives and puts them back in their places", async () => {
+    const text = "line one\nline two \"quoted\"\n".repeat(5000);
+    const saved = `${text}saved`;
+    const name = (digit: string) => digit.repeat(32);
+    const served = new Map([
+      [name("a"), text],
+      [name("b"), saved],
+      [name("c"), `${text}c`],
+    ]);
+    const fetched: string[] = [];
+    vi.stubGlobal("fetch", async (url: string) => {
+      fetched.push(url);
+      const body = served.get(url.replace("/answer-text/", ""));
+      return body === undefined ? new Response("", { status: 404 }) : new Response(body);
+    });
+    const state = {
+      openPaths: [],
+      sessionTabs: [
+        { id: "a", text: null, savedText: null },
+        { id: "b", text: "short", savedText: null },
+      ],
+    };
+    const places = [
+      ["sessionTabs", 0, "text"],
+      ["sessionTabs", 0, "savedText"],
+      ["sessionTabs", 1, "savedText"],
+    ];
+    const names = [name("a"), name("b"), name("c")];
+    const send = (id: number, announced: unknown, json = JSON.stringify(state)) => {
+      reply({ id, json: true, strings: announced, places });
+      document.dispatchEvent(new CustomEvent("nebri:reply-text", { detail: json }));
+    };
+    const cases: Array<{ name: string; strings: unknown; json?: string; fetches: number; expect: (call: Promise<unknown>) => Promise<void> }> = [
+      {
+        name: "every string in its place",
+        strings: names,
+        fetches: 3,
+        expect: (call) =>
+          expect(call).resolves.toEqual({
+            openPaths: [],
+            sessionTabs: [
+              { id: "a", text, savedText: saved },
+              { id: "b", text: "short", savedText: `${text}c` },
+            ],
+          }),
+      },
+      { name: "a string the shell no longer keeps", strings: [name("a"), name("b"), name("d")], fetches: 3, expect: (call) => expect(call).rejects.toMatch(/404/) },
+      { name: "a place the answer does not hold as null", strings: names, json: JSON.stringify({ ...state, sessionTabs: [state.sessionTabs[1], state.sessionTabs[0]] }), fetches: 3, expect: (call) => expect(call).rejects.toMatch(/no place/) },
+      { name: "names that do not match the places", strings: names.slice(1), fetches: 0, expect: (call) => expect(call).rejects.toMatch(/announced/) },
+      { name: "a name that is not one the shell gives", strings: ["../index.html", name("b"), name("c")], fetches: 0, expect: (call) => expect(call).rejects.toMatch(/announced/) },
+    ];
+    try {
+      for (const entry of cases) {
+        calls = [];
+        fetched.length = 0;
+        const call = invoke("saved_app_state");
+        const after = invoke<number>("file_byte_length", { path: "/b" });
+        send(calls[0]!.id, entry.strings, entry.json);
+        // The next answer is not taken for a part of this one.
+        reply({ id: calls[1]!.id, ok: 7 });
+        await entry.expect(call);
+        await expect(after, entry.name).resolves.toBe(7);
+        expect(fetched, entry.name).toHaveLength(entry.fetches);
+      }
+    } finally {
+      vi.unstubAllGlobals();
+    }
   });
 
   it("rejects with the error text, and a string for no waiting call settles nothing", async () => {

@@ -1,7 +1,9 @@
 // The page's side of the native bridge. A relay in an isolated script world
 // carries calls to the native side and answers back as DOM events holding
-// JSON text (a long string answer follows its reply as the string itself);
-// nothing here sees the native handler itself.
+// JSON text (a long string answer follows its reply as the string itself,
+// and a long JSON answer as its JSON text, which holds null in the places of
+// its long strings: the reply names where each is fetched from); nothing
+// here sees the native handler itself.
 
 type Pending = { resolve: (value: unknown) => void; reject: (reason: string) => void };
 
@@ -17,8 +19,64 @@ const NATIVE_EVENT = "nebri:event";
 let nextCallId = 1;
 const pending = new Map<number, Pending>();
 const handlers = new Map<string, Set<EventHandler>>();
+/** Keys and indices from an answer's root to one of its long strings. */
+type StringPlace = ReadonlyArray<string | number>;
+
+/** Where a long string of an answer is fetched from, by the name its reply gives it. */
+const ANSWER_TEXT_PATH = "/answer-text/";
+
+/** The long strings a reply announces: the names to fetch them by and their places. */
+type AnnouncedStrings = { names: string[]; places: StringPlace[] };
+
 /** The call whose string answer (or long JSON answer, to be parsed) the next text event carries. */
-let textReply: { id: number; json: boolean } | null = null;
+let textReply: { id: number; json: boolean; strings: AnnouncedStrings } | null = null;
+
+function isStringPlace(place: unknown): place is StringPlace {
+  return Array.isArray(place) && place.length > 0 && place.every((step) => typeof step === "string" || typeof step === "number");
+}
+
+/** The long strings a reply announces; null when it announces them wrongly. */
+function announcedStrings(reply: { strings?: unknown; places?: unknown }): AnnouncedStrings | null {
+  if (reply.strings === undefined) return { names: [], places: [] };
+  const { strings, places } = reply;
+  if (!Array.isArray(strings) || !strings.every((name) => typeof name === "string" && /^[0-9a-f]{32}$/.test(name))) return null;
+  if (!Array.isArray(places) || places.length !== strings.length || !places.every(isStringPlace)) return null;
+  return { names: strings, places };
+}
+
+async function fetchAnswerText(name: string): Promise<string> {
+  const response = await fetch(`${ANSWER_TEXT_PATH}${name}`);
+  if (!response.ok) throw new Error(`A long string of the answer could not be fetched (${response.status}).`);
+  return response.text();
+}
+
+/** The answer of a long JSON text, its long strings fetched and put in their places. */
+async function longJsonAnswer(text: string, strings: AnnouncedStrings): Promise<unknown> {
+  // Fetched whatever the text holds, so that none is left kept natively.
+  const fetched = Promise.all(strings.names.map(fetchAnswerText));
+  let value: unknown;
+  try {
+    value = JSON.parse(text);
+  } catch (error) {
+    await fetched.catch(() => undefined);
+    throw error;
+  }
+  return placeStrings(value, strings.places, await fetched);
+}
+
+/** Puts each long string back in its place in the parsed answer. */
+function placeStrings(value: unknown, places: readonly StringPlace[], texts: readonly string[]): unknown {
+  places.forEach((place, index) => {
+    let holder: unknown = value;
+    for (const step of place.slice(0, -1)) holder = typeof holder === "object" && holder !== null ? (holder as Record<string | number, unknown>)[step] : undefined;
+    const last = place[place.length - 1]!;
+    if (typeof holder !== "object" || holder === null || (holder as Record<string | number, unknown>)[last] !== null) {
+      throw new Error(`The answer has no place for its string at ${JSON.stringify(place)}.`);
+    }
+    (holder as Record<string | number, unknown>)[last] = texts[index];
+  });
+  return value;
+}
 let wired = false;
 
 function wire(): void {
@@ -27,14 +85,21 @@ function wire(): void {
   document.addEventListener(REPLY_EVENT, (event) => {
     const detail = (event as CustomEvent<string>).detail;
     if (typeof detail !== "string") return;
-    let reply: { id: number; ok?: unknown; error?: unknown; text?: unknown; json?: unknown };
+    let reply: { id: number; ok?: unknown; error?: unknown; text?: unknown; json?: unknown; strings?: unknown; places?: unknown };
     try {
       reply = JSON.parse(detail);
     } catch {
       return;
     }
     if (reply.text === true || reply.json === true) {
-      textReply = { id: reply.id, json: reply.json === true };
+      const strings = reply.json === true ? announcedStrings(reply) : { names: [], places: [] };
+      if (strings === null) {
+        textReply = null;
+        pending.get(reply.id)?.reject("The answer announced its strings wrongly.");
+        pending.delete(reply.id);
+        return;
+      }
+      textReply = { id: reply.id, json: reply.json === true, strings };
       return;
     }
     const call = pending.get(reply.id);
@@ -55,10 +120,15 @@ function wire(): void {
       call.resolve(detail);
       return;
     }
+    const failed = (error: unknown) => call.reject(error instanceof Error ? error.message : String(error));
+    if (announced.strings.names.length > 0) {
+      longJsonAnswer(detail, announced.strings).then(call.resolve, failed);
+      return;
+    }
     try {
       call.resolve(JSON.parse(detail));
     } catch (error) {
-      call.reject(error instanceof Error ? error.message : String(error));
+      failed(error);
     }
   });
   document.addEventListener(NATIVE_EVENT, (event) => {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "lib/core/answer_form.h"
+#include "lib/core/answer_texts.h"
 #include "lib/core/capability.h"
 #include "lib/json_parse.h"
 #include "shell/bridge_scripts.h"
@@ -20,14 +21,20 @@ constexpr const char* kRelayScript = R"JS((() => {
   if (!handler) return;
   const send = (body) => document.dispatchEvent(new CustomEvent("nebri:reply", { detail: JSON.stringify(body) }));
   // A long string answer is handed over as it is, right after a reply that
-  // announces it, instead of being written into JSON text.
-  const sendText = (id, text, json) => {
-    send(json ? { id, json: true } : { id, text: true });
-    document.dispatchEvent(new CustomEvent("nebri:reply-text", { detail: text }));
+  // announces it, instead of being written into JSON text. A long JSON answer
+  // follows its reply as its text; the reply names where the page fetches the
+  // long strings taken out of it, and their places.
+  const sendText = (text) => document.dispatchEvent(new CustomEvent("nebri:reply-text", { detail: text }));
+  const sendJson = (id, value) => {
+    const names = value.nebriStringNames;
+    send(Array.isArray(names) ? { id, json: true, strings: names, places: value.nebriStringPlaces } : { id, json: true });
+    sendText(value.nebriJsonText);
   };
   const answer = (id, value) => {
-    if (typeof value === "string" && value.length >= 65536) sendText(id, value, false);
-    else if (value && typeof value === "object" && typeof value.nebriJsonText === "string") sendText(id, value.nebriJsonText, true);
+    if (typeof value === "string" && value.length >= 65536) {
+      send({ id, text: true });
+      sendText(value);
+    } else if (value && typeof value === "object" && typeof value.nebriJsonText === "string") sendJson(id, value);
     else send({ id, ok: value === undefined ? null : value });
   };
   document.addEventListener("nebri:call", (event) => {
@@ -59,8 +66,8 @@ std::string page_marker_script(const std::string& label) {
 
 class ScriptReply {
  public:
-  ScriptReply(WebKitScriptMessageReply* reply, JSCContext* context)
-      : reply_(webkit_script_message_reply_ref(reply)), context_(JSC_CONTEXT(g_object_ref(context))) {}
+  ScriptReply(WebKitScriptMessageReply* reply, JSCContext* context, std::string label)
+      : reply_(webkit_script_message_reply_ref(reply)), context_(JSC_CONTEXT(g_object_ref(context))), label_(std::move(label)) {}
   ~ScriptReply() {
     webkit_script_message_reply_unref(reply_);
     g_object_unref(context_);
@@ -72,7 +79,7 @@ class ScriptReply {
       return;
     }
     JSCValue* value = form->is_string      ? string_value(std::move(form->text))
-                      : form->is_long_json() ? json_text_value(std::move(form->text))
+                      : form->is_long_json() ? json_text_value(std::move(*form))
                                            : jsc_value_new_from_json(context_, form->text.c_str());
     if (value == nullptr) {
       webkit_script_message_reply_return_error_message(reply_, out_of_memory_text().c_str());
@@ -92,17 +99,33 @@ class ScriptReply {
     return jsc_value_new_string_from_bytes(context_, bytes);
   }
 
-  // {nebriJsonText: the JSON text}: the relay hands the text on and the page
-  // parses it.
-  JSCValue* json_text_value(std::string&& text) {
+  // {nebriJsonText: the JSON text, nebriStringNames: the names its long
+  // strings are kept under for the page to fetch, nebriStringPlaces: where
+  // they go}: the relay hands them on, and the page parses the text, fetches
+  // the strings and puts them in their places.
+  JSCValue* json_text_value(AnswerForm&& form) {
     JSCValue* object = jsc_value_new_object(context_, nullptr, nullptr);
-    g_autoptr(JSCValue) string = string_value(std::move(text));
+    g_autoptr(JSCValue) string = string_value(std::move(form.text));
     jsc_value_object_set_property(object, "nebriJsonText", string);
+    if (form.strings.empty()) return object;
+    json::Json names = json::Json::array();
+    for (auto& text : form.strings) names.push_back(keep_answer_text(label_, std::move(text)));
+    form.strings.clear();
+    g_autoptr(JSCValue) name_list = jsc_value_new_from_json(context_, json::dump_compact(names).c_str());
+    g_autoptr(JSCValue) places = jsc_value_new_from_json(context_, form.string_places.c_str());
+    if (name_list == nullptr || places == nullptr) {
+      g_object_unref(object);
+      return nullptr;
+    }
+    jsc_value_object_set_property(object, "nebriStringNames", name_list);
+    jsc_value_object_set_property(object, "nebriStringPlaces", places);
     return object;
   }
 
   WebKitScriptMessageReply* reply_;
   JSCContext* context_;
+  // The window whose page asked: only it may fetch the answer's long strings.
+  std::string label_;
 };
 
 // The command and arguments of a call's message.
@@ -123,7 +146,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   auto* window = static_cast<ShellWindow*>(data);
   // The reply holds WebKit objects: whichever thread drops the last
   // reference, they are released on the main loop.
-  std::shared_ptr<ScriptReply> shared(new ScriptReply(reply, jsc_value_get_context(value)), [](ScriptReply* held) {
+  std::shared_ptr<ScriptReply> shared(new ScriptReply(reply, jsc_value_get_context(value), window->label), [](ScriptReply* held) {
     if (g_main_context_is_owner(g_main_context_default())) delete held;
     else run_on_main([held]() { delete held; });
   });

@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "lib/core/answer_texts.h"
+#include "shell/shell.h"
+
 namespace nebri::shell {
 namespace {
 
@@ -25,6 +28,54 @@ void fail(WebKitURISchemeRequest* request, const std::string& message) {
   webkit_uri_scheme_request_finish_error(request, error);
 }
 
+// Answers `request` with `bytes` of `content_type`.
+void finish(WebKitURISchemeRequest* request, GBytes* bytes, const std::string& content_type) {
+  const auto length = static_cast<gint64>(g_bytes_get_size(bytes));
+  g_autoptr(GInputStream) stream = g_memory_input_stream_new_from_bytes(bytes);
+  g_autoptr(WebKitURISchemeResponse) response = webkit_uri_scheme_response_new(stream, length);
+  webkit_uri_scheme_response_set_status(response, 200, "OK");
+  // The bare type here (a charset parameter makes strict stylesheets fail);
+  // the charset goes into the header so fetch() sees it.
+  webkit_uri_scheme_response_set_content_type(response, content_type.c_str());
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  std::string header_type = content_type + (is_text_type(content_type) ? "; charset=utf-8" : "");
+  soup_message_headers_append(headers, "Content-Type", header_type.c_str());
+  soup_message_headers_append(headers, "Cache-Control", "no-store");
+  soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
+  if (content_type == "text/html") {
+    soup_message_headers_append(headers, "Content-Security-Policy", kContentSecurityPolicy);
+  }
+  webkit_uri_scheme_response_set_http_headers(response, headers);
+  webkit_uri_scheme_request_finish_with_response(request, response);
+}
+
+// The label of the window whose view asks, or empty.
+std::string asking_label(WebKitURISchemeRequest* request) {
+  WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
+  Shell* shell = Shell::current();
+  if (view == nullptr || shell == nullptr) return {};
+  for (ShellWindow* window : shell->windows()) {
+    if (window->view == view) return window->label;
+  }
+  return {};
+}
+
+// A long string of an answer, handed to the page that was given its name;
+// its bytes are served where they are kept, never copied.
+void serve_answer_text(WebKitURISchemeRequest* request, const std::string& name) {
+  std::string label = asking_label(request);
+  auto text = label.empty() ? std::nullopt : take_answer_text(name, label);
+  if (!text) {
+    fail(request, "answer text not found");
+    return;
+  }
+  auto* held = new std::shared_ptr<const std::string>(std::move(*text));
+  g_autoptr(GBytes) bytes = g_bytes_new_with_free_func((*held)->data(), (*held)->size(), [](gpointer data) {
+    delete static_cast<std::shared_ptr<const std::string>*>(data);
+  }, held);
+  finish(request, bytes, "text/plain");
+}
+
 void handle_request(WebKitURISchemeRequest* request, gpointer) {
   const char* uri = webkit_uri_scheme_request_get_uri(request);
   g_autoptr(GUri) parsed =
@@ -34,6 +85,10 @@ void handle_request(WebKitURISchemeRequest* request, gpointer) {
     return;
   }
   std::string path = g_uri_get_path(parsed);
+  if (path.rfind(kAnswerTextPath, 0) == 0) {
+    serve_answer_text(request, path.substr(std::string(kAnswerTextPath).size()));
+    return;
+  }
 
   auto served = serve_asset(g_assets, path);
   if (!served) {
@@ -41,23 +96,7 @@ void handle_request(WebKitURISchemeRequest* request, gpointer) {
     return;
   }
   g_autoptr(GBytes) bytes = g_bytes_new(served->body.data(), served->body.size());
-  const auto length = static_cast<gint64>(served->body.size());
-  g_autoptr(GInputStream) stream = g_memory_input_stream_new_from_bytes(bytes);
-  g_autoptr(WebKitURISchemeResponse) response = webkit_uri_scheme_response_new(stream, length);
-  webkit_uri_scheme_response_set_status(response, 200, "OK");
-  // The bare type here (a charset parameter makes strict stylesheets fail);
-  // the charset goes into the header so fetch() sees it.
-  webkit_uri_scheme_response_set_content_type(response, served->content_type.c_str());
-  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  std::string header_type = served->content_type + (is_text_type(served->content_type) ? "; charset=utf-8" : "");
-  soup_message_headers_append(headers, "Content-Type", header_type.c_str());
-  soup_message_headers_append(headers, "Cache-Control", "no-store");
-  soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
-  if (served->content_type == "text/html") {
-    soup_message_headers_append(headers, "Content-Security-Policy", kContentSecurityPolicy);
-  }
-  webkit_uri_scheme_response_set_http_headers(response, headers);
-  webkit_uri_scheme_request_finish_with_response(request, response);
+  finish(request, bytes, served->content_type);
 }
 
 }  // namespace

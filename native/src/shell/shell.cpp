@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "lib/core/answer_texts.h"
 #include "lib/core/language_tags.h"
 #include "shell/bridge_scripts.h"
 #include "shell/file_drop.h"
@@ -351,6 +352,7 @@ void Shell::destroy_window(const std::string& label) {
   if (it == windows_.end()) return;
   std::unique_ptr<ShellWindow> window = std::move(it->second);
   windows_.erase(it);
+  drop_answer_texts(label);
   // Everything that points back at the window record goes first: destroying
   // the toplevel frees the view at once.
   if (window->view) {
@@ -419,6 +421,8 @@ void Shell::page_listens(ShellWindow& window, const std::string& event) {
 
 void Shell::page_reloaded(ShellWindow& window) {
   window.listening.clear();
+  // The strings its last page did not fetch are of no use to the new one.
+  drop_answer_texts(window.label);
   if (commands_.search_state != nullptr) commands_.search_state->restart_for(window.label);
 }
 

@@ -4,11 +4,15 @@
 // directly: escaping tens of MiB into JSON here and parsing them back there
 // cost seconds. A long answer of any other kind (a folder of 100,000
 // entries) goes as its JSON text in a string, which the page parses itself:
-// the web view's own conversion of such a value took over 20 s.
+// the web view's own conversion of such a value took over 20 s. The long
+// strings inside such an answer (a stored session's texts) are taken out of
+// its JSON text: the page fetches each on its own (see answer_texts.h) and
+// puts it back in its place.
 #pragma once
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "lib/json_kinds.h"
 #include "lib/result.h"
@@ -22,15 +26,20 @@ struct AnswerForm {
   // True: `text` is the answer string's UTF-8. False: `text` is the answer as JSON.
   bool is_string = false;
   std::string text;
+  // Long strings taken out of a JSON answer, in order: `text` holds null in
+  // their place, and `string_places` is the JSON array of their places, each
+  // an array of the object keys and array indices that lead to it.
+  std::vector<std::string> strings;
+  std::string string_places;
   // Long JSON text, handed over as a string and parsed by the page.
-  bool is_long_json() const { return !is_string && text.size() >= kStringAnswerBytes; }
+  bool is_long_json() const { return !is_string && (text.size() >= kStringAnswerBytes || !strings.empty()); }
 };
 
 // The error text of an answer that cannot be had for want of memory.
 const std::string& out_of_memory_text();
 
-// The form of an answer; a long string is moved out of `result`, never copied.
-// A string that is not valid UTF-8 goes as JSON, with U+FFFD for what is
+// The form of an answer; long strings are moved out of `result`, never copied.
+// A string that is not valid UTF-8 stays in the JSON, with U+FFFD for what is
 // invalid; so does one holding a NUL, which JSON keeps as \u0000.
 Result<AnswerForm> answer_form(Result<json::Json>&& result);
 

@@ -1,0 +1,72 @@
+#include "lib/core/answer_texts.h"
+
+#include <sys/random.h>
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+
+namespace nebri {
+namespace {
+
+struct KeptText {
+  std::string label;
+  std::shared_ptr<const std::string> text;
+};
+
+struct KeptTexts {
+  std::mutex mutex;
+  std::map<std::string, KeptText> by_name;
+};
+
+KeptTexts& kept() {
+  static KeptTexts texts;
+  return texts;
+}
+
+// 128 random bits: a name no other page can guess.
+std::string random_name() {
+  std::uint8_t bytes[16] = {};
+  std::size_t filled = 0;
+  while (filled < sizeof bytes) {
+    ssize_t got = getrandom(bytes + filled, sizeof bytes - filled, 0);
+    if (got > 0) filled += static_cast<std::size_t>(got);
+  }
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string name;
+  for (std::uint8_t byte : bytes) {
+    name += kHex[byte >> 4];
+    name += kHex[byte & 15];
+  }
+  return name;
+}
+
+}  // namespace
+
+std::string keep_answer_text(const std::string& label, std::string text) {
+  auto shared = std::make_shared<const std::string>(std::move(text));
+  KeptTexts& texts = kept();
+  std::lock_guard lock(texts.mutex);
+  std::string name = random_name();
+  while (texts.by_name.count(name)) name = random_name();
+  texts.by_name.emplace(name, KeptText{label, std::move(shared)});
+  return name;
+}
+
+std::optional<std::shared_ptr<const std::string>> take_answer_text(const std::string& name, const std::string& label) {
+  KeptTexts& texts = kept();
+  std::lock_guard lock(texts.mutex);
+  auto found = texts.by_name.find(name);
+  if (found == texts.by_name.end() || found->second.label != label) return std::nullopt;
+  auto text = std::move(found->second.text);
+  texts.by_name.erase(found);
+  return text;
+}
+
+void drop_answer_texts(const std::string& label) {
+  KeptTexts& texts = kept();
+  std::lock_guard lock(texts.mutex);
+  std::erase_if(texts.by_name, [&](const auto& entry) { return entry.second.label == label; });
+}
+
+}  // namespace nebri
