@@ -16,13 +16,13 @@ export interface AreaSpan {
 
 /**
  * The lines to hold for `needed` (the screen's lines, and the caret's when it
- * is to be shown): all of a short document, else `needed` widened by the
- * margin on both sides and clamped to the document.
+ * is to be shown): all of a short document, else `needed` widened by
+ * `margin` lines on both sides and clamped to the document.
  */
-export function chooseAreaSpan(lineCount: number, needed: AreaSpan): AreaSpan {
+export function chooseAreaSpan(lineCount: number, needed: AreaSpan, margin = areaMarginLines): AreaSpan {
   if (lineCount <= wholeAreaMaximumLines) return { firstLine: 1, lastLine: Math.max(1, lineCount) };
-  const first = Math.max(1, Math.min(needed.firstLine, needed.lastLine) - areaMarginLines);
-  const last = Math.min(lineCount, Math.max(needed.firstLine, needed.lastLine) + areaMarginLines);
+  const first = Math.max(1, Math.min(needed.firstLine, needed.lastLine) - margin);
+  const last = Math.min(lineCount, Math.max(needed.firstLine, needed.lastLine) + margin);
   return { firstLine: first, lastLine: Math.max(first, last) };
 }
 

@@ -5,6 +5,7 @@ import { areaMarginLines, chooseAreaSpan, wholeAreaMaximumLines } from "./area-s
 import {
   adoptAreaEdit,
   areaHoldsTextAt,
+  areaServesScreen,
   areaInputChange,
   beginAreaComposition,
   holdsWholeDocument,
@@ -129,6 +130,27 @@ describe("a long document in #editor", () => {
     expect(editorTextArea().value.slice(toAreaOffset(below), toAreaOffset(below) + 9)).toBe("line 9500");
     editorTextArea().setRangeText("X", toAreaOffset(below), toAreaOffset(below), "end");
     expect(areaInputChange({ start: below, end: below }, null)).toEqual({ start: below, end: below, text: "X" });
+  });
+
+  it.each([
+    ["at the start", 1],
+    ["in the middle", 6000],
+    ["at the end", lineCount - 20],
+  ])("holds only the screen's lines when asked to %s, and no longer serves the screen until the margin is written", (_name, line) => {
+    const scrollTop = scrollTopAt(line);
+    writeAreaText(longText, scrollTop, null, true);
+    const screenOnly = placedRows();
+    // jsdom lays nothing out: the screen is the 800 px assumed for a scroller
+    // without a height; one row more may hold the longest line's stand-in.
+    expect(screenOnly.held).toBeLessThanOrEqual(Math.ceil(800 / 24) + 2);
+    expect(screenOnly.above + screenOnly.held + screenOnly.below).toBe(lineCount);
+    const at = toAreaOffset(offsetOfLine(line));
+    expect(editorTextArea().value.slice(at, at + `line ${line}`.length)).toBe(`line ${line}`);
+    documentScroller().scrollTop = scrollTop;
+    expect(areaServesScreen(longText)).toBe(false);
+    writeAreaText(longText, scrollTop);
+    expect(placedRows().held).toBeGreaterThan(screenOnly.held + areaMarginLines / 2);
+    expect(areaServesScreen(longText)).toBe(true);
   });
 
   it("holds a short document whole", () => {

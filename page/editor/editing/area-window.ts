@@ -373,15 +373,19 @@ function spanWithoutLongLines(lines: LineLookup, span: AreaSpan, anchor: number)
  * screen at `scrollTop` (the current one by default) and around `caret`
  * when that is near. The selection is not set here. In wrap mode the line
  * at `scrollTop` is kept on screen once the new lines have been measured.
+ * `screenOnly`: without wrapping, a long text's margin around them is left
+ * out (it no longer serves the screen, so the next follow of the screen
+ * writes it), which keeps a tab's first frame from laying out hundreds of
+ * lines nobody sees yet.
  */
-export function writeAreaText(text: string, scrollTop?: number, caret: number | null = null): void {
+export function writeAreaText(text: string, scrollTop?: number, caret: number | null = null, screenOnly = false): void {
   lag = null;
   const editor = editorTextArea();
   const lines = linesOf(text);
   const top = scrollTop ?? documentScroller().scrollTop;
   const wrap = isWrapMode();
   const needed = neededSpan(text, top, caret);
-  let span = wrap ? chooseWrapSpan(lines.lineCount, needed) : chooseAreaSpan(lines.lineCount, needed);
+  let span = wrap ? chooseWrapSpan(lines.lineCount, needed) : chooseAreaSpan(lines.lineCount, needed, screenOnly ? 0 : undefined);
   if (!wrap && tooLongToHold(lineLength(lines, lines.longestLine()))) {
     const anchor = anchorLine(text, needed, caret);
     const window = lineWindow(text, anchor, caret !== null && lineOfOffset(text, caret) === anchor ? caret : null);

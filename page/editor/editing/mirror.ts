@@ -28,11 +28,14 @@ export function documentText(): string {
   return getActiveTab()?.text ?? "";
 }
 
-/** Writes `#editor`'s value; it is current afterwards. */
-export function writeEditorValue(text: string, scrollTop?: number, caret?: number): void {
+/**
+ * Writes `#editor`'s value; it is current afterwards. `screenOnly`: of a
+ * long text only the lines on screen for now (see writeAreaText).
+ */
+export function writeEditorValue(text: string, scrollTop?: number, caret?: number, screenOnly = false): void {
   editingState.editorValueStale = false;
   cancelCatchUp();
-  writeAreaText(text, scrollTop, caret ?? getActiveTab()?.selectionEnd ?? null);
+  writeAreaText(text, scrollTop, caret ?? getActiveTab()?.selectionEnd ?? null, screenOnly);
 }
 
 /** Empties `#editor` (no document is shown). */

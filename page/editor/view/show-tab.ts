@@ -34,10 +34,14 @@ import {
 } from "./tab-views";
 import { lineNumbersList, viewState } from "./view-state";
 import { isWrapMode } from "../settings-access";
-import { writeEditorValue } from "../editing/mirror";
+import { followScreenWithArea, writeEditorValue } from "../editing/mirror";
+import { afterPaint } from "./after-paint";
 import { wrapTopOf } from "./wrap-tops";
 import { setDocumentSelection } from "../editing/selection";
 import { documentScroller } from "../dom";
+
+/** The lines around the screen that a show left out of `#editor`, written once its frame is painted. */
+const areaMargin = afterPaint(followScreenWithArea);
 
 /** Each show counts up; only the newest show's frames end the switch. */
 let showGeneration = 0;
@@ -89,8 +93,9 @@ export function showTabInEditor(tab: EditorTab): void {
 
   const outcome = takePersistentTabView(tab);
   const editor = el<HTMLTextAreaElement>("editor");
-  // Written for the scroll position the tab returns to, which `restore` sets.
-  writeEditorValue(tab.text, scrollTop, selectionEnd);
+  // Written for the scroll position the tab returns to, which `restore` sets;
+  // of a long text only the screen's lines, the rest after the first paint.
+  writeEditorValue(tab.text, scrollTop, selectionEnd, true);
   // Writing the value put the caret at its end: a key typed before the
   // frames must land at the tab's caret.
   setDocumentSelection(selectionStart, selectionEnd);
@@ -132,6 +137,7 @@ export function showTabInEditor(tab: EditorTab): void {
     if (current) {
       editorState.tabSwitchInProgress = false;
       syncSelectionFromEditor();
+      areaMargin.request();
     }
     if (loaderToken !== null) hideRenderLoading(loaderToken);
   };
