@@ -106,7 +106,10 @@ function startSequence(): StartStep[] {
     ["applyLineHeight", applyLineHeight],
     ["applyFontSettings", applyFontSettings],
     ["applySidebarLayout", applySidebarLayout],
-    ["applyMinimapVisibility", () => applyMinimapVisibility()],
+    // Laid out with the first frame (the status bar's refresh in applyUiTexts
+    // asked for that): measuring it here laid out the whole page once more,
+    // after the theme and font steps had changed its styles.
+    ["applyMinimapVisibility", () => applyMinimapVisibility(false)],
     ["renderColorPicker", renderColorPicker],
     ["renderTabBar", () => renderTabBar()],
     ["installTooltips", installTooltips],
