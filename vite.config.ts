@@ -30,6 +30,11 @@ export default defineConfig({
   test: {
     // Test paths are given from the project folder, not the page root.
     root: projectRoot,
+    // Every file gets a jsdom window unless its first line says
+    // `// @vitest-environment node`: loading jsdom costs seconds per file on
+    // a busy machine, so a file that touches no DOM (nor imports code that
+    // does, even behind a `typeof window` check) opts out. Both set-up files
+    // run in either environment.
     environment: "jsdom",
     include: ["page/**/*.test.ts", "scripts/**/*.test.ts"],
     setupFiles: ["page/test-support/test-timers.ts", "page/test-support/test-waits.ts"],

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from "vitest";
 import { toWellFormedText } from "./text-format";
 import { findReplacedRange, textParts, type TextRange } from "./text-range";

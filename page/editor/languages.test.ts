@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, test } from "vitest";
 import hljs from "highlight.js/lib/common";
 import {

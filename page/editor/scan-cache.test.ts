@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, test } from "vitest";
 import { diffTexts, type TextChange } from "./text";
 import { scanCommentRanges } from "./scan";

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, test } from "vitest";
 import { ScanCache } from "./scan-cache";
 import { ScanJob, scanChunkCharacters } from "./scan-job";

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { beforeEach, describe, expect, it } from "vitest";
 import { editorState } from "./state";
 import { insertOpenTab, removeOpenTabs, setActiveTabId, setOpenTabs, setTabOrder } from "./tab-list";

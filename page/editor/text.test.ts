@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { LineIndex } from "./model/line-index";
 import { describe, expect, test } from "vitest";
 import {

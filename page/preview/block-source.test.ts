@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it, vi } from "vitest";
 import type { RenderedBlock } from "./block-render";
 import { BlockSource, type BlockReply, type BlockRequest, type BlockWorker } from "./block-source";

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from "vitest";
 import { anchorAt, BlockHeights, blocksToPlace, estimateBlockHeight, scrollTopOf } from "./block-window";
 

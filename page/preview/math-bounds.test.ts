@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from "vitest";
 import hljs from "highlight.js/lib/common";
 import { MAX_MATH_LENGTH, MAX_MATH_NESTING, mathBoundError, mathNesting } from "./math-bounds";

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from "vitest";
 import { OutlineRows, rowsBetween, rowTops } from "./outline-rows";
 

@@ -1,3 +1,4 @@
+// @vitest-environment node
 /// <reference types="node" />
 // No rule of the page's stylesheets gives a style to the ::before or ::after
 // of every element (or of every element in a subtree): WebKit then computes

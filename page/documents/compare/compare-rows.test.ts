@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, test } from "vitest";
 import { uiTexts, fillPlaceholders } from "../../ui";
 import { buildCompareRows, hasDifferences, type CompareRow } from "./compare-rows";

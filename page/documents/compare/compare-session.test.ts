@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, test } from "vitest";
 import { makeUntitledTab, type EditorTab } from "../../editor/tab-record";
 import { compareCloseFollowUp, planCompareAccept, planCompareOpen, prepareCompareText, type CompareSession } from "./compare-session";

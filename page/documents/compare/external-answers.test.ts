@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, test } from "vitest";
 import { isTabDirty, makeUntitledTab, type EditorTab } from "../../editor/tab-record";
 import { applyExternalAnswer, reviewComparison } from "./external-answers";

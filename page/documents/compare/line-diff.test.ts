@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, test } from "vitest";
 import { diffLines, diffLinesByIndex, LCS_CELL_LIMIT, splitLines, type DiffStep } from "./line-diff";
 

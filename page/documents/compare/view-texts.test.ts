@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, test } from "vitest";
 import { uiTexts, type UiLanguageCode } from "../../ui";
 import { compareLabels, compareViewTexts, externalChangeTexts } from "./view-texts";

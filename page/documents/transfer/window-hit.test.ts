@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { expect, test } from "vitest";
 import type { WindowInfo } from "../../shell/window";
 import { findWindowAt } from "./window-hit";

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from "vitest";
 import type { SelectionRange, TextReplacement } from "../model/apply-edit";
 import { changeFromInput, insertedTextOf } from "./input-change";

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from "vitest";
 import { HeightIndex } from "./height-index";
 import { nextDrawnRange, rowsOnScreen, rowsToDraw } from "./visible-rows";

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from "vitest";
 import { LineIndex } from "../model/line-index";
 import { anchorOfRecordOffset, estimatedRows, lineCells, recordOffsetOf, snapToRows, WrapHeights, type WrapMetrics } from "./wrap-heights";

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from "vitest";
 import { UndoHistory } from "./undo-history";
 import { countLines, getLineNumberAt, getLineStartOffset } from "../text";

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { afterEach, describe, expect, it } from "vitest";
 import { editorState } from "../state";
 import { makeUntitledTab, type EditorTab } from "../tab-record";

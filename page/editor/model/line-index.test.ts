@@ -1,3 +1,4 @@
+// @vitest-environment node
 // The index of a whole text against the lines `split` finds, and the
 // longest line it keeps along edits against a count of the text.
 import { describe, expect, it } from "vitest";

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, test } from "vitest";
 import { bracketLineReach, findBracketMatchLines } from "./bracket-match";
 import { findMatchLines, findMatchingTag, findTagAtCaret, parseTagAt, TagWalk, walkTags, type TagToken } from "./tag-match";

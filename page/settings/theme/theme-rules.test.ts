@@ -1,3 +1,4 @@
+// @vitest-environment node
 // The twin rules that carry the theme's colours to the elements that show
 // them: what is written for a change, what is left out, and the cascade order
 // they must keep.

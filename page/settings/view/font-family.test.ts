@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, test } from "vitest";
 import { DEFAULT_FONT_FAMILY } from "../../ui";
 import { buildFontChoices, FONT_GROUP_RULE, fontNameList, presetFontNames } from "./font-choices-list";

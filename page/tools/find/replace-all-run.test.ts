@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from "vitest";
 import { ReplaceAllRun, type ReplaceAllEdit, type ReplaceAllLimits } from "./replace-all-run";
 

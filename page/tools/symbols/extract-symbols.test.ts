@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from "vitest";
 import { shortenWhitespaceRuns } from "./code-rules";
 import { extractTextSymbols } from "./extract-symbols";
