@@ -104,25 +104,34 @@ describe("openDocumentPath", () => {
 
 describe("openDocumentPaths", () => {
   const list = ["/w/a.txt", "/w/b.txt", "/w/c.txt"];
+  /** The path the other window has open. */
+  let ownedThere: string | null = null;
   beforeEach(() => {
     vi.mocked(listen).mockReset();
     vi.mocked(emit).mockReset();
-    // Another window is up, so each open asks about its path.
+    // Another window is up, so each open asks about its path. It answers each
+    // question at once, as a running window does (the owner query's own tests
+    // cover a window that never answers).
     native.windows = [{ label: "main" }, { label: "detached-b" }];
+    ownedThere = null;
+    const askers = new Set<(event: { event: string; payload: unknown }) => void>();
+    vi.mocked(listen).mockImplementation(async (event, handler) => {
+      if (event !== "open-file-query-response") return () => undefined;
+      const asker = handler as (event: { event: string; payload: unknown }) => void;
+      askers.add(asker);
+      return () => void askers.delete(asker);
+    });
+    vi.mocked(emit).mockImplementation(async (event, payload) => {
+      if (event !== "open-file-query") return;
+      const { requestId, path } = payload as { requestId: string; path: string };
+      for (const asker of [...askers]) asker({ event: "", payload: { requestId, answererLabel: "detached-b", path, holds: path === ownedThere } });
+    });
   });
   const activeTitle = () => editorState.openTabs.find((tab) => tab.id === editorState.activeTabId)?.path ?? null;
 
-  /** Another window answers that it has `owned` open. */
+  /** The other window answers that it has `owned` open. */
   function ownedElsewhere(owned: string): void {
-    let answerOwner: ((event: { event: string; payload: unknown }) => void) | null = null;
-    vi.mocked(listen).mockImplementation(async (event, handler) => {
-      if (event === "open-file-query-response") answerOwner = handler as typeof answerOwner;
-      return () => undefined;
-    });
-    vi.mocked(emit).mockImplementation(async (_event, payload) => {
-      const { requestId, path } = payload as { requestId: string; path: string };
-      answerOwner?.({ event: "", payload: { requestId, answererLabel: "detached-b", path, holds: path === owned } });
-    });
+    ownedThere = owned;
   }
 
   it("opens the list in order and draws only the last file, asking the other windows about all of them before reading", async () => {
