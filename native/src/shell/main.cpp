@@ -177,6 +177,7 @@ int run(int argc, char** argv) {
   if (!context) return 101;
 
   nebri::shell::choose_web_view_rendering();
+  nebri::shell::choose_web_process_allocator();
   int gtk_argc = 1;
   char** gtk_argv = argv;
   if (!gtk_init_check(&gtk_argc, &gtk_argv)) {

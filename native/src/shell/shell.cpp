@@ -241,6 +241,10 @@ void choose_web_view_rendering() {
   g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
 }
 
+void choose_web_process_allocator() {
+  g_setenv("Malloc", "1", FALSE);
+}
+
 // Compositing stays on, set here so that another default of a later WebKit
 // cannot change it: measured from outside through the X server, drawing
 // without it (the never policy) gave no faster keystrokes in a 20,000-line

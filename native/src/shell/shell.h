@@ -132,4 +132,16 @@ void run_on_main(std::function<void()> task);
 // accelerated compositing (see `kHardwareAcceleration`).
 void choose_web_view_rendering();
 
+// Lets WebKit's processes allocate with the C library's malloc instead of
+// their own allocator (WebKit's `Malloc` switch), before they start: the own
+// allocator hands pages back to the system and takes them again on every
+// keystroke (about 70 madvise calls a key, each flushing the other cores'
+// address caches), a fifth of the web process's CPU per key on this kind of
+// virtual machine. Measured from outside through the X server, in the same
+// minutes on a busy machine: web process CPU per key 64 -> 43 ms in a
+// 20,000-line file, 47 -> 34 ms in a 200-line file, key to pixel 64 -> 24 ms,
+// peak memory unchanged. WebKit's typed-array cage goes with it; the page
+// runs only the editor's own scripts. A value the user already set is kept.
+void choose_web_process_allocator();
+
 }  // namespace nebri::shell
