@@ -249,6 +249,44 @@ describe("typing and undo", () => {
     expect(documentState()).toEqual({ text: "a", start: 1, end: 1 });
   });
 
+  // Each key's change comes from the input line's own line (the document
+  // after it is never read there); a long run of keys in turn at the end,
+  // the top and the middle of a long text must leave exactly the text that
+  // plain string edits give, and undo must walk back through every state.
+  it.each([
+    { name: "at the end, then the top, then the middle", lines: [1990, 1, 1000] },
+    { name: "at the top after edits near the end", lines: [1995, 1998, 2] },
+  ])("a long run of keys in a 2,000-line text, $name, is exact and undone exactly", ({ lines }) => {
+    const original = Array.from({ length: 2000 }, (_, index) => `  const value${index + 1} = compute(${index}); // (line)`).join("\n");
+    openDocument(original, 0);
+    const states = [original];
+    let expected = original;
+    for (const line of lines) {
+      const lineStart = expected.split("\n").slice(0, line - 1).join("\n").length + (line > 1 ? 1 : 0);
+      let caret = lineStart + 8;
+      setDocumentSelection(caret, caret);
+      syncInputLineEditor(tab.text, caret, caret);
+      inputLine().focus();
+      for (const [inputType, data] of [
+        ["insertText", "x"], ["insertText", "y"], ["deleteContentBackward", null], ["insertText", "q"],
+        ["deleteContentBackward", null], ["deleteContentBackward", null], ["deleteContentBackward", null], ["insertText", "z"],
+      ] as const) {
+        performInput(inputLine(), inputType, data);
+        expected = inputType === "insertText" ? expected.slice(0, caret) + data + expected.slice(caret) : expected.slice(0, caret - 1) + expected.slice(caret);
+        caret += inputType === "insertText" ? 1 : -1;
+        expect(documentState(), `line ${line}, ${inputType}`).toEqual({ text: expected, start: caret, end: caret });
+        states.push(expected);
+      }
+    }
+    for (let index = states.length - 2; index >= 0; index -= 1) {
+      expect(undoLastEdit()).toBe(true);
+      expect(tab.text === states[index], `undo back to state ${index}`).toBe(true);
+    }
+    expect(undoLastEdit()).toBe(false);
+    for (let index = 1; index < states.length; index += 1) redoLastEdit();
+    expect(tab.text === expected).toBe(true);
+  });
+
   it("replays the web view's history inputs from its own stacks", () => {
     openDocument("");
     typeText("xy");

@@ -18,7 +18,7 @@ import {
   isInputLineInputSuppressed,
   showMultiCompositionPreview,
 } from "../tools/multi-caret-dom";
-import { clamp, computeEditDelta, type TextChange } from "../text";
+import { clamp, computeEditDelta, splicedTextSlices, type TextChange } from "../text";
 import { editorTextArea, inputLineEditor } from "../dom";
 import { applyTypingCleanup, autoIndentAfterLineBreak } from "./indentation";
 import { neighbourLinesWindow } from "../model/text-rules";
@@ -156,11 +156,11 @@ function typedInputOf(event: InputEvent): TypedInput {
 const PASTED: TypedInput = { inputType: "insertFromPaste", data: null, composing: false };
 
 /** A snapshot rebuilt from the lengths for an input that came without one. */
-function rebuildSnapshot(oldText: string, newText: string, lineStart: number, selectionStart: number, inputType: string): EditSnapshot {
+function rebuildSnapshot(oldText: string, lengthChange: number, lineStart: number, selectionStart: number, inputType: string): EditSnapshot {
   const known = editingState.inputLineSelection;
   if (known) return { beforeText: oldText, beforeStart: known.start, beforeEnd: known.end };
-  const grown = Math.max(0, newText.length - oldText.length);
-  const shrunk = Math.max(0, oldText.length - newText.length);
+  const grown = Math.max(0, lengthChange);
+  const shrunk = Math.max(0, -lengthChange);
   let caret = selectionStart;
   if (inputType.startsWith("insert")) caret = Math.max(lineStart, caret - grown);
   else if (inputType === "deleteContentBackward") caret += shrunk;
@@ -181,16 +181,22 @@ function spliceInputLineEdit(event: InputEvent): void {
   const partEnd = clamp(editingState.inputLineEnd ?? line.end, line.start, line.end);
   const part = { start: clamp(lineStartOffset, line.start, partEnd), end: partEnd };
   const lineEdit = { start: part.start, end: part.end, text: input.value };
+  // The text after the edit is joined here but read only when the typing
+  // rules change more than the line: its first read copies the whole
+  // document, which the dispatch's own text after the edit costs once already.
   let newText = oldText.slice(0, part.start) + input.value + oldText.slice(part.end);
+  const joined = newText;
   let selectionStart = part.start + input.selectionStart;
   let selectionEnd = part.start + input.selectionEnd;
   let snapshot = editingState.pendingEditSnapshot;
-  if (!snapshot && !composing && newText !== oldText) {
-    snapshot = rebuildSnapshot(oldText, newText, part.start, selectionStart, event.inputType);
+  // The text outside the part is the same, so the part alone tells whether the input changed it.
+  if (!snapshot && !composing && input.value !== oldText.slice(part.start, part.end)) {
+    snapshot = rebuildSnapshot(oldText, input.value.length - (part.end - part.start), part.start, selectionStart, event.inputType);
   }
+  const after = splicedTextSlices(oldText, part.start, part.end, input.value, () => joined);
   const change =
     snapshot && snapshot.beforeText === oldText
-      ? computeEditDelta(oldText, newText, snapshot.beforeStart, snapshot.beforeEnd, event.inputType)
+      ? computeEditDelta(oldText, after, snapshot.beforeStart, snapshot.beforeEnd, event.inputType)
       : null;
   const cleanup = applyTypingCleanup(newText, selectionStart, selectionEnd, event, neighbourLinesWindow(model, oldText, part, input.value));
   ({ text: newText, selectionStart, selectionEnd } = cleanup);
