@@ -207,6 +207,38 @@ function byStartThenEnd(a: TextRange, b: TextRange): number {
   return a.start - b.start || a.end - b.end;
 }
 
+/** Per find-match list and text length: whether a match is left once they are clamped to the text. */
+const drawnMatchLists = new WeakMap<readonly TextRange[], { length: number; any: boolean }>();
+
+function isDrawnMatch(range: TextRange, length: number): boolean {
+  const clamped = clampRange(range, length);
+  return clamped.start < clamped.end;
+}
+
+function anyMatchDrawn(matches: readonly TextRange[], length: number): boolean {
+  const known = drawnMatchLists.get(matches);
+  if (known && known.length === length) return known.any;
+  const any = matches.some((range) => isDrawnMatch(range, length));
+  drawnMatchLists.set(matches, { length, any });
+  return any;
+}
+
+/**
+ * `selectionDecorations` of the ones touching [lineStart, lineEnd] and
+ * maybe a few more: the find matches near the line are found by
+ * bisection, so drawing a row among thousands of matches costs what the
+ * row holds, not a pass over every match.
+ */
+function selectionDecorationsNear(text: string, sources: DecorationSources, lineStart: number, lineEnd: number): LineDecoration[] {
+  const matches = sources.searchMatches ?? [];
+  if ((sources.multiCursorRanges ?? []).length > 0 || matches.length === 0) return selectionDecorations(text, sources);
+  // No match left: the selection's occurrences are marked instead, as over the whole text.
+  if (!anyMatchDrawn(matches, text.length)) return selectionDecorations(text, { ...sources, searchMatches: [] });
+  // Touching the line with its ends included is overlapping [lineStart - 1, lineEnd + 1).
+  const near = rangesTouching(matches, lineStart - 1, lineEnd + 1, text.length).filter((range) => isDrawnMatch(range, text.length));
+  return near.length === 0 ? [] : selectionDecorations(text, { ...sources, searchMatches: near });
+}
+
 function selectionDecorations(text: string, sources: DecorationSources): LineDecoration[] {
   const length = text.length;
   const carets = (sources.multiCursorRanges ?? []).map((range) => clampRange(range, length)).sort(byStartThenEnd);
@@ -383,6 +415,6 @@ export function collectLineDecorations(
   for (const diagnostic of rangesTouching(sources.diagnostics ?? [], lineStart, lineEnd, text.length)) {
     rest.push({ ...diagnostic, ...clampRange(diagnostic, text.length) });
   }
-  appendAll(rest, selectionDecorations(text, sources));
+  appendAll(rest, selectionDecorationsNear(text, sources, lineStart, lineEnd));
   return [...decorations, ...decorationsTouchingLine(rest, lineStart, lineEnd)];
 }

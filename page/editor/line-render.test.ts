@@ -383,6 +383,21 @@ describe("collectLineDecorations", () => {
     ["focus on the second line holds its unmatched mark back", { editorFocused: true, selectionStart: 15, selectionEnd: 15 }],
     ["a diagnostic over two lines", { diagnostics: [{ start: 20, end: 40, className: "lsp-diagnostic" }] }],
     ["multi-caret marks", { multiCursorRanges: [{ start: 3, end: 3 }, { start: 30, end: 33 }] }],
+    [
+      "find matches on several lines, one across a line break, an empty one and the active one",
+      {
+        searchMatches: [{ start: 1, end: 4 }, { start: 10, end: 16 }, { start: 20, end: 20 }, { start: 22, end: 25 }, { start: 44, end: 47 }],
+        activeSearchMatch: { start: 22, end: 25 },
+        editorFocused: true,
+        selectionStart: 0,
+        selectionEnd: 2,
+      },
+    ],
+    ["find matches out of order", { searchMatches: [{ start: 44, end: 47 }, { start: 1, end: 4 }, { start: 22, end: 25 }] }],
+    [
+      "find matches past the text's end only: the selection's occurrences instead",
+      { searchMatches: [{ start: 500, end: 505 }], editorFocused: true, selectionStart: 0, selectionEnd: 2 },
+    ],
   ];
 
   test.each(sourceCases)("gives every line what the whole document's decorations give it: %s", (_name, extra) => {
@@ -395,6 +410,41 @@ describe("collectLineDecorations", () => {
       const end = text.indexOf("\n", start) === -1 ? text.length : text.indexOf("\n", start);
       expect(collectLineDecorations(text, start, end, sources)).toEqual(decorationsTouchingLine(all, start, end));
     }
+  });
+});
+
+describe("collectLineDecorations among many find matches", () => {
+  test("reads only the matches near each line, not every match for every line", () => {
+    const lines = 500;
+    const text = Array.from({ length: lines }, (_, index) => `match ${index} and match`).join("\n");
+    const found = [...text.matchAll(/match/g)].map((hit) => ({ start: hit.index, end: hit.index + 5 }));
+    let reads = 0;
+    const counted = new Proxy(found, {
+      get(target, key, receiver) {
+        if (typeof key === "string" && /^\d+$/.test(key)) reads += 1;
+        return Reflect.get(target, key, receiver);
+      },
+    });
+    const sources: DecorationSources = {
+      phpTags: [],
+      commentRanges: [],
+      unmatchedRanges: [],
+      editorFocused: false,
+      selectionStart: 0,
+      selectionEnd: 0,
+      searchMatches: counted,
+      activeSearchMatch: found[7],
+    };
+    const all = collectDocumentDecorations(text, { ...sources, searchMatches: found });
+    reads = 0;
+    let start = 0;
+    for (let line = 0; line < lines; line += 1) {
+      const end = line === lines - 1 ? text.length : text.indexOf("\n", start);
+      expect(collectLineDecorations(text, start, end, sources)).toEqual(decorationsTouchingLine(all, start, end));
+      start = end + 1;
+    }
+    // Once over the list to know it, then a bisection and the few near each line.
+    expect(reads).toBeLessThan(3 * found.length + 64 * lines);
   });
 });
 
