@@ -13,7 +13,7 @@ import { hideEditingLine, renderEditingLine, type EditingLineFrame } from "./edi
 import { isDeferredRenderActive } from "./deferred-highlight";
 import { renderLine } from "./row-render";
 import { clamp, getLineRangeAt } from "../text";
-import { linesOf, multiCaretRanges } from "../model/editor-model";
+import { activeModel, linesOf, multiCaretRanges } from "../model/editor-model";
 import { editorPane, documentScroller, editorTextArea, focusQuietly, inputLineEditor, isEditorComposing } from "../dom";
 import { getTextRightPadding, measureLineX, readEditorMetrics } from "../editing/metrics";
 import { isAreaLagging } from "../editing/area-window";
@@ -179,7 +179,17 @@ export function isInputLineShowing(text: string, start: number, end: number): bo
 function placedLineStart(text: string): number | null {
   const placed = editingState.inputLineStart;
   if (placed === null || editingState.inputLineEnd === null) return placed;
-  return getLineRangeAt(text, Math.min(placed, text.length)).start;
+  return lineAround(text, Math.min(placed, text.length)).start;
+}
+
+/**
+ * The line around `offset`: from the active tab's line index when `text` is
+ * its text (a search for the line feeds before and after would pass over the
+ * whole of a line of a megabyte, several times a key).
+ */
+function lineAround(text: string, offset: number): { start: number; end: number } {
+  const model = activeModel();
+  return model && model.text === text ? model.lineRangeAt(clamp(offset, 0, text.length)) : getLineRangeAt(text, offset);
 }
 
 /** Draws the line the input line left in the highlight layer again. */
@@ -340,7 +350,7 @@ export function syncInputLineEditor(text: string, selectionStart?: number, selec
   const end = clamp(selectionEnd ?? live?.end ?? 0, 0, text.length);
   const lo = Math.min(start, end);
   const hi = Math.max(start, end);
-  const line = getLineRangeAt(text, hi);
+  const line = lineAround(text, hi);
   if (lo < line.start) {
     hideInputLineEditor();
     return;
@@ -411,7 +421,7 @@ export function releaseInputLine(text: string): void {
   laidOut = null;
   const start = editingState.inputLineStart;
   if (start === null) return;
-  const lineStart = getLineRangeAt(text, clamp(start, 0, text.length)).start;
+  const lineStart = lineAround(text, clamp(start, 0, text.length)).start;
   renderLine(text, lineStart, lineStart === start ? editingState.inputLineRow : null);
   editingState.inputLineStart = null;
   editingState.inputLineEnd = null;
@@ -425,7 +435,7 @@ export function renderCaretLineNow(text: string): void {
   if (!tab) return;
   // The input line may hold a window of a very long line: its row is drawn from the line's start.
   const placed = editingState.inputLineStart ?? tab.selectionEnd;
-  renderLine(text, getLineRangeAt(text, Math.min(placed, text.length)).start, editingState.inputLineRow);
+  renderLine(text, lineAround(text, Math.min(placed, text.length)).start, editingState.inputLineRow);
   updateLineNumberMarks(text);
 }
 
