@@ -1,7 +1,8 @@
 // Long lines and long files in the real window: for a 1 MB one-line script
 // and single hostile lines (100,000 openers as plain text, 300 KB of list
 // markers, quote markers, emphasis openers, a nested link label) the time to
-// open, to scroll sideways and to type at the line's end; and typing at the
+// open (a Markdown file on its preview), to scroll sideways and to type at
+// the line's end (in the source); and typing at the
 // top of a 200,000-line file after an edit at its end. Each with the longest
 // gap between animation frames while it ran, beside the 100 ms target.
 // Figures only: nothing here fails on speed.
@@ -85,6 +86,11 @@ const inputs = [
 for (const { name, label, text } of onlyLongFile ? [] : inputs) {
   await withFile(name, text, async (driver, path) => {
     print(`open ${label} (${text.length} characters)`, await open(driver, path, text.length));
+    // A Markdown file opens on its preview: scrolling and typing are timed in its source, where the user does them.
+    if (name.endsWith(".md")) {
+      await driver.executeScript(`document.querySelector(".markdown-preview-button").click()`);
+      await waitFor(driver, `return document.getElementById("markdown-preview").hidden`);
+    }
     print(`scroll sideways in ${label}`, await scrollSideways(driver));
     await driver.executeScript(`const area = document.getElementById("editor"); area.focus(); area.setSelectionRange(area.value.length, area.value.length);`);
     await chord(driver, [Key.CONTROL], Key.END);
