@@ -30,6 +30,9 @@ describe("findUnmatchedPairs", () => {
     ["a full-width ( closed by ASCII )", "c", "（a)", ""],
     ["an ASCII [ closed by full-width ］", "c", "[a］", ""],
     ["an escaped quote does not open", "c", 'a = \\"(', "6("],
+    ["closers, openers and an open quote interleaved come in text order", "python", ") ( ] [ 'q )", "0) 2( 4] 6[ 8'"],
+    ["an open quote before every open bracket", "python", "'a ( ]", "0'"],
+    ["a line of openers after a lone closer", "c", `]${"[".repeat(5)}`, "0] 1[ 2[ 3[ 4[ 5["],
   ])("%s", (_name, language, text, expected) => {
     expect(unmatched(text, language)).toBe(expected);
   });

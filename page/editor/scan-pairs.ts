@@ -54,6 +54,11 @@ function firstEndingAfter(ranges: readonly TextRange[], offset: number): number 
 }
 
 /** The pair walk over a text whose comments and literals are all known. */
+function isAscending(values: readonly number[]): boolean {
+  for (let index = 1; index < values.length; index += 1) if (values[index]! < values[index - 1]!) return false;
+  return true;
+}
+
 export class PairWalk {
   /** The walk has read every character before this offset. */
   position = 0;
@@ -178,10 +183,38 @@ export class PairWalk {
 
   /** The unmatched one-character ranges, sorted; complete once the walk is done. */
   result(): TextRange[] {
-    const all = [...this.unmatched];
-    if (this.openQuote) all.push(this.openQuote.at);
-    appendAll(all, this.stack);
-    return all.sort((a, b) => a - b).map((at) => ({ start: at, end: at + 1 }));
+    const { unmatched, stack } = this;
+    const quote = this.openQuote?.at;
+    if (!isAscending(unmatched) || !isAscending(stack)) {
+      const all = [...unmatched];
+      if (quote !== undefined) all.push(quote);
+      appendAll(all, stack);
+      return all.sort((a, b) => a - b).map((at) => ({ start: at, end: at + 1 }));
+    }
+    // Both runs are in text order already (closers as met, the stack bottom up): merged in one pass, as
+    // a sort of a line of 100,000 open brackets cost more than the walk over it.
+    const ranges: TextRange[] = new Array(unmatched.length + stack.length + (quote === undefined ? 0 : 1));
+    let u = 0;
+    let k = 0;
+    let out = 0;
+    let quoteLeft = quote !== undefined;
+    while (out < ranges.length) {
+      const nextUnmatched = u < unmatched.length ? unmatched[u]! : Infinity;
+      const nextStack = k < stack.length ? stack[k]! : Infinity;
+      let at: number;
+      if (quoteLeft && quote! <= nextUnmatched && quote! <= nextStack) {
+        at = quote!;
+        quoteLeft = false;
+      } else if (nextUnmatched <= nextStack) {
+        at = nextUnmatched;
+        u += 1;
+      } else {
+        at = nextStack;
+        k += 1;
+      }
+      ranges[out++] = { start: at, end: at + 1 };
+    }
+    return ranges;
   }
 }
 
