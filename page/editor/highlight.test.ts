@@ -1,6 +1,6 @@
 import { describe, expect, test, vi } from "vitest";
 import hljs from "highlight.js/lib/common";
-import { buildSyntaxLayerCss, highlightLineText, type HighlightSource } from "./highlight";
+import { buildSyntaxLayerCss, highlightLineText, markdownHighlightLimit, type HighlightSource } from "./highlight";
 
 function grammar(line: string, language: string): string {
   return hljs.highlight(line, { language, ignoreIllegals: true }).value;
@@ -32,6 +32,32 @@ describe("highlightLineText", () => {
     expect(highlightLineText(`a < b && 'c' "d" >`, 0, { language: null, text: null })).toBe(
       "a &lt; b &amp;&amp; &#39;c&#39; &quot;d&quot; &gt;",
     );
+  });
+
+  describe("a long Markdown line is highlighted as far as the bound, the rest plain", () => {
+    const limit = markdownHighlightLimit;
+    test.each<[string, string]>([
+      ["emphasis throughout", "*a* ".repeat(limit)],
+      ["hostile link openers", "[a](".repeat(limit)],
+      ["a nested link label", `${"[".repeat(limit * 2)}x${"](u)".repeat(limit * 2)}`],
+      ["a surrogate pair across the bound", `${"*a* ".repeat(limit / 4 - 1)}*a*\u{1F600}${"*b* ".repeat(limit)}`],
+    ])("%s", (_name, line) => {
+      const html = highlightLineText(line, 0, { language: "markdown", text: line });
+      expect(textOf(html)).toBe(line);
+      const holder = document.createElement("div");
+      holder.innerHTML = html;
+      // Every coloured token lies within the bound; what follows it is one plain text node.
+      const tail = holder.lastChild!;
+      expect(tail.nodeType).toBe(Node.TEXT_NODE);
+      expect((tail.textContent ?? "").length).toBeGreaterThanOrEqual(line.length - limit);
+    });
+
+    test("a line at the bound and other languages are highlighted whole", () => {
+      const atBound = "*a* ".repeat(limit / 4);
+      expect(highlightLineText(atBound, 0, { language: "markdown", text: atBound })).toBe(grammar(atBound, "markdown"));
+      const script = "x = [1];".repeat(limit / 4);
+      expect(highlightLineText(script, 0, { language: "javascript", text: script })).toBe(grammar(script, "javascript"));
+    });
   });
 
   test("a grammar failure is logged and the line shown escaped", () => {

@@ -76,9 +76,23 @@ function highlightInsidePhpBlock(line: string): string {
   return serializeChildren(root);
 }
 
+/**
+ * Characters of a Markdown line given to highlight.js; the rest is drawn
+ * plain. Its link rules search on from every "[" to the line's end for each
+ * "](" they meet, so a hostile line costs the cube of its length (4,000
+ * characters of "[a](" took half a second a draw, a frame at 1,000).
+ */
+export const markdownHighlightLimit = 1000;
+
 function highlightUnsafe(line: string, lineStart: number, source: HighlightSource): string {
   const language = source.language;
   if (language === null) return escapeHtml(line);
+  if (language === "markdown" && line.length > markdownHighlightLimit) {
+    // Never inside a surrogate pair.
+    const code = line.charCodeAt(markdownHighlightLimit - 1);
+    const cut = code >= 0xd800 && code <= 0xdbff ? markdownHighlightLimit - 1 : markdownHighlightLimit;
+    return highlightWith(line.slice(0, cut), language) + escapeHtml(line.slice(cut));
+  }
   const text = source.text ?? line;
   const lineEnd = lineStart + line.length;
   if (language === "php" || language === "xml") {
