@@ -6,16 +6,28 @@
 // (target: at most 100 ms). Figures only: nothing here fails on speed.
 //
 //   xvfb-run -a dbus-run-session --config-file=e2e/dbus-session.conf -- node bench/lsp-check.mjs [runs]
-import { chmodSync, copyFileSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { execFileSync } from "node:child_process";
+import { chmodSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { invokeInPage, makeProfile, repoRoot, startEditor, waitFor } from "../e2e/harness.mjs";
 import { report, runs, serverFindings } from "./lsp-bench-setup.mjs";
 
+/**
+ * The scripted server, started by the interpreter itself: through a version
+ * manager's shim on PATH each start took seconds, which the figure counted
+ * as the check's.
+ */
+function writeFakeServer(path) {
+  const python = execFileSync("python3", ["-c", "import sys; print(sys.executable)"], { encoding: "utf8" }).trim();
+  const script = readFileSync(join(repoRoot, "native/tests/lsp_fixtures/fake_server.py"), "utf8");
+  writeFileSync(path, script.replace(/^#!.*\n/, `#!${python}\n`));
+  chmodSync(path, 0o755);
+}
+
 async function windowFigures() {
   const fakeBin = mkdtempSync(join(tmpdir(), "nebri-bench-lsp-"));
-  copyFileSync(join(repoRoot, "native/tests/lsp_fixtures/fake_server.py"), join(fakeBin, "clangd"));
-  chmodSync(join(fakeBin, "clangd"), 0o755);
+  writeFakeServer(join(fakeBin, "clangd"));
   const lines = 5000;
   const findings = serverFindings(lines, 1000).map((finding) => ({
     range: { start: { line: finding.startLine, character: 2 }, end: { line: finding.startLine, character: 9 } },

@@ -69,6 +69,26 @@ void framing_throughput() {
               frame.size(), found, seconds, messages * frame.size() / seconds / 1e6, messages / seconds);
 }
 
+// The scripted server with the interpreter itself on its first line: through
+// a version manager's shim on PATH each start took seconds, which the figure
+// counted as the check's.
+void write_fake_server(const fs::path& script, const fs::path& to) {
+  std::string python = "/usr/bin/env python3";
+  if (FILE* found = ::popen("python3 -c 'import sys; print(sys.executable)' 2>/dev/null", "r")) {
+    char line[4096];
+    if (std::fgets(line, sizeof line, found) != nullptr && line[0] == '/') {
+      python = line;
+      python.erase(python.find_last_not_of("\r\n") + 1);
+    }
+    ::pclose(found);
+  }
+  std::ifstream in(script);
+  std::string first;
+  std::getline(in, first);
+  std::ofstream out(to);
+  out << "#!" << python << "\n" << in.rdbuf();
+}
+
 void report_checks(const char* name, std::vector<double> times, std::size_t findings) {
   std::sort(times.begin(), times.end());
   std::printf("%s: %zu checks, median %.0f ms, worst %.0f ms (%zu findings)\n", name, times.size(),
@@ -112,7 +132,7 @@ int main(int argc, char** argv) {
 
   // The fake as clangd, first on the search path.
   fs::create_directories(root / "fake");
-  fs::copy_file(fixtures / "fake_server.py", root / "fake" / "clangd");
+  write_fake_server(fixtures / "fake_server.py", root / "fake" / "clangd");
   fs::permissions(root / "fake" / "clangd", fs::perms(0755));
   std::ofstream(root / "fake" / "scenario.txt") << "findings";
   std::ofstream(root / "a.c") << "int x;\n";
