@@ -22,7 +22,15 @@ struct FormCase {
   json::Json value;
   bool is_string;
   std::string text;
+  // Handed over as JSON text for the page to parse.
+  bool long_json = false;
 };
+
+json::Json entry_list(int count) {
+  json::Json list = json::Json::array();
+  for (int i = 0; i < count; ++i) list.push_back({{"path", "/p/a"}, {"name", "a"}});
+  return list;
+}
 
 TEST(AnswerForm, ChoosesTheFormByKindLengthAndValidity) {
   const std::string ascii = long_text("line of text\n");
@@ -34,24 +42,27 @@ TEST(AnswerForm, ChoosesTheFormByKindLengthAndValidity) {
   invalid[10] = '\xff';
   std::string replaced = invalid;
   replaced.replace(10, 1, "\xef\xbf\xbd");
-  json::Json long_array = json::Json::array();
-  for (int i = 0; i < 3000; ++i) long_array.push_back({{"path", "/p/a"}, {"name", "a"}});  // about 80 KiB
+  const json::Json long_array = entry_list(3000);  // about 80 KiB
+  const json::Json part = entry_list(500);         // about 13 KiB, as a listing part
+  const json::Json short_array = entry_list(100);  // under 3 KiB
   const FormCase cases[] = {
       {"short string", json::Json("a \"quoted\" word"), false, "\"a \\\"quoted\\\" word\""},
       {"long ASCII string", json::Json(ascii), true, ascii},
       {"long string beyond ASCII", json::Json(mixed), true, mixed},
       {"long string with quotes and backslashes", json::Json(quoted), true, quoted},
-      {"long string holding a NUL", json::Json(with_nul), false, "\"" + with_nul.substr(0, 10) + "\\u0000" + with_nul.substr(11) + "\""},
-      {"long string that is not UTF-8", json::Json(invalid), false, "\"" + replaced + "\""},
+      {"long string holding a NUL", json::Json(with_nul), false, "\"" + with_nul.substr(0, 10) + "\\u0000" + with_nul.substr(11) + "\"", true},
+      {"long string that is not UTF-8", json::Json(invalid), false, "\"" + replaced + "\"", true},
       {"object", json::Json{{"length", 3}}, false, "{\"length\":3}"},
-      {"long array, as its JSON text", long_array, false, json::dump_compact(long_array)},
+      {"long array, as its JSON text", long_array, false, json::dump_compact(long_array), true},
+      {"listing part, as its JSON text", part, false, json::dump_compact(part), true},
+      {"short array", short_array, false, json::dump_compact(short_array)},
       {"null", json::Json(nullptr), false, "null"},
   };
   for (const auto& entry : cases) {
     auto form = answer_form(Result<json::Json>(entry.value));
     ASSERT_TRUE(form.ok()) << entry.name;
     EXPECT_EQ(form->is_string, entry.is_string) << entry.name;
-    EXPECT_EQ(form->is_long_json(), !entry.is_string && entry.text.size() >= kStringAnswerBytes) << entry.name;
+    EXPECT_EQ(form->is_long_json(), entry.long_json) << entry.name;
     EXPECT_EQ(form->text, entry.text) << entry.name;
     EXPECT_TRUE(form->strings.empty()) << entry.name;
   }

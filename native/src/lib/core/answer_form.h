@@ -3,8 +3,11 @@
 // goes as its own UTF-8 bytes, which the web view turns into a page string
 // directly: escaping tens of MiB into JSON here and parsing them back there
 // cost seconds. A long answer of any other kind (a folder of 100,000
-// entries) goes as its JSON text in a string, which the page parses itself:
-// the web view's own conversion of such a value took over 20 s. The long
+// entries, or a part of 500 of them) goes as its JSON text in a string,
+// which the page parses itself: the web view's own conversion of such a
+// value (parsed into a value here, on the main loop, copied into the web
+// process, then written as JSON text again for the page) took over 20 s for
+// the whole folder and tens of milliseconds for each part. The long
 // strings inside such an answer (a stored session's texts) are taken out of
 // its JSON text: the page fetches each on its own (see answer_texts.h) and
 // puts it back in its place.
@@ -21,6 +24,8 @@ namespace nebri {
 
 // From this many bytes on a string answer goes as its bytes.
 inline constexpr std::size_t kStringAnswerBytes = 64 * 1024;
+// From this many bytes on an answer of another kind goes as its JSON text.
+inline constexpr std::size_t kLongJsonBytes = 4 * 1024;
 
 struct AnswerForm {
   // True: `text` is the answer string's UTF-8. False: `text` is the answer as JSON.
@@ -32,7 +37,7 @@ struct AnswerForm {
   std::vector<std::string> strings;
   std::string string_places;
   // Long JSON text, handed over as a string and parsed by the page.
-  bool is_long_json() const { return !is_string && (text.size() >= kStringAnswerBytes || !strings.empty()); }
+  bool is_long_json() const { return !is_string && (text.size() >= kLongJsonBytes || !strings.empty()); }
 };
 
 // The error text of an answer that cannot be had for want of memory.
