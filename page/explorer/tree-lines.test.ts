@@ -109,6 +109,8 @@ describe("addEntryLines", () => {
 describe("linesInView", () => {
   it.each([
     ["before layout: the first lines", 1000, { scrollTop: 0, height: 0, lineHeight: 0 }, { first: 0, end: 200 }],
+    ["laid out, no line measured yet: one line to measure", 1000, { scrollTop: 0, height: 260, lineHeight: 0 }, { first: 0, end: 1 }],
+    ["laid out, nothing to draw yet", 0, { scrollTop: 0, height: 260, lineHeight: 0 }, { first: 0, end: 0 }],
     ["at the top", 100000, { scrollTop: 0, height: 260, lineHeight: 26 }, { first: 0, end: 40 }],
     ["in the middle", 100000, { scrollTop: 26 * 5000, height: 260, lineHeight: 26 }, { first: 4970, end: 5040 }],
     ["scrolled past a shrunk end", 100, { scrollTop: 26 * 5000, height: 260, lineHeight: 26 }, { first: 60, end: 100 }],

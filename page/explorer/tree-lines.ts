@@ -93,14 +93,21 @@ export function addEntryLines(
   return { at: end, count: more.length };
 }
 
-/** The lines to draw for a scroll position: those on screen and `spare` more on each side; all of them before the tree has a height. */
+/**
+ * The lines to draw for a scroll position: those on screen and `spare` more
+ * on each side; the first `unmeasured` before the tree has a height, and the
+ * first one alone while it has one but no line was measured yet (drawing a
+ * screenful of guessed rows first, then the right ones, cost the first
+ * part of a long listing a whole extra draw).
+ */
 export function linesInView(
   count: number,
   view: { scrollTop: number; height: number; lineHeight: number },
   spare: number,
   unmeasured: number,
 ): { first: number; end: number } {
-  if (view.height <= 0 || view.lineHeight <= 0) return { first: 0, end: Math.min(count, unmeasured) };
+  if (view.height <= 0) return { first: 0, end: Math.min(count, unmeasured) };
+  if (view.lineHeight <= 0) return { first: 0, end: Math.min(count, 1) };
   const shown = Math.ceil(view.height / view.lineHeight);
   const top = Math.max(0, Math.min(Math.floor(view.scrollTop / view.lineHeight), count - shown));
   return { first: Math.max(0, top - spare), end: Math.min(count, top + shown + spare) };
