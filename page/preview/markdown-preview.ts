@@ -55,8 +55,9 @@ export type PreviewRunOptions = {
 
 /**
  * As `renderMarkdownPreview`, but the text is parsed off the page's thread,
- * its blocks come in parts, and the tree's rows are put in place in short
- * slices, so the page answers throughout and the first screen shows early.
+ * its blocks come in parts, and the blocks and the tree's rows are put in
+ * place in short slices, so the page answers throughout and the first
+ * screen shows early.
  */
 export function startMarkdownPreview(text: string, target: PreviewTarget, { slice = SLICE_MS }: PreviewRunOptions = {}): PreviewRun {
   let cancelled = false;
@@ -70,7 +71,7 @@ export function startMarkdownPreview(text: string, target: PreviewTarget, { slic
   const rendering = blockSource
     .render(text, (blocks, from) => {
       if (cancelled) return;
-      build.addBlocks(blocks, from);
+      build.receive(blocks, from);
       rouse();
     })
     .then((blocks) => {
@@ -82,8 +83,11 @@ export function startMarkdownPreview(text: string, target: PreviewTarget, { slic
     for (;;) {
       const end = performance.now() + slice;
       let more = true;
-      do more = build.step();
-      while (more && performance.now() < end);
+      // The received blocks go into the list first, then their headings into the tree.
+      do {
+        const left = build.grow(end);
+        more = build.step() || left;
+      } while (more && performance.now() < end);
       if (cancelled) return null;
       if (!more && rendered) return build.finish();
       if (more) await nextTask();

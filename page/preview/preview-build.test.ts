@@ -6,7 +6,7 @@ import hljs from "highlight.js/lib/common";
 import { createBlockRenderer } from "./block-render";
 import { createMarkdownRenderer } from "./markdown-renderer";
 import { renderMarkdownPreview } from "../test-support/preview-at-once";
-import { startMarkdownPreview } from "./markdown-preview";
+import { buildTarget, startMarkdownPreview } from "./markdown-preview";
 import { PreviewBuild } from "./preview-build";
 
 const renderBlocks = createBlockRenderer(createMarkdownRenderer(hljs));
@@ -105,6 +105,26 @@ describe("a preview built in slices", () => {
     expect(result?.hasOutline).toBe(expected.hasOutline);
   });
 
+
+  it("puts received blocks in the list one at a time once the slice's deadline has passed, and ends as a render at once", () => {
+    const whole = place();
+    const expected = renderMarkdownPreview(TEXT, { ...whole, onToggleTask: () => {} });
+    const target = place();
+    const build = new PreviewBuild(buildTarget({ ...target, onToggleTask: () => {} }));
+    const blocks = renderBlocks(TEXT);
+    build.receive(blocks, 0);
+    const listed = () => (build as unknown as { state: { list: readonly unknown[] } }).state.list.length;
+    const sizes: number[] = [];
+    while (build.grow(0)) sizes.push(listed());
+    sizes.push(listed());
+    expect(sizes).toEqual(blocks.map((_, index) => index + 1));
+    // The first block shows at once; the rest follow as they are listed.
+    expect(target.documentElement.querySelector("h1")?.textContent).toBe("Guide");
+    const result = build.finish();
+    expect(target.documentElement.innerHTML).toBe(whole.documentElement.innerHTML);
+    expect(target.outlineContainer.innerHTML).toBe(whole.outlineContainer.innerHTML);
+    expect(result.hasOutline).toBe(expected.hasOutline);
+  });
 
   it("an old task box waits disabled until the new render reaches its block, then ticks at its offset in the new text", () => {
     const target = place();

@@ -105,6 +105,9 @@ export class PreviewBuild {
   private readonly elementIds = new Map<string, Reveal>();
   /** The new text's blocks received so far, and the old list's blocks after them (stale). */
   private readonly blocks: ListedBlock[] = [];
+  /** The blocks received, of which `blocks` lists the first ones; the first index that changed since the list was last shown. */
+  private received: readonly RenderedBlock[] = [];
+  private changedFrom = Infinity;
   private readonly oldTail: ListedBlock[];
   /** How many blocks have their headings in the tree and their remote images in `imageUrls`. */
   private indexed = 0;
@@ -137,13 +140,37 @@ export class PreviewBuild {
     this.state.window.setHooks({ created: (view) => this.wire(view), placed: (view, block) => this.placed(view, block) });
   }
 
-  /** The blocks of the new text so far: every one from `from` on is new. */
+  /** The blocks of the new text so far: every one from `from` on is new. All of them are put in the list now. */
   addBlocks(blocks: readonly RenderedBlock[], from: number): void {
+    this.receive(blocks, from);
+    this.grow(Infinity);
+  }
+
+  /**
+   * The blocks of the new text so far (every one from `from` on is new),
+   * put in the list by `grow`: a part of thousands of blocks listed at once
+   * held the page for hundreds of milliseconds. `blocks` is read as it is
+   * when `grow` runs (the source grows the same list with its next parts).
+   */
+  receive(blocks: readonly RenderedBlock[], from: number): void {
     const list = this.blocks;
     list.length = Math.min(from, list.length);
     if (this.indexed > list.length) this.restartOutline();
-    for (let index = list.length; index < blocks.length; index += 1) {
-      const block = blocks[index]!;
+    this.received = blocks;
+    this.changedFrom = Math.min(this.changedFrom, from);
+  }
+
+  /**
+   * Puts received blocks in the list until `deadline` (on the clock of
+   * `performance.now()`; one block at least) and shows the list; answers
+   * whether received blocks are left.
+   */
+  grow(deadline: number): boolean {
+    const list = this.blocks;
+    const source = this.received;
+    if (list.length >= source.length && this.changedFrom === Infinity) return false;
+    for (let index = list.length; index < source.length; ) {
+      const block = source[index]!;
       const before = list[index - 1];
       list.push({
         ...block,
@@ -152,8 +179,12 @@ export class PreviewBuild {
         taskBase: before ? before.taskBase + countOf(before.html, TASK_BOX) : 0,
         stale: false,
       });
+      index += 1;
+      if (performance.now() >= deadline) break;
     }
-    this.showList(Math.min(from, this.shownNew));
+    this.showList(Math.min(this.changedFrom, this.shownNew));
+    this.changedFrom = Infinity;
+    return list.length < source.length;
   }
 
   private showList(from: number): void {
@@ -202,6 +233,7 @@ export class PreviewBuild {
 
   /** Once every block has come and been stepped: the contents tree and the images. */
   finish(): MarkdownPreviewResult {
+    this.grow(Infinity);
     while (this.step());
     if (!this.finished) this.endOfBlocks();
     this.ended = true;
