@@ -29,12 +29,19 @@ test("a workspace of 100,000 files shows its rows while the window keeps answeri
   try {
     await waitFor(driver, "return !!document.getElementById('folder-tree')");
     await openFolderByDialog(driver, folder);
-    // Until the first row shows, every script call must come back: the
-    // window answers throughout the listing and the drawing.
+    // Script calls come back while the listing is under way (no row yet, or
+    // parts still to come): the window answers throughout the listing and
+    // the drawing. The first row may well show before the first call returns.
     let answered = 0;
+    // Calls that found rows drawn while parts were still to come.
+    let whileListing = 0;
     const rows = await until(async () => {
-      const drawn = await driver.executeScript("return document.querySelectorAll('#folder-tree .folder-tree-row').length");
-      if (drawn === 0) answered += 1;
+      const { drawn, listing } = await driver.executeScript(`
+        const tree = document.getElementById("folder-tree");
+        const drawn = tree.querySelectorAll(".folder-tree-row").length;
+        return { drawn, listing: tree.getAttribute("aria-busy") === "true" };`);
+      if (drawn === 0 || listing) answered += 1;
+      if (drawn > 0 && listing) whileListing += 1;
       return drawn;
     });
     assert.ok(rows > 0, "no row shown");
@@ -45,7 +52,6 @@ test("a workspace of 100,000 files shows its rows while the window keeps answeri
     // The listing comes in parts: its first rows show before it is whole
     // (the tree is busy meanwhile, as tall as the whole listing), and
     // scripts are answered while the rest arrives.
-    let whileListing = 0;
     const busy = await until(async () => {
       const state = await driver.executeScript("return document.getElementById('folder-tree').getAttribute('aria-busy')");
       if (state === "true") whileListing += 1;
