@@ -9,7 +9,7 @@ import { chmodSync, copyFileSync, existsSync, mkdtempSync, renameSync, rmSync, w
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { By, Key } from "selenium-webdriver";
-import { WAIT_LIMIT_MS, invokeInPage, makeProfile, repoRoot, startEditor, until, waitFor } from "./harness.mjs";
+import { WAIT_LIMIT_MS, invokeInPage, makeProfile, repoRoot, startEditor, until, waitFor, waitForStart } from "./harness.mjs";
 import { onlineTestSettings } from "./loopback.mjs";
 
 const settings = onlineTestSettings();
@@ -80,6 +80,7 @@ describe("language tools in the real window", { skip }, () => {
     profile = makeProfile();
     session = await startEditor(profile, { env: { PATH: `${fakeBin}:${process.env.PATH}` } });
     await waitFor(driver(), "return document.readyState === 'complete' && !!document.getElementById('lsp-button')");
+    await waitForStart(driver());
   });
 
   after(async () => {

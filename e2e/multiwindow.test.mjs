@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { By, Key } from "selenium-webdriver";
-import { invokeInPage, makeProfile, startEditor, switchToLabel, WAIT_LIMIT_MS, waitFor } from "./harness.mjs";
+import { invokeInPage, makeProfile, startEditor, switchToLabel, WAIT_LIMIT_MS, waitFor, waitForStart } from "./harness.mjs";
 
 const TABS = `return [...document.querySelectorAll('#tab-list button.tab')].map((tab) => ({
   title: tab.querySelector('.tab-title').textContent,
@@ -52,6 +52,7 @@ test("compare view, external changes and one owner per file", async () => {
   writeFileSync(other, "other\n");
   const { driver, stop } = await startEditor(profile);
   try {
+    await waitForStart(driver);
     await openInMain(driver, [a]);
     await waitFor(driver, `return document.getElementById('editor').value === 'one\\ntwo\\nthree\\n' || null`);
 
