@@ -358,6 +358,29 @@ describe("the matches follow the editor", () => {
     expectForgotten();
   });
 
+  /** The drawn rows' text and their match marks, row by row. */
+  const drawnRows = (): string[] =>
+    [...el("highlight-layer").querySelectorAll<HTMLElement>("[data-line]")].map(
+      (row) => `${row.textContent}|${[...row.querySelectorAll(".replace-occurrence")].map((mark) => mark.textContent).join(",")}`,
+    );
+
+  it.each<[string, string, string[]]>([
+    ["by other text", "bar", ["(bar) x|", "foo y|foo", "foo|foo"]],
+    ["by nothing", "", ["() x|", "foo y|foo", "foo|foo"]],
+    ["by text holding the find text twice", "foofoo", ["(foofoo) x|foo,foo", "foo y|foo", "foo|foo"]],
+  ])("a match replaced %s leaves the rows showing the new text and its matches", async (_name, replacement, rows) => {
+    const tab = await foundInShownTab("(foo) x\nfoo y\nfoo");
+    openReplacePanel();
+    field("replace-find").value = "foo";
+    field("replace-with").value = replacement;
+    setDocumentSelection(1, 1);
+    replaceNext();
+    replaceNext();
+    expect(tab.text).toBe(`(${replacement}) x\nfoo y\nfoo`);
+    vi.advanceTimersToNextFrame();
+    expect(drawnRows()).toEqual(rows);
+  });
+
   it("a caret moved by a key keeps them", async () => {
     const tab = await foundInShownTab();
     setDocumentSelection(0, 0, "none", "scroll");

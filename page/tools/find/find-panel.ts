@@ -14,7 +14,6 @@ import {
   onSelectionDispatch,
   onViewUpdate,
   refreshTransientDecorations,
-  renderDocument,
   revealRange,
   setDocumentSelection,
 } from "../../editor";
@@ -185,7 +184,8 @@ export function replaceNext(): void {
   if (next) showMatch(tab, next, true, true);
   else setHighlightActive(false);
   updateReplaceButtonLabel();
-  renderDocument(tab.text);
+  // The view drew the edit; the rows that carried or now carry matches take the new ones.
+  refreshTransientDecorations(tab.text);
 }
 
 export function replaceAll(): void {
