@@ -1,7 +1,7 @@
 // View settings, fonts, themes and the colour picker in the real window with
 // the DejaVu fonts installed: the font list and its proportional group, the
 // warning before a proportional font, the limits of the metric controls,
-// presets and custom colours, Reset, inserting a picked colour at two carets,
+// presets and custom colours, Reset, inserting a picked colour at one caret and at two carets,
 // the picker from the keyboard, and all of it kept over a restart.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
@@ -200,6 +200,22 @@ describe("view settings, fonts and themes in the real window", () => {
     assert.equal(await isShown("color-panel"), false);
     await driver().actions().keyDown(Key.CONTROL).sendKeys("z").keyUp(Key.CONTROL).perform();
     assert.equal(await until(documentText, (value) => value === "v = 1\nv = 2"), "v = 1\nv = 2");
+  });
+
+  test("Insert at one caret writes the colour there and the keys typed next go on after it", async () => {
+    await click("new-file");
+    await driver().findElement(By.css("#editor")).click();
+    await waitFor(driver(), "return document.activeElement && /^(editor|input-line-editor)$/.test(document.activeElement.id)");
+    await driver().actions().sendKeys("c = ").perform();
+    const tabText = () => driver().executeScript("return document.getElementById('input-line-editor').value");
+    assert.equal(await until(tabText, (value) => value === "c = "), "c = ");
+    await openPanel("color-button", "color-panel");
+    const code = await driver().executeScript("return document.getElementById('color-value').value");
+    await click("insert-color");
+    assert.equal(await until(tabText, (value) => value === `c = ${code}`), `c = ${code}`);
+    await driver().actions().sendKeys(";").perform();
+    assert.equal(await until(tabText, (value) => value === `c = ${code};`), `c = ${code};`);
+    assert.equal(await driver().executeScript("return document.activeElement.id"), "input-line-editor");
   });
 
   test("the weight list offers 300 to 700; the picker's field and strip are named and follow the keyboard", async () => {

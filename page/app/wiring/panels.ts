@@ -4,11 +4,8 @@ import {
   applyLineWrapMode,
   applyMultiCaretEdit,
   getActiveTab,
-  hideInputLineEditor,
   insertTextAtSelection,
   multiCaretRanges,
-  refreshTransientDecorations,
-  syncInputLineEditor,
 } from "../../editor";
 import { wireCompareView, wireExternalChangePrompt, wireLargeFilePrompt } from "../../documents";
 import {
@@ -106,19 +103,12 @@ function wirePickSurface(id: string, pick: (event: PointerEvent) => void): void 
 
 function insertPickedColor(): void {
   const color = getPickedColor();
-  const many = multiCaretRanges().length >= 2;
-  if (many) applyMultiCaretEdit(color, "insertText");
-  else insertTextAtSelection(color);
   el("color-panel").hidden = true;
-  const tab = getActiveTab();
-  if (!tab) return;
+  if (!getActiveTab()) return;
+  // The editor has the focus back before the edit: the view update that draws it lays the input line (and its focus) over the caret.
   el("editor").focus({ preventScroll: true });
-  if (many) {
-    hideInputLineEditor();
-    refreshTransientDecorations(tab.text);
-  } else {
-    syncInputLineEditor(tab.text, tab.selectionStart, tab.selectionEnd);
-  }
+  if (multiCaretRanges().length >= 2) applyMultiCaretEdit(color, "insertText");
+  else insertTextAtSelection(color);
 }
 
 function onThemeButton(button: HTMLElement): void {
