@@ -6,24 +6,18 @@
 // its rows still show for the view update to draw.
 import { replaceAllChange } from "../model/apply-edit";
 import { dispatchEdit } from "../model/dispatch";
-import {
-  applyMultiCaretEdit,
-  getSortedMultiCursorRanges,
-  setMultiCursorRanges,
-  showMultiCompositionPreview,
-} from "../tools/multi-caret-dom";
+import { applyMultiCaretEdit, getSortedMultiCursorRanges } from "../tools/multi-caret-dom";
 import { restoreEditorFocus } from "../tools/focus-memory";
 import { computeEditDelta, type TextChange } from "../text";
 import { multiCaretRanges, type CompositionBase } from "../model/editor-model";
 import { dispatchSelection, type CompositionStep } from "../model/selection-dispatch";
 import type { EditorTab } from "../tab-record";
 import { editorTextArea, inputLineEditor, setComposing } from "../dom";
-import { setDocumentSelection, syncInputLineSelection } from "./selection";
-import { composedSoFar, editingState, runningComposition } from "./state";
+import { syncInputLineSelection } from "./selection";
+import { editingState, runningComposition } from "./state";
 import { captureEditSnapshot } from "./undo";
 import { getActiveTab } from "../state";
 import { areaHoldsTextAt, areaInputChange, areaSourceText, beginAreaComposition, readAreaSelection } from "./area-window";
-import { writeEditorValue } from "./mirror";
 
 function compositionChange(base: CompositionBase | null, text: string): TextChange | null {
   if (!base) return null;
@@ -107,8 +101,7 @@ export function handleEditorCompositionUpdate(event: CompositionEvent): void {
   const tab = getActiveTab();
   const composition = runningComposition(tab);
   if (!tab || composition?.area !== "editor") return;
-  if (composition.ranges) showMultiCompositionPreview({ text: composition.text, ranges: composition.ranges }, composed);
-  else tellCompositionStep(tab, { kind: "update", composed });
+  tellCompositionStep(tab, { kind: "update", composed });
 }
 
 export function handleEditorCompositionEnd(event: CompositionEvent): void {
@@ -118,29 +111,25 @@ export function handleEditorCompositionEnd(event: CompositionEvent): void {
   const tab = getActiveTab();
   if (!tab) return;
   const snapshot = runningComposition(tab);
-  const composedText = snapshot ? composedSoFar(tab, snapshot) : "";
-  const committed = snapshot ? committedText(snapshot, composedText, event) : null;
-  const multi = snapshot?.ranges ? { text: snapshot.text, ranges: snapshot.ranges } : null;
+  const composedText = snapshot?.composed ?? "";
 
-  if (multi) {
+  if (snapshot?.ranges) {
+    const { text, ranges } = snapshot;
     const typed = composedText || event.data || "";
-    tellCompositionStep(tab, { kind: "end" });
-    // The web view's own composition is discarded; the edit goes to every caret.
-    writeEditorValue(multi.text);
-    if (tab.text !== multi.text) {
+    // The document waited for the end at every range: one that moved meanwhile goes back to the text it began over.
+    if (tab.text !== text) {
       const selection = [{ start: tab.selectionStart, end: tab.selectionEnd }];
-      dispatchEdit(tab, { changes: [replaceAllChange(tab.text, multi.text)], selection, cause: "composition" }, { undo: "none" });
+      dispatchEdit(tab, { changes: [replaceAllChange(tab.text, text)], selection, cause: "composition" }, { undo: "none", follow: { source: "command" } });
     }
-    setMultiCursorRanges(multi.ranges);
-    const primary = multi.ranges.at(-1);
-    if (primary) setDocumentSelection(primary.start, primary.end);
-    // Nothing composed: the rows at the carets show the document again.
+    // The view discards the web view's own composition in #editor and shows the ranges' rows as the document has them.
+    dispatchSelection(tab, { primary: ranges.at(-1), multiCarets: ranges, compositionStep: { kind: "end" } });
+    // The edit goes to every range.
     if (typed) applyMultiCaretEdit(typed, "insertCompositionText");
-    else dispatchSelection(tab, { composition: null });
     return;
   }
 
   // The composition ran in `#editor` alone; the tab takes its result as one undo entry.
+  const committed = snapshot ? committedText(snapshot, composedText, event) : null;
   const before = snapshot?.text ?? tab.text;
   const text = committed ?? composedText;
   const change = snapshot ? committedChange(snapshot, text) : null;

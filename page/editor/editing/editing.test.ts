@@ -18,7 +18,6 @@ vi.mock(
       "clearMultiCursor",
       "moveMultiCaretsHorizontally",
       "moveMultiCaretsVertically",
-      "showMultiCompositionPreview",
     ]),
     distributePasteText: vi.fn((text: string) => text),
     getSortedMultiCursorRanges: vi.fn(() => []),

@@ -16,7 +16,6 @@ import {
   clearMultiCursor,
   distributePasteText,
   isInputLineInputSuppressed,
-  showMultiCompositionPreview,
 } from "../tools/multi-caret-dom";
 import { clamp, computeEditDelta, splicedTextSlices, type TextChange } from "../text";
 import { editorTextArea, inputLineEditor } from "../dom";
@@ -25,7 +24,7 @@ import { neighbourLinesWindow } from "../model/text-rules";
 import { composedAfterInput, inputEventPlainText, isCompositionInput } from "./input-events";
 import { handlePairingInput } from "./pairing";
 import { getEditorSelection, syncInputLineSelection, writeTabSelection } from "./selection";
-import { composedSoFar, editingState, runningComposition } from "./state";
+import { editingState, runningComposition } from "./state";
 import { captureEditSnapshot, redoLastEdit, undoLastEdit } from "./undo";
 import type { EditSnapshot } from "../model/undo-history";
 import { getActiveTab } from "../state";
@@ -298,10 +297,8 @@ function followEditorComposition(event: InputEvent): void {
   const area = readAreaSelection();
   editingState.pendingEditSnapshot = null;
   const composition = runningComposition(tab);
-  if (composition?.area !== "editor" || composition.ranges) {
+  if (composition?.area !== "editor") {
     writeTabSelection(tab, area.start, area.end);
-    const ranges = composition?.ranges;
-    if (ranges) showMultiCompositionPreview({ text: composition.text, ranges }, composedAfterInput(event, composedSoFar(tab, composition)));
     return;
   }
   dispatchSelection(tab, { primary: area, compositionStep: { kind: "input", composed: composedAfterInput(event, composition.composed) } });

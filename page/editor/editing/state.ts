@@ -44,15 +44,7 @@ export function resetEditingSnapshots(): void {
   editingState.editorValueStale = false;
 }
 
-/** The composition running over the tab's primary selection, as the selection dispatch keeps it; null without one. */
+/** The composition running in the tab (over its primary selection or at its carets), as the selection dispatch keeps it; null without one. */
 export function runningComposition(tab: EditorTab | null): Composition | null {
   return (tab && existingModelOf(tab)?.composition) ?? null;
-}
-
-/**
- * What the composition running in `#editor` has composed so far: its own
- * text, or the multi-caret preview's for one that began at several ranges.
- */
-export function composedSoFar(tab: EditorTab, composition: Composition): string {
-  return composition.ranges ? (existingModelOf(tab)?.multiComposition?.composed ?? "") : composition.composed;
 }

@@ -8,13 +8,6 @@ import type { EditorTab } from "../tab-record";
 import type { EditorDelta, SelectionRange } from "./apply-edit";
 import { LineIndex, type LineLookup } from "./line-index";
 
-/** A composition running at every multi-caret range: the text it began over, the ranges and what it has composed so far. */
-export interface MultiComposition {
-  text: string;
-  ranges: readonly SelectionRange[];
-  composed: string;
-}
-
 /** The document and selection when a composition began. */
 export interface CompositionBase {
   text: string;
@@ -27,8 +20,8 @@ export interface CompositionBase {
  * document follows each of its inputs; in `#editor` the document waits for
  * its end, and the view previews `composed`, what it has composed so far,
  * in place of the selection it began over. One that began at several
- * multi-caret ranges keeps them: its result goes to each, and what it has
- * composed so far is the multi-caret preview's (`multiComposition`).
+ * multi-caret ranges keeps them: what it has composed so far is previewed,
+ * and its result goes, at each of them.
  */
 export interface Composition extends CompositionBase {
   area: "input-line" | "editor";
@@ -46,8 +39,6 @@ export class EditorModel implements LineLookup {
    * outside multi-caret mode, one range while a next-match search began.
    */
   multiCarets: readonly SelectionRange[] = [];
-  /** A composition at the multi-caret ranges, until the ranges are written again. */
-  multiComposition: MultiComposition | null = null;
   /** A composition over the primary selection, from its start to its end (written by the selection dispatch). */
   composition: Composition | null = null;
   /** The latest edit applied, for the view to ask which lines changed. */
@@ -112,15 +103,9 @@ export function multiCaretRanges(): readonly SelectionRange[] {
 
 /** The selection dispatch's write of the multi-caret ranges; a model taking ranges drops the previous holder's. */
 export function holdMultiCarets(model: EditorModel | null, ranges: readonly SelectionRange[]): void {
-  if (caretHolder && caretHolder !== model) {
-    caretHolder.multiCarets = [];
-    caretHolder.multiComposition = null;
-  }
+  if (caretHolder && caretHolder !== model) caretHolder.multiCarets = [];
   caretHolder = ranges.length > 0 ? model : null;
-  if (model) {
-    model.multiCarets = ranges.map((range) => ({ start: range.start, end: range.end }));
-    model.multiComposition = null;
-  }
+  if (model) model.multiCarets = ranges.map((range) => ({ start: range.start, end: range.end }));
 }
 
 function tabSelection(tab: EditorTab): SelectionRange[] {

@@ -125,16 +125,18 @@ describe("what the view follows", () => {
     ]);
   });
 
-  it("keeps a composition at the carets until the ranges are written again", () => {
+  it("keeps a composition at the carets, and what it composed, from its beginning to its end", () => {
     const tab = tabWith("a", "abc\nabc");
-    dispatchSelection(tab, { multiCarets: carets(1, 5) });
-    dispatchSelection(tab, { composition: { text: tab.text, ranges: carets(1, 5), composed: "k" } });
-    expect(modelOf(tab).multiComposition).toEqual({ text: "abc\nabc", ranges: carets(1, 5), composed: "k" });
-    dispatchSelection(tab, { primary: { start: 1, end: 1 } });
-    expect(modelOf(tab).multiComposition?.composed).toBe("k");
-    dispatchSelection(tab, { multiCarets: carets(2, 6) });
-    expect(modelOf(tab).multiComposition).toBeNull();
+    const base = { text: tab.text, start: 5, end: 5 };
+    dispatchSelection(tab, { multiCarets: carets(1, 5), compositionStep: { kind: "begin", base, area: "editor", ranges: carets(1, 5) } });
+    dispatchSelection(tab, { compositionStep: { kind: "update", composed: "k" } });
+    dispatchSelection(tab, { primary: { start: 5, end: 5 } });
+    expect(modelOf(tab).composition).toEqual({ ...base, area: "editor", composed: "k", ranges: carets(1, 5) });
+    dispatchSelection(tab, { primary: { start: 5, end: 5 }, multiCarets: carets(1, 5), compositionStep: { kind: "end" } });
+    expect(modelOf(tab).composition).toBeNull();
+    expect(multiCaretRanges()).toEqual(carets(1, 5));
   });
+
 
   it.each([
     ["two carets", carets(2, 7), carets(2, 7)],

@@ -1,12 +1,12 @@
 // The selection dispatch: the one writer of a tab's selection, in its record
 // (the primary range, which the session stores) and in its model, of the
-// window's multi-caret ranges, of a composition running at them and of one
-// running over the primary range. The view follows: it subscribes here and
+// window's multi-caret ranges and of a composition running over the primary
+// range or at those ranges. The view follows: it subscribes here and
 // draws what an update asks it to.
 import { ListenerList } from "../listener-list";
 import type { EditorTab } from "../tab-record";
 import type { SelectionRange } from "./apply-edit";
-import { existingModelOf, holdMultiCarets, modelOf, type Composition, type CompositionBase, type EditorModel, type MultiComposition } from "./editor-model";
+import { existingModelOf, holdMultiCarets, modelOf, type Composition, type CompositionBase, type EditorModel } from "./editor-model";
 
 /**
  * How the view follows a selection update: "gutter" moves the gutter's
@@ -24,10 +24,12 @@ import { existingModelOf, holdMultiCarets, modelOf, type Composition, type Compo
 export type SelectionView = "gutter" | "marks" | "show" | "scroll" | "reveal" | "sync" | "later" | "hide";
 
 /**
- * A step of a composition over the primary range: "begin" with the state it
- * begins over; "update" (told by a composition update) and "input" (told by
- * an input, the text area's selection being `primary` then) with what it has
- * composed so far; "end" once its result went to the edit dispatch.
+ * A step of a composition over the primary range, or at every multi-caret
+ * range (`ranges`, the document unchanged until it ends): "begin" with the
+ * state it begins over; "update" (told by a composition update) and "input"
+ * (told by an input, the text area's selection being `primary` then) with
+ * what it has composed so far; "end" once its result went to the edit
+ * dispatch, or, at the ranges, before it goes to each of them.
  */
 export type CompositionStep =
   | { kind: "begin"; base: CompositionBase; area: Composition["area"]; ranges?: readonly SelectionRange[] }
@@ -37,15 +39,9 @@ export type CompositionStep =
 export interface SelectionUpdate {
   /** The primary range: the text areas' selection. */
   primary?: SelectionRange;
-  /** The multi-caret ranges, replaced as a whole; [] leaves multi-caret mode. Ends a composition running at the ranges. */
+  /** The multi-caret ranges, replaced as a whole; [] leaves multi-caret mode. */
   multiCarets?: readonly SelectionRange[];
-  /**
-   * What a composition at the multi-caret ranges has composed so far; the
-   * document is unchanged until it ends. Null: it ended without an edit, and
-   * the rows it was previewed in show the document again.
-   */
-  composition?: MultiComposition | null;
-  /** A composition over the primary range moved on (see `CompositionStep`). */
+  /** The composition moved on (see `CompositionStep`). */
   compositionStep?: CompositionStep;
   view?: SelectionView;
   /** The offset "scroll" keeps in view, when it is not the primary range's end. */
@@ -90,7 +86,7 @@ function writeComposition(model: EditorModel | null, step: CompositionStep): voi
 }
 
 export function dispatchSelection(tab: EditorTab, update: SelectionUpdate): void {
-  const { primary, multiCarets, composition, compositionStep } = update;
+  const { primary, multiCarets, compositionStep } = update;
   if (primary) {
     tab.selectionStart = primary.start;
     tab.selectionEnd = primary.end;
@@ -102,13 +98,6 @@ export function dispatchSelection(tab: EditorTab, update: SelectionUpdate): void
     }
   }
   if (multiCarets) holdMultiCarets(multiCarets.length > 0 ? modelOf(tab) : existingModelOf(tab), multiCarets);
-  if (composition) {
-    const model = modelOf(tab);
-    model.multiComposition = { text: composition.text, ranges: composition.ranges.map((range) => ({ ...range })), composed: composition.composed };
-  } else if (composition === null) {
-    const model = existingModelOf(tab);
-    if (model) model.multiComposition = null;
-  }
   if (compositionStep) writeComposition(compositionStep.kind === "begin" ? modelOf(tab) : existingModelOf(tab), compositionStep);
   listeners.tell(tab, update);
 }

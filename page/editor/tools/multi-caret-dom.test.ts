@@ -18,8 +18,8 @@ import {
   clearMultiCursor,
   isInputLineInputSuppressed,
   setMultiCarets,
-  showMultiCompositionPreview,
 } from "./multi-caret-dom";
+import { handleEditorCompositionEnd, handleEditorCompositionStart, handleEditorCompositionUpdate } from "../editing/composition";
 import { addNextMatchSelection } from "./next-match-dom";
 import { multiCaretRanges } from "../model/editor-model";
 
@@ -229,13 +229,42 @@ describe("setMultiCarets", () => {
   });
 });
 
-describe("showMultiCompositionPreview", () => {
-  it("draws the composed text at every range without changing the document", () => {
+describe("a composition at several carets", () => {
+  const compose = (type: string, data: string) => new CompositionEvent(type, { data });
+
+  /** Two carets, a composition begun at them that has composed "か" so far (the web view composes it in #editor at the primary one). */
+  function composeAtCarets(): void {
     open("a\nb");
     setMultiCarets([1, 3]);
-    const ranges = multiCaretRanges().map((range) => ({ ...range }));
-    showMultiCompositionPreview({ text: tab.text, ranges }, "か");
+    handleEditorCompositionStart();
+    handleEditorCompositionUpdate(compose("compositionupdate", "か"));
+    editor().value = "a\nbか";
+  }
+
+  it("draws the composed text at every caret, the document unchanged", () => {
+    composeAtCarets();
     expect(drawnRows("multi-composition-preview")).toEqual(["a[か]", "b[か]"]);
+    expect(tab.text).toBe("a\nb");
+  });
+
+  it("ended with nothing composed, shows the document again at the carets, #editor without the web view's composition", () => {
+    composeAtCarets();
+    handleEditorCompositionUpdate(compose("compositionupdate", ""));
+    handleEditorCompositionEnd(compose("compositionend", ""));
+    expect(tab.text).toBe("a\nb");
+    expect(editor().value).toBe("a\nb");
+    expect(drawnRows("multi-composition-preview")).toEqual(["a|", "b|"]);
+    expect(multiCaretRanges()).toEqual([{ start: 1, end: 1 }, { start: 3, end: 3 }]);
+    expect(undoCount()).toBe(0);
+  });
+
+  it("ended with text, puts it at every caret as one undo step", () => {
+    composeAtCarets();
+    handleEditorCompositionEnd(compose("compositionend", "か"));
+    expect(tab.text).toBe("aか\nbか");
+    expect(drawnRows("multi-composition-preview")).toEqual(["aか|", "bか|"]);
+    expect(multiCaretRanges()).toEqual([{ start: 2, end: 2 }, { start: 5, end: 5 }]);
+    expect(undoLastEdit()).toBe(true);
     expect(tab.text).toBe("a\nb");
   });
 
@@ -244,7 +273,8 @@ describe("showMultiCompositionPreview", () => {
     setMultiCarets([1, 3]);
     tab.lightweightMode = true;
     const before = highlightLayer().innerHTML;
-    showMultiCompositionPreview({ text: tab.text, ranges: [...multiCaretRanges()] }, "か");
+    handleEditorCompositionStart();
+    handleEditorCompositionUpdate(compose("compositionupdate", "か"));
     expect(highlightLayer().innerHTML).toBe(before);
   });
 });

@@ -1,7 +1,7 @@
 // Multi-caret editing in the window: the ranges of the active tab, the one
-// edit path for all of them, caret moves and a composition at every caret,
-// each dispatched. The text area holds only the primary range; the others
-// live in the model, and the view draws them as it follows the dispatches.
+// edit path for all of them and caret moves, each dispatched. The text area
+// holds only the primary range; the others live in the model, and the view
+// draws them as it follows the dispatches.
 import { dispatchEdit } from "../model/dispatch";
 import { multiCaretRanges } from "../model/editor-model";
 import { dispatchNoMultiCarets, dispatchSelection } from "../model/selection-dispatch";
@@ -17,7 +17,6 @@ import {
   moveCaretsVertically,
   normalizeCaretOffsets,
   sortMultiCursorRanges,
-  type MultiCompositionPreviewSource,
 } from "./multi-caret";
 import { getActiveTab } from "../state";
 
@@ -113,13 +112,4 @@ export function applyMultiCaretEditFromInputLine(textOrTexts: string | readonly 
 /** True until the next task turn after a multi-caret edit from the input line. */
 export function isInputLineInputSuppressed(): boolean {
   return inputLineInputSuppressed;
-}
-
-/**
- * A composition that began with several ranges has composed `composed` so
- * far: shown at every one of them. The document is not changed.
- */
-export function showMultiCompositionPreview(base: MultiCompositionPreviewSource, composed: string): void {
-  const tab = getActiveTab();
-  if (tab) dispatchSelection(tab, { composition: { text: base.text, ranges: base.ranges, composed } });
 }

@@ -78,6 +78,8 @@ function previewInput(composition: Composition, selection: SelectionRange): void
 export function followCompositionStep(tab: EditorTab, step: CompositionStep, primary: SelectionRange | undefined): void {
   const composition = existingModelOf(tab)?.composition ?? null;
   const inEditor = composition?.area === "editor" ? composition : null;
+  // One at several ranges is previewed at each of them by the multi-caret view.
+  const atOneRange = inEditor?.ranges === null ? inEditor : null;
   switch (step.kind) {
     case "begin":
       cancelDeferredLineRender();
@@ -86,10 +88,10 @@ export function followCompositionStep(tab: EditorTab, step: CompositionStep, pri
       return;
     case "update":
       cancelDeferredLineRender();
-      if (inEditor) previewUpdate(inEditor);
+      if (atOneRange) previewUpdate(atOneRange);
       return;
     case "input":
-      if (inEditor) previewInput(inEditor, primary ?? { start: tab.selectionStart, end: tab.selectionEnd });
+      if (atOneRange) previewInput(atOneRange, primary ?? { start: tab.selectionStart, end: tab.selectionEnd });
       return;
     case "end":
       line = null;

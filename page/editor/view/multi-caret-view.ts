@@ -2,8 +2,8 @@
 // selection follower: after an edit at every caret it writes the text area,
 // lays or hides the input line and redraws the rows the edit touched; while
 // a composition runs at the carets it draws the composed text at every one
-// of them. The carets' marks are drawn with the other decorations, from the
-// model's ranges.
+// of them, and the document again once it ends. The carets' marks are drawn
+// with the other decorations, from the model's ranges.
 import { scrollCaretIntoView } from "./caret-scroll";
 import { editorTextArea } from "../dom";
 import { lagBehindCarets, writeEditorValue } from "../editing/mirror";
@@ -13,7 +13,7 @@ import { editingState } from "../editing/state";
 import { tellViewUpdate } from "../hooks";
 import { collectDocumentDecorations } from "../line-render";
 import type { EditorDelta } from "../model/apply-edit";
-import { existingModelOf, linesOf, modelOf, type MultiComposition } from "../model/editor-model";
+import { existingModelOf, linesOf, modelOf, type Composition } from "../model/editor-model";
 import type { SelectionUpdate } from "../model/selection-dispatch";
 import type { EditorTab } from "../tab-record";
 import { buildMultiCompositionPreview } from "../tools/multi-caret";
@@ -71,10 +71,10 @@ export function followMultiCaretEdit(tab: EditorTab, delta: EditorDelta): void {
  * Draws a composition that runs at several ranges at every one of them,
  * from the preview text; the document is not changed.
  */
-function drawMultiComposition(tab: EditorTab, composition: MultiComposition): void {
+function drawMultiComposition(tab: EditorTab, composition: Composition): void {
   // The caret line's pending redraw would draw the text before over the preview.
   cancelDeferredLineRender();
-  const preview = buildMultiCompositionPreview(composition, composition.composed);
+  const preview = buildMultiCompositionPreview({ text: composition.text, ranges: composition.ranges ?? [] }, composition.composed);
   const last = preview.ranges[preview.ranges.length - 1];
   if (isWrapMode() || !last) {
     hideInputLineEditor();
@@ -94,24 +94,36 @@ function drawMultiComposition(tab: EditorTab, composition: MultiComposition): vo
   hideEditingLine();
 }
 
+/** A composition at several ranges runs in `#editor`: the web view composes there at one place, which its end discards. */
+let composingAtCarets = false;
+
+/**
+ * A composition at the carets ended: `#editor` drops what the web view
+ * composed in it, and the rows at the carets show the document again (the
+ * edit at every caret that may follow draws its own rows).
+ */
+function endMultiComposition(tab: EditorTab, primary: number): void {
+  composingAtCarets = false;
+  writeEditorValue(tab.text, undefined, primary);
+  setAreaSelection(editorTextArea(), primary, primary);
+  renderLinesAtOffsets(tab.text, (existingModelOf(tab)?.multiCarets ?? []).map((range) => range.end));
+  updateLineNumberMarks(tab.text);
+  hideInputLineEditor();
+}
+
 /**
  * The multi-caret view's part of a selection update of the active tab: a
- * composition at the carets is drawn, or the rows it was drawn in again
- * once it ended without an edit; several carets leave the input line,
- * whose line is drawn again in the highlight layer (the text the scan holds).
+ * composition at the carets is drawn at every one of them, and its end
+ * shows the document again; several carets leave the input line, whose line
+ * is drawn again in the highlight layer (the text the scan holds).
  */
 export function followMultiCaretSelection(tab: EditorTab, update: SelectionUpdate): void {
-  const model = existingModelOf(tab);
-  if (update.composition === null) {
-    // Ended without an edit: the rows at the carets show the document again.
-    renderLinesAtOffsets(tab.text, (model?.multiCarets ?? []).map((range) => range.end));
-    updateLineNumberMarks(tab.text);
-    hideInputLineEditor();
-    return;
-  }
-  if (update.composition && model?.multiComposition) {
-    drawMultiComposition(tab, model.multiComposition);
-    return;
+  const step = update.compositionStep;
+  if (step) {
+    const composition = existingModelOf(tab)?.composition;
+    if (step.kind === "begin") composingAtCarets = composition?.area === "editor" && composition.ranges !== null;
+    else if (step.kind !== "end" && composition?.ranges) drawMultiComposition(tab, composition);
+    else if (step.kind === "end" && composingAtCarets) endMultiComposition(tab, update.primary?.end ?? tab.selectionEnd);
   }
   if ((update.multiCarets?.length ?? 0) >= 2 && editingState.inputLineStart !== null) releaseInputLine(tab.text);
 }
