@@ -9,7 +9,6 @@ import {
   removeOpenTabs,
   showTabInEditor,
 } from "../editor";
-import { documentsPageHooks } from "./page-hooks";
 import { getAllWindows, getCurrentWindow } from "../shell";
 import { forgetTabDiagnostics } from "../lsp";
 import { closeCompareView } from "./compare-view";
@@ -59,7 +58,6 @@ export async function closeTab(tabId: string): Promise<void> {
   if (isTabDirty(tab) && !window.confirm(`${getTabTitle(tab)} has unsaved changes. Close it?`)) return;
   if (!editorState.openTabs.includes(tab)) return;
   const wasActive = tab.id === editorState.activeTabId;
-  if (wasActive) documentsPageHooks.clearSearchMatches(false);
   // The tab to the left of a closed active tab becomes active (the first when it was first).
   releaseRemovedTabs(removeOpenTabs((candidate) => candidate === tab, (remaining, at) => remaining[Math.max(0, at - 1)]));
   if (editorState.openTabs.length === 0) {

@@ -1,5 +1,5 @@
 // What the documents tell, and ask of, the page around them: the explorer's
-// status bar, find panel, folder menu and tree, and the toolbar's popovers. The
+// status bar, folder menu and tree, and the toolbar's popovers. The
 // page connects them when it starts; until then nothing else is told.
 import type { EditorTab } from "../editor";
 
@@ -10,8 +10,6 @@ export const documentsPageHooks = {
   refreshStatusBar: (): void => {},
   /** The status bar follows a change of the tab (when it is the active one). */
   updateStatusBar: (_tab: EditorTab): void => {},
-  /** The find panel forgets its matches: the active tab closed. */
-  clearSearchMatches: (_refresh = true): void => {},
   /** The folder menu closes: the tab menu opens. */
   hideFolderContextMenu: (): void => {},
   /** A dropped folder becomes the explorer's workspace. */

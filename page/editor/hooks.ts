@@ -11,9 +11,10 @@
 // panel follow edits and redraws, the session follows the selection and the
 // scroll too, the Markdown preview follows an edit of the tab it shows and a
 // tab shown. The find panel forgets its matches after an edit of their tab,
-// an editing command that changed nothing and a tab shown; the suggestion
-// list opens or closes after a typed input, closes when the selection
-// synchronisation follows a caret moved away, and follows a scroll.
+// an editing command that changed nothing and a tab shown (or the last one
+// closed); the suggestion list opens or closes after a typed input, closes
+// when the selection synchronisation follows a caret moved away, and follows
+// a scroll.
 import { ListenerList } from "./listener-list";
 import type { SelectionRange } from "./model/apply-edit";
 import type { EditorTab } from "./tab-record";
@@ -33,7 +34,8 @@ export type EditorDiagnostic = {
  * ("redrawn"), restyled them ("restyled"), moved its selection or its rows
  * ("moved"), scrolled ("scrolled": the rows and the overlays on the caret
  * line have followed), or put a tab into the editor ("shown": its text and
- * selection are there, its rows may be drawn in the frames after).
+ * selection are there, its rows may be drawn in the frames after; with no
+ * tab, the tab shown closed and none is left).
  */
 export type ViewUpdate = "redrawn" | "restyled" | "moved" | "scrolled" | "shown";
 

@@ -6,7 +6,6 @@ import { connectDocumentsToPage } from "../../documents";
 import { connectEditorHooks } from "../../editor";
 import {
   autoCloseTag,
-  clearSearchMatches,
   followEditorInSuggestions,
   followEditsInFindPanel,
   followEditsInSymbolsPanel,
@@ -19,14 +18,13 @@ import { refreshStatusBar, updateStatusBar } from "../../status";
 
 /**
  * What the documents tell the panels: the status bar and the tree's mark
- * follow the tabs, the find panel and the folder menu close, a dropped
- * folder becomes the workspace.
+ * follow the tabs, the folder menu closes, a dropped folder becomes the
+ * workspace.
  */
 export function connectPanelsToDocuments(): void {
   connectDocumentsToPage({
     refreshStatusBar,
     updateStatusBar,
-    clearSearchMatches,
     hideFolderContextMenu,
     markActiveFileInTree,
     openWorkspaceFolder,

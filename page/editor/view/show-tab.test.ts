@@ -12,6 +12,10 @@ import { hasDetachedTabView, hasReusableTabView, persistentViewCount } from "./t
 import { addTab, mountViewTestPage, numberedLines } from "../../test-support/view-test-page";
 import { readAreaSelection } from "../editing/area-window";
 import { highlightLayer, lineNumbersList, minimapContent, viewState } from "./view-state";
+import { removeOpenTabs } from "../tab-list";
+import { dispatchSelection } from "../model/selection-dispatch";
+import { multiCaretRanges } from "../model/editor-model";
+import { onViewUpdate } from "../hooks";
 
 const area = () => part("editor-area").dataset;
 
@@ -250,6 +254,28 @@ describe("discardTabEditorState", () => {
     expect(viewState.transientDecorationRows.size).toBe(0);
     expect(viewState.renderedSelectedMatchQuery).toBe("");
     expect(area().persistentViewEntries).toBe("0");
+  });
+
+  it.each<[string, boolean, string[]]>([
+    ["another tab is active next", true, []],
+    ["none is left", false, ["shown:none"]],
+  ])("lets go of the shown tab's state when it closes and %s", (_name, oneLeft, told) => {
+    const first = addTab("alpha");
+    const second = addTab("beta beta");
+    switchTo(first);
+    switchTo(second);
+    dispatchSelection(second, { multiCarets: [{ start: 0, end: 0 }, { start: 5, end: 5 }] });
+    viewState.transientDecorationRows = new Set([1]);
+    // As the documents close: the list moves on first, then the closed tabs' state goes.
+    const closed = removeOpenTabs((tab) => tab === second || !oneLeft, (remaining) => remaining[0] ?? null);
+    expect(editorState.activeTabId).toBe(oneLeft ? first.id : null);
+    const updates: string[] = [];
+    const stop = onViewUpdate((update, tab) => updates.push(`${update}:${tab?.id ?? "none"}`));
+    discardTabEditorState(closed);
+    stop();
+    expect(multiCaretRanges()).toEqual([]);
+    expect(viewState.transientDecorationRows.size).toBe(0);
+    expect(updates).toEqual(told);
   });
 });
 

@@ -45,6 +45,8 @@ const areaMargin = afterPaint(followScreenWithArea);
 
 /** Each show counts up; only the newest show's frames end the switch. */
 let showGeneration = 0;
+/** The tab the editor shows: the one shown last, until it is closed. */
+let shownTabId: string | null = null;
 
 function afterTwoFrames(run: () => void): void {
   requestAnimationFrame(() => requestAnimationFrame(run));
@@ -87,6 +89,7 @@ export function showTabInEditor(tab: EditorTab): void {
   cancelDeferredLineRender();
   cancelScheduledSelectionSync();
   editorState.tabSwitchInProgress = true;
+  shownTabId = tab.id;
   const generation = ++showGeneration;
   hideInputLineEditor();
   hideEditingLine();
@@ -170,21 +173,24 @@ export function parkActiveTabView(): void {
 export function discardTabEditorState(closedTabs: readonly EditorTab[]): void {
   if (closedTabs.length === 0) return;
   const closedIds = new Set(closedTabs.map((tab) => tab.id));
-  const activeClosed = editorState.activeTabId !== null && closedIds.has(editorState.activeTabId);
+  // The closed tabs have left the list already: the one shown is known by the view, not by the active tab.
+  const shownClosed = shownTabId !== null && closedIds.has(shownTabId);
   forgetUndoHistory(closedIds);
   for (const tab of closedTabs) {
     dropDetachedTabView(tab.id);
     dropPersistentTabView(tab.id);
     scanCache.forgetKeptScan(tab.text, getScanLanguage(tab));
   }
-  if (activeClosed) {
-    cancelDeferredLineRender();
-    resetEditingSnapshots();
-    scanCache.clear();
-    clearHighlightCaches();
-    clearMultiCursor(false);
-    viewState.transientDecorationRows = new Set();
-    viewState.renderedSelectedMatchQuery = "";
-    viewState.minimapSearchRows = [];
-  }
+  if (!shownClosed) return;
+  shownTabId = null;
+  cancelDeferredLineRender();
+  resetEditingSnapshots();
+  scanCache.clear();
+  clearHighlightCaches();
+  clearMultiCursor(false);
+  viewState.transientDecorationRows = new Set();
+  viewState.renderedSelectedMatchQuery = "";
+  viewState.minimapSearchRows = [];
+  // No tab is left to show: what follows a tab shown lets go of the closed one.
+  if (editorState.activeTabId === null) tellViewUpdate("shown", null);
 }

@@ -9,7 +9,8 @@ import { editorState } from "../../editor/state";
 import type { EditorTab } from "../../editor/tab-record";
 import { addTab, mountViewTestPage, showSettled } from "../../test-support/view-test-page";
 import { followEditsInView } from "../../editor/model/dispatch";
-import { parkActiveTabView } from "../../editor/view/show-tab";
+import { discardTabEditorState, parkActiveTabView } from "../../editor/view/show-tab";
+import { removeOpenTabs } from "../../editor/tab-list";
 import { selectLine } from "../../editor/editing/caret";
 import { skipOverCloser } from "../../editor/editing/pairing";
 import { setDocumentSelection } from "../../editor/editing/selection";
@@ -379,6 +380,16 @@ describe("the matches follow the editor", () => {
     expect(tab.text).toBe(`(${replacement}) x\nfoo y\nfoo`);
     vi.advanceTimersToNextFrame();
     expect(drawnRows()).toEqual(rows);
+  });
+
+  it("the last tab closed forgets them", async () => {
+    const tab = await foundInShownTab();
+    expect(searchState.lastFindText).toBe("foo");
+    // As the documents close a tab: out of the list first, then its editor state.
+    removeOpenTabs((candidate) => candidate === tab, () => null);
+    discardTabEditorState([tab]);
+    expect(searchState.lastFindText).toBe("");
+    expect(editor().dataset.searchHighlightActive).toBeUndefined();
   });
 
   it("a caret moved by a key keeps them", async () => {
