@@ -49,6 +49,21 @@ test("a .md file opens rendered; tree, source toggle, task tick and undo", async
     await waitFor(driver, "return document.getElementById('markdown-preview').hidden");
     // The text area, or the caret-line editor laid over it, has the focus.
     assert.ok(["editor", "input-line-editor"].includes(await driver.executeScript("return document.activeElement.id")));
+    // A caret put in the source comes back with it after a look at the preview, and the next key lands there.
+    const mathLine = "Sum $a^2 + b^2$.";
+    const caretOnMathLine = `const line = document.getElementById('input-line-editor');
+      return !line.hidden && line.value.startsWith(arguments[0]) && line.selectionStart === arguments[0].length && document.activeElement === line`;
+    await driver.actions().keyDown(Key.CONTROL).sendKeys(Key.HOME).keyUp(Key.CONTROL).sendKeys(Key.ARROW_DOWN, Key.ARROW_DOWN, Key.END).perform();
+    await waitFor(driver, caretOnMathLine, mathLine);
+    await driver.executeScript("document.querySelector('.markdown-preview-button').click()");
+    await waitFor(driver, "return !document.getElementById('markdown-preview').hidden");
+    await driver.executeScript("document.querySelector('.markdown-preview-button').click()");
+    await waitFor(driver, "return document.getElementById('markdown-preview').hidden");
+    await waitFor(driver, caretOnMathLine, mathLine);
+    await driver.actions().sendKeys("!").perform();
+    await waitFor(driver, "return document.getElementById('input-line-editor').value === arguments[0]", `${mathLine}!`);
+    await driver.actions().keyDown(Key.CONTROL).sendKeys("z").keyUp(Key.CONTROL).perform();
+    await waitFor(driver, "return document.getElementById('input-line-editor').value === arguments[0]", mathLine);
     await driver.executeScript("document.querySelector('.markdown-preview-button').click()");
     await waitFor(driver, "return !document.getElementById('markdown-preview').hidden && !document.getElementById('markdown-document').hasAttribute('aria-busy')");
     // Back at the far heading; the box above it is placed once the top is shown again.

@@ -5,16 +5,14 @@ import {
   commitEditorToTab,
   documentScroller,
   type EditorTab,
+  editorState,
   getActiveTab,
   type MarkdownEditorView,
   setDocumentSelection,
   setHorizontalScroll,
   syncEditorScroll,
-  syncInputLineEditor,
   syncLineNumberScroll,
-  syncSelectionFromEditor,
   wrapTopOf,
-  writeTabSelection,
 } from "../editor";
 import { activateTab, captureEditorView, finishPendingTabSwitch } from "../documents";
 import { BookOpen, Pencil, createElement } from "lucide";
@@ -44,26 +42,20 @@ function recordedView(tab: EditorTab): MarkdownEditorView {
 }
 
 function showSource(tab: EditorTab, view: MarkdownEditorView): void {
-  writeTabSelection(tab, view.selectionStart, view.selectionEnd);
   // The hidden source kept the tab's scroll and, in wrap mode, the line at
   // its top; the rows above that line may have been drawn anew since, with
   // other heights, so a wrapped tab goes back to that line, not to the offset.
   const wrapTop = wrapTopOf(tab);
   if (wrapTop === null) tab.scrollTop = view.scrollTop;
   tab.scrollLeft = view.scrollLeft;
-  const editor = el<HTMLTextAreaElement>("editor");
-  editor.focus({ preventScroll: true });
-  setDocumentSelection(view.selectionStart, view.selectionEnd, view.selectionDirection);
+  el<HTMLTextAreaElement>("editor").focus({ preventScroll: true });
   documentScroller().scrollTop = wrapTop ?? view.scrollTop;
   setHorizontalScroll(view.scrollLeft);
   syncEditorScroll();
   syncLineNumberScroll();
-  if (view.focusTarget === "input-line" && settingsState.behaviorSettings.lineWrap !== "wrap") {
-    syncInputLineEditor(tab.text, view.selectionStart, view.selectionEnd);
-    const inputLine = el<HTMLTextAreaElement>("input-line-editor");
-    if (!inputLine.hidden) inputLine.focus({ preventScroll: true });
-  }
-  syncSelectionFromEditor();
+  // The kept selection comes back through the selection dispatch; the view lays the input line over it, which takes the
+  // focus from #editor. A tab show still under way puts the selection and the focus back itself once its rows are drawn.
+  setDocumentSelection(view.selectionStart, view.selectionEnd, view.selectionDirection, editorState.tabSwitchInProgress ? undefined : "show");
 }
 
 function toggleMarkdownPreview(tab: EditorTab, button: HTMLElement): void {
