@@ -26,20 +26,6 @@ export function externalAnswerPatch(answer: ExternalAnswer, change: ExternalChan
   return answer === "reload" ? { ...base, lineEnding: change.lineEnding } : base;
 }
 
-/** The text and caret the editor gets, or null when the text stays. */
-function externalAnswerText(answer: ExternalAnswer, change: ExternalChange): { text: string; start: 0; end: 0 } | null {
-  return answer === "reload" ? { text: change.diskText, start: 0, end: 0 } : null;
-}
-
-/** The whole record after an answer, as the wiring leaves it. */
-export function applyExternalAnswer(tab: EditorTab, answer: ExternalAnswer, change: ExternalChange): EditorTab {
-  const replaced = externalAnswerText(answer, change);
-  const withText = replaced
-    ? { ...tab, text: replaced.text, selectionStart: replaced.start, selectionEnd: replaced.end }
-    : tab;
-  return { ...withText, ...externalAnswerPatch(answer, change) };
-}
-
 /** "Review changes": the compare view's right side for the change. */
 export function reviewComparison(change: ExternalChange, language: UiLanguageCode): { rightText: string; rightTitle: string } {
   return { rightText: change.diskText, rightTitle: externalCompareTitle(change.path, language) };
