@@ -16,7 +16,7 @@
 // when the selection synchronisation follows a caret moved away, and follows
 // a scroll.
 import { ListenerList } from "./listener-list";
-import type { SelectionRange } from "./model/apply-edit";
+import type { SelectionRange, TextReplacement } from "./model/apply-edit";
 import type { EditorTab } from "./tab-record";
 
 /** One finding of a language server in a tab's text. */
@@ -70,10 +70,11 @@ export const editorHooks = {
   getActiveSearchMatch: (): SelectionRange | null => null,
   /** True while the compare view covers the editor: no tab view is kept then. */
   isCompareViewOpen: (): boolean => false,
-  /** Keys taken by an open suggestion list; true when it took this one. */
-  handleSuggestionKey: (_event: KeyboardEvent): boolean => false,
-  /** Completes a closing tag after "/"; true when it did. */
-  autoCloseTag: (): boolean => false,
+  /**
+   * The closing tag that "/" typed at the caret of the tab completes: the
+   * text that replaces [start, caret), or null when "/" is typed as it is.
+   */
+  closingTagAt: (_tab: EditorTab, _caret: number): TextReplacement | null => null,
 };
 
 export type EditorHooks = typeof editorHooks;

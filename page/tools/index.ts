@@ -17,5 +17,5 @@ export { getActiveSearchMatch, getSearchMatches } from "./find/search-state";
 export { followEditsInSymbolsPanel, renderSymbolsPanel, toggleSymbolsPanel } from "./symbols/symbols-panel";
 export { loadSnippets } from "./snippets/snippet-store";
 export { deleteSnippet, editSnippet, renderSnippetList, saveSnippetForm, showSnippetList } from "./snippets/snippets-panel";
-export { autoCloseTag, followEditorInSuggestions, handleSuggestionKey, hideSuggestions } from "./suggest/suggest-panel";
+export { closingTagAt, followEditorInSuggestions, hideSuggestions } from "./suggest/suggest-panel";
 export { connectToolsToPage } from "./page-hooks";

@@ -1,17 +1,16 @@
 // What the documents and the editor tell the explorer, the tool panels and
 // the status bar (the status bar follows the text and the caret) and ask of
-// them (find matches, suggestion keys). The panels follow the editor's
-// events; the editor asks them questions through its hooks.
+// them (find matches, the closing tag a "/" completes). The panels follow
+// the editor's events; the editor asks them questions through its hooks.
 import { connectDocumentsToPage } from "../../documents";
 import { connectEditorHooks } from "../../editor";
 import {
-  autoCloseTag,
+  closingTagAt,
   followEditorInSuggestions,
   followEditsInFindPanel,
   followEditsInSymbolsPanel,
   getActiveSearchMatch,
   getSearchMatches,
-  handleSuggestionKey,
 } from "../../tools";
 import { hideFolderContextMenu, markActiveFileInTree, openWorkspaceFolder } from "../../explorer";
 import { refreshStatusBar, updateStatusBar } from "../../status";
@@ -43,7 +42,6 @@ export function connectPanelsToEditor(): void {
   connectEditorHooks({
     getSearchMatches,
     getActiveSearchMatch,
-    handleSuggestionKey,
-    autoCloseTag,
+      closingTagAt,
   });
 }

@@ -30,6 +30,7 @@ import type { EditSnapshot } from "../model/undo-history";
 import { getActiveTab } from "../state";
 import { areaInputChange, areaSourceText, catchUpArea, readAreaSelection } from "./area-window";
 import { insertedTextOf } from "./input-change";
+import { applyTextEdit } from "./document";
 import type { EditorTab } from "../tab-record";
 
 const multiCaretInputTypes = new Set([
@@ -78,10 +79,22 @@ function handleHistoryInput(event: InputEvent): boolean {
   return false;
 }
 
+/** "/" typed at a lone caret that completes a closing tag writes it, as one edit; true when it did. */
+function closeTag(): boolean {
+  const tab = getActiveTab();
+  const { start, end } = getEditorSelection();
+  if (!tab || start !== end) return false;
+  const closing = editorHooks.closingTagAt(tab, end);
+  if (!closing) return false;
+  const caret = closing.start + closing.text.length;
+  applyTextEdit(closing.start, closing.end, closing.text, caret, caret);
+  return true;
+}
+
 /** "/" closing a tag, then the pairing rules; true when the default was prevented. */
 function handleTypedCharacter(event: InputEvent, pairing: boolean): boolean {
   if (event.inputType !== "insertText" || event.data === null) return false;
-  if (event.data === "/" && editorHooks.autoCloseTag()) {
+  if (event.data === "/" && closeTag()) {
     event.preventDefault();
     return true;
   }

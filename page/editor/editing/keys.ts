@@ -1,7 +1,6 @@
 // The keys that the two text areas handle before the web view does. The
 // input line holds only its own line, so it moves the caret across line
 // boundaries, by words and by pages itself and joins lines at its edges.
-import { editorHooks } from "../hooks";
 import {
   applyMultiCaretEdit,
   applyMultiCaretEditFromInputLine,
@@ -184,7 +183,7 @@ function runInputLineKey(event: KeyboardEvent, lineStart: number, text: string):
 }
 
 export function handleInputLineKeydown(event: KeyboardEvent): void {
-  if (isComposingKey(event) || editorHooks.handleSuggestionKey(event)) return;
+  if (isComposingKey(event)) return;
   const tab = getActiveTab();
   const lineStart = editingState.inputLineStart;
   if (!tab || lineStart === null) return;
@@ -201,7 +200,6 @@ export function handleInputLineKeydown(event: KeyboardEvent): void {
 export function handleEditorKeydown(event: KeyboardEvent): void {
   // Keys that an input method takes must not edit a second time.
   if (isComposingKey(event)) return;
-  if (editorHooks.handleSuggestionKey(event)) return;
   const key = isTabKey(event) ? "Tab" : event.key;
   const plain = isPlainKey(event);
   const many = caretCount() >= 2;

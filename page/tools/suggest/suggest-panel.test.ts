@@ -1,6 +1,7 @@
 // The suggestion list following the editor's events on the real template:
 // a typed input opens or closes it, a caret moved by the user closes it, a
-// scroll takes it along, a tab shown closes it.
+// scroll takes it along, a tab shown closes it; its keys never reach the
+// text areas; "/" after "<" closes a tag through the editor's input.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { connectPanelsToEditor } from "../../app/wiring/panel-hooks";
 import { documentScroller, onViewUpdate, registerViewportListeners } from "../../editor";
@@ -9,7 +10,9 @@ import { dispatchSelection } from "../../editor/model/selection-dispatch";
 import type { EditorTab } from "../../editor/tab-record";
 import { parkActiveTabView } from "../../editor/view/show-tab";
 import { addTab, mountViewTestPage, showSettled } from "../../test-support/view-test-page";
-import { el } from "../../ui";
+import { el, settingsState } from "../../ui";
+import { handleEditorBeforeInput } from "../../editor/editing/input-pipeline";
+import { undoLastEdit } from "../../editor/editing/undo";
 
 const panel = (): HTMLElement => el("suggest-panel");
 const editor = (): HTMLTextAreaElement => el<HTMLTextAreaElement>("editor");
@@ -102,5 +105,72 @@ describe("the view", () => {
     parkActiveTabView();
     await showSettled(addTab("other"));
     expect(panel().hidden).toBe(true);
+  });
+});
+
+describe("its keys", () => {
+  /** A key pressed in `#editor`; answers the event and whether a listener on `#editor` itself heard it. */
+  function press(key: string): { event: KeyboardEvent; reached: boolean } {
+    let reached = false;
+    const hear = (): void => {
+      reached = true;
+    };
+    editor().addEventListener("keydown", hear);
+    const event = new KeyboardEvent("keydown", { key, bubbles: true, cancelable: true });
+    editor().dispatchEvent(event);
+    editor().removeEventListener("keydown", hear);
+    return { event, reached };
+  }
+
+  const labels = (): string[] => [...panel().querySelectorAll(".suggest-label")].map((label) => label.textContent ?? "");
+
+  it.each<[string, string[], number]>([
+    ["Enter takes the first word", ["Enter"], 0],
+    ["Down, then Enter, the second", ["ArrowDown", "Enter"], 1],
+    ["Down and Up, then Tab with several words only moves", ["ArrowDown", "ArrowUp", "Tab", "Enter"], 1],
+  ])("%s, as one undo step, and the text area never hears them", async (_name, keys, chosen) => {
+    const tab = await listOpen();
+    const before = tab.text;
+    const words = labels();
+    expect(words.length).toBeGreaterThan(1);
+    for (const key of keys) {
+      const { event, reached } = press(key);
+      expect({ key, prevented: event.defaultPrevented, reached }).toEqual({ key, prevented: true, reached: false });
+    }
+    expect(tab.text).toBe(before.slice(0, -2) + words[chosen]);
+    expect(panel().hidden).toBe(true);
+    expect(undoLastEdit()).toBe(true);
+    expect(tab.text).toBe(before);
+  });
+
+  it("Escape closes it and leaves the text; with it closed, keys go on to the text area", async () => {
+    const tab = await listOpen();
+    const before = tab.text;
+    expect(press("Escape")).toMatchObject({ reached: false });
+    expect(panel().hidden).toBe(true);
+    expect(tab.text).toBe(before);
+    const next = press("Enter");
+    expect({ prevented: next.event.defaultPrevented, reached: next.reached }).toEqual({ prevented: false, reached: true });
+  });
+});
+
+describe('"/" after "<"', () => {
+  it.each<[string, "auto-close-tag" | "suggest", string, string, string | null]>([
+    ["closes the open element in markup", "auto-close-tag", "page.html", "<div><", "<div></div>"],
+    ["is typed as it is when the mode is suggestions", "suggest", "page.html", "<div><", null],
+    ["is typed as it is outside markup", "auto-close-tag", "notes.txt", "<div><", null],
+    ["is typed as it is after anything but <", "auto-close-tag", "page.html", "<div>", null],
+  ])("%s", async (_name, mode, name, text, closed) => {
+    settingsState.behaviorSettings.suggestMode = mode;
+    try {
+      const tab = addTab(text, { path: `/w/${name}`, selectionStart: text.length, selectionEnd: text.length });
+      await showSettled(tab);
+      editor().setSelectionRange(text.length, text.length);
+      const event = new InputEvent("beforeinput", { inputType: "insertText", data: "/", cancelable: true });
+      handleEditorBeforeInput(event);
+      expect({ prevented: event.defaultPrevented, text: tab.text }).toEqual({ prevented: closed !== null, text: closed ?? text });
+    } finally {
+      settingsState.behaviorSettings.suggestMode = "suggest";
+    }
   });
 });

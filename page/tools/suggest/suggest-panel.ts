@@ -24,6 +24,7 @@ import {
   onSelectionDispatch,
   onViewUpdate,
   type SelectionRange,
+  type TextReplacement,
   type TypedInput,
 } from "../../editor";
 import { el, settingsState } from "../../ui";
@@ -59,7 +60,8 @@ function isSuggestTrigger(input: TypedInput): boolean {
  * moved closes it once the selection synchronisation follows the move
  * (unless a trigger or a list key just moved it), or at once while find
  * holds the input line off a match; a scroll takes it along with the caret;
- * a tab shown closes it.
+ * a tab shown closes it. Its keys (arrows, Enter, Tab, Escape) it takes
+ * itself on their way to the text areas.
  */
 export function followEditorInSuggestions(): () => void {
   const stopEdits = onDocumentEdit((_tab, _delta, notice) => {
@@ -75,11 +77,23 @@ export function followEditorInSuggestions(): () => void {
     if (update === "scrolled" && !panel().hidden) positionSuggestPanel(getEditorSelection());
     else if (update === "shown") hideSuggestions();
   });
+  // Captured on the way to either text area (the page may not be built yet): the list takes its keys before the
+  // editor's key rules see them.
+  document.addEventListener("keydown", takeListKey, true);
   return () => {
     stopEdits();
     stopMoves();
     stopViews();
+    document.removeEventListener("keydown", takeListKey, true);
   };
+}
+
+/** A key on its way to `#editor` or the input line that the open list takes goes no further. */
+function takeListKey(event: KeyboardEvent): void {
+  const id = (event.target as Element | null)?.id;
+  // Keys an input method takes (key code 229 in WebKitGTK) are the composition's.
+  if ((id !== "editor" && id !== "input-line-editor") || event.isComposing || event.keyCode === 229) return;
+  if (handleSuggestionKey(event)) event.stopPropagation();
 }
 
 function computeSuggestions(tab: EditorTab, selection: SelectionRange): SuggestionItem[] {
@@ -170,7 +184,8 @@ function acceptSuggestion(index: number): void {
   applyTextEdit(item.replaceStart, item.replaceEnd, item.insertText, caret, caret);
 }
 
-export function handleSuggestionKey(event: KeyboardEvent): boolean {
+/** The list's keys, true when it took this one (its default prevented). */
+function handleSuggestionKey(event: KeyboardEvent): boolean {
   const count = suggestState.suggestionItems.length;
   if (panel().hidden || count === 0) return false;
   if (event.key === "ArrowDown") moveSuggestion(1);
@@ -184,19 +199,18 @@ export function handleSuggestionKey(event: KeyboardEvent): boolean {
   return true;
 }
 
-/** In mode "auto-close-tag", "/" typed right after "<" writes the closing tag of the open element; true when it did. */
-export function autoCloseTag(): boolean {
-  if (settingsState.behaviorSettings.suggestMode !== "auto-close-tag") return false;
-  const tab = getActiveTab();
-  if (!tab) return false;
-  const { start, end } = getEditorSelection();
-  if (start !== end || end === 0 || !isMarkupExtension(getFileExtension(tab.path)) || tab.text[end - 1] !== "<") return false;
-  const tag = findOpenTag(tab.text.slice(0, end - 1));
-  if (!tag) return false;
-  const closing = buildClosingTag(tab.text, end - 1, tag);
-  const caret = closing.replaceStart + closing.text.length;
-  applyTextEdit(closing.replaceStart, end, closing.text, caret, caret);
-  return true;
+/**
+ * In mode "auto-close-tag", "/" typed at the caret right after "<" completes
+ * the closing tag of the open element: the replacement of [start, caret), or
+ * null. The editor writes it.
+ */
+export function closingTagAt(tab: EditorTab, caret: number): TextReplacement | null {
+  if (settingsState.behaviorSettings.suggestMode !== "auto-close-tag") return null;
+  if (caret === 0 || !isMarkupExtension(getFileExtension(tab.path)) || tab.text[caret - 1] !== "<") return null;
+  const tag = findOpenTag(tab.text.slice(0, caret - 1));
+  if (!tag) return null;
+  const closing = buildClosingTag(tab.text, caret - 1, tag);
+  return { start: closing.replaceStart, end: caret, text: closing.text };
 }
 
 /** The x and bottom of the character before the caret in a wrapped row, or null when it cannot be measured. */
