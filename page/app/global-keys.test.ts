@@ -18,14 +18,13 @@ vi.mock(
   }),
 );
 vi.mock("../editor/editing/selection", withStubs({ syncInputLineSelection: vi.fn(() => null) }));
-vi.mock("../editor/view/input-line", withStubs({ hideInputLineEditor: vi.fn() }));
 vi.mock("../editor/editing/selection-sync", withStubs({ scheduleSelectionSync: vi.fn() }));
 
 import { resolveLargeFilePrompt, saveTab } from "../documents";
 import { closeContactForm } from "../online";
 import { el } from "../ui";
 import { handleGlobalKeydown } from "./global-keys";
-import { hideInputLineEditor } from "../editor/view/input-line";
+import { onSelectionDispatch, type SelectionView } from "../editor/model/selection-dispatch";
 import { syncInputLineSelection } from "../editor/editing/selection";
 import { redoLastEdit, undoLastEdit } from "../editor/editing/undo";
 import { editorState } from "../editor/state";
@@ -128,12 +127,16 @@ describe("shortcuts", () => {
     const inputLine = el<HTMLTextAreaElement>("input-line-editor");
     inputLine.hidden = false;
     inputLine.focus();
+    const views: (SelectionView | undefined)[] = [];
+    const stop = onSelectionDispatch((_tab, update) => views.push(update.view));
     expect(press("a", { ctrlKey: true }).defaultPrevented).toBe(true);
+    stop();
     expect(syncInputLineSelection).toHaveBeenCalled();
     expect(document.activeElement).toBe(editor);
     expect([editor.selectionStart, editor.selectionEnd]).toEqual([0, 7]);
     expect([tab.selectionStart, tab.selectionEnd]).toEqual([0, 7]);
-    expect(hideInputLineEditor).toHaveBeenCalled();
+    // The view is asked to hide the input line: the selection spans both lines.
+    expect(views).toEqual(["hide"]);
   });
 
   it("leaves Primary+A outside the input line to the focused element", () => {

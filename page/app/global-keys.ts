@@ -13,7 +13,6 @@ import {
   getActiveTab,
   goToFileEnd,
   goToLineEnd,
-  hideInputLineEditor,
   isEditorFocused,
   isInputLineFocused,
   isPreviewFocused,
@@ -41,8 +40,8 @@ function selectWholeDocument(): void {
   if (!tab) return;
   const editor = el<HTMLTextAreaElement>("editor");
   editor.focus({ preventScroll: true });
-  setDocumentSelection(0, tab.text.length);
-  hideInputLineEditor();
+  // The view hides the input line: the selection spans every line.
+  setDocumentSelection(0, tab.text.length, "none", "hide");
   scheduleSelectionSync();
 }
 

@@ -10,7 +10,6 @@ import {
   setDocumentSelection,
   setHorizontalScroll,
   syncEditorScroll,
-  syncInputLineEditor,
   syncLineNumberScroll,
   writeTabSelection,
 } from "../editor";
@@ -67,17 +66,13 @@ function applyEditorView(tab: EditorTab, view: MarkdownEditorView): void {
   if (editorState.activeTabId !== tab.id || tab.markdownView?.preview === true) return;
   tab.scrollTop = view.scrollTop;
   tab.scrollLeft = view.scrollLeft;
-  writeTabSelection(tab, view.selectionStart, view.selectionEnd);
-  const editor = el<HTMLTextAreaElement>("editor");
   setDocumentSelection(view.selectionStart, view.selectionEnd, view.selectionDirection);
   documentScroller().scrollTop = view.scrollTop;
   setHorizontalScroll(view.scrollLeft);
+  if (view.focusTarget !== "other") el<HTMLTextAreaElement>("editor").focus({ preventScroll: true });
+  // Once scrolled back, the view lays the input line over the selection, and it takes the focus from #editor.
   if (view.focusTarget === "input-line" && settingsState.behaviorSettings.lineWrap !== "wrap") {
-    syncInputLineEditor(tab.text, view.selectionStart, view.selectionEnd);
-    const inputLine = el<HTMLTextAreaElement>("input-line-editor");
-    (inputLine.hidden ? editor : inputLine).focus({ preventScroll: true });
-  } else if (view.focusTarget !== "other") {
-    editor.focus({ preventScroll: true });
+    writeTabSelection(tab, view.selectionStart, view.selectionEnd, "show");
   }
   syncLineNumberScroll();
   syncEditorScroll();

@@ -1,10 +1,8 @@
 // The editor's surface: what the code outside page/editor uses of it, and
 // the only way in (the editor's own modules import each other directly).
 export { applyTextEdit, commitEditorToTab, replaceTabText } from "./editing/document";
-export { syncInputLineEditor } from "./view/input-line";
 export { documentText } from "./editing/mirror";
 export { getEditorSelection, setDocumentSelection, writeTabSelection } from "./editing/selection";
-export { syncSelectionFromEditor } from "./editing/selection-sync";
 export { clearEditorText } from "./editing/mirror";
 export { captureTabViewState } from "./view/capture-view";
 export { rememberEditorFocus } from "./view/focus-memory";
@@ -30,7 +28,6 @@ export { editorState, getActiveTab } from "./state";
 export { isDetachedWindowAddress, readMinimapVisible, readShowIgnoredFolders } from "./stored-flags";
 export { isEditorFocused, isInputLineFocused, isPreviewFocused } from "./focus";
 export { goToFileEnd, goToLineEnd } from "./editing/caret";
-export { hideInputLineEditor } from "./view/input-line";
 export { syncInputLineSelection } from "./editing/selection";
 export type { SelectionRange, TextReplacement } from "./model/apply-edit";
 export { scheduleSelectionSync } from "./editing/selection-sync";

@@ -176,7 +176,6 @@ export function editorMock(actual: object) {
     commitEditorToTab: vi.fn(),
     scheduleRender: vi.fn(),
     scheduleWrapMetricsRender: vi.fn(),
-    syncInputLineEditor: vi.fn(),
     getHorizontalScroll: vi.fn(() => 0),
     setHorizontalScroll: vi.fn(),
     syncLineNumberScroll: vi.fn(),

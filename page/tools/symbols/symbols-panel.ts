@@ -1,7 +1,6 @@
 // The symbols panel of the active tab: the list with its filter, and the
 // jump to a symbol's line. The list is rebuilt only when the tab, its text
 // or its extension changed; lightweight tabs are never scanned.
-import { scheduleSessionSave } from "../../documents";
 import {
   cssNumber,
   documentScroller,
@@ -13,13 +12,11 @@ import {
   getLineStartOffset,
   onDocumentEdit,
   onViewUpdate,
-  renderCaretLine,
   scheduleSelectionSync,
-  scheduleTransientDecorationRefresh,
   setDocumentSelection,
   syncEditorScroll,
   syncLineNumberScroll,
-  updateLineNumberMarks,
+  writeTabSelection,
 } from "../../editor";
 import { el, settingsState, formatUiText, uiText } from "../../ui";
 import { toolsState } from "../state";
@@ -120,10 +117,8 @@ export function jumpToSymbol(symbol: SymbolEntry): void {
   scroller.scrollTop = Math.max(0, (symbol.line - 1) * lineHeight - paddingTop - 0.25 * scroller.clientHeight);
   syncLineNumberScroll();
   syncEditorScroll();
-  updateLineNumberMarks(tab.text);
-  renderCaretLine(tab.text);
-  scheduleTransientDecorationRefresh();
-  scheduleSessionSave();
+  // Once the line is scrolled to, the view draws the caret there (the session follows the move).
+  writeTabSelection(tab, offset, offset, "later");
   scheduleSelectionSync();
 }
 
