@@ -20,12 +20,6 @@ import {
 } from "./multi-caret";
 import { getActiveTab } from "../state";
 
-/** Replaces the multi-caret ranges of the active tab. */
-export function setMultiCursorRanges(ranges: readonly TextRange[]): void {
-  const tab = getActiveTab();
-  if (tab) dispatchSelection(tab, { multiCarets: ranges });
-}
-
 /** Leaves multi-caret mode; with `refresh`, the marks are redrawn and the input line comes back. */
 export function clearMultiCursor(refresh = true): void {
   const count = multiCaretRanges().length;

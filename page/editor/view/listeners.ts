@@ -33,7 +33,7 @@ function editor(): HTMLTextAreaElement {
 }
 
 function currentText(): string {
-  return getActiveTab()?.text ?? editor().value;
+  return getActiveTab()?.text ?? "";
 }
 
 /** The overlays that sit on the caret line follow a scroll; what sits above the editor follows "scrolled", told after. */
