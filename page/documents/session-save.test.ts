@@ -122,7 +122,7 @@ beforeEach(() => {
 afterEach(() => vi.useRealTimers());
 
 describe("scheduleSessionSave", () => {
-  it("saves once, 250 ms after the last of ten edits, with only the changed tab", async () => {
+  it("saves once, 250 ms after the first of ten edits within that time, with only the changed tab", async () => {
     const a = fileTab("a");
     const b = fileTab("b");
     openSession(a, b);
@@ -132,13 +132,35 @@ describe("scheduleSessionSave", () => {
       a.text += "x";
       scheduleSessionSave();
     }
-    await vi.advanceTimersByTimeAsync(249);
+    await vi.advanceTimersByTimeAsync(249 - 9 * 20);
     expect(native.calls).toHaveLength(0);
     await vi.advanceTimersByTimeAsync(1);
     expect(fullSaves()).toHaveLength(1);
     expect(fullSaves()[0]).toMatchObject({ paths: ["/w/a.txt", "/w/b.txt"], activePath: "/w/a.txt", tabOrder: ["a", "b"], activeTabId: "a" });
     expect((fullSaves()[0].tabs as SentTab[]).map((tab) => tab.id)).toEqual(["a"]);
     expect(store.get("a")?.text).toBe("abcxxxxxxxxxx");
+  });
+
+  it("typing without a pause reaches the store every 250 ms, never more than 250 ms behind", async () => {
+    const a = fileTab("a");
+    openSession(a);
+    const store = fakeStore(a);
+    // A key every 100 ms for two seconds: a wait put off by every key would
+    // save nothing until the typing stops.
+    for (let key = 1; key <= 20; key += 1) {
+      a.text += String(key % 10);
+      scheduleSessionSave();
+      await vi.advanceTimersByTimeAsync(100);
+      const stored = store.get("a")?.text ?? "abc";
+      expect(a.text.length - stored.length, `keys not yet stored after key ${key}`).toBeLessThanOrEqual(3);
+    }
+    const duringTyping = fullSaves().length;
+    expect(duringTyping).toBeGreaterThanOrEqual(6);
+    expect(duringTyping).toBeLessThanOrEqual(7);
+    await vi.advanceTimersByTimeAsync(250);
+    expect(store.get("a")?.text).toBe(a.text);
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(fullSaves()).toHaveLength(duringTyping + 1);
   });
 
   it("after a save under way, saves once more with the newest text, however many pauses came meanwhile", async () => {

@@ -1,4 +1,4 @@
-// The main window's session on disk: 250 ms after the last change either the
+// The main window's session on disk: at most 250 ms after a change either the
 // scroll and selection alone, or the changed tabs with the tab order.
 import { part } from "../ui";
 import { captureTabViewState, editorState, type EditorTab, getActiveTab } from "../editor";
@@ -32,9 +32,20 @@ function clearSessionSaveTimer(): void {
   documentsState.sessionSaveTimer = null;
 }
 
+/**
+ * A burst of changes gets one save. The wait starts at the first change not
+ * yet asked for: a later one joins the pending save instead of putting it
+ * off, so typing without a pause still reaches the store every 250 ms (a
+ * timer pushed back by every key would leave all of it unsaved until the
+ * typing stops). Only a sooner wait replaces a pending one, as a change does
+ * the long wait before a failed save's next try.
+ */
 export function scheduleSessionSave(delayMs = SESSION_SAVE_DELAY_MS): void {
   if (!canSave()) return;
+  const dueAt = Date.now() + delayMs;
+  if (documentsState.sessionSaveTimer !== null && documentsState.sessionSaveDueAt <= dueAt) return;
   clearSessionSaveTimer();
+  documentsState.sessionSaveDueAt = dueAt;
   documentsState.sessionSaveTimer = setTimeout(() => void runSessionSave(), delayMs);
 }
 

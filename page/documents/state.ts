@@ -54,6 +54,8 @@ export const documentsState = {
   /** False until the initial load is done; stays false in a detached window. */
   sessionReady: false,
   sessionSaveTimer: null as ReturnType<typeof setTimeout> | null,
+  /** When the pending timer fires (Date.now() time); a later change never moves it on. */
+  sessionSaveDueAt: 0,
   sessionSaveChain: Promise.resolve() as Promise<void>,
   /** A save waits in the chain and has not read the tabs yet. */
   sessionSaveWaiting: false,
