@@ -36,6 +36,10 @@ export default defineConfig({
     // does, even behind a `typeof window` check) opts out. Both set-up files
     // run in either environment.
     environment: "jsdom",
+    // Each file still gets fresh modules and globals, in a worker thread
+    // rather than a child process: starting a process per file costs about a
+    // quarter of a small jsdom file's time on a busy machine.
+    pool: "threads",
     include: ["page/**/*.test.ts", "scripts/**/*.test.ts"],
     setupFiles: ["page/test-support/test-timers.ts", "page/test-support/test-waits.ts"],
     // A limit only catches a test that hangs: on a busy machine even a small
