@@ -87,9 +87,19 @@ describe("a preview built in slices", () => {
   it("a newer text replaces an unfinished run, keeps the blocks it placed, and ends as a fresh render", async () => {
     const target = place();
     const first = startMarkdownPreview(TEXT, { ...target, onToggleTask: () => {} }, { slice: 0 });
-    // One task at a time, so the run is caught between its list and its last heading
-    // whatever the machine's speed (a poll on a timer could find it finished).
-    while (!target.documentElement.querySelector("ul")) await new Promise((resolve) => setTimeout(resolve, 0));
+    // The run is caught right after the task that placed its first block, before
+    // its next one, whatever the machine's speed: the observer's callback and what
+    // follows this await run among that task's microtasks, and a run in slices of
+    // one block has blocks left then (a poll on a timer let a fast machine finish
+    // several slices, or the whole run, in between).
+    await new Promise<void>((resolve) => {
+      const observer = new MutationObserver(() => {
+        if (!target.documentElement.querySelector("h1")) return;
+        observer.disconnect();
+        resolve();
+      });
+      observer.observe(target.documentElement, { childList: true, subtree: true });
+    });
     expect(target.documentElement.querySelector("h2:last-of-type")?.textContent).not.toBe("Last");
     const title = target.documentElement.querySelector("h1");
     first.cancel();
