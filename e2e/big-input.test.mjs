@@ -19,6 +19,14 @@ let profile;
 let session;
 const driver = () => session.driver;
 
+/** Writes `text` to `name` in the profile's home and opens it in the editor. */
+async function openWritten(name, text) {
+  const path = join(profile.home, name);
+  writeFileSync(path, text);
+  const opened = await driver().executeAsyncScript(openFileScript(path, text.length), 600000);
+  assert.ok(opened.finished, "the file opened");
+}
+
 describe("big input", { concurrency: false }, () => {
   before(async () => {
     profile = makeProfile();
@@ -35,10 +43,7 @@ describe("big input", { concurrency: false }, () => {
     test(`replace all in ${input.name} is exact, undoes in one step, and the window answers meanwhile`, async () => {
       const { text, find, replace, matches } = input;
       assert.equal(countMatches(text, find), matches, "the input holds the matches it is named for");
-      const path = join(profile.home, `replace-${find}.js`);
-      writeFileSync(path, text);
-      const opened = await driver().executeAsyncScript(openFileScript(path, text.length), 600000);
-      assert.ok(opened.finished, "the file opened");
+      await openWritten(`replace-${find}.js`, text);
       await waitFor(driver(), `return document.querySelector(".editor-area").dataset.deferredHighlight === undefined`);
       await driver().executeScript(`document.getElementById("editor").focus()`);
       await chord(driver(), [Key.CONTROL], "h");
@@ -80,10 +85,7 @@ describe("big input", { concurrency: false }, () => {
 
   test("a key typed while replace all runs is kept, and undo and redo step over the replacement and the key", async () => {
     const { text, find, replace } = bigInputs.replaceMany(3e6);
-    const path = join(profile.home, "replace-typed.js");
-    writeFileSync(path, text);
-    const opened = await driver().executeAsyncScript(openFileScript(path, text.length), 600000);
-    assert.ok(opened.finished, "the file opened");
+    await openWritten("replace-typed.js", text);
     await driver().executeScript(`document.getElementById("editor").focus()`);
     await chord(driver(), [Key.CONTROL], Key.HOME);
     await chord(driver(), [Key.CONTROL], "h");
@@ -120,10 +122,7 @@ describe("big input", { concurrency: false }, () => {
   test("a tag pair at the end of a 20,000-line page is marked in the gutter, also after a tag typed into it, and the window answers meanwhile", async () => {
     const items = Array.from({ length: 20000 }, (_, index) => `  <li class="row">item ${index} <b>bold</b> <!-- note ${index} --></li>`);
     const text = `<ul>\n${items.join("\n")}\n</ul>\n<div id="end">\n  <p>last</p>\n</div>`;
-    const path = join(profile.home, "long-page.html");
-    writeFileSync(path, text);
-    const opened = await driver().executeAsyncScript(openFileScript(path, text.length), 600000);
-    assert.ok(opened.finished, "the file opened");
+    await openWritten("long-page.html", text);
     await driver().executeScript(`document.getElementById("editor").focus()`);
     await chord(driver(), [Key.CONTROL], Key.END);
     const rows = text.split("\n").length;
@@ -147,10 +146,7 @@ describe("big input", { concurrency: false }, () => {
   const [script, openers] = longLines(1000000);
   for (const { name, label, text } of [script, openers]) {
     test(`${label} (${text.length} characters): typing at its end is exact and the window answers meanwhile`, async () => {
-      const path = join(profile.home, name);
-      writeFileSync(path, text);
-      const opened = await driver().executeAsyncScript(openFileScript(path, text.length), 600000);
-      assert.ok(opened.finished, "the file opened");
+      await openWritten(name, text);
       await driver().executeScript(`document.getElementById("editor").focus()`);
       await chord(driver(), [Key.CONTROL], Key.END);
       await driver().actions().sendKeys("ab]").perform();
