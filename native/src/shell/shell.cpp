@@ -5,6 +5,7 @@
 
 #include "lib/core/answer_texts.h"
 #include "lib/core/language_tags.h"
+#include "lib/core/web_process_settings.h"
 #include "shell/bridge_scripts.h"
 #include "shell/file_drop.h"
 #include "shell/window_icon.h"
@@ -238,11 +239,11 @@ bool Shell::create_configured_windows(std::string* error) {
 }
 
 void choose_web_view_rendering() {
-  g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
+  set_for_web_processes("WEBKIT_DISABLE_DMABUF_RENDERER", "1");
 }
 
 void choose_web_process_allocator() {
-  g_setenv("Malloc", "1", FALSE);
+  set_for_web_processes("Malloc", "1");
 }
 
 // Compositing stays on, set here so that another default of a later WebKit

@@ -141,7 +141,8 @@ void choose_web_view_rendering();
 // minutes on a busy machine: web process CPU per key 64 -> 43 ms in a
 // 20,000-line file, 47 -> 34 ms in a 200-line file, key to pixel 64 -> 24 ms,
 // peak memory unchanged. WebKit's typed-array cage goes with it; the page
-// runs only the editor's own scripts. A value the user already set is kept.
+// runs only the editor's own scripts. A value the user already set is kept;
+// programs the editor hands a link or folder to do not get the switch.
 void choose_web_process_allocator();
 
 }  // namespace nebri::shell

@@ -8,8 +8,10 @@
 
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
-extern char** environ;
+#include "lib/core/web_process_settings.h"
 
 namespace nebri {
 namespace {
@@ -38,8 +40,14 @@ Status open_external_url(const std::string& target) {
   sigaddset(&defaults, SIGPIPE);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  // The handler and what it starts get the user's environment, not the
+  // settings made for the editor's web view.
+  std::vector<std::string> entries = environment_for_other_programs();
+  std::vector<char*> envp;
+  for (auto& entry : entries) envp.push_back(entry.data());
+  envp.push_back(nullptr);
   pid_t pid = 0;
-  int code = posix_spawnp(&pid, program.c_str(), nullptr, &attributes, argv, environ);
+  int code = posix_spawnp(&pid, program.c_str(), nullptr, &attributes, argv, envp.data());
   posix_spawnattr_destroy(&attributes);
   if (code != 0) return make_error(os_error_text(code));
   g_timeout_add_seconds(2, reap_child, GINT_TO_POINTER(pid));
