@@ -170,13 +170,18 @@ export async function invokeInPage(driver, command, args = {}) {
        const message = JSON.parse(event.detail);
        if (message.id !== id) return;
        document.removeEventListener("nebri:reply", onReply);
-       // A long string, or a long value as its JSON text, follows in the next
-       // text event; a long value's long strings (null in that text) are
-       // fetched by the names the reply gives, and put in their places.
-       if (message.text === true || message.json === true) {
+       // A long string is fetched by the name the reply gives.
+       if (message.text === true) {
+         fetch("/answer-text/" + message.fetch).then((response) => response.text()).then(
+           (text) => reply({ ok: text }), (error) => reply({ error: String(error) }));
+         return;
+       }
+       // A long value as its JSON text follows in the next text event; its
+       // long strings (null in that text) are fetched by the names the reply
+       // gives, and put in their places.
+       if (message.json === true) {
          document.addEventListener("nebri:reply-text", async (text) => {
            try {
-             if (message.json !== true) return reply({ ok: text.detail });
              const names = message.strings ?? [];
              const strings = await Promise.all(names.map((name) => fetch("/answer-text/" + name).then((response) => response.text())));
              const value = JSON.parse(text.detail);

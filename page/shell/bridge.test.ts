@@ -1,5 +1,5 @@
 // The page's side of the bridge, against a stand-in relay: JSON replies and
-// long string answers handed over as they are.
+// long string answers fetched by the names their replies give.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { invoke } from "./bridge";
 
@@ -8,18 +8,32 @@ let calls: Call[] = [];
 const onCall = (event: Event) => calls.push(JSON.parse((event as CustomEvent<string>).detail));
 
 const reply = (body: unknown) => document.dispatchEvent(new CustomEvent("nebri:reply", { detail: JSON.stringify(body) }));
-const replyText = (id: number, text: string) => {
-  reply({ id, text: true });
-  document.dispatchEvent(new CustomEvent("nebri:reply-text", { detail: text }));
+/** Long strings the stand-in shell keeps, by name, served by the stubbed fetch; the names fetched. */
+const served = new Map<string, string>();
+const fetched: string[] = [];
+const name = (digit: string) => digit.repeat(32);
+/** A long string answer: kept under a name of its own digit, which the reply gives. */
+const replyText = (id: number, text: string, digit: string) => {
+  served.set(name(digit), text);
+  reply({ id, text: true, fetch: name(digit) });
 };
 
 beforeEach(() => {
   calls = [];
+  served.clear();
+  fetched.length = 0;
+  vi.stubGlobal("fetch", async (url: string) => {
+    fetched.push(url);
+    const body = served.get(url.replace("/answer-text/", ""));
+    served.delete(url.replace("/answer-text/", ""));
+    return body === undefined ? new Response("", { status: 404 }) : new Response(body);
+  });
   (window as unknown as { __nebriShell?: unknown }).__nebriShell = { label: "main" };
   document.addEventListener("nebri:call", onCall);
 });
 
 afterEach(() => {
+  vi.unstubAllGlobals();
   document.removeEventListener("nebri:call", onCall);
   delete (window as unknown as { __nebriShell?: unknown }).__nebriShell;
 });
@@ -31,12 +45,40 @@ describe("invoke", () => {
     const second = invoke<number>("file_byte_length", { path: "/b" });
     const third = invoke<string>("read_file_text", { path: "/c" });
     const [a, b, c] = calls;
-    replyText(c!.id, `${text}c`);
+    replyText(c!.id, `${text}c`, "c");
     reply({ id: b!.id, ok: 7 });
-    replyText(a!.id, text);
+    replyText(a!.id, text, "a");
     await expect(first).resolves.toBe(text);
     await expect(second).resolves.toBe(7);
     await expect(third).resolves.toBe(`${text}c`);
+    expect(fetched.sort()).toEqual([`/answer-text/${name("a")}`, `/answer-text/${name("c")}`]);
+  });
+
+  it("decodes a long string whose bytes come in parts split inside characters, its byte order mark kept", async () => {
+    const text = `\uFEFFgrüße ☃ 𝄞\n`.repeat(4000);
+    const bytes = new TextEncoder().encode(text);
+    // Parts of 7 bytes: every multi-byte character is split somewhere.
+    const parts = Array.from({ length: Math.ceil(bytes.length / 7) }, (_, index) => bytes.slice(index * 7, index * 7 + 7));
+    vi.stubGlobal("fetch", async () => new Response(new ReadableStream({ start: (controller) => { for (const part of parts) controller.enqueue(part); controller.close(); } })));
+    const call = invoke<string>("read_file_text", { path: "/a" });
+    reply({ id: calls[0]!.id, text: true, fetch: name("a") });
+    await expect(call).resolves.toBe(text);
+  });
+
+  it("rejects a long string answer the shell no longer keeps or whose name is not one the shell gives", async () => {
+    const cases = [
+      { reason: "not kept", fetch: name("d"), error: /404/, fetches: 1 },
+      { reason: "a path, not a name", fetch: "../index.html", error: /announced/, fetches: 0 },
+      { reason: "no name", fetch: undefined, error: /announced/, fetches: 0 },
+    ];
+    for (const entry of cases) {
+      calls = [];
+      fetched.length = 0;
+      const call = invoke<string>("read_file_text", { path: "/a" });
+      reply({ id: calls[0]!.id, text: true, fetch: entry.fetch });
+      await expect(call, entry.reason).rejects.toMatch(entry.error);
+      expect(fetched, entry.reason).toHaveLength(entry.fetches);
+    }
   });
 
   it("parses a long JSON answer handed over as text, and rejects one that does not parse", async () => {
@@ -57,18 +99,11 @@ describe("invoke", () => {
   it("fetches the long strings of a JSON answer by the names its reply gives and puts them back in their places", async () => {
     const text = "line one\nline two \"quoted\"\n".repeat(5000);
     const saved = `${text}saved`;
-    const name = (digit: string) => digit.repeat(32);
-    const served = new Map([
-      [name("a"), text],
-      [name("b"), saved],
-      [name("c"), `${text}c`],
-    ]);
-    const fetched: string[] = [];
-    vi.stubGlobal("fetch", async (url: string) => {
-      fetched.push(url);
-      const body = served.get(url.replace("/answer-text/", ""));
-      return body === undefined ? new Response("", { status: 404 }) : new Response(body);
-    });
+    const kept = (): void => {
+      served.set(name("a"), text);
+      served.set(name("b"), saved);
+      served.set(name("c"), `${text}c`);
+    };
     const state = {
       openPaths: [],
       sessionTabs: [
@@ -105,28 +140,25 @@ describe("invoke", () => {
       { name: "names that do not match the places", strings: names.slice(1), fetches: 0, expect: (call) => expect(call).rejects.toMatch(/announced/) },
       { name: "a name that is not one the shell gives", strings: ["../index.html", name("b"), name("c")], fetches: 0, expect: (call) => expect(call).rejects.toMatch(/announced/) },
     ];
-    try {
-      for (const entry of cases) {
-        calls = [];
-        fetched.length = 0;
-        const call = invoke("saved_app_state");
-        const after = invoke<number>("file_byte_length", { path: "/b" });
-        send(calls[0]!.id, entry.strings, entry.json);
-        // The next answer is not taken for a part of this one.
-        reply({ id: calls[1]!.id, ok: 7 });
-        await entry.expect(call);
-        await expect(after, entry.name).resolves.toBe(7);
-        expect(fetched, entry.name).toHaveLength(entry.fetches);
-      }
-    } finally {
-      vi.unstubAllGlobals();
+    for (const entry of cases) {
+      calls = [];
+      fetched.length = 0;
+      kept();
+      const call = invoke("saved_app_state");
+      const after = invoke<number>("file_byte_length", { path: "/b" });
+      send(calls[0]!.id, entry.strings, entry.json);
+      // The next answer is not taken for a part of this one.
+      reply({ id: calls[1]!.id, ok: 7 });
+      await entry.expect(call);
+      await expect(after, entry.name).resolves.toBe(7);
+      expect(fetched, entry.name).toHaveLength(entry.fetches);
     }
   });
 
   it("rejects with the error text, and a string for no waiting call settles nothing", async () => {
     const call = invoke("read_file_text", { path: "/a" });
     document.dispatchEvent(new CustomEvent("nebri:reply-text", { detail: "stray" }));
-    replyText(12345, "unknown call");
+    replyText(12345, "unknown call", "e");
     reply({ id: calls[0]!.id, error: "This file is not valid UTF-8 text." });
     await expect(call).rejects.toBe("This file is not valid UTF-8 text.");
   });

@@ -1,9 +1,11 @@
 // The page's side of the native bridge. A relay in an isolated script world
 // carries calls to the native side and answers back as DOM events holding
-// JSON text (a long string answer follows its reply as the string itself,
-// and a long JSON answer as its JSON text, which holds null in the places of
-// its long strings: the reply names where each is fetched from); nothing
-// here sees the native handler itself.
+// JSON text (a long string answer is fetched by the name its reply gives,
+// and a long JSON answer follows its reply as its JSON text, which holds
+// null in the places of its long strings: the reply names where each is
+// fetched from); nothing here sees the native handler itself.
+
+import { fetchAnswerText } from "./answer-text";
 
 type Pending = { resolve: (value: unknown) => void; reject: (reason: string) => void };
 
@@ -22,32 +24,28 @@ const handlers = new Map<string, Set<EventHandler>>();
 /** Keys and indices from an answer's root to one of its long strings. */
 type StringPlace = ReadonlyArray<string | number>;
 
-/** Where a long string of an answer is fetched from, by the name its reply gives it. */
-const ANSWER_TEXT_PATH = "/answer-text/";
-
 /** The long strings a reply announces: the names to fetch them by and their places. */
 type AnnouncedStrings = { names: string[]; places: StringPlace[] };
 
-/** The call whose string answer (or long JSON answer, to be parsed) the next text event carries. */
-let textReply: { id: number; json: boolean; strings: AnnouncedStrings } | null = null;
+/** The call whose long JSON answer, to be parsed, the next text event carries. */
+let textReply: { id: number; strings: AnnouncedStrings } | null = null;
 
 function isStringPlace(place: unknown): place is StringPlace {
   return Array.isArray(place) && place.length > 0 && place.every((step) => typeof step === "string" || typeof step === "number");
+}
+
+/** A name the shell keeps a long string under. */
+function isAnswerTextName(name: unknown): name is string {
+  return typeof name === "string" && /^[0-9a-f]{32}$/.test(name);
 }
 
 /** The long strings a reply announces; null when it announces them wrongly. */
 function announcedStrings(reply: { strings?: unknown; places?: unknown }): AnnouncedStrings | null {
   if (reply.strings === undefined) return { names: [], places: [] };
   const { strings, places } = reply;
-  if (!Array.isArray(strings) || !strings.every((name) => typeof name === "string" && /^[0-9a-f]{32}$/.test(name))) return null;
+  if (!Array.isArray(strings) || !strings.every(isAnswerTextName)) return null;
   if (!Array.isArray(places) || places.length !== strings.length || !places.every(isStringPlace)) return null;
   return { names: strings, places };
-}
-
-async function fetchAnswerText(name: string): Promise<string> {
-  const response = await fetch(`${ANSWER_TEXT_PATH}${name}`);
-  if (!response.ok) throw new Error(`A long string of the answer could not be fetched (${response.status}).`);
-  return response.text();
 }
 
 /** The answer of a long JSON text, its long strings fetched and put in their places. */
@@ -77,6 +75,11 @@ function placeStrings(value: unknown, places: readonly StringPlace[], texts: rea
   });
   return value;
 }
+/** The text a call is rejected with for a failure on the page's side. */
+function failureText(error: unknown): string {
+  return error instanceof Error ? error.message : String(error);
+}
+
 let wired = false;
 
 function wire(): void {
@@ -85,26 +88,32 @@ function wire(): void {
   document.addEventListener(REPLY_EVENT, (event) => {
     const detail = (event as CustomEvent<string>).detail;
     if (typeof detail !== "string") return;
-    let reply: { id: number; ok?: unknown; error?: unknown; text?: unknown; json?: unknown; strings?: unknown; places?: unknown };
+    let reply: { id: number; ok?: unknown; error?: unknown; text?: unknown; fetch?: unknown; json?: unknown; strings?: unknown; places?: unknown };
     try {
       reply = JSON.parse(detail);
     } catch {
       return;
     }
-    if (reply.text === true || reply.json === true) {
-      const strings = reply.json === true ? announcedStrings(reply) : { names: [], places: [] };
+    if (reply.json === true) {
+      const strings = announcedStrings(reply);
       if (strings === null) {
         textReply = null;
         pending.get(reply.id)?.reject("The answer announced its strings wrongly.");
         pending.delete(reply.id);
         return;
       }
-      textReply = { id: reply.id, json: reply.json === true, strings };
+      textReply = { id: reply.id, strings };
       return;
     }
     const call = pending.get(reply.id);
     if (!call) return;
     pending.delete(reply.id);
+    if (reply.text === true) {
+      // A long string answer: its bytes stream in and are decoded where they land.
+      if (isAnswerTextName(reply.fetch)) fetchAnswerText(reply.fetch).then(call.resolve, (error: unknown) => call.reject(failureText(error)));
+      else call.reject("The answer announced its string wrongly.");
+      return;
+    }
     if ("error" in reply) call.reject(String(reply.error));
     else call.resolve(reply.ok ?? null);
   });
@@ -116,11 +125,7 @@ function wire(): void {
     const call = pending.get(announced.id);
     if (!call) return;
     pending.delete(announced.id);
-    if (!announced.json) {
-      call.resolve(detail);
-      return;
-    }
-    const failed = (error: unknown) => call.reject(error instanceof Error ? error.message : String(error));
+    const failed = (error: unknown) => call.reject(failureText(error));
     if (announced.strings.names.length > 0) {
       longJsonAnswer(detail, announced.strings).then(call.resolve, failed);
       return;

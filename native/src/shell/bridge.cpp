@@ -20,10 +20,9 @@ constexpr const char* kRelayScript = R"JS((() => {
   const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.invoke;
   if (!handler) return;
   const send = (body) => document.dispatchEvent(new CustomEvent("nebri:reply", { detail: JSON.stringify(body) }));
-  // A long string answer is handed over as it is, right after a reply that
-  // announces it, instead of being written into JSON text. A long JSON answer
-  // follows its reply as its text; the reply names where the page fetches the
-  // long strings taken out of it, and their places.
+  // A long string answer is fetched by the page under the name its reply
+  // gives. A long JSON answer follows its reply as its text; the reply names
+  // where the page fetches the long strings taken out of it, and their places.
   const sendText = (text) => document.dispatchEvent(new CustomEvent("nebri:reply-text", { detail: text }));
   const sendJson = (id, value) => {
     const names = value.nebriStringNames;
@@ -31,10 +30,8 @@ constexpr const char* kRelayScript = R"JS((() => {
     sendText(value.nebriJsonText);
   };
   const answer = (id, value) => {
-    if (typeof value === "string" && value.length >= 65536) {
-      send({ id, text: true });
-      sendText(value);
-    } else if (value && typeof value === "object" && typeof value.nebriJsonText === "string") sendJson(id, value);
+    if (value && typeof value === "object" && typeof value.nebriStringName === "string") send({ id, text: true, fetch: value.nebriStringName });
+    else if (value && typeof value === "object" && typeof value.nebriJsonText === "string") sendJson(id, value);
     else send({ id, ok: value === undefined ? null : value });
   };
   document.addEventListener("nebri:call", (event) => {
@@ -78,7 +75,7 @@ class ScriptReply {
       webkit_script_message_reply_return_error_message(reply_, form.error().c_str());
       return;
     }
-    JSCValue* value = form->is_string      ? string_value(std::move(form->text))
+    JSCValue* value = form->is_string      ? fetched_string_value(std::move(form->text))
                       : form->is_long_json() ? json_text_value(std::move(*form))
                                            : jsc_value_new_from_json(context_, form->text.c_str());
     if (value == nullptr) {
@@ -97,6 +94,18 @@ class ScriptReply {
       delete static_cast<std::string*>(data);
     }, owned);
     return jsc_value_new_string_from_bytes(context_, bytes);
+  }
+
+  // {nebriStringName: the name a long string answer is kept under for the
+  // page to fetch}. Made into a script value here, a file's text of 10 MB
+  // held the main loop and then the page for hundreds of milliseconds each
+  // (converted, copied into the web process, converted there again); a
+  // fetched resource streams in and is decoded where it lands.
+  JSCValue* fetched_string_value(std::string&& text) {
+    JSCValue* object = jsc_value_new_object(context_, nullptr, nullptr);
+    g_autoptr(JSCValue) name = jsc_value_new_string(context_, keep_answer_text(label_, std::move(text)).c_str());
+    jsc_value_object_set_property(object, "nebriStringName", name);
+    return object;
   }
 
   // {nebriJsonText: the JSON text, nebriStringNames: the names its long

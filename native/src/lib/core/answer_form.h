@@ -1,8 +1,8 @@
 // How a command's answer crosses to the page. Most answers go as JSON text
 // that the web view turns into a value; a long string answer (a file's text)
-// goes as its own UTF-8 bytes, which the web view turns into a page string
-// directly: escaping tens of MiB into JSON here and parsing them back there
-// cost seconds. A long answer of any other kind (a folder of 100,000
+// is kept as its own UTF-8 bytes for the page to fetch (see answer_texts.h):
+// escaping tens of MiB into JSON here and parsing them back there cost
+// seconds. A long answer of any other kind (a folder of 100,000
 // entries, or a part of 500 of them) goes as its JSON text in a string,
 // which the page parses itself: the web view's own conversion of such a
 // value (parsed into a value here, on the main loop, copied into the web
