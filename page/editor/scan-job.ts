@@ -5,9 +5,11 @@
 // finished result equals the one-block scan of the same text.
 import type { TextChange, TextRange } from "./text";
 import { getCommentSyntax, mergeRanges, scanCommentRanges } from "./scan";
+import type { CommentSyntax } from "./scan-syntax";
 import { CommentWalk, type CommentWalkMark } from "./scan-comments";
 import { PairWalk, findPhpTagBoundaries, phpTagsAfterEdit, type PairWalkMark, type SyntaxBoundary } from "./scan-pairs";
 import { commentStop, joinComments, joinPairs, joinTouching, pairStop, type Rejoin } from "./scan-rejoin";
+import { OpenerTree, emptyStack } from "./scan-openers";
 
 /** The scan of one text: comment ranges, unmatched pairs and the boundaries drawn over the highlighting. */
 export interface ScanResult {
@@ -28,8 +30,9 @@ export const scanChunkCharacters = 4096;
 // blocks), so they are known only once the whole scan has run.
 const wholeScanLanguages = new Set(["php", "astro", "xml", "ruby", "perl", "dos", "vbnet"]);
 
-/** Deepest stack of open brackets a pair-walk mark copies; deeper, no mark is taken. */
-const markedStackDepth = 256;
+function hasCommentTokens(syntax: CommentSyntax): boolean {
+  return syntax.line.length > 0 || syntax.block.length > 0;
+}
 
 /** How far before an edit the comment walk goes back at least: a token that reaches the edit starts after that. */
 const tokenReach = 8;
@@ -49,6 +52,8 @@ function lastIndexAtOrBefore(marks: readonly { position: number }[], offset: num
 export class ScanJob {
   /** Counts the times the scan had to start again from the top after an edit. */
   restarts = 0;
+  /** Characters the pair walk has read since the scan began (again). */
+  pairCharactersWalked = 0;
   private walk: CommentWalk | null = null;
   private literals: TextRange[] = [];
   private comments: TextRange[] | null = null;
@@ -59,8 +64,10 @@ export class ScanJob {
   private partial: ScanResult | null = null;
   /** The comment walk's state at each of its stops, in text order. */
   private commentMarks: CommentWalkMark[] = [];
-  /** The pair walk's state at its stops (those with a shallow stack). */
+  /** The pair walk's state at its stops. */
   private pairMarks: PairWalkMark[] = [];
+  /** The open brackets of every pair walk of this text and of the walks it goes on from. */
+  private openers = new OpenerTree();
   /** Where the pair walk goes on from after an edit, with the unmatched closers before it. */
   private pairStart: { mark: PairWalkMark; unmatched: readonly number[] } | null = null;
   /** What the scan before the last edit found past it, while the walks may still join it. */
@@ -98,6 +105,8 @@ export class ScanJob {
   private start(): void {
     this.forgetFindings();
     this.pairMarks = [];
+    this.openers = new OpenerTree();
+    this.pairCharactersWalked = 0;
     this.pairStart = null;
     this.rejoin = null;
     this.previous = null;
@@ -142,24 +151,26 @@ export class ScanJob {
       else if (walk) this.comments = joinTouching(walk.comments);
       else this.comments = scanCommentRanges(this.text, this.language, this.literals);
       this.mergedLiterals = walk ? joinTouching(this.literals) : mergeRanges(this.literals);
-      // Without a scan language there are no comments for the pair walk to wait for.
-      if (!this.language && this.rejoin) this.rejoin.commentsJoinedAt = 0;
+      // Without a scan language, or comment tokens in it, there are no comments for the pair walk to wait for.
+      if (this.rejoin && (!this.language || !hasCommentTokens(getCommentSyntax(this.language)))) this.rejoin.commentsJoinedAt ??= 0;
       return;
     }
     if (!this.pairs) {
       const apart = walk !== null || !this.language;
-      this.pairs = new PairWalk(this.text, this.comments, this.language, this.mergedLiterals, apart);
+      this.pairs = new PairWalk(this.text, this.comments, this.language, this.mergedLiterals, apart, this.openers);
       if (this.pairStart) this.pairs.resumeAt(this.pairStart.mark, this.pairStart.unmatched);
       else this.pairMarks = [this.pairs.mark()];
       return;
     }
     const pairs = this.pairs;
     if (!pairs.done) {
+      const from = pairs.position;
       pairs.run(pairStop(this.rejoin, pairs.position, scanChunkCharacters));
-      const here = pairs.depth <= markedStackDepth ? pairs.mark() : null;
-      const joined = here && joinPairs(this.rejoin, this.text, here, this.pairMarks);
+      this.pairCharactersWalked += pairs.position - from;
+      const here = pairs.mark();
+      const joined = joinPairs(this.rejoin, this.text, here, this.pairMarks);
       if (joined) pairs.finishWith(joined.unmatched, joined.stack, joined.openQuote);
-      else if (here) this.pairMarks.push(here);
+      else this.pairMarks.push(here);
       return;
     }
     const previous = this.previous;
@@ -167,7 +178,7 @@ export class ScanJob {
       text: this.text,
       language: this.language ?? "",
       commentRanges: this.comments,
-      unmatchedRanges: pairs.result(),
+      unmatchedRanges: pairs.result(previous ? { ranges: previous.result.unmatchedRanges, before: previous.change.beforeStart } : undefined),
       phpTags: previous ? phpTagsAfterEdit(this.text, previous.result.phpTags, previous) : findPhpTagBoundaries(this.text),
     };
     this.rejoin = null;
@@ -204,14 +215,17 @@ export class ScanJob {
     const commentsWereDone = this.comments !== null;
     // The pair walk goes back to a stop at or before the comment walk's, where nothing it skips has changed.
     const pairIndex = lastIndexAtOrBefore(this.pairMarks, walk ? Math.min(resumeAt, change.beforeStart) : change.beforeStart);
-    this.pairStart =
-      oldPairs && pairIndex >= 0 ? { mark: this.pairMarks[pairIndex]!, unmatched: [...oldPairs.unmatchedClosers()] } : null;
-    const oldPairMarks = this.pairMarks;
-    this.pairMarks = pairIndex >= 0 ? oldPairMarks.slice(0, pairIndex + 1) : [];
+    const finishedPairs = pairsWereDone ? oldPairs!.finalState() : null;
+    const kept = this.keptOpeners(
+      pairIndex >= 0 ? this.pairMarks.slice(0, pairIndex + 1) : [],
+      finishedPairs ? this.pairMarks.slice(pairIndex + 1) : [],
+      finishedPairs?.stack ?? emptyStack,
+    );
+    this.pairStart = oldPairs && pairIndex >= 0 ? { mark: kept.before[pairIndex]!, unmatched: [...oldPairs.unmatchedClosers()] } : null;
+    this.pairMarks = kept.before;
     const oldMarks = this.commentMarks;
     const oldComments = walk ? walk.comments : [];
     const oldLiterals = this.literals;
-    const finishedPairs = pairsWereDone ? oldPairs!.finalState() : null;
     this.rejoin = commentsWereDone
       ? {
           change,
@@ -222,11 +236,13 @@ export class ScanJob {
           literals: oldLiterals,
           commentIndex: 0,
           commentsJoinedAt: null,
-          pairMarks: finishedPairs ? oldPairMarks.slice(pairIndex + 1) : [],
+          pairMarks: kept.after,
           unmatched: finishedPairs?.unmatched ?? [],
-          stack: finishedPairs?.stack ?? [],
+          stack: kept.stack,
           openQuote: finishedPairs?.openQuote ?? null,
           pairIndex: 0,
+          openers: this.openers,
+          oldOpeners: this.openers.size,
         }
       : null;
     this.previous = oldFinished ? { result: oldFinished, oldText, change } : null;
@@ -238,6 +254,23 @@ export class ScanJob {
     }
     // Rows drawn from the comment state between the resume point and the old frontier may be out of date.
     if (!oldFinished) this.restarts += 1;
+  }
+
+  /**
+   * The pair-walk marks an edit keeps (those it goes on from, those it may
+   * join) and the old walk's final brackets, with the opener tree emptied
+   * of what none of them reaches once walks after edits have left more
+   * than a walk of the whole text could push.
+   */
+  private keptOpeners(before: PairWalkMark[], after: PairWalkMark[], stack: number): { before: PairWalkMark[]; after: PairWalkMark[]; stack: number } {
+    if (this.openers.size <= 2 * this.text.length + scanChunkCharacters) return { before, after, stack };
+    const tops = this.openers.compact([...before.map((mark) => mark.stack), ...after.map((mark) => mark.stack), stack]);
+    const moved = (mark: PairWalkMark, index: number): PairWalkMark => ({ ...mark, stack: tops[index]! });
+    return {
+      before: before.map(moved),
+      after: after.map((mark, index) => moved(mark, before.length + index)),
+      stack: tops[tops.length - 1]!,
+    };
   }
 
   /** The index of the last comment-walk stop far enough before `offset`, the first stop (the text start) at least. */

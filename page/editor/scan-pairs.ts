@@ -2,8 +2,9 @@
 // regular-expression literals; and the PHP tags drawn over the highlighting.
 // The pair walk is resumable, so a long text can be walked a slice at a time
 // with the same result as one walk.
-import { appendAll, type TextChange, type TextRange } from "./text";
+import type { TextChange, TextRange } from "./text";
 import { findRegexLiteralRanges, isEscapedAt } from "./scan";
+import { OpenerTree, emptyStack } from "./scan-openers";
 
 export interface SyntaxBoundary extends TextRange {
   className: string;
@@ -34,8 +35,8 @@ function tracksQuotes(language: string | null): boolean {
 /** The state of a pair walk where it stopped. */
 export interface PairWalkMark {
   position: number;
-  /** The open brackets, innermost last. */
-  stack: readonly number[];
+  /** The open brackets: their top entry in the walk's opener tree. */
+  stack: number;
   openQuote: { ch: string; at: number } | null;
   /** Unmatched closers found before the position. */
   unmatched: number;
@@ -53,12 +54,22 @@ function firstEndingAfter(ranges: readonly TextRange[], offset: number): number 
   return low;
 }
 
-/** The pair walk over a text whose comments and literals are all known. */
-function isAscending(values: readonly number[]): boolean {
+function isAscending(values: ArrayLike<number>): boolean {
   for (let index = 1; index < values.length; index += 1) if (values[index]! < values[index - 1]!) return false;
   return true;
 }
 
+/**
+ * The ranges of an earlier result of the same walk, sorted, that hold for
+ * the offsets before `before` (where the text has not changed): their
+ * objects are taken again rather than made anew.
+ */
+export interface EarlierRanges {
+  ranges: readonly TextRange[];
+  before: number;
+}
+
+/** The pair walk over a text whose comments and literals are all known. */
 export class PairWalk {
   /** The walk has read every character before this offset. */
   position = 0;
@@ -71,14 +82,16 @@ export class PairWalk {
   private readonly skip: readonly [TextRange[], TextRange[]];
   private readonly quotes: boolean;
   private readonly unmatched: number[] = [];
-  private readonly stack: number[] = [];
+  /** The open brackets: the top entry in `openers`. */
+  private stack = emptyStack;
   private openQuote: { ch: string; at: number } | null = null;
   private skipIndex: [number, number] = [0, 0];
 
   /**
    * `apart`: the comments and the literals are each sorted and apart from
    * one another (the comment walk's merged findings); otherwise they are
-   * sorted together here.
+   * sorted together here. `openers`: where the open brackets are kept,
+   * shared with the walks whose marks this one may go on from.
    */
   constructor(
     private readonly text: string,
@@ -86,6 +99,7 @@ export class PairWalk {
     language: string | null,
     regexLiterals: readonly TextRange[],
     apart = false,
+    readonly openers = new OpenerTree(),
   ) {
     this.quotes = tracksQuotes(language);
     this.skip = apart
@@ -93,14 +107,9 @@ export class PairWalk {
       : [[...commentRanges, ...regexLiterals].sort((a, b) => a.start - b.start || b.end - a.end), []];
   }
 
-  /** The walk's state where it stands now; its stack is copied. */
+  /** The walk's state where it stands now. */
   mark(): PairWalkMark {
-    return { position: this.position, stack: [...this.stack], openQuote: this.openQuote, unmatched: this.unmatched.length };
-  }
-
-  /** The depth of the open brackets now. */
-  get depth(): number {
-    return this.stack.length;
+    return { position: this.position, stack: this.stack, openQuote: this.openQuote, unmatched: this.unmatched.length };
   }
 
   /**
@@ -110,8 +119,7 @@ export class PairWalk {
    */
   resumeAt(mark: PairWalkMark, unmatched: readonly number[]): void {
     this.position = mark.position;
-    this.stack.length = 0;
-    appendAll(this.stack, mark.stack);
+    this.stack = mark.stack;
     this.openQuote = mark.openQuote;
     this.unmatched.length = 0;
     for (let index = 0; index < mark.unmatched; index += 1) this.unmatched.push(unmatched[index]!);
@@ -122,10 +130,9 @@ export class PairWalk {
    * Ends the walk with the rest of another walk's findings: the unmatched
    * closers after the point where both agree, and its final state.
    */
-  finishWith(unmatched: Iterable<number>, stack: readonly number[], openQuote: { ch: string; at: number } | null): void {
+  finishWith(unmatched: Iterable<number>, stack: number, openQuote: { ch: string; at: number } | null): void {
     for (const at of unmatched) this.unmatched.push(at);
-    this.stack.length = 0;
-    appendAll(this.stack, stack);
+    this.stack = stack;
     this.openQuote = openQuote;
     this.position = this.text.length;
   }
@@ -135,9 +142,9 @@ export class PairWalk {
     return this.unmatched;
   }
 
-  /** What a finished walk ends with: its unmatched closers, open brackets and open quote (copies). */
-  finalState(): { unmatched: number[]; stack: number[]; openQuote: { ch: string; at: number } | null } {
-    return { unmatched: [...this.unmatched], stack: [...this.stack], openQuote: this.openQuote };
+  /** What a finished walk ends with: its unmatched closers (a copy), open brackets and open quote. */
+  finalState(): { unmatched: number[]; stack: number; openQuote: { ch: string; at: number } | null } {
+    return { unmatched: [...this.unmatched], stack: this.stack, openQuote: this.openQuote };
   }
 
   get done(): boolean {
@@ -145,10 +152,11 @@ export class PairWalk {
   }
 
   run(until = Infinity): void {
-    const { text, quotes, unmatched, stack } = this;
+    const { text, quotes, unmatched, openers } = this;
     const [comments, literals] = this.skip;
     const stop = Math.min(text.length, until);
     let openQuote = this.openQuote;
+    let stack = this.stack;
     let [commentIndex, literalIndex] = this.skipIndex;
     let i = this.position;
     for (; i < stop; i += 1) {
@@ -169,28 +177,42 @@ export class PairWalk {
       if (quotes && isQuote(ch) && !isEscapedAt(text, i)) {
         openQuote = { ch, at: i };
       } else if (ch === "(" || ch === "[" || ch === "{") {
-        stack.push(i);
+        stack = openers.push(stack, i);
       } else if (openerOf.has(ch)) {
-        const top = stack[stack.length - 1];
-        if (top !== undefined && (asciiBracket.get(text[top]!) ?? text[top]) === openerOf.get(ch)) stack.pop();
+        const top = stack === emptyStack ? undefined : openers.offsetOf(stack);
+        if (top !== undefined && (asciiBracket.get(text[top]!) ?? text[top]) === openerOf.get(ch)) stack = openers.pop(stack);
         else unmatched.push(i);
       }
     }
     this.position = Math.max(i, this.position);
     this.openQuote = openQuote;
+    this.stack = stack;
     this.skipIndex = [commentIndex, literalIndex];
   }
 
   /** The unmatched one-character ranges, sorted; complete once the walk is done. */
-  result(): TextRange[] {
-    const { unmatched, stack } = this;
+  result(earlier?: EarlierRanges): TextRange[] {
+    const { unmatched } = this;
+    const stack = this.openers.offsets(this.stack);
     const quote = this.openQuote?.at;
     if (!isAscending(unmatched) || !isAscending(stack)) {
       const all = [...unmatched];
       if (quote !== undefined) all.push(quote);
-      appendAll(all, stack);
+      for (const at of stack) all.push(at);
       return all.sort((a, b) => a - b).map((at) => ({ start: at, end: at + 1 }));
     }
+    // Ranges as in the earlier result, while before the change: an edit at the end of a long line of
+    // brackets makes a handful of range objects, not one per bracket.
+    const old = earlier?.ranges ?? [];
+    const before = earlier?.before ?? 0;
+    let o = 0;
+    const rangeAt = (at: number): TextRange => {
+      if (at < before) {
+        while (o < old.length && old[o]!.start < at) o += 1;
+        if (o < old.length && old[o]!.start === at) return old[o]!;
+      }
+      return { start: at, end: at + 1 };
+    };
     // Both runs are in text order already (closers as met, the stack bottom up): merged in one pass, as
     // a sort of a line of 100,000 open brackets cost more than the walk over it.
     const ranges: TextRange[] = new Array(unmatched.length + stack.length + (quote === undefined ? 0 : 1));
@@ -212,7 +234,7 @@ export class PairWalk {
         at = nextStack;
         k += 1;
       }
-      ranges[out++] = { start: at, end: at + 1 };
+      ranges[out++] = rangeAt(at);
     }
     return ranges;
   }

@@ -2,7 +2,7 @@
 import { describe, expect, test } from "vitest";
 import { ScanCache } from "./scan-cache";
 import { ScanJob, scanChunkCharacters } from "./scan-job";
-import type { TextChange } from "./text";
+import { diffTexts, type TextChange } from "./text";
 import { referenceScan } from "../test-support/scan-reference";
 
 function lines(count: number, line: (index: number) => string): string {
@@ -144,5 +144,58 @@ describe("a scan followed through edits equals a scan of the new text", () => {
     const early = before.commentRanges.filter((range) => range.end < change.beforeStart - 2 * scanChunkCharacters);
     expect(early.length).toBeGreaterThan(10);
     expect(early.every((range, index) => range === after.commentRanges[index])).toBe(true);
+  });
+});
+
+describe("edits inside brackets opened thousands deep", () => {
+  // One line of openers far deeper than any walk's slice, with closers and quotes around the edits.
+  const depth = 6 * scanChunkCharacters;
+  const deep: [string, string | null, string][] = [
+    ["openers alone", null, "[".repeat(depth)],
+    ["openers with a quote and closers in javascript", "javascript", `${"{(".repeat(depth / 2)}'s' ]) x`],
+    ["openers closed halfway", "plaintext", `${"(".repeat(depth)}${")".repeat(depth / 2)}`],
+  ];
+  // With whether the brackets past the edit stand as they did: then the walk agrees with the old one again soon after it.
+  const steps: [Edit, boolean][] = [
+    [["a letter at the end", (t) => t.length, 0, "x"], true],
+    [["a closer at the end", (t) => t.length, 0, "]"], true],
+    [["a letter in the middle", (t) => t.length >> 1, 0, "y"], true],
+    [["a closed pair in the middle", (t) => t.length >> 1, 0, "()"], true],
+    [["an opener in the middle", (t) => t.length >> 1, 0, "("], false],
+    [["a closer in the middle", (t) => t.length >> 1, 0, ")"], false],
+    [["a letter near the start", () => 10, 0, "y"], true],
+    [["two openers taken out in the middle", (t) => t.length >> 1, 2, ""], false],
+    [["a letter at the end again", (t) => t.length, 0, "z"], true],
+  ];
+
+  test.each(deep)("%s: each edit equals a fresh scan, and walks only the text near it when the brackets past it stay", (_name, language, start) => {
+    const cache = new ScanCache();
+    let text = start;
+    cache.getScanResult(text, language);
+    for (const [step, keepsState] of steps) {
+      const { next, change } = applyEdit(text, step);
+      const job = new ScanJob(text, language);
+      job.finish();
+      const walkedBefore = job.pairCharactersWalked;
+      job.edit(next, change);
+      const result = job.finish();
+      expect(result, step[0]).toEqual(referenceScan(next, language));
+      // From the stop before the edit to the next one past it, where the walk agrees with the old one again.
+      if (keepsState) expect(job.pairCharactersWalked - walkedBefore, step[0]).toBeLessThanOrEqual(3 * scanChunkCharacters);
+      cache.update(text, next, change, language);
+      expect(cache.getScanResult(next, language), step[0]).toEqual(result);
+      text = next;
+    }
+  });
+
+  test("a letter typed at the end keeps the range objects of the brackets before it", () => {
+    const text = "[".repeat(depth);
+    const cache = new ScanCache();
+    const before = cache.getScanResult(text, null);
+    const next = `${text}x`;
+    cache.update(text, next, diffTexts(text, next), null);
+    const after = cache.getScanResult(next, null);
+    expect(after.unmatchedRanges).toHaveLength(depth);
+    expect(after.unmatchedRanges.every((range, index) => range === before.unmatchedRanges[index])).toBe(true);
   });
 });

@@ -5,6 +5,7 @@
 import type { TextChange, TextRange } from "./text";
 import { sameCommentState, type CommentWalkMark } from "./scan-comments";
 import type { PairWalkMark } from "./scan-pairs";
+import type { OpenerTree } from "./scan-openers";
 
 /** What the scan before an edit found past the point where the walks go on from. */
 export interface Rejoin {
@@ -23,9 +24,13 @@ export interface Rejoin {
   /** The old pair walk's marks past its resume point (none when it had not finished), and its findings. */
   pairMarks: readonly PairWalkMark[];
   unmatched: readonly number[];
-  stack: readonly number[];
+  /** The old walk's open brackets at its end, in `openers`. */
+  stack: number;
   openQuote: { ch: string; at: number } | null;
   pairIndex: number;
+  /** The opener tree both walks keep their brackets in; the old walk's entries are those before `oldOpeners`. */
+  openers: OpenerTree;
+  oldOpeners: number;
 }
 
 /** An old offset in the new text; offsets inside what the edit replaced have none (NaN). */
@@ -104,10 +109,9 @@ export function pairStop(rejoin: Rejoin | null, position: number, chunk: number)
 }
 
 function samePairState(rejoin: Rejoin, here: PairWalkMark, old: PairWalkMark): boolean {
-  if (here.stack.length !== old.stack.length) return false;
   if ((here.openQuote === null) !== (old.openQuote === null)) return false;
   if (here.openQuote && (here.openQuote.ch !== old.openQuote!.ch || here.openQuote.at !== movedOffset(rejoin, old.openQuote!.at))) return false;
-  return here.stack.every((at, index) => at === movedOffset(rejoin, old.stack[index]!));
+  return rejoin.openers.same(here.stack, old.stack, (at) => movedOffset(rejoin, at));
 }
 
 /** The old pair walk's findings past the mark the walk standing at `here` joins, or null when it may not join there. */
@@ -116,26 +120,28 @@ export function joinPairs(
   text: string,
   here: PairWalkMark,
   marks: PairWalkMark[],
-): { unmatched: number[]; stack: number[]; openQuote: { ch: string; at: number } | null } | null {
+): { unmatched: number[]; stack: number; openQuote: { ch: string; at: number } | null } | null {
   if (!rejoin || rejoin.commentsJoinedAt === null) return null;
   if (!mayJoinAt(text, here.position, Math.max(rejoin.from, rejoin.commentsJoinedAt))) return null;
   const candidate = rejoin.pairMarks[rejoin.pairIndex];
   const { delta } = rejoin;
   if (!candidate || candidate.position + delta !== here.position || !samePairState(rejoin, here, candidate)) return null;
   const move = (at: number) => movedOffset(rejoin, at);
+  // The old walk's brackets from here on are the new walk's, moved: in place, once.
+  if (delta !== 0) rejoin.openers.shiftFrom(rejoin.change.beforeEnd, delta, rejoin.oldOpeners);
   marks.push(here);
   for (let index = rejoin.pairIndex + 1; index < rejoin.pairMarks.length; index += 1) {
     const mark = rejoin.pairMarks[index]!;
     marks.push({
       position: mark.position + delta,
-      stack: mark.stack.map(move),
+      stack: mark.stack,
       openQuote: mark.openQuote && { ch: mark.openQuote.ch, at: move(mark.openQuote.at) },
       unmatched: mark.unmatched - candidate.unmatched + here.unmatched,
     });
   }
   return {
     unmatched: rejoin.unmatched.slice(candidate.unmatched).map(move),
-    stack: rejoin.stack.map(move),
+    stack: rejoin.stack,
     openQuote: rejoin.openQuote && { ch: rejoin.openQuote.ch, at: move(rejoin.openQuote.at) },
   };
 }
