@@ -105,6 +105,51 @@ describe("a 1 MB line", { concurrency: false }, () => {
     assert.ok(at > 0 && at < 40, `"Q" typed near the start (at ${at})`);
     assert.equal(stored, `${text.slice(0, at)}Q${text.slice(at)}ab]`);
   });
+
+  test("at the line's end, typed at and scrolled sideways, the input line's text and whitespace marks lie on the drawn line's", async () => {
+    // Where the drawn line's last character ends, the input line's whitespace marks' and the input line's text (its caret, at its end).
+    const ends = `
+      const lastGlyph = (element) => {
+        const walker = document.createTreeWalker(element, NodeFilter.SHOW_TEXT);
+        let last = null;
+        for (let node = walker.nextNode(); node; node = walker.nextNode()) if (node.length > 0) last = node;
+        const range = document.createRange();
+        range.setStart(last, last.length - 1);
+        range.setEnd(last, last.length);
+        return range.getBoundingClientRect();
+      };
+      const input = document.getElementById("input-line-editor");
+      const editing = document.getElementById("editing-line-layer");
+      const glyph = lastGlyph(editing.hidden ? document.querySelector('#highlight-layer .syntax-line[data-line="1"]') : editing);
+      const box = input.getBoundingClientRect();
+      return {
+        drawn: glyph.right,
+        marks: lastGlyph(document.getElementById("input-line-whitespace-layer")).right,
+        input: input.hidden ? null : box.left + parseFloat(getComputedStyle(input).paddingLeft) + input.value.length * glyph.width - input.scrollLeft,
+        caretAtEnd: input.selectionEnd === input.value.length,
+      };`;
+    const check = async (when) => {
+      await driver().executeAsyncScript(`requestAnimationFrame(() => requestAnimationFrame(arguments[0]))`);
+      const { drawn, marks, input, caretAtEnd } = await driver().executeScript(ends);
+      assert.ok(input !== null && caretAtEnd, `${when}: the input line holds the caret at its end`);
+      assert.ok(Math.abs(drawn - input) < 1.5, `${when}: the input line's text ends at ${input}, the drawn line's at ${drawn}`);
+      assert.ok(Math.abs(drawn - marks) < 1.5, `${when}: the whitespace marks end at ${marks}, the drawn line's at ${drawn}`);
+    };
+    await chord(driver(), [Key.CONTROL], Key.END);
+    await check("at the end");
+    await driver().actions().sendKeys("cd").perform();
+    await waitFor(driver(), `return ${shownLength(text.length + 6)}`);
+    await check("typed at the end");
+    for (const by of [-150, -300, 200]) {
+      await driver().executeScript(
+        `const bar = document.getElementById("editor-horizontal-scrollbar");
+         bar.scrollLeft += arguments[0];
+         bar.dispatchEvent(new Event("scroll"));`,
+        by,
+      );
+      await check(`scrolled by ${by} px`);
+    }
+  });
 });
 
 describe("a 1 MB line among short lines", { concurrency: false }, () => {

@@ -47,21 +47,61 @@ function getInputLineRightPadding(style: CSSStyleDeclaration): number {
 /**
  * The horizontal scroll of the editor and of the input line, when a placement
  * knows both without laying out the page again: both are 0 and the input
- * line's text fits in it, so nothing it is given can scroll it.
+ * line's text fits in it, so nothing it is given can scroll it; or it holds
+ * a window of a long line, whose scroll follows from the cell grid (see
+ * `windowScroll`).
  */
 interface KnownScroll {
   paddingLeft: number;
+  /** The editor's scroll past the start of what the input line holds on the cell grid. */
   editor: number;
   input: number;
 }
 
-/** The whitespace layer's scrollLeft as last written here; it can only fall back to 0 by itself. */
-let whitespaceScroll: number | null = null;
+/**
+ * The input line's scroll for the editor's `editorScroll` while it holds a
+ * window of a long line (null while it holds a whole line): the editor's
+ * minus the window's place on the grid, within the input line's own range.
+ * Its text is on the cell grid, so that range is known without reading it
+ * back, which would lay out the page (a keystroke at the end of such a line
+ * read it twice).
+ */
+function windowScroll(editorScroll: number, style: CSSStyleDeclaration): number | null {
+  if (editingState.inputLineEnd === null) return null;
+  const input = inputLineEditor();
+  const textWidth = lineCells(input.value, 0, input.value.length, cellTabSize(style)) * measureCharWidth(style);
+  const most = Math.max(0, Math.round(inputLineInset + textWidth - cssNumber(input.style.width, 0)));
+  return clamp(editorScroll - editingState.inputLineShift, 0, most);
+}
 
-function scrollWhitespaceLayer(layer: HTMLElement, value: number, known: boolean): void {
-  if (known && value === 0 && whitespaceScroll === 0) return;
-  layer.scrollLeft = value;
-  whitespaceScroll = value;
+/**
+ * Whether the input line's caret lies inside its visible part at its scroll
+ * `scroll` (while it holds a window): setting its selection scrolled it
+ * only when not.
+ */
+function caretInView(scroll: number, style: CSSStyleDeclaration): boolean {
+  const input = inputLineEditor();
+  const caret = input.selectionDirection === "backward" ? input.selectionStart : input.selectionEnd;
+  const x = inputLineInset + lineCells(input.value, 0, caret, cellTabSize(style)) * measureCharWidth(style);
+  return x >= scroll && x <= scroll + cssNumber(input.style.width, 0);
+}
+
+/** Writes the input line's scroll for the editor's `editorScroll`; answers what is known of both scrolls after it. */
+function scrollInputLine(editorScroll: number, paddingLeft: number, style: CSSStyleDeclaration): KnownScroll | undefined {
+  const input = inputLineEditor();
+  const windowed = windowScroll(editorScroll, style);
+  input.scrollLeft = windowed ?? Math.max(0, editorScroll - editingState.inputLineShift);
+  return windowed === null ? undefined : { paddingLeft, editor: editorScroll - editingState.inputLineShift, input: windowed };
+}
+
+/**
+ * Moves the whitespace marks as the input line's text is scrolled: by a
+ * text indent inside the clipping layer, which (unlike writing a scroll
+ * offset) lays nothing out at once.
+ */
+function shiftWhitespaceLayer(layer: HTMLElement, scroll: number): void {
+  const indent = `${-scroll}px`;
+  if (layer.style.textIndent !== indent) layer.style.textIndent = indent;
 }
 
 export function placeInputLineHorizontally(style: CSSStyleDeclaration = editorStyle(), known?: KnownScroll): void {
@@ -75,7 +115,7 @@ export function placeInputLineHorizontally(style: CSSStyleDeclaration = editorSt
   input.style.left = `${x}px`;
   const layer = whitespaceLayer();
   layer.style.left = `${x + inputLineInset}px`;
-  scrollWhitespaceLayer(layer, inputScroll, known !== undefined);
+  shiftWhitespaceLayer(layer, inputScroll);
 }
 
 /**
@@ -293,14 +333,14 @@ function layInputLine(
   input.style.top = `${top}px`;
   input.style.height = `${height}px`;
   input.style.minHeight = `${height}px`;
-  if (!known) input.scrollLeft = Math.max(0, getHorizontalScroll() - part.shift);
+  const placed = known ?? scrollInputLine(editorScroll, metrics.paddingLeft, style);
   const frame: EditingLineFrame = { ...metrics, lineHeightCss: lineHeight, scrollTop, editorWidth, horizontalScroll: editorScroll, charWidth };
   renderEditingLine(text, lineText, lineStart, lineStart + lineText.length, row, style, frame);
   renderInputLineWhitespace(partText, Math.round(width), lineHeight);
   // Placed across by the caller, once its selection is set (which can scroll
   // it): placing here too read its scroll back between writes, a layout of
   // the page each time.
-  return known;
+  return placed;
 }
 
 function directionFor(lo: number, hi: number): SelectionDirection {
@@ -369,6 +409,7 @@ export function syncInputLineEditor(text: string, selectionStart?: number, selec
   const input = inputLineEditor();
   let known = layInputLine(text, lineText, line.start, row, style, part);
   setAreaSelection(input, lo - part.start, hi - part.start, direction);
+  if (known && editingState.inputLineEnd !== null && !caretInView(known.input, style)) known = undefined;
   editingState.inputLineSelection = { start: lo, end: hi };
   // Moving the focus would end a composition that runs in #editor.
   if (isEditorFocused() && document.activeElement !== input && editorTextArea().dataset.composing !== "true") {
@@ -405,7 +446,6 @@ export function hideInputLineEditor(): void {
   selectionSurface().hidden = true;
   input.value = "";
   hideEditingLine();
-  whitespaceScroll = null;
   const layer = whitespaceLayer();
   layer.hidden = true;
   layer.textContent = "";
@@ -442,17 +482,19 @@ export function renderCaretLineNow(text: string): void {
 /** After a horizontal scroll: the editing line and the input line follow, then every layer. */
 export function syncHorizontalOverlays(): void {
   sizeHorizontalScrollbar();
+  // Read before the layers below are drawn again, which would make reading it lay out the page.
+  const scroll = getHorizontalScroll();
   const tab = getActiveTab();
   if (tab && !tab.lightweightMode) redrawColumnWindows(tab.text);
   const area = editorTextArea();
+  const style = getComputedStyle(area);
   const editingLine = el("editing-line-layer");
   if (!editingLine.hidden) {
-    editingLine.style.left = `${cssNumber(getComputedStyle(area).paddingLeft, 0) - getHorizontalScroll()}px`;
+    editingLine.style.left = `${cssNumber(style.paddingLeft, 0) - scroll}px`;
   }
   const inputLine = el<HTMLTextAreaElement>("input-line-editor");
   if (!inputLine.hidden) {
-    inputLine.scrollLeft = Math.max(0, getHorizontalScroll() - editingState.inputLineShift);
-    placeInputLineHorizontally();
+    placeInputLineHorizontally(style, scrollInputLine(scroll, readEditorMetrics(style).paddingLeft, style));
     refreshInputLineSelection();
     scheduleInputLineSelectionRefresh();
   }
