@@ -50,6 +50,7 @@ export { linesOf, modelOf, multiCaretRanges } from "./model/editor-model";
 export { insertTextAtSelection } from "./editing/document";
 export { applyMultiCaretEdit } from "./tools/multi-caret-dom";
 export { refreshTransientDecorations, scheduleTransientDecorationRefresh } from "./view/transient";
+export { followFindingsChange } from "./view/findings-view";
 export { endMinimapDrag } from "./view/minimap-drag";
 export { insertOpenTab, removeOpenTabs, setActiveTabId, setOpenTabs, setTabOrder } from "./tab-list";
 export { isTabDirty, makeUntitledTab } from "./tab-record";

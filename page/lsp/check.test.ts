@@ -1,9 +1,9 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 vi.mock("../shell", () => ({ invoke: vi.fn() }));
-vi.mock("../editor", async (importOriginal) => ({ ...(await importOriginal<object>()), scheduleRender: vi.fn() }));
+vi.mock("../editor", async (importOriginal) => ({ ...(await importOriginal<object>()), followFindingsChange: vi.fn() }));
 
-import { scheduleRender } from "../editor";
+import { followFindingsChange } from "../editor";
 import { el } from "../ui";
 import { editorState } from "../editor/state";
 import { makeUntitledTab, type EditorTab } from "../editor/tab-record";
@@ -42,7 +42,7 @@ beforeEach(() => {
   lspState.settings.cpp = "enabled";
   lspState.diagnosticsByTab.clear();
   vi.mocked(invoke).mockReset();
-  vi.mocked(scheduleRender).mockClear();
+  vi.mocked(followFindingsChange).mockClear();
   vi.spyOn(console, "warn").mockImplementation(() => undefined);
 });
 
@@ -58,7 +58,7 @@ describe("runDiagnosticsForTab", () => {
       { start: 6, end: 7, className: "lsp-diagnostic lsp-diagnostic-error", severity: 1, message: "expected ';'", source: "clangd" },
     ]);
     expect([...getDiagnosticLines(tab, tab.text)]).toEqual([2]);
-    expect(scheduleRender).toHaveBeenCalledWith(0, false, "diagnostics-change");
+    expect(followFindingsChange).toHaveBeenCalled();
   });
 
   it("sends an HTML file with its PHP blocks blanked", async () => {
@@ -97,7 +97,7 @@ describe("runDiagnosticsForTab", () => {
     await runDiagnosticsForTab(tab, true);
     expect(getTabDiagnostics(tab.id)).toBeUndefined();
     expect(console.warn).toHaveBeenCalledWith("Failed to run language server diagnostics.", logged);
-    expect(scheduleRender).toHaveBeenCalledWith(0, false, "diagnostics-change");
+    expect(followFindingsChange).toHaveBeenCalled();
     expect(el("lsp-install-modal").hidden).toBe(true);
   });
 

@@ -1,8 +1,8 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 
-vi.mock("../editor", async (importOriginal) => ({ ...(await importOriginal<object>()), scheduleRender: vi.fn() }));
+vi.mock("../editor", async (importOriginal) => ({ ...(await importOriginal<object>()), followFindingsChange: vi.fn() }));
 
-import { scheduleRender } from "../editor";
+import { followFindingsChange } from "../editor";
 import { editorState } from "../editor/state";
 import { makeUntitledTab, type EditorTab } from "../editor/tab-record";
 import {
@@ -30,7 +30,7 @@ beforeEach(() => {
   lspState.diagnosticsByTab.clear();
   editorState.openTabs = [];
   editorState.activeTabId = null;
-  vi.mocked(scheduleRender).mockClear();
+  vi.mocked(followFindingsChange).mockClear();
 });
 
 describe("getLspToolForTab", () => {
@@ -94,12 +94,12 @@ describe("the findings map", () => {
     editorState.openTabs = [a, b];
     editorState.activeTabId = a.id;
     clearActiveDiagnostics();
-    expect(scheduleRender).not.toHaveBeenCalled();
+    expect(followFindingsChange).not.toHaveBeenCalled();
     setTabDiagnostics(a.id, [finding(0)]);
     setTabDiagnostics(b.id, [finding(0)]);
     clearActiveDiagnostics();
     expect([...lspState.diagnosticsByTab.keys()]).toEqual([b.id]);
-    expect(scheduleRender).toHaveBeenCalledWith(0, false, "diagnostics-change");
+    expect(followFindingsChange).toHaveBeenCalled();
     editorState.activeTabId = null;
     clearActiveDiagnostics();
     expect(lspState.diagnosticsByTab.size).toBe(0);

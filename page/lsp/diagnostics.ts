@@ -1,6 +1,6 @@
 // `diagnosticsByTab`: which tabs may be checked, their findings, and the
 // lines the findings start on, read from the tab's line index.
-import { type EditorDiagnostic, type EditorTab, getActiveTab, linesOf, modelOf, scheduleRender } from "../editor";
+import { type EditorDiagnostic, type EditorTab, followFindingsChange, getActiveTab, linesOf, modelOf } from "../editor";
 import { lspPageHooks } from "./page-hooks";
 import { lspState } from "./state";
 import { getLspToolForTab, type LspToolId } from "./tools";
@@ -52,7 +52,7 @@ export function getDiagnosticLines(tab: EditorTab, text: string): ReadonlySet<nu
 
 /** The active tab's findings are drawn, or no longer drawn, and counted. */
 export function showDiagnosticsChange(): void {
-  scheduleRender(0, false, "diagnostics-change");
+  followFindingsChange();
   lspPageHooks.refreshStatusBar();
 }
 

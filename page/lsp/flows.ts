@@ -1,6 +1,6 @@
 // Enabling a tool (installing its pack first when no server is there),
 // disabling it and removing its pack, each through the dialog.
-import { getActiveTab, scheduleRender } from "../editor";
+import { followFindingsChange, getActiveTab } from "../editor";
 import { invoke } from "../shell";
 import {
   confirmLspInstall,
@@ -96,7 +96,7 @@ export async function uninstallLspTool(toolId: LspToolId): Promise<void> {
     setToolState(toolId, remains ? "installed" : "notInstalled");
     clearAllDiagnostics();
     lspFlowHooks.renderLspPanel();
-    scheduleRender(0, false, "diagnostics-change");
+    followFindingsChange();
     lspPageHooks.refreshStatusBar();
     await showLspUninstalled(toolId);
   } finally {

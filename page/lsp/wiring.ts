@@ -1,7 +1,7 @@
 // What the language servers follow of the editor (a tab's text changed) and
 // answer it (a tab's findings), and the panel redrawn by the flows that
 // change a tool's state.
-import { connectEditorHooks, editorState, onDocumentEdit, scheduleRender } from "../editor";
+import { connectEditorHooks, editorState, followFindingsChange, onDocumentEdit } from "../editor";
 import { getDiagnosticLines, getTabDiagnostics } from "./diagnostics";
 import { lspState } from "./state";
 import { lspFlowHooks } from "./flows";
@@ -13,6 +13,6 @@ export function connectLspToEditor(): void {
   // Subscribed before the status bar, which then finds the entry gone.
   onDocumentEdit((tab) => {
     if (!lspState.diagnosticsByTab.delete(tab.id)) return;
-    if (tab.id === editorState.activeTabId) scheduleRender(0, false, "diagnostics-change");
+    if (tab.id === editorState.activeTabId) followFindingsChange();
   });
 }

@@ -13,6 +13,7 @@ import { scanCache } from "../scan-cache";
 import { editorState, getActiveTab } from "../state";
 import type { EditorTab } from "../tab-record";
 import { captureTabViewState } from "./capture-view";
+import { noteShownFindings } from "./findings-view";
 import { renderDocument } from "./document-render";
 import { cancelDeferredRowRender, isDeferredRowRenderActive } from "./deferred-render";
 import { cancelDeferredHighlight, resumeDeferredHighlight } from "./deferred-highlight";
@@ -113,6 +114,7 @@ export function showTabInEditor(tab: EditorTab): void {
     renderLineNumbers(tab.text);
     renderDocument(tab.text, true, { screenFirst: true });
   }
+  noteShownFindings(tab);
   const view = outcome === "shared" ? undefined : getPersistentTabView(tab.id);
   if (outcome === "hit" && view?.highlightPending) resumeDeferredHighlight(tab);
   if (view) stampTabView(tab, view);
