@@ -125,3 +125,44 @@ it("a document of many link references renders each block once with them, its ke
   // The same references again: every block's key is the same, so the blocks are kept.
   expect(renderBlocks(`${text}`).map((block) => block.key)).toEqual(blocks.map((block) => block.key));
 });
+
+describe("a text whose blocks cannot render alone", () => {
+  const md = createMarkdownRenderer(hljs);
+  // Each renders as one parse of the whole text would, in blocks: the notes are numbered across the text.
+  const TEXTS: Array<[name: string, text: string, blocks: number]> = [
+    ["footnotes by label and inline", "# T\n\nA note[^1] and ^[inline].\n\n- [ ] task\n- [x] two\n\n[^1]: The note\n    goes on.\n\n> quote [ref]\n\n[ref]: /x\n", 5],
+    ["a footnote among code, lists and a table", "para\n\n    code\n\n1. a\n\n   b\n2. c\n\nText[^n]\n\n[^n]: n1\n\n| a | b |\n|---|---|\n| 1 | 2 |\n", 6],
+  ];
+  it.each(TEXTS)("%s: one block per top-level block, the notes' section last", (_, text, count) => {
+    const blocks = createBlockRenderer(md)(text);
+    expect(blocks.map((block) => block.html).join("")).toBe(md.render(text));
+    expect(blocks).toHaveLength(count);
+    expect(blocks.at(-1)!.html).toMatch(/^<hr class="footnotes-sep">/);
+  });
+
+  it("ticks the right mark: task offsets count from the text's start", () => {
+    const text = "Note[^1].\n\n- [ ] one\n- [x] two\n\n[^1]: n\n";
+    const documentElement = article();
+    const toggles: number[] = [];
+    renderInto(documentElement, text, (offset) => toggles.push(offset));
+    for (const box of documentElement.querySelectorAll<HTMLInputElement>("input[data-markdown-task-offset]")) {
+      box.checked = !box.checked;
+      box.dispatchEvent(new Event("change"));
+    }
+    expect(toggles.map((offset) => text[offset])).toEqual([" ", "x"]);
+    expect(toggles).toEqual([text.indexOf("[ ]") + 1, text.indexOf("[x]") + 1]);
+  });
+});
+
+it("a long text rendered again after an edit parses only the changed block", () => {
+  const md = createMarkdownRenderer(hljs);
+  const renderBlocks = createBlockRenderer(md);
+  const paragraphs = Array.from({ length: 6000 }, (_, index) => `Paragraph ${index} with *emphasis*.`);
+  const text = paragraphs.join("\n\n");
+  renderBlocks(text);
+  const parse = vi.spyOn(md, "parse");
+  paragraphs[3000] = "Changed.";
+  const blocks = renderBlocks(paragraphs.join("\n\n"));
+  expect(parse).toHaveBeenCalledTimes(1);
+  expect(blocks[3000]!.html).toBe("<p>Changed.</p>\n");
+});

@@ -6,7 +6,9 @@
 // block's HTML count from the block's first character.
 //
 // Footnotes number their references across the whole document, so a text
-// that uses them is rendered as one block.
+// that uses them (or one with a block that renders otherwise alone) is
+// parsed as a whole, and its blocks, the notes' section at the end among
+// them, are rendered from that parse, each on its own.
 import type { MarkdownIt } from "markdown-it";
 import { lineStarts } from "./task-offsets";
 
@@ -21,6 +23,7 @@ export type RenderedBlock = {
   start: number;
 };
 
+/** Blocks kept at least; a longer text keeps twice its own blocks, so that an edit renders only those that changed. */
 const CACHE_LIMIT = 4000;
 
 /** What the parser's own normalising step does before it reads the text. */
@@ -62,6 +65,27 @@ function topLevelGroups(tokens: readonly Token[]): Token[][] {
 /** A part of a render: the blocks from index `from` on (a later part may restart from an earlier index). */
 export type BlockPart = { blocks: RenderedBlock[]; from: number };
 
+/** Gathers blocks into parts: the first of `firstSize` blocks, each next twice as long up to `maxSize`. */
+function partsOf(firstSize: number, maxSize: number) {
+  let size = firstSize;
+  let from = 0;
+  let blocks: RenderedBlock[] = [];
+  return {
+    /** Adds the next block; answers the part it fills, if it does. */
+    add(block: RenderedBlock): BlockPart | null {
+      blocks.push(block);
+      if (blocks.length < size) return null;
+      const part = { blocks, from };
+      from += blocks.length;
+      blocks = [];
+      size = Math.min(maxSize, size * 2);
+      return part;
+    },
+    /** The last part: the blocks added since the last full one. */
+    rest: (): BlockPart => ({ blocks, from }),
+  };
+}
+
 export type BlockRenderer = {
   /** Every block of the text. */
   (text: string): RenderedBlock[];
@@ -80,9 +104,10 @@ export function createBlockRenderer(md: MarkdownIt): BlockRenderer {
     if (text !== references.text) references = { text, id: references.id + 1 };
     return `${namespace}:${references.id}`;
   };
+  let cacheLimit = CACHE_LIMIT;
   const remember = (key: string, html: string): void => {
     cache.set(key, html);
-    if (cache.size > CACHE_LIMIT) cache.delete(cache.keys().next().value!);
+    if (cache.size > cacheLimit) cache.delete(cache.keys().next().value!);
   };
   const cached = (key: string): string | undefined => {
     const html = cache.get(key);
@@ -102,12 +127,32 @@ export function createBlockRenderer(md: MarkdownIt): BlockRenderer {
     return md.renderer.render(tokens, md.options, env);
   };
 
+  /**
+   * The blocks from one parse of the whole text, each top-level group of its
+   * tokens rendered alone: for a text whose blocks do not render alone as
+   * they do in it (footnotes, numbered across the text, among them).
+   */
+  function* wholeParts(text: string, firstSize: number, maxSize: number): Generator<BlockPart, void, void> {
+    const env: BlockEnv = {};
+    const tokens = md.parse(text, env);
+    const starts = lineStarts(text);
+    const output = partsOf(firstSize, maxSize);
+    for (const group of topLevelGroups(tokens)) {
+      const html = md.renderer.render(group, md.options, env);
+      if (html === "") continue;
+      const map = group[0]?.map;
+      const source = map ? text.slice(starts[map[0]] ?? text.length, starts[map[1]] ?? text.length) : "";
+      // Task offsets count from the text's start; the HTML is the key, as a block's HTML may depend on the whole text.
+      const part = output.add({ key: `\u0002${html}\u0001${source}`, html, start: 0 });
+      if (part) yield part;
+    }
+    yield output.rest();
+  }
+
   function* parts(input: string, firstSize: number, maxSize: number): Generator<BlockPart, void, void> {
-    let partSize = firstSize;
     const text = normalize(input);
-    const whole = (): BlockPart => ({ blocks: [{ key: `\u0000${text}`, html: md.render(text), start: 0 }], from: 0 });
     if (usesFootnotes(text)) {
-      yield whole();
+      yield* wholeParts(text, firstSize, maxSize);
       return;
     }
     const env: BlockEnv = {};
@@ -116,14 +161,15 @@ export function createBlockRenderer(md: MarkdownIt): BlockRenderer {
     const documentReferences = env.references ?? {};
     const referenceKey = referencesId(JSON.stringify(documentReferences));
     const starts = lineStarts(text);
-    let from = 0;
-    let blocks: RenderedBlock[] = [];
-    for (const group of topLevelGroups(tokens)) {
+    const groups = topLevelGroups(tokens);
+    cacheLimit = Math.max(CACHE_LIMIT, 2 * groups.length);
+    const output = partsOf(firstSize, maxSize);
+    for (const group of groups) {
       // A link reference definition shows nothing; its target is in the references.
       if (group.length === 1 && group[0]!.type === "reference_definition") continue;
       const map = group[0]?.map;
       if (!map) {
-        yield whole();
+        yield* wholeParts(text, firstSize, maxSize);
         return;
       }
       const start = starts[map[0]] ?? text.length;
@@ -135,21 +181,16 @@ export function createBlockRenderer(md: MarkdownIt): BlockRenderer {
       if (html === undefined) {
         const alone = renderAlone(source, shape, documentReferences);
         if (alone === null) {
-          yield whole();
+          yield* wholeParts(text, firstSize, maxSize);
           return;
         }
         html = alone;
         remember(key, html);
       }
-      blocks.push({ key, html, start });
-      if (blocks.length >= partSize) {
-        yield { blocks, from };
-        from += blocks.length;
-        blocks = [];
-        partSize = Math.min(maxSize, partSize * 2);
-      }
+      const part = output.add({ key, html, start });
+      if (part) yield part;
     }
-    yield { blocks, from };
+    yield output.rest();
   }
 
   const render = (text: string): RenderedBlock[] => {

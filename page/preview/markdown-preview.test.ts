@@ -171,6 +171,17 @@ describe("links", () => {
       spy.mockRestore();
     }
   });
+
+  it("a footnote reference far from its note shows the note's block, which was not in the article", () => {
+    const paragraphs = Array.from({ length: 300 }, (_, index) => `Paragraph ${index}.`).join("\n\n");
+    const { documentElement } = render(`Text[^1].\n\n${paragraphs}\n\n[^1]: The note.`);
+    let scrollTop = 0;
+    Object.defineProperty(documentElement, "scrollTop", { configurable: true, get: () => scrollTop, set: (value: number) => (scrollTop = value) });
+    expect(documentElement.querySelector("#footnote1")).toBeNull();
+    documentElement.querySelector<HTMLElement>(".footnote-ref a")!.click();
+    expect(documentElement.querySelector("#footnote1")?.textContent).toContain("The note.");
+    expect(scrollTop).toBeGreaterThan(0);
+  });
 });
 
 describe("document text stays text", () => {

@@ -58,6 +58,8 @@ export type PreviewBuildTarget = PreviewTarget & {
 const HEADING_TAG = /<h[1-6][\s>]/g;
 const TASK_BOX = /<input [^>]*class="task-list-item-checkbox"/g;
 const IMAGE = /data-markdown-image="([^"]*)"/g;
+/** An element's id in a block's HTML; task boxes are left out, as they are numbered again when placed. */
+const ELEMENT_ID = /<(?!input[\s>])[a-z][^>]*?\sid="([^"]*)"/g;
 const ENTITY = /&(amp|lt|gt|quot|#39);/g;
 const ENTITIES: Record<string, string> = { amp: "&", lt: "<", gt: ">", quot: '"', "#39": "'" };
 
@@ -102,7 +104,9 @@ export class PreviewBuild {
   private readonly outline: OutlineBuilder;
   private readonly handlers: ArticleHandlers;
   private readonly headingIds = new Map<string, Reveal>();
+  /** Ids of the elements placed, and of those in the blocks' HTML (shown with their block, wherever it is). */
   private readonly elementIds = new Map<string, Reveal>();
+  private readonly documentIds = new Map<string, Reveal>();
   /** The new text's blocks received so far, and the old list's blocks after them (stale). */
   private readonly blocks: ListedBlock[] = [];
   /** The blocks received, of which `blocks` lists the first ones; the first index that changed since the list was last shown. */
@@ -129,10 +133,10 @@ export class PreviewBuild {
     this.handlers = this.state.handlers;
     this.handlers.onToggle = target.onToggleTask;
     // Links read the article's targets at each activation, so a view kept from an earlier build follows this one.
-    const { headingIds, elementIds } = this;
+    const { headingIds, documentIds, elementIds } = this;
     Object.assign(this.handlers.targets, {
       slugs: this.outline.slugs,
-      ids: { get: (id: string) => headingIds.get(id) ?? elementIds.get(id) },
+      ids: { get: (id: string) => headingIds.get(id) ?? documentIds.get(id) ?? elementIds.get(id) },
       openWebLink: target.openWebLink,
     });
     const width = Math.min(COLUMN_WIDTH, documentElement.clientWidth || COLUMN_WIDTH);
@@ -200,6 +204,7 @@ export class PreviewBuild {
     this.indexed = 0;
     this.imageUrls.clear();
     this.headingIds.clear();
+    this.documentIds.clear();
     this.outline.clear();
   }
 
@@ -211,6 +216,12 @@ export class PreviewBuild {
     this.indexed += 1;
     if (block.html.includes("data-markdown-image")) {
       for (const match of block.html.matchAll(IMAGE)) this.imageUrls.add(match[1]!.replace(ENTITY, (_, name: string) => ENTITIES[name]!));
+    }
+    if (block.html.includes(' id="')) {
+      for (const match of block.html.matchAll(ELEMENT_ID)) {
+        const id = match[1]!.replace(ENTITY, (_, name: string) => ENTITIES[name]!);
+        this.documentIds.set(id, () => this.state.window.reveal(index, (view) => view.idElements.find((element) => element.id === id) ?? null));
+      }
     }
     if (countOf(block.html, HEADING_TAG) === 0) return true;
     const parse = document.createElement("template");

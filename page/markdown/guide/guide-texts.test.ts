@@ -11,7 +11,10 @@ const englishSections = [
 function render(text: string) {
   const documentElement = document.createElement("article");
   const outline = document.createElement("nav");
-  document.body.replaceChildren(documentElement, outline);
+  // The article holds only the blocks near its view. Out of the document it is not laid out, and its
+  // blocks are placed by their estimated heights: in a view this tall, every block of the guide.
+  document.body.replaceChildren(outline);
+  Object.defineProperty(documentElement, "clientHeight", { configurable: true, value: 1_000_000 });
   const result = renderMarkdownPreview(text, { documentElement, outlineContainer: outline, folds: new Set(), title: "Markdown syntax" });
   return { documentElement, result };
 }
