@@ -137,6 +137,23 @@ describe("the remote-image question", () => {
       ["fetch_markdown_image", "https://two.example/b.png"],
     ]);
   });
+
+  it("a rebuild after an edit fetches no address again", async () => {
+    invoke.mockResolvedValue("not an image");
+    const tab = openMarkdownTab(images);
+    await showPreview();
+    answerImageConsent(true);
+    await vi.waitFor(() => expect(invoke).toHaveBeenCalledTimes(2));
+    for (const more of ["\nMore text.\n", "\nMore text.\n\n![e](https://one.example/a.png)\n"]) {
+      tab.text = `${images}${more}`;
+      updateMarkdownPreview();
+      await vi.waitFor(() => expect(el("markdown-document").textContent).toContain("More text."));
+      await vi.waitFor(() => expect(el("markdown-document").hasAttribute("aria-busy")).toBe(false));
+    }
+    // The images were asked for again (the placeholders stay: the answer is no image), the native side not.
+    await Promise.resolve();
+    expect(invoke).toHaveBeenCalledTimes(2);
+  });
 });
 
 describe("the contents tree's width", () => {

@@ -6,10 +6,10 @@ import { documentsState, getTabTitle } from "../documents";
 import { hideSuggestions } from "../tools";
 import { el, part } from "../ui";
 import { getGuideDocument } from "./guide-document";
-import { askImageConsent, dropImageQuestion, loadShownImages } from "./image-consent";
+import { askImageConsent, dropImageQuestion, loadShownImages, type ImageLoader } from "./image-consent";
 import { setOutlineWidth } from "./outline-width";
 import { loadPreviewChunk } from "./preview-chunk";
-import { markdownState, outlineStateByTab } from "./state";
+import { imageRepliesByTab, markdownState, outlineStateByTab } from "./state";
 import { setThemeButtonMode } from "./theme-button";
 
 const TASK_MARKS = new Set([" ", "x", "X", "\u00a0"]);
@@ -90,6 +90,17 @@ function outlineStateOf(tab: EditorTab) {
   return state;
 }
 
+/** The tab's image loader: each address is fetched once for the document's life. */
+function imageLoader(tab: EditorTab, chunk: Awaited<ReturnType<typeof loadPreviewChunk>>): ImageLoader {
+  let replies = imageRepliesByTab.get(tab);
+  if (!replies) {
+    replies = new Map();
+    imageRepliesByTab.set(tab, replies);
+  }
+  const kept = replies;
+  return (images, signal) => chunk.loadMarkdownRemoteImages(images, signal, kept);
+}
+
 function showRawText(text: string, error: unknown): void {
   console.error("Failed to render Markdown preview.", error);
   const pre = document.createElement("pre");
@@ -109,6 +120,7 @@ async function renderPreview(tab: EditorTab, text: string, autoExpand: boolean |
     const chunk = await loadPreviewChunk();
     if (!isCurrent(tab, text)) return;
     const outline = outlineStateOf(tab);
+    const loadImages = imageLoader(tab, chunk);
     const documentElement = el("markdown-document");
     const startScroll = documentElement.scrollTop;
     const run = chunk.startMarkdownPreview(text, {
@@ -121,7 +133,7 @@ async function renderPreview(tab: EditorTab, text: string, autoExpand: boolean |
       autoExpandOutline: autoExpand,
       onOutlineShown: () => showOutline(true),
       onImagesPlaced: (images) => {
-        if (isCurrent(tab, text)) loadShownImages(tab, images, chunk.loadMarkdownRemoteImages);
+        if (isCurrent(tab, text)) loadShownImages(tab, images, loadImages);
       },
     });
     markdownState.previewRun = { cancel: run.cancel, tab, autoExpand };
@@ -137,7 +149,7 @@ async function renderPreview(tab: EditorTab, text: string, autoExpand: boolean |
       const box = documentElement.querySelector<HTMLElement>(`input[data-markdown-task-offset="${focusOffset}"]`);
       box?.focus({ preventScroll: true });
     }
-    askImageConsent(tab, result.images, chunk.loadMarkdownRemoteImages);
+    askImageConsent(tab, result.images, loadImages);
   } catch (error) {
     if (isCurrent(tab, text)) {
       markdownState.previewRun = null;

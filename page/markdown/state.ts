@@ -35,3 +35,5 @@ export const markdownState = {
 
 export const outlineStateByTab = new WeakMap<EditorTab, PreviewOutlineState>();
 export const imageConsentByTab = new WeakMap<EditorTab, ImageConsent>();
+/** The native side's answers for the remote images of each tab's document, by address: each is fetched once. */
+export const imageRepliesByTab = new WeakMap<EditorTab, Map<string, Promise<unknown>>>();

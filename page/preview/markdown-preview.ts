@@ -106,6 +106,22 @@ export function startMarkdownPreview(text: string, target: PreviewTarget, { slic
   };
 }
 
-export function loadMarkdownRemoteImages(images: ReadonlyMap<string, readonly HTMLElement[]>, signal: AbortSignal): Promise<void> {
-  return loadRemoteImages(images, signal, (url) => invoke("fetch_markdown_image", { url }));
+/** Loads the images; `replies` keeps the answer for each address, so that a later load (after a rebuild) fetches it no more. */
+export function loadMarkdownRemoteImages(
+  images: ReadonlyMap<string, readonly HTMLElement[]>,
+  signal: AbortSignal,
+  replies: Map<string, Promise<unknown>>,
+): Promise<void> {
+  return loadRemoteImages(images, signal, (url) => {
+    let reply = replies.get(url);
+    if (!reply) {
+      reply = invoke("fetch_markdown_image", { url });
+      replies.set(url, reply);
+      // A failed fetch is tried again by the next load.
+      reply.catch(() => {
+        if (replies.get(url) === reply) replies.delete(url);
+      });
+    }
+    return reply;
+  });
 }
