@@ -108,11 +108,23 @@ function showRawText(text: string, error: unknown): void {
   el("markdown-document").replaceChildren(pre);
 }
 
-/** The tree shows from its first row on, so that its rows are laid out as they come. */
+let widthFrame = 0;
+
+/**
+ * The tree shows from its first row on, so that its rows are laid out as
+ * they come. Its width is fitted to the section at the next frame, whose
+ * layout the section's width is read from: read now, it would lay out the
+ * page once more in the middle of a build's slice.
+ */
 function showOutline(shown: boolean): void {
   el("markdown-outline").hidden = !shown;
   el("markdown-outline-resizer").hidden = !shown;
-  setOutlineWidth(markdownState.outlineWidth);
+  if (typeof requestAnimationFrame === "undefined") return setOutlineWidth(markdownState.outlineWidth);
+  if (widthFrame !== 0) return;
+  widthFrame = requestAnimationFrame(() => {
+    widthFrame = 0;
+    setOutlineWidth(markdownState.outlineWidth);
+  });
 }
 
 async function renderPreview(tab: EditorTab, text: string, autoExpand: boolean | undefined, focusOffset: string | null): Promise<void> {

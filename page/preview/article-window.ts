@@ -64,6 +64,9 @@ export class ArticleWindow {
   private firstIndex = 0;
   private firstGap = 0;
   private frame = 0;
+  /** The view's scroll position and height at the last update (before any: the window's height). */
+  private lastScrollTop = 0;
+  private lastViewHeight = 0;
 
   constructor(
     private readonly article: HTMLElement,
@@ -106,6 +109,22 @@ export class ArticleWindow {
     this.schedule();
   }
 
+  /**
+   * Places the blocks for the view as it was at the last update, by the
+   * heights known now, without reading the layout (which would lay out the
+   * page in the middle of a task, and again in the frame); they are
+   * measured at the next frame.
+   */
+  placeNow(): void {
+    if (!this.attached) this.reset();
+    const viewHeight = this.lastViewHeight || (typeof window === "undefined" ? 0 : window.innerHeight);
+    const margin = Math.max(MIN_MARGIN, viewHeight * MARGIN_SCREENS);
+    const range = blocksToPlace(this.heights, this.lastScrollTop, viewHeight, margin);
+    this.place(range.first, range.end);
+    this.setSpacers();
+    this.schedule();
+  }
+
   /** Places and measures on the next frame. */
   schedule(): void {
     if (this.frame !== 0 || typeof requestAnimationFrame === "undefined") return;
@@ -126,7 +145,12 @@ export class ArticleWindow {
       const anchorTop = anchor?.getBoundingClientRect().top ?? 0;
       const viewHeight = article.clientHeight;
       const margin = Math.max(MIN_MARGIN, viewHeight * MARGIN_SCREENS);
-      const range = blocksToPlace(this.heights, article.scrollTop, viewHeight, margin);
+      const { scrollTop } = article;
+      if (laidOut) {
+        this.lastScrollTop = scrollTop;
+        this.lastViewHeight = viewHeight;
+      }
+      const range = blocksToPlace(this.heights, scrollTop, viewHeight, margin);
       const changed = this.place(range.first, range.end);
       this.setSpacers();
       if (!laidOut) return;
@@ -160,6 +184,7 @@ export class ArticleWindow {
   private reset(): void {
     for (const { view } of this.placed) for (const node of view.nodes) node.remove();
     this.placed = [];
+    this.lastScrollTop = 0;
     this.article.replaceChildren(this.topSpacer, this.bottomSpacer);
   }
 

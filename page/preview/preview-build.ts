@@ -196,7 +196,7 @@ export class PreviewBuild {
     this.shownNew = this.blocks.length;
     this.state.list = list;
     this.state.window.setList(list, from);
-    if (this.state.window.placedBlocks.length === 0) this.state.window.update();
+    if (this.state.window.placedBlocks.length === 0) this.state.window.placeNow();
   }
 
   /** A render that started again from an earlier block: the tree is built again. */
