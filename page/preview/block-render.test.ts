@@ -3,7 +3,7 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 vi.mock("../shell/bridge", () => ({ invoke: vi.fn(() => Promise.resolve(null)) }));
 
 import hljs from "highlight.js/lib/common";
-import { createBlockRenderer } from "./block-render";
+import { createBlockRenderer, EARLY_PREFIX, type BlockPart, type RenderedBlock } from "./block-render";
 import { createMarkdownRenderer } from "./markdown-renderer";
 import { renderMarkdownPreview } from "../test-support/preview-at-once";
 
@@ -165,4 +165,45 @@ it("a long text rendered again after an edit parses only the changed block", () 
   const blocks = renderBlocks(paragraphs.join("\n\n"));
   expect(parse).toHaveBeenCalledTimes(1);
   expect(blocks[3000]!.html).toBe("<p>Changed.</p>\n");
+});
+
+describe("a long text's first blocks, from a parse of its start", () => {
+  const md = createMarkdownRenderer(hljs);
+  const paragraphs = (count: number, from = 0) => Array.from({ length: count }, (_, index) => `Paragraph ${from + index} with *emphasis*.\n\n`).join("");
+  /** Paragraphs up to just before the cut, the line `across` over it, then `after` and enough paragraphs for a long text. */
+  const around = (across: string, after: string): string => {
+    let text = paragraphs(Math.floor(EARLY_PREFIX / 40));
+    while (text.length < EARLY_PREFIX - 40) text += "More text to fill.\n\n";
+    text += `${"x".repeat(EARLY_PREFIX - 5 - text.length)}\n\n`;
+    return `${text}${across}\n${after}\n\n${paragraphs(5000, 10000)}`;
+  };
+  const assemble = (parts: readonly BlockPart[]): RenderedBlock[] =>
+    parts.reduce<RenderedBlock[]>((all, part) => [...all.slice(0, part.from), ...part.blocks], []);
+
+  const CASES: Array<[name: string, text: string, early: boolean]> = [
+    ["plain paragraphs", around("Across the cut.", "Next."), true],
+    ["a setext underline after the cut", around("Becomes a heading", "==="), true],
+    ["a table's delimiter row after the cut", around("| a | b |", "|---|---|\n| 1 | 2 |"), true],
+    ["a fence that closes far after the cut", around("```js", `${"let a = 1;\n".repeat(4000)}\`\`\``), true],
+    ["a list that goes on after blank lines", around("- item", "\n\n  still the item\n- next"), true],
+    ["a definition far after the cut", around("See [ref].", `${paragraphs(10)}[ref]: https://example.com/`), false],
+  ];
+  it.each(CASES)("%s: ends as the whole text's blocks, and every block sent early stays", (_, text, early) => {
+    expect(text.length).toBeGreaterThan(4 * EARLY_PREFIX);
+    const renderBlocks = createBlockRenderer(md);
+    const generator = renderBlocks.parts(text, 48, 3000);
+    const parse = vi.spyOn(md.block, "parse");
+    const first = generator.next().value as BlockPart;
+    // Sent early: the first part came before the whole text was parsed.
+    expect(!parse.mock.calls.some(([source]) => source === text), "sent early").toBe(early);
+    parse.mockRestore();
+    const parts = [first, ...generator];
+    const blocks = assemble(parts);
+    expect(blocks.map((block) => block.html).join("")).toBe(md.render(text));
+    expect(blocks).toEqual(renderBlocks(text));
+    expect(first.blocks.length).toBeGreaterThan(0);
+    expect(first.blocks).toEqual(blocks.slice(0, first.blocks.length));
+    // Later parts only ever go on from where the last one ended.
+    for (let index = 1; index < parts.length; index += 1) expect(parts[index]!.from).toBe(parts[index - 1]!.from + parts[index - 1]!.blocks.length);
+  });
 });

@@ -23,6 +23,9 @@ export type RenderedBlock = {
   start: number;
 };
 
+/** A text longer than four times this shows its first blocks from a parse of this many characters first. */
+export const EARLY_PREFIX = 32 * 1024;
+
 /** Blocks kept at least; a longer text keeps twice its own blocks, so that an edit renders only those that changed. */
 const CACHE_LIMIT = 4000;
 
@@ -45,6 +48,8 @@ function blockShape(tokens: readonly Token[], firstLine: number): string {
   return shape;
 }
 
+const isDefinition = (group: readonly Token[]): boolean => group.length === 1 && group[0]!.type === "reference_definition";
+
 /** The tokens of each top-level block: from a level-0 opening (or single) token to its close. */
 function topLevelGroups(tokens: readonly Token[]): Token[][] {
   const groups: Token[][] = [];
@@ -66,9 +71,8 @@ function topLevelGroups(tokens: readonly Token[]): Token[][] {
 export type BlockPart = { blocks: RenderedBlock[]; from: number };
 
 /** Gathers blocks into parts: the first of `firstSize` blocks, each next twice as long up to `maxSize`. */
-function partsOf(firstSize: number, maxSize: number) {
+function partsOf(firstSize: number, maxSize: number, from = 0) {
   let size = firstSize;
-  let from = 0;
   let blocks: RenderedBlock[] = [];
   return {
     /** Adds the next block; answers the part it fills, if it does. */
@@ -149,48 +153,88 @@ export function createBlockRenderer(md: MarkdownIt): BlockRenderer {
     yield output.rest();
   }
 
+  /** The block of a top-level group of the text's tokens; null when the group has no lines or renders otherwise alone. */
+  const blockOf = (group: readonly Token[], text: string, starts: readonly number[], referenceKey: string, references: BlockEnv["references"]): RenderedBlock | null => {
+    const map = group[0]?.map;
+    if (!map) return null;
+    const start = starts[map[0]] ?? text.length;
+    const end = starts[map[1]] ?? text.length;
+    const source = text.slice(start, end);
+    const shape = blockShape(group, map[0]);
+    const key = `${referenceKey}\u0001${shape}\u0001${source}`;
+    let html = cached(key);
+    if (html === undefined) {
+      const alone = renderAlone(source, shape, references);
+      if (alone === null) return null;
+      html = alone;
+      remember(key, html);
+    }
+    return { key, html, start };
+  };
+
+  /** The top-level groups of the text's block tokens, with its link references. */
+  const blockStructure = (text: string) => {
+    const env: BlockEnv = {};
+    const tokens: Token[] = [];
+    md.block.parse(text, md, env, tokens);
+    const references = env.references ?? {};
+    return { groups: topLevelGroups(tokens), references, referenceKey: referencesId(JSON.stringify(references)), starts: lineStarts(text) };
+  };
+
+  /**
+   * The first blocks of a long text from a parse of its start only, to show
+   * before the whole text is parsed; the same blocks (by key) as the whole
+   * parse gives, or none.
+   */
+  function earlyBlocks(text: string, count: number): RenderedBlock[] {
+    if (text.length < 4 * EARLY_PREFIX) return [];
+    const cut = text.indexOf("\n", EARLY_PREFIX) + 1;
+    // A definition further on could change how the first blocks render.
+    if (cut === 0 || text.includes("]:", cut)) return [];
+    const start = text.slice(0, cut);
+    const { groups, references, referenceKey, starts } = blockStructure(start);
+    const blocks: RenderedBlock[] = [];
+    // The last two may go on past the cut, or read otherwise with the lines after it (a setext underline, a table's delimiter row, a definition's term).
+    for (const group of groups.slice(0, -2)) {
+      if (blocks.length >= count) break;
+      if (isDefinition(group)) continue;
+      const block = blockOf(group, start, starts, referenceKey, references);
+      if (!block) break;
+      blocks.push(block);
+    }
+    return blocks;
+  }
+
   function* parts(input: string, firstSize: number, maxSize: number): Generator<BlockPart, void, void> {
     const text = normalize(input);
     if (usesFootnotes(text)) {
       yield* wholeParts(text, firstSize, maxSize);
       return;
     }
-    const env: BlockEnv = {};
-    const tokens: Token[] = [];
-    md.block.parse(text, md, env, tokens);
-    const documentReferences = env.references ?? {};
-    const referenceKey = referencesId(JSON.stringify(documentReferences));
-    const starts = lineStarts(text);
-    const groups = topLevelGroups(tokens);
+    const early = earlyBlocks(text, firstSize);
+    if (early.length > 0) yield { blocks: early, from: 0 };
+    const { groups, references, referenceKey, starts } = blockStructure(text);
     cacheLimit = Math.max(CACHE_LIMIT, 2 * groups.length);
-    const output = partsOf(firstSize, maxSize);
+    // The blocks sent early and found again are not sent again.
+    let index = 0;
+    let output: ReturnType<typeof partsOf> | null = null;
     for (const group of groups) {
       // A link reference definition shows nothing; its target is in the references.
-      if (group.length === 1 && group[0]!.type === "reference_definition") continue;
-      const map = group[0]?.map;
-      if (!map) {
+      if (isDefinition(group)) continue;
+      const block = blockOf(group, text, starts, referenceKey, references);
+      if (!block) {
         yield* wholeParts(text, firstSize, maxSize);
         return;
       }
-      const start = starts[map[0]] ?? text.length;
-      const end = starts[map[1]] ?? text.length;
-      const source = text.slice(start, end);
-      const shape = blockShape(group, map[0]);
-      const key = `${referenceKey}\u0001${shape}\u0001${source}`;
-      let html = cached(key);
-      if (html === undefined) {
-        const alone = renderAlone(source, shape, documentReferences);
-        if (alone === null) {
-          yield* wholeParts(text, firstSize, maxSize);
-          return;
-        }
-        html = alone;
-        remember(key, html);
+      if (!output && index < early.length && block.key === early[index]!.key) {
+        index += 1;
+        continue;
       }
-      const part = output.add({ key, html, start });
+      output ??= partsOf(firstSize, maxSize, index);
+      const part = output.add(block);
       if (part) yield part;
     }
-    yield output.rest();
+    yield (output ?? partsOf(firstSize, maxSize, index)).rest();
   }
 
   const render = (text: string): RenderedBlock[] => {
