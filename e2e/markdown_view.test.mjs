@@ -157,20 +157,31 @@ test("the guide opens in English and in Japanese, and its links scroll to their 
   const path = writeDocument(profile, "g.md", "# G\n");
   const { driver, stop } = await startEditor(profile, { args: [path] });
   try {
-    for (const [language, heading, link] of [
+    for (const [language, heading, target] of [
       ["en", "Markdown syntax", "getting-started-windows"],
       ["ja", "マークダウン記法", "インストール-手順"],
     ]) {
       await driver.executeScript("localStorage.setItem('editor.language', arguments[0]); window.reloading = true; setTimeout(() => location.reload(), 0)", language);
       await waitFor(driver, "return window.reloading === undefined && document.querySelector('#syntax-check-button[data-action=markdown-guide]') !== null");
       await driver.executeScript("document.getElementById('syntax-check-button').click()");
-      await waitFor(driver, "return document.querySelector('#markdown-document h1') !== null && document.querySelectorAll('#markdown-document h2').length >= 16");
+      // The whole guide is built once its tree has a row for each section; the article holds the blocks near its view.
+      await waitFor(driver, `return document.querySelector('#markdown-document h1') !== null && !document.getElementById('markdown-document').hasAttribute('aria-busy')
+        && document.querySelectorAll('#markdown-outline .markdown-outline-link').length >= 16`);
       assert.equal(await driver.executeScript("return document.querySelector('#markdown-document h1').textContent"), heading);
-      assert.equal(await driver.executeScript("return document.querySelectorAll('#markdown-document input[type=checkbox]:not([disabled])').length"), 0);
-      await driver.executeScript(
-        "const doc = document.getElementById('markdown-document'); doc.scrollTop = 0; doc.querySelector(`[data-markdown-fragment='${encodeURIComponent(arguments[0])}']`).click()",
-        link,
-      );
+      // The blocks are placed as the view reaches them: a screen further down at each look, until the link's
+      // block is placed; the task boxes passed on the way are all read-only.
+      const link = "document.getElementById('markdown-document').querySelector(`[data-markdown-fragment='${encodeURIComponent(arguments[0])}']`)";
+      const boxes = await waitFor(driver, `const doc = document.getElementById('markdown-document');
+        const seen = (window.seenBoxes ??= { all: new Set(), enabled: 0 });
+        for (const box of doc.querySelectorAll('input[type=checkbox]')) {
+          seen.all.add(box.id);
+          if (!box.disabled) seen.enabled += 1;
+        }
+        if (${link}) return { all: seen.all.size, enabled: seen.enabled };
+        doc.scrollTop += doc.clientHeight;
+        return false;`, target);
+      assert.deepEqual(boxes, { all: 2, enabled: 0 });
+      await driver.executeScript(`${link}.click()`, target);
       const offset = await driver.executeScript(`
         const doc = document.getElementById('markdown-document');
         const target = [...doc.querySelectorAll('h4')].find((h) => h.textContent.includes(arguments[0] === 'ja' ? 'インストール' : 'Getting started'));
