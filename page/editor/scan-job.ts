@@ -34,6 +34,9 @@ function hasCommentTokens(syntax: CommentSyntax): boolean {
   return syntax.line.length > 0 || syntax.block.length > 0;
 }
 
+/** Opener-tree entries pushed past what it kept before it is compacted (see `keptOpeners`). */
+const openerSlack = 16 * scanChunkCharacters;
+
 /** How far before an edit the comment walk goes back at least: a token that reaches the edit starts after that. */
 const tokenReach = 8;
 
@@ -68,6 +71,8 @@ export class ScanJob {
   private pairMarks: PairWalkMark[] = [];
   /** The open brackets of every pair walk of this text and of the walks it goes on from. */
   private openers = new OpenerTree();
+  /** The entries the opener tree kept at its last compaction. */
+  private openersKept = 0;
   /** Where the pair walk goes on from after an edit, with the unmatched closers before it. */
   private pairStart: { mark: PairWalkMark; unmatched: readonly number[] } | null = null;
   /** What the scan before the last edit found past it, while the walks may still join it. */
@@ -106,6 +111,7 @@ export class ScanJob {
     this.forgetFindings();
     this.pairMarks = [];
     this.openers = new OpenerTree();
+    this.openersKept = 0;
     this.pairCharactersWalked = 0;
     this.pairStart = null;
     this.rejoin = null;
@@ -259,12 +265,14 @@ export class ScanJob {
   /**
    * The pair-walk marks an edit keeps (those it goes on from, those it may
    * join) and the old walk's final brackets, with the opener tree emptied
-   * of what none of them reaches once walks after edits have left more
-   * than a walk of the whole text could push.
+   * of what none of them reaches once the walks after edits have pushed
+   * more than twice what it kept the last time (and a slack), so that it
+   * stays within a few times what the marks need.
    */
   private keptOpeners(before: PairWalkMark[], after: PairWalkMark[], stack: number): { before: PairWalkMark[]; after: PairWalkMark[]; stack: number } {
-    if (this.openers.size <= 2 * this.text.length + scanChunkCharacters) return { before, after, stack };
+    if (this.openers.size <= 2 * this.openersKept + openerSlack) return { before, after, stack };
     const tops = this.openers.compact([...before.map((mark) => mark.stack), ...after.map((mark) => mark.stack), stack]);
+    this.openersKept = this.openers.size;
     const moved = (mark: PairWalkMark, index: number): PairWalkMark => ({ ...mark, stack: tops[index]! });
     return {
       before: before.map(moved),
