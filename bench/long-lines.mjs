@@ -2,7 +2,8 @@
 // and single hostile lines (100,000 openers as plain text, 300 KB of list
 // markers, quote markers, emphasis openers, a nested link label) the time to
 // open (a Markdown file on its preview), to scroll sideways and to type at
-// the line's end (in the source); and typing at the
+// the line's end (in the source), and for the script also typing at its end
+// with lines wrapped; and typing at the
 // top of a 200,000-line file after an edit at its end. Each with the longest
 // gap between animation frames while it ran, beside the 100 ms target.
 // Figures only: nothing here fails on speed.
@@ -13,7 +14,7 @@
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { Key } from "selenium-webdriver";
-import { makeProfile, startEditor, waitFor } from "../e2e/harness.mjs";
+import { chooseLineWrap, makeProfile, startEditor, waitFor } from "../e2e/harness.mjs";
 import { bigInputs, longLines, openFileScript, readFrameGaps, shownLength, startFrameGaps, timedOperationScript } from "../e2e/big-input.mjs";
 import { chord } from "../e2e/editor-input.mjs";
 
@@ -95,6 +96,12 @@ for (const { name, label, text } of onlyLongFile ? [] : inputs) {
     await driver.executeScript(`const area = document.getElementById("editor"); area.focus(); area.setSelectionRange(area.value.length, area.value.length);`);
     await chord(driver, [Key.CONTROL], Key.END);
     print(`type at the end of ${label}, per key of ${keys}`, await typeKeys(driver, text.length, keys));
+    if (name === "one-line.js") {
+      await chooseLineWrap(driver, "wrap");
+      await driver.executeScript(`document.getElementById("editor").focus()`);
+      await chord(driver, [Key.CONTROL], Key.END);
+      print(`type at the end of ${label} with lines wrapped, per key of ${keys}`, await typeKeys(driver, text.length + keys, keys));
+    }
   });
 }
 
