@@ -6,9 +6,10 @@ import { dispatchEdit, onDocumentEdit, type EditFollow } from "../model/dispatch
 import { dispatchSelection, type SelectionView } from "../model/selection-dispatch";
 import { editorState } from "../state";
 import type { EditorTab } from "../tab-record";
-import { addTab, mountViewTestPage } from "../../test-support/view-test-page";
+import { addTab, mountViewTestPage, numberedLines } from "../../test-support/view-test-page";
+import { linesOf } from "../model/editor-model";
 import { editingState } from "../editing/state";
-import { writeAreaText } from "../editing/area-window";
+import { heldLineSpan, writeAreaText } from "../editing/area-window";
 import { renderDocument } from "./document-render";
 import { syncInputLineEditor } from "./input-line";
 import { renderLineNumbers } from "./line-numbers";
@@ -93,6 +94,30 @@ describe("an edit", () => {
     highlightLayer().children[2]!.textContent = "stale";
     edit(tab, 0, 0, "top\n", 0, { source: "command" });
     expect(rowTexts()).toEqual(["top", "a", "b", "c"]);
+  });
+
+  it("from a command over most of a long text: #editor holds the screen's lines at once, the lines around them after the frame, and the rows show the text", async () => {
+    const text = numberedLines(3000);
+    const tab = addTab(text, { selectionStart: 0, selectionEnd: 0 });
+    show(tab);
+    const before = heldLineSpan(tab.text)!;
+    // Every row from the second to the last but one changes, as a replace all does.
+    const changes = Array.from({ length: 2998 }, (_, index) => {
+      const start = linesOf(tab.text).lineStart(index + 2);
+      return { start, end: start + 4, text: "LINE" };
+    });
+    dispatchEdit(tab, { changes, selection: [{ start: 0, end: 0 }], cause: "replace" }, { undo: "none", follow: { source: "command" } });
+    const lines = text.split("\n");
+    expect(tab.text).toBe([lines[0], ...lines.slice(1, 2999).map((line) => line.replace("line", "LINE")), lines[2999]].join("\n"));
+    const screen = heldLineSpan(tab.text)!;
+    expect(screen.lastLine - screen.firstLine).toBeLessThan(before.lastLine - before.firstLine);
+    expect(area().value).toContain(tab.text.slice(linesOf(tab.text).lineStart(screen.firstLine), linesOf(tab.text).lineEnd(screen.lastLine)));
+    expect(rowTexts()[1]).toBe("LINE 2");
+    // A few frames on (fake timers), the lines around the screen are back.
+    await vi.advanceTimersByTimeAsync(50);
+    const after = heldLineSpan(tab.text)!;
+    expect(after.lastLine - after.firstLine).toBeGreaterThanOrEqual(before.lastLine - before.firstLine);
+    expect(area().value).toContain(tab.text.slice(0, linesOf(tab.text).lineEnd(after.lastLine)));
   });
 
   it("in place: the input line stays and the rows wait for the scheduler", () => {

@@ -16,7 +16,7 @@ import { lineCountChange, type TextChange } from "../text";
 import { adoptAreaEdit, setAreaDocumentSelection } from "../editing/area-window";
 import { scrollCaretIntoView } from "./caret-scroll";
 import { editorTextArea, focusQuietly } from "../dom";
-import { deferEditorValue, writeEditorValue } from "../editing/mirror";
+import { deferEditorValue, followScreenWithArea, writeEditorValue } from "../editing/mirror";
 import { isWrapMode } from "../settings-access";
 import { editingState } from "../editing/state";
 import { renderDocument } from "./document-render";
@@ -30,6 +30,10 @@ import { renderLineCountChange, renderPasteRows, renderWrappedEditLine } from ".
 import { followMultiCaretEdit } from "./multi-caret-view";
 import { followSelectionDispatch } from "./selection-follow";
 import { getRenderedRowCount } from "./view-state";
+import { afterPaint } from "./after-paint";
+
+/** The lines around the screen that a wide edit left out of `#editor`, written once its frame is painted. */
+const areaMargin = afterPaint(followScreenWithArea);
 
 /** Renders line numbers and the whole document now, cancelling the scheduled render. */
 function renderWholeDocument(rebuildMinimap = true): void {
@@ -68,10 +72,17 @@ function followCommand(delta: EditorDelta, notice: EditNotice): void {
   const before = delta.before.text;
   const after = delta.after.text;
   const { start, end } = delta.after.selection.at(-1)!;
-  writeArea(delta);
-  const choice = renderChoiceOf(delta, notice);
-  if (notice.wide) renderWholeDocument();
-  const drawn = notice.wide || choice.kind === "none" || (choice.kind !== "redraw" && renderLineCountChange(before, after));
+  // A wide edit (replace all) is drawn anew: of a long text only the
+  // screen's lines go into `#editor` now, the lines around them after the
+  // frame (laying out hundreds of lines nobody sees held that frame).
+  writeArea(delta, notice.wide);
+  if (notice.wide) {
+    areaMargin.request();
+    renderWholeDocument();
+  }
+  // Drawn anew, a wide edit needs no render choice (whose list of rows would be every row it spans).
+  const choice = notice.wide ? null : renderChoiceOf(delta, notice);
+  const drawn = !choice || choice.kind === "none" || (choice.kind !== "redraw" && renderLineCountChange(before, after));
   releaseInputLineAfter(delta, drawn);
   scrollCaretIntoView(after, end);
   syncInputLineEditor(after, start, end);
@@ -91,10 +102,10 @@ function cancelTypingRenders(): void {
   cancelScheduledRender();
 }
 
-/** Writes #editor and its selection anew with the text after the delta. */
-function writeArea(delta: EditorDelta): void {
+/** Writes #editor and its selection anew with the text after the delta (`screenOnly`: see writeEditorValue). */
+function writeArea(delta: EditorDelta, screenOnly = false): void {
   const { start, end } = delta.after.selection.at(-1)!;
-  writeEditorValue(delta.after.text, undefined, end);
+  writeEditorValue(delta.after.text, undefined, end, screenOnly);
   setAreaDocumentSelection(start, end);
 }
 
