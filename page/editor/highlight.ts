@@ -1,7 +1,7 @@
 // Per-line syntax highlighting. highlight.js never sees more than one line;
 // what a line needs of the rest of the document (inside a script element,
 // inside a PHP block) comes from whole-text scans cached here by text.
-import hljs from "highlight.js/lib/common";
+import { highlighter } from "./grammars";
 import type { TextRange } from "./text";
 import { escapeHtml, parseMarkup, removeLeadingText, serializeChildren } from "./line-markup";
 import { findPhpBlockRanges, findScriptRanges } from "./scan";
@@ -47,7 +47,7 @@ export function clearHighlightCaches(): void {
 }
 
 function highlightWith(code: string, language: string): string {
-  return hljs.highlight(code, { language, ignoreIllegals: true }).value;
+  return highlighter().highlight(code, { language, ignoreIllegals: true }).value;
 }
 
 function containsSpan(ranges: readonly TextRange[], start: number, end: number): boolean {

@@ -1,5 +1,5 @@
 // Language choice by file extension alone; the content is never inspected.
-import hljs from "highlight.js/lib/common";
+import { hasGrammar } from "./grammars";
 
 const highlightLanguageGroups: ReadonlyArray<readonly [string, readonly string[]]> = [
   ["apache", ["htaccess"]],
@@ -109,14 +109,9 @@ export function getTabLanguage(tab: LanguageTab | null | undefined): string | nu
   return extension === null ? null : (highlightLanguageByExtension.get(extension) ?? null);
 }
 
-/** A grammar name or alias known to the page's highlight.js instance. */
-function isRegisteredHighlightLanguage(name: string): boolean {
-  return hljs.getLanguage(name) !== undefined;
-}
-
 export function getHighlightLanguage(tab: LanguageTab | null | undefined): string | null {
   const language = getTabLanguage(tab);
-  return language !== null && isRegisteredHighlightLanguage(language) ? language : null;
+  return language !== null && hasGrammar(language) ? language : null;
 }
 
 export function getScanLanguage(tab: LanguageTab | null | undefined): string | null {
