@@ -39,7 +39,13 @@ function writeTexts(pairs: ReadonlyArray<[id: string, key: UiTextKey]>): void {
   for (const [id, key] of pairs) writeText(id, key);
 }
 
-export function applyUiTexts(): void {
+/**
+ * Every text of the page but the status bar's. The start writes the bar
+ * once its theme, fonts and layout are set: the bar's empty state reads the
+ * editor's layout, and laid out before those steps the page was laid out
+ * again for the first frame.
+ */
+export function applyTextsOutsideStatusBar(): void {
   applyMarkdownTexts();
   setThemeButtonMode(isShown("markdown-preview"));
   markdownState.previewThemePanel?.refreshLabels();
@@ -114,6 +120,10 @@ export function applyUiTexts(): void {
   renderSymbolsPanel();
   if (el("syntax-theme-list").childElementCount > 0) renderThemePanel();
   if (explorerState.workspacePath) renderFolderTree();
+}
+
+export function applyUiTexts(): void {
+  applyTextsOutsideStatusBar();
   refreshStatusBar();
 
   const target = settingsState.tooltipTarget;

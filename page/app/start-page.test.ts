@@ -72,7 +72,8 @@ vi.mock(
   }),
 );
 vi.mock("../online", () => ({ startUpdateChecks: recordAsync("startUpdateChecks"), closeUpdateModal: vi.fn(), closeContactForm: vi.fn() }));
-vi.mock("./apply-ui-texts", () => ({ applyUiTexts: record("applyUiTexts") }));
+vi.mock("./apply-ui-texts", () => ({ applyTextsOutsideStatusBar: record("applyTextsOutsideStatusBar") }));
+vi.mock("../status/status-bar", withStubs({ refreshStatusBar: record("refreshStatusBar") }));
 // The view steps need the mounted page; this test only follows the order.
 vi.mock("../editor/view/wrap", withStubs({ applyLineWrapMode: vi.fn() }));
 vi.mock(
@@ -135,11 +136,13 @@ describe("startPage", () => {
       // Sent before the shared settings are read.
       "beginStartReads",
       "loadUiLanguage",
-      "applyUiTexts",
+      "applyTextsOutsideStatusBar",
       "applyBehaviorSettingsToMenu",
       "loadThemeColors",
       "applyStartThemeColors",
       "renderThemePanel",
+      // Once the theme and view steps have set the page's styles.
+      "refreshStatusBar",
       "renderTabBar",
       "installTooltips",
       "startUpdateChecks",

@@ -37,7 +37,8 @@ import {
   startSharedSettingsSync,
 } from "../settings";
 import { settingsState } from "../ui";
-import { applyUiTexts } from "./apply-ui-texts";
+import { applyTextsOutsideStatusBar } from "./apply-ui-texts";
+import { refreshStatusBar } from "../status";
 import { applyLineWrapMode, applyMinimapVisibility, editorState } from "../editor";
 import { runStartSteps, type StartStep } from "./start-steps";
 
@@ -96,7 +97,7 @@ function startSequence(): StartStep[] {
   return [
     ["loadUiLanguage", () => (settingsState.uiLanguage = loadUiLanguage())],
     ["loadSnippets", () => (toolsState.snippets = loadSnippets())],
-    ["applyUiTexts", applyUiTexts],
+    ["applyUiTexts", applyTextsOutsideStatusBar],
     ["applyBehaviorSettingsToMenu", applyBehaviorSettingsToMenu],
     ["applyLineWrapMode", applyLineWrapMode],
     ["loadThemeColors", () => (settingsState.themeColors = loadThemeColors())],
@@ -106,9 +107,11 @@ function startSequence(): StartStep[] {
     ["applyLineHeight", applyLineHeight],
     ["applyFontSettings", applyFontSettings],
     ["applySidebarLayout", applySidebarLayout],
-    // Laid out with the first frame (the status bar's refresh in applyUiTexts
-    // asked for that): measuring it here laid out the whole page once more,
-    // after the theme and font steps had changed its styles.
+    // After every step that changes the page's styles: the bar's empty state
+    // reads the editor's layout, which the first frame then uses as it is.
+    ["refreshStatusBar", refreshStatusBar],
+    // Laid out with the first frame (the status bar's refresh asked for
+    // that): measuring it here laid out the whole page once more.
     ["applyMinimapVisibility", () => applyMinimapVisibility(false)],
     ["renderColorPicker", renderColorPicker],
     ["renderTabBar", () => renderTabBar()],
