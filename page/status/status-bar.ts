@@ -3,7 +3,7 @@
 // the encoding and the line ending; also the empty-editor state when no tab
 // is open. Every text is written as text content.
 import { getEncodingLabel, getLineEndingName, getTabTitle } from "../documents";
-import { el, part, uiText } from "../ui";
+import { el, part, setAttr, setHidden, setText, uiText } from "../ui";
 import {
   applyMinimapVisibility,
   clearEditorText,
@@ -38,16 +38,6 @@ function layoutMinimapNextFrame(): void {
     minimapLayoutFrame = 0;
     layoutMinimap();
   });
-}
-
-/** Writes only a changed text: the bar is updated after every keystroke. */
-function setText(element: HTMLElement, text: string): void {
-  if (element.textContent !== text) element.textContent = text;
-}
-
-/** Writes only a changed attribute: an equal write still restyles the element. */
-function setAttr(element: HTMLElement, name: string, value: string): void {
-  if (element.getAttribute(name) !== value) element.setAttribute(name, value);
 }
 
 function setDisabled(button: HTMLButtonElement, disabled: boolean): void {
@@ -93,7 +83,7 @@ export function updateSyntaxCheckButton(tab: EditorTab | null): void {
 }
 
 function hideErrorCount(counter: HTMLElement): void {
-  if (!counter.hidden) counter.hidden = true;
+  setHidden(counter, true);
   setText(counter, "");
   setAttr(counter, "data-status", "");
 }
@@ -106,7 +96,7 @@ export function renderSyntaxErrorCount(tab: EditorTab | null): void {
     return;
   }
   const lines = [...getDiagnosticLines(tab, tab.text)].sort((a, b) => a - b);
-  if (counter.hidden) counter.hidden = false;
+  setHidden(counter, false);
   setAttr(counter, "data-status", lines.length > 0 ? "error" : "success");
   setText(counter, lines.length > 0 ? formatStatusText("errors", { rows: lines.join(" / ") }) : formatStatusText("noErrors"));
 }

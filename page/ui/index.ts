@@ -4,6 +4,7 @@
 // imports nothing of the page above it.
 export * from "./busy-button";
 export * from "./context-menu";
+export * from "./dom-writes";
 export * from "./elements";
 export * from "./icons";
 export * from "./settings-state";

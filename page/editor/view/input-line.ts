@@ -2,7 +2,7 @@
 // the selection. It shows the caret and takes the keystrokes; its text and
 // native selection are transparent, so the editing-line layer beneath draws
 // the line and the selection surface paints its selection.
-import { el } from "../../ui";
+import { el, setHidden } from "../../ui";
 import { isEditorFocused } from "../focus";
 import { renderLineWhitespaceMarks } from "../line-render";
 import { sizeHorizontalScrollbar, syncEditorScroll } from "./scroll-sync";
@@ -152,7 +152,7 @@ export function renderInputLineSelection(start?: number, end?: number): void {
     input.dataset.composing === "true" ||
     from === to
   ) {
-    surface.hidden = true;
+    setHidden(surface, true);
     return;
   }
   const style = editorStyle();
@@ -164,7 +164,7 @@ export function renderInputLineSelection(start?: number, end?: number): void {
   const left = xOf(Math.min(from, to));
   const right = xOf(Math.max(from, to));
   if (right <= left) {
-    surface.hidden = true;
+    setHidden(surface, true);
     return;
   }
   surface.style.left = `${left}px`;

@@ -1,7 +1,7 @@
 // The gutter: one empty `span.line-number` per line (the stylesheet draws
 // the number), its marks, the current-line band, and the geometry of rows.
 import { editorHooks } from "../hooks";
-import { el } from "../../ui";
+import { el, setAttr } from "../../ui";
 import { findMatchLines } from "../tools/tag-match";
 import { clamp, type TextRange } from "../text";
 import { linesOf } from "../model/editor-model";
@@ -64,7 +64,7 @@ export function renderCurrentLineHighlight(text: string): void {
     band.textContent = "\u00a0";
     layer.replaceChildren(band);
   }
-  band.setAttribute("style", `transform: translateY(${geometry.top}px); height: ${geometry.height}px`);
+  setAttr(band, "style", `transform: translateY(${geometry.top}px); height: ${geometry.height}px`);
 }
 
 /**

@@ -1,7 +1,7 @@
 // Keeping the drawn layers on the text area's scroll position, and the
 // editor's own horizontal scroll bar in no-wrap mode: the text area hides its
 // horizontal overflow, and the bar may scroll a buffer past the longest line.
-import { el } from "../../ui";
+import { el, setAttr, setHidden } from "../../ui";
 import { layoutMinimap } from "./minimap";
 import { refreshDrawnWindow } from "./window-render";
 import { isWrapMode } from "../settings-access";
@@ -76,22 +76,23 @@ export function sizeHorizontalScrollbar(): void {
   if (area.style.paddingRight !== `${textPadding}px`) area.style.paddingRight = `${textPadding}px`;
   const bar = ownScrollbar();
   if (wrap) {
-    bar.hidden = true;
-    sentinel.hidden = true;
+    setHidden(bar, true);
+    setHidden(sentinel, true);
     sentinel.style.removeProperty("width");
     delete sentinel.dataset.measuredWidth;
     delete sentinel.dataset.targetWidth;
     delete sentinel.dataset.bufferWidth;
   } else {
-    sentinel.hidden = false;
+    setHidden(sentinel, false);
     const measured = Math.max(area.scrollWidth, windowed);
     const overflowing = measured > area.clientWidth + 0.5;
     const bufferWidth = overflowing ? cssNumber(buffer, 0) : 0;
     sentinel.style.width = `${measured}px`;
-    sentinel.dataset.measuredWidth = String(measured);
-    sentinel.dataset.targetWidth = String(Math.ceil(measured + bufferWidth));
-    sentinel.dataset.bufferWidth = String(bufferWidth);
-    bar.hidden = !overflowing;
+    // Measured again whenever #editor's text changes (every key typed in it): mostly the same figures.
+    setAttr(sentinel, "data-measured-width", String(measured));
+    setAttr(sentinel, "data-target-width", String(Math.ceil(measured + bufferWidth)));
+    setAttr(sentinel, "data-buffer-width", String(bufferWidth));
+    setHidden(bar, !overflowing);
   }
   setHorizontalScroll(remembered);
   horizontalMeasure.text = text;

@@ -17,7 +17,7 @@ import {
   revealRange,
   setDocumentSelection,
 } from "../../editor";
-import { el, uiText } from "../../ui";
+import { el, setText, uiText } from "../../ui";
 import { toolsState } from "../state";
 import { findAllMatches, pickMatchFrom, type SearchMatch } from "./find-matches";
 import { startReplaceAll } from "./replace-all-job";
@@ -35,7 +35,7 @@ function setHighlightActive(active: boolean): void {
 export function updateReplaceButtonLabel(): void {
   const current = getActiveSearchMatch() !== null && searchState.lastFindText === findField().value;
   const key = toolsState.replacePanelMode === "replace" && current ? "replaceNext" : "replaceSearch";
-  el("replace-next").textContent = uiText(key);
+  setText(el("replace-next"), uiText(key));
 }
 
 export function clearSearchMatches(rerender = true): void {

@@ -27,7 +27,7 @@ import {
   type TextReplacement,
   type TypedInput,
 } from "../../editor";
-import { el, settingsState } from "../../ui";
+import { el, setHidden, settingsState } from "../../ui";
 import { buildClosingTag, findOpenTag } from "./closing-tag";
 import { suggestionKindLabels } from "./kind-labels";
 import { isMarkupExtension, suggestionItemsAt, type SuggestionItem } from "./word-suggestions";
@@ -107,8 +107,8 @@ export function hideSuggestions(): void {
   suggestState.suggestionItems = [];
   suggestState.activeSuggestionIndex = 0;
   const list = panel();
-  list.hidden = true;
-  list.replaceChildren();
+  setHidden(list, true);
+  if (list.firstChild) list.replaceChildren();
 }
 
 function scheduleSuggestions(): void {
