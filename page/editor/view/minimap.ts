@@ -2,7 +2,7 @@
 // viewport box, search marks, visibility and refresh.
 import { editorHooks } from "../hooks";
 import { settingsState, el, part, setButtonBusy, writeStoredText } from "../../ui";
-import { escapeHtml } from "../line-render";
+import { escapeHtml, minimapRowText } from "../line-render";
 import { editorState, getActiveTab } from "../state";
 import {
   computeMinimapGeometry,
@@ -155,6 +155,25 @@ function rangeRows(first: number, last: number): number[] {
 /** The minimap row element of a line, or null when it is not drawn. */
 export function minimapRowElement(row: number): HTMLElement | null {
   return drawnChild(minimapContent(), row);
+}
+
+/**
+ * After an edit that kept every line where it was (replace all within
+ * lines): the drawn rows take their lines' texts where those changed,
+ * instead of being drawn again from nothing (the track's view alone can be
+ * over a thousand rows, laid out and painted in one frame).
+ */
+export function refreshMinimapRowTexts(text: string): void {
+  const content = minimapContent();
+  const drawn = isMinimapShown() ? drawnRangeOf(content) : null;
+  if (!drawn) return;
+  const lines = linesOf(text);
+  const last = Math.min(drawn.last, lines.lineCount);
+  for (let row = drawn.first; row <= last; row += 1) {
+    const element = content.children[row - drawn.first] as HTMLElement | undefined;
+    const wanted = minimapRowText(text.slice(lines.lineStart(row), lines.lineEnd(row)));
+    if (element && element.textContent !== wanted) element.textContent = wanted;
+  }
 }
 
 export function buildMinimapRows(text: string): void {

@@ -10,11 +10,12 @@ import { addTab, mountViewTestPage, numberedLines } from "../../test-support/vie
 import { linesOf } from "../model/editor-model";
 import { editingState } from "../editing/state";
 import { heldLineSpan, writeAreaText } from "../editing/area-window";
+import { isDeferredRenderActive } from "./deferred-highlight";
 import { renderDocument } from "./document-render";
 import { syncInputLineEditor } from "./input-line";
 import { renderLineNumbers } from "./line-numbers";
 import { cancelScheduledRender, pendingRenderReason, scheduleRender } from "./render-schedule";
-import { highlightLayer, lineNumbersList } from "./view-state";
+import { highlightLayer, lineNumbersList, minimapContent } from "./view-state";
 
 const area = () => el<HTMLTextAreaElement>("editor");
 const inputLine = () => el<HTMLTextAreaElement>("input-line-editor");
@@ -96,11 +97,15 @@ describe("an edit", () => {
     expect(rowTexts()).toEqual(["top", "a", "b", "c"]);
   });
 
-  it("from a command over most of a long text: #editor holds the screen's lines at once, the lines around them after the frame, and the rows show the text", async () => {
+  it("from a command over most of a long text: #editor holds the screen's lines at once, the lines around them after the frame, and the rows and the minimap show the text", async () => {
     const text = numberedLines(3000);
     const tab = addTab(text, { selectionStart: 0, selectionEnd: 0 });
     show(tab);
+    // Its scan and the minimap's rows are done in their slices first.
+    for (let frame = 0; frame < 100 && isDeferredRenderActive(tab.id); frame += 1) await vi.advanceTimersToNextFrame();
     const before = heldLineSpan(tab.text)!;
+    const minimapRows = () => [...minimapContent().children];
+    const [firstRow, secondRow] = minimapRows();
     // Every row from the second to the last but one changes, as a replace all does.
     const changes = Array.from({ length: 2998 }, (_, index) => {
       const start = linesOf(tab.text).lineStart(index + 2);
@@ -113,6 +118,10 @@ describe("an edit", () => {
     expect(screen.lastLine - screen.firstLine).toBeLessThan(before.lastLine - before.firstLine);
     expect(area().value).toContain(tab.text.slice(linesOf(tab.text).lineStart(screen.firstLine), linesOf(tab.text).lineEnd(screen.lastLine)));
     expect(rowTexts()[1]).toBe("LINE 2");
+    // The minimap's rows are its lines' texts; the rows whose text stayed are the same elements.
+    expect(minimapRows().map((row) => row.textContent)).toEqual(tab.text.split("\n"));
+    expect(minimapRows()[0]).toBe(firstRow);
+    expect(minimapRows()[1]).toBe(secondRow);
     // A few frames on (fake timers), the lines around the screen are back.
     await vi.advanceTimersByTimeAsync(50);
     const after = heldLineSpan(tab.text)!;

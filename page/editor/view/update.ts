@@ -27,6 +27,7 @@ import { cancelDeferredRowRender } from "./deferred-render";
 import { cancelDeferredLineRender, cancelScheduledRender, scheduleCaretLineRender, scheduleRender } from "./render-schedule";
 import { renderChangedLines, renderLine, snapshotUnmatchedRows } from "./row-render";
 import { renderLineCountChange, renderPasteRows, renderWrappedEditLine } from "./row-splice";
+import { refreshMinimapRowTexts } from "./minimap";
 import { followMultiCaretEdit } from "./multi-caret-view";
 import { followSelectionDispatch } from "./selection-follow";
 import { getRenderedRowCount } from "./view-state";
@@ -78,7 +79,10 @@ function followCommand(delta: EditorDelta, notice: EditNotice): void {
   writeArea(delta, notice.wide);
   if (notice.wide) {
     areaMargin.request();
-    renderWholeDocument();
+    // Every line where it was: the minimap's drawn rows follow only where their texts changed.
+    const linesKept = delta.lines?.countChange === 0;
+    renderWholeDocument(!linesKept);
+    if (linesKept) refreshMinimapRowTexts(after);
   }
   // Drawn anew, a wide edit needs no render choice (whose list of rows would be every row it spans).
   const choice = notice.wide ? null : renderChoiceOf(delta, notice);
