@@ -3,7 +3,8 @@
 // in their complete, right preview, and the window answers script calls
 // while the preview is built. A long preview holds only the blocks near the
 // screen: its end, a tree jump, a task tick far down and the position kept
-// over a switch to the source all land where they should.
+// over a switch to the source all land where they should, and a tick while
+// it is still built ends in the whole preview of the edited text.
 import { describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { writeFileSync } from "node:fs";
@@ -105,5 +106,37 @@ describe("hostile Markdown previews", { concurrency: false }, () => {
     await waitFor(driver(), headingTop.replace("return heading ?", "return heading !== undefined; heading ?"), far);
     const after = await driver().executeScript(headingTop, far);
     assert.ok(after !== null && Math.abs(after - before) < 2, `heading at ${after} px, was ${before} px`);
+  });
+
+  test("a task ticked while a long preview is still built gives the preview of the edited text, complete", async () => {
+    const input = previewInputs.bigDocument(1e6);
+    const path = join(profile().home, "ticked.md");
+    writeFileSync(path, input.text);
+    await driver().executeScript(openPreviewScript, path);
+    // The first box shows before the build is done: ticked then, its edit overtakes the build.
+    const task = await waitFor(driver(), `
+      const modal = document.getElementById("large-file-modal");
+      if (modal && !modal.hidden) document.getElementById("large-file-full").click();
+      // The preview shows this file (the last test's stays until its tab is shown).
+      if (!document.querySelector(".tab[aria-selected=true]")?.textContent.includes("ticked.md")) return null;
+      const doc = document.getElementById("markdown-document");
+      const box = doc.querySelector("input[type=checkbox]:not(:checked):not([disabled])");
+      if (!box) return null;
+      const busy = doc.getAttribute("aria-busy") === "true";
+      box.click();
+      return { offset: Number(box.getAttribute("data-markdown-task-offset")), busy };`);
+    await waitFor(driver(), `
+      const doc = document.getElementById("markdown-document");
+      const box = doc.querySelector(\`input[data-markdown-task-offset="\${arguments[0]}"]\`);
+      return !doc.hasAttribute("aria-busy") && box?.checked === true;`, task.offset);
+    // The edited text's preview is whole: its end, and the last heading's row in the tree.
+    await waitFor(driver(), `
+      const doc = document.getElementById("markdown-document");
+      doc.scrollTop = doc.scrollHeight;
+      const blocks = [...doc.children].filter((child) => !child.classList.contains("markdown-block-spacer"));
+      return blocks.at(-1)?.textContent === ${JSON.stringify(input.last)};`);
+    assert.equal(await waitFor(driver(), treeRowScript, input.lastHeading.number), input.lastHeading.text);
+    // Seen busy, the tick did overtake the build (a fast machine may have finished it first).
+    if (!task.busy) console.log("the build was done before the tick");
   });
 });
