@@ -5,6 +5,7 @@ import type { TextChange, TextRange } from "./text";
 import { getCommentTokens, getLineCommentTokens, mergeRanges, scanCommentRanges } from "./scan";
 import { findPhpTagBoundaries, findUnmatchedPairs, phpTagsAfterEdit } from "./scan-pairs";
 import { ScanJob, type ScanResult } from "./scan-job";
+import type { TextBuffer } from "./model/text-buffer";
 import { extendCommentsAtLineEnd, needsFullRescan, shiftCommentRanges, shiftRanges } from "./scan-edits";
 
 export { needsFullRescan, shiftCommentRanges, shiftRanges } from "./scan-edits";
@@ -234,11 +235,17 @@ export class ScanCache {
    * Moves both caches along with an edit, or empties the scan cache when the
    * edit may have changed the structure (or no change can be given).
    */
-  update(oldText: string, newText: string, change: TextChange | null, language: string | null): void {
+  update(
+    oldText: string,
+    newText: string,
+    change: TextChange | null,
+    language: string | null,
+    readers: { before: string | TextBuffer; after: string | TextBuffer } = { before: oldText, after: newText },
+  ): void {
     const key = language ?? "";
     const job = this.jobFor(oldText, language);
     if (job) {
-      job.edit(newText, change);
+      job.edit(newText, change, readers.after);
       return;
     }
     const result = this.result;
@@ -249,19 +256,20 @@ export class ScanCache {
     const last = this.last;
     if (last && last.result() === result && last.followsEdits) {
       // Walked again from the stops before the edit until it agrees with the old scan past it.
-      last.edit(newText, change);
+      last.edit(newText, change, readers.after);
       this.install(last);
       return;
     }
-    if (needsFullRescan(oldText, newText, change, language)) {
+    const { before, after } = readers;
+    if (needsFullRescan(before, after, change, language)) {
       this.result = null;
       return;
     }
     const commentRanges = extendCommentsAtLineEnd(
       result.commentRanges,
-      shiftCommentRanges(result.commentRanges, change, oldText, getLineCommentTokens(language)),
+      shiftCommentRanges(result.commentRanges, change, before, getLineCommentTokens(language)),
       change,
-      oldText,
+      before,
       getCommentTokens(language),
     );
     this.result = {
@@ -269,7 +277,7 @@ export class ScanCache {
       language: key,
       commentRanges,
       unmatchedRanges: shiftRanges(result.unmatchedRanges, change),
-      phpTags: phpTagsAfterEdit(newText, result.phpTags, { oldText, change }),
+      phpTags: phpTagsAfterEdit(after, result.phpTags, { oldText: before, change }),
     };
     const entry = this.comments;
     const literals = entry && entry.text === oldText && entry.language === key ? entry.regexLiterals : null;

@@ -5,7 +5,7 @@ import { appendAll, type TextRange } from "./text";
 import type { BlockCommentPair, CommentSyntax } from "./scan-syntax";
 
 /** True when the run of backslashes right before `index` has odd length. */
-export function isEscapedAt(text: string, index: number): boolean {
+export function isEscapedAt(text: Pick<string, "charCodeAt">, index: number): boolean {
   let backslashes = 0;
   for (let i = index - 1; i >= 0 && text.charCodeAt(i) === 92; i -= 1) backslashes += 1;
   return backslashes % 2 === 1;
@@ -216,6 +216,8 @@ export class CommentWalk {
     this.comments = comments.slice(0, mark.comments);
     this.regexLiterals.length = 0;
     for (let index = 0; index < mark.literals; index += 1) this.regexLiterals.push(literals[index]!);
+    // Without comment tokens there is nothing to walk for, as at the start.
+    if (this.syntax.line.length === 0 && this.syntax.block.length === 0) this.position = Math.max(this.position, this.limit);
   }
 
   /** Stops the walk: what lies past its position was found by another walk. */

@@ -2,6 +2,7 @@
 // a text, and moving cached ranges along with edits that cannot have.
 import { getLineRangeAt, type TextChange, type TextRange } from "./text";
 import { getCommentTokens, isEscapedAt } from "./scan";
+import { wholeText, type TextBuffer, type TextReader } from "./model/text-buffer";
 
 function isQuote(ch: string): boolean {
   return ch === '"' || ch === "'" || ch === "`";
@@ -16,7 +17,7 @@ const elementWords = ["script", "style", "lang", "doctype"];
 const lineAnchoredLanguages = new Set(["ruby", "perl", "dos", "vbnet"]);
 const lineFirstWordPrefix = /^[^\S\n]*@?=?[\p{L}\p{N}_]*$/u;
 
-function nearEdit(text: string, start: number, end: number, reach: number): string {
+function nearEdit(text: TextReader, start: number, end: number, reach: number): string {
   return text.slice(Math.max(0, start - reach), Math.min(text.length, end + reach)).toLowerCase();
 }
 
@@ -115,14 +116,14 @@ function lineSlashMayReadDifferently(oldText: string, change: TextChange): boole
   return next !== "/" && next !== "*";
 }
 
-function quoteAfterBackslashes(text: string, from: number): number {
+function quoteAfterBackslashes(text: TextReader, from: number): number {
   let at = from;
-  while (text[at] === "\\") at += 1;
+  while (text.charAt(at) === "\\") at += 1;
   return at;
 }
 
 /** Whether a comment token of the language lies at or near the edit in either text. */
-export function touchesCommentToken(oldText: string, newText: string, change: TextChange, language: string | null): boolean {
+export function touchesCommentToken(oldText: TextReader, newText: TextReader, change: TextChange, language: string | null): boolean {
   const tokens = getCommentTokens(language);
   if (tokens.length === 0) return false;
   const reach = Math.max(...tokens.map((token) => token.length));
@@ -135,15 +136,29 @@ export function touchesCommentToken(oldText: string, newText: string, change: Te
   });
 }
 
-/** Whether an edit may have changed comments, strings or pairs, so the cached scan cannot be moved along. */
-export function needsFullRescan(oldText: string, newText: string, change: TextChange, language: string | null): boolean {
+/**
+ * Whether an edit may have changed comments, strings or pairs, so the cached
+ * scan cannot be moved along. The texts are read near the edit; a language
+ * with regular expressions, markup or line-anchored comments reads them as
+ * whole strings.
+ */
+export function needsFullRescan(
+  oldSource: string | TextBuffer,
+  newSource: string | TextBuffer,
+  change: TextChange,
+  language: string | null,
+): boolean {
   if (structuralCharacters.test(change.removedText) || structuralCharacters.test(change.insertedText)) return true;
-  const oldQuoteAt = quoteAfterBackslashes(oldText, change.beforeEnd);
-  const newQuoteAt = quoteAfterBackslashes(newText, change.nextEnd);
-  const oldQuote = oldText[oldQuoteAt];
-  if (oldQuote !== undefined && isQuote(oldQuote) && newText[newQuoteAt] === oldQuote) {
-    if (isEscapedAt(oldText, oldQuoteAt) !== isEscapedAt(newText, newQuoteAt)) return true;
+  const oldQuoteAt = quoteAfterBackslashes(oldSource, change.beforeEnd);
+  const newQuoteAt = quoteAfterBackslashes(newSource, change.nextEnd);
+  const oldQuote = oldSource.charAt(oldQuoteAt);
+  if (isQuote(oldQuote) && newSource.charAt(newQuoteAt) === oldQuote) {
+    if (isEscapedAt(oldSource, oldQuoteAt) !== isEscapedAt(newSource, newQuoteAt)) return true;
   }
+  const wholeRead = language !== null && (regexLanguages.has(language) || markupLanguages.has(language) || lineAnchoredLanguages.has(language));
+  if (!wholeRead) return touchesCommentToken(oldSource, newSource, change, language);
+  const oldText = wholeText(oldSource);
+  const newText = wholeText(newSource);
   if (language !== null && regexLanguages.has(language)) {
     if (lineSlashMayReadDifferently(oldText, change)) return true;
     if (slashFollowsToken(oldText, change.beforeEnd) || slashFollowsToken(newText, change.nextEnd)) return true;
@@ -189,7 +204,7 @@ export function shiftRanges(ranges: readonly TextRange[], change: TextChange): T
 export function shiftCommentRanges(
   ranges: readonly TextRange[],
   change: TextChange,
-  oldText: string,
+  oldText: string | TextBuffer,
   lineTokens: readonly string[],
 ): TextRange[] {
   const shifted = shiftRanges(ranges, change);
@@ -198,9 +213,11 @@ export function shiftCommentRanges(
   const point = change.beforeStart;
   ranges.forEach((range, index) => {
     if (range.end !== point) return;
-    const lineFeed = oldText.indexOf("\n", range.start);
-    if (point !== (lineFeed === -1 ? oldText.length : lineFeed)) return;
-    const body = oldText.slice(range.start, range.end).trimStart();
+    // The comment must end its line: no line break in it, one (or the text's end) right after it.
+    if (point !== oldText.length && oldText.charAt(point) !== "\n") return;
+    const whole = oldText.slice(range.start, range.end);
+    if (whole.includes("\n")) return;
+    const body = whole.trimStart();
     if (lineTokens.some((token) => body.startsWith(token))) shifted[index] = { start: shifted[index]!.start, end: change.nextEnd };
   });
   return shifted;
@@ -216,13 +233,13 @@ export function extendCommentsAtLineEnd(
   original: readonly TextRange[],
   shifted: TextRange[],
   change: TextChange,
-  oldText: string,
+  oldText: TextReader,
   tokens: readonly string[],
 ): TextRange[] {
   const point = change.beforeStart;
   const inserted = change.insertedText;
   if (!isPureInsertion(change) || inserted.length === 0 || inserted.includes("\n")) return shifted;
-  if (point !== oldText.length && oldText[point] !== "\n") return shifted;
+  if (point !== oldText.length && oldText.charAt(point) !== "\n") return shifted;
   original.forEach((range, index) => {
     if (range.end !== point) return;
     const body = oldText.slice(range.start, range.end);

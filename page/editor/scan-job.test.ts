@@ -4,6 +4,7 @@ import { ScanCache } from "./scan-cache";
 import { ScanJob, scanChunkCharacters } from "./scan-job";
 import { diffTexts } from "./text";
 import { referenceScan } from "../test-support/scan-reference";
+import { TextBuffer } from "./model/text-buffer";
 
 /** A clock that moves one unit each time it is read: every `advance` then runs exactly two chunks. */
 function stepClock(): () => number {
@@ -102,5 +103,30 @@ describe("ScanCache with a scan under way", () => {
     expect(cache.hasScanResult(next, "javascript")).toBe(true);
     expect(cache.getScanResult(next, "javascript")).toEqual(wholeScan(next, "javascript"));
     expect(cache.scanFrontier(next, "javascript")).toBe(next.length);
+  });
+});
+
+describe("ScanJob following an edit through the model's buffer", () => {
+  const prose = repeat(4000, (i) => (i % 7 === 0 ? `(aside ${i}) and "quoted" words [${i}` : `plain words of line ${i}, more words ${i}]`));
+
+  test.each<[string, string]>([
+    ["plain text (no comment tokens)", "plaintext"],
+    ["c", "c"],
+  ])("%s: reads the text near the edit only, and agrees with a whole scan", (_name, language) => {
+    const job = new ScanJob(prose, language);
+    job.finish();
+    const at = Math.floor(prose.length * 0.4);
+    const buffer = TextBuffer.of(prose).replace([{ start: at, end: at, text: "x" }]);
+    const next = buffer.text;
+    let reads = 0;
+    const counted = Object.create(buffer) as TextBuffer;
+    counted.charAt = (offset: number) => {
+      reads += 1;
+      return buffer.charAt(offset);
+    };
+    job.edit(next, diffTexts(prose, next), counted);
+    expect(job.finish()).toEqual(wholeScan(next, language));
+    // The walk goes back to a stop before the edit and joins the old scan a few stops after it.
+    expect(reads).toBeLessThan(8 * scanChunkCharacters);
   });
 });

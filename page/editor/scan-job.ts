@@ -4,6 +4,7 @@
 // boundaries. Each `advance` stops at its deadline on the given clock; the
 // finished result equals the one-block scan of the same text.
 import type { TextChange, TextRange } from "./text";
+import type { TextBuffer, TextReader } from "./model/text-buffer";
 import { getCommentSyntax, mergeRanges, scanCommentRanges } from "./scan";
 import type { CommentSyntax } from "./scan-syntax";
 import { CommentWalk, type CommentWalkMark } from "./scan-comments";
@@ -78,12 +79,18 @@ export class ScanJob {
   /** What the scan before the last edit found past it, while the walks may still join it. */
   private rejoin: Rejoin | null = null;
   /** The result before the edit being followed, whose boundaries the new result reuses. */
-  private previous: { result: ScanResult; oldText: string; change: TextChange } | null = null;
+  private previous: { result: ScanResult; oldText: TextReader; change: TextChange } | null = null;
+  /**
+   * What the pair walk and the boundaries read `text` through: the text, or
+   * after an edit the model's buffer of it, read near the edit alone.
+   */
+  private source: string | TextBuffer;
 
   constructor(
     public text: string,
     readonly language: string | null,
   ) {
+    this.source = text;
     this.start();
   }
 
@@ -163,7 +170,7 @@ export class ScanJob {
     }
     if (!this.pairs) {
       const apart = walk !== null || !this.language;
-      this.pairs = new PairWalk(this.text, this.comments, this.language, this.mergedLiterals, apart, this.openers);
+      this.pairs = new PairWalk(this.source, this.comments, this.language, this.mergedLiterals, apart, this.openers);
       if (this.pairStart) this.pairs.resumeAt(this.pairStart.mark, this.pairStart.unmatched);
       else this.pairMarks = [this.pairs.mark()];
       return;
@@ -174,7 +181,7 @@ export class ScanJob {
       pairs.run(pairStop(this.rejoin, pairs.position, scanChunkCharacters));
       this.pairCharactersWalked += pairs.position - from;
       const here = pairs.mark();
-      const joined = joinPairs(this.rejoin, this.text, here, this.pairMarks);
+      const joined = joinPairs(this.rejoin, this.source, here, this.pairMarks);
       if (joined) pairs.finishWith(joined.unmatched, joined.stack, joined.openQuote);
       else this.pairMarks.push(here);
       return;
@@ -185,7 +192,7 @@ export class ScanJob {
       language: this.language ?? "",
       commentRanges: this.comments,
       unmatchedRanges: pairs.result(previous ? { ranges: previous.result.unmatchedRanges, before: previous.change.beforeStart } : undefined),
-      phpTags: previous ? phpTagsAfterEdit(this.text, previous.result.phpTags, previous) : findPhpTagBoundaries(this.text),
+      phpTags: previous ? phpTagsAfterEdit(this.source, previous.result.phpTags, previous) : findPhpTagBoundaries(this.text),
     };
     this.rejoin = null;
     this.previous = null;
@@ -198,17 +205,21 @@ export class ScanJob {
    * walks stop again once they agree with the old scan past the edit, so a
    * finished scan follows an edit at the cost of the text near it.
    */
-  edit(newText: string, change: TextChange | null): void {
-    const oldText = this.text;
+  edit(newText: string, change: TextChange | null, source: string | TextBuffer = newText): void {
+    const oldText = this.source;
     const walk = this.walk;
     this.text = newText;
+    this.source = source;
     // Comments scanned whole (markup, line-anchored blocks) cannot be walked again from a stop.
     if (!change || (!walk && this.language)) {
+      // A walk over all of it reads the string itself.
+      this.source = newText;
       this.restarts += 1;
       this.start();
       return;
     }
     if (walk && this.comments === null && change.beforeStart > walk.position) {
+      this.source = newText;
       walk.retarget(newText);
       return;
     }

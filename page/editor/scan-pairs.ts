@@ -2,6 +2,7 @@
 // regular-expression literals; and the PHP tags drawn over the highlighting.
 // The pair walk is resumable, so a long text can be walked a slice at a time
 // with the same result as one walk.
+import { wholeText, type TextBuffer, type TextReader } from "./model/text-buffer";
 import type { TextChange, TextRange } from "./text";
 import { findRegexLiteralRanges, isEscapedAt } from "./scan";
 import { OpenerTree, emptyStack } from "./scan-openers";
@@ -93,8 +94,9 @@ export class PairWalk {
    * sorted together here. `openers`: where the open brackets are kept,
    * shared with the walks whose marks this one may go on from.
    */
+  /** `text` is read a character at a time: after an edit, only near it. */
   constructor(
-    private readonly text: string,
+    private readonly text: TextReader,
     commentRanges: readonly TextRange[],
     language: string | null,
     regexLiterals: readonly TextRange[],
@@ -168,7 +170,7 @@ export class PairWalk {
         i = skipped.end - 1;
         continue;
       }
-      const raw = text[i]!;
+      const raw = text.charAt(i);
       const ch = asciiBracket.get(raw) ?? raw;
       if (openQuote) {
         if (ch === openQuote.ch && !isEscapedAt(text, i)) openQuote = null;
@@ -180,7 +182,8 @@ export class PairWalk {
         stack = openers.push(stack, i);
       } else if (openerOf.has(ch)) {
         const top = stack === emptyStack ? undefined : openers.offsetOf(stack);
-        if (top !== undefined && (asciiBracket.get(text[top]!) ?? text[top]) === openerOf.get(ch)) stack = openers.pop(stack);
+        const opener = text.charAt(top ?? -1);
+        if (top !== undefined && (asciiBracket.get(opener) ?? opener) === openerOf.get(ch)) stack = openers.pop(stack);
         else unmatched.push(i);
       }
     }
@@ -272,7 +275,7 @@ export function findPhpTagBoundaries(text: string): SyntaxBoundary[] {
 /** The reach of a PHP tag around an edit: "<?php" and the character after it. */
 const phpTagReach = 6;
 
-function nearsPhpTagCharacter(text: string, start: number, end: number): boolean {
+function nearsPhpTagCharacter(text: TextReader, start: number, end: number): boolean {
   return /[<?]/.test(text.slice(Math.max(0, start - phpTagReach), Math.min(text.length, end + phpTagReach)));
 }
 
@@ -283,16 +286,16 @@ function nearsPhpTagCharacter(text: string, start: number, end: number): boolean
  * begun, ended or changed); otherwise the text is searched again.
  */
 export function phpTagsAfterEdit(
-  text: string,
+  text: string | TextBuffer,
   oldTags: readonly SyntaxBoundary[],
-  edit: { oldText: string; change: TextChange },
+  edit: { oldText: TextReader; change: TextChange },
 ): SyntaxBoundary[] {
   const { oldText, change } = edit;
   if (
     nearsPhpTagCharacter(oldText, change.beforeStart, change.beforeEnd) ||
     nearsPhpTagCharacter(text, change.nextStart, change.nextEnd)
   ) {
-    return findPhpTagBoundaries(text);
+    return findPhpTagBoundaries(wholeText(text));
   }
   const delta = change.nextEnd - change.beforeEnd;
   return oldTags.map((tag) => (tag.end <= change.beforeStart ? tag : { ...tag, start: tag.start + delta, end: tag.end + delta }));

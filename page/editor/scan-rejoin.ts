@@ -61,7 +61,7 @@ export function commentStop(rejoin: Rejoin | null, position: number, chunk: numb
 }
 
 /** Whether a walk that stopped at `position` may take the old walk's findings from there: a backslash before it may escape differently. */
-function mayJoinAt(text: string, position: number, from: number): boolean {
+function mayJoinAt(text: Pick<string, "charCodeAt">, position: number, from: number): boolean {
   return position >= from && text.charCodeAt(position - 1) !== 92;
 }
 
@@ -72,7 +72,7 @@ function mayJoinAt(text: string, position: number, from: number): boolean {
  */
 export function joinComments(
   rejoin: Rejoin | null,
-  text: string,
+  text: Pick<string, "charCodeAt">,
   here: CommentWalkMark,
   comments: TextRange[],
   literals: TextRange[],
@@ -117,7 +117,7 @@ function samePairState(rejoin: Rejoin, here: PairWalkMark, old: PairWalkMark): b
 /** The old pair walk's findings past the mark the walk standing at `here` joins, or null when it may not join there. */
 export function joinPairs(
   rejoin: Rejoin | null,
-  text: string,
+  text: Pick<string, "charCodeAt">,
   here: PairWalkMark,
   marks: PairWalkMark[],
 ): { unmatched: number[]; stack: number; openQuote: { ch: string; at: number } | null } | null {

@@ -90,22 +90,10 @@ export function diffTexts(before: string, after: string): TextChange {
   };
 }
 
-/** What the edit delta reads of a text: its length and slices (a string, or a text not joined yet). */
+/** What the edit delta reads of a text: its length and slices (a string, or the model's buffer of one). */
 export interface TextSlices {
   readonly length: number;
   slice(start: number, end: number): string;
-}
-
-/**
- * A text with [start, end) of `before` replaced by `text`, read without
- * joining it as long as each slice asked for lies in `text`; `whole` joins
- * it (once) for any other slice.
- */
-export function splicedTextSlices(before: string, start: number, end: number, text: string, whole: () => string): TextSlices {
-  return {
-    length: before.length - (end - start) + text.length,
-    slice: (from, to) => (from >= start && to <= start + text.length ? text.slice(from - start, to - start) : whole().slice(from, to)),
-  };
 }
 
 /**
@@ -115,7 +103,7 @@ export function splicedTextSlices(before: string, start: number, end: number, te
  * of it). Null when the lengths cannot fit the assumed range.
  */
 export function computeEditDelta(
-  before: string,
+  before: TextSlices,
   after: TextSlices,
   selectionStart: number,
   selectionEnd: number,

@@ -17,7 +17,7 @@ import {
   distributePasteText,
   isInputLineInputSuppressed,
 } from "../tools/multi-caret-dom";
-import { clamp, computeEditDelta, splicedTextSlices, type TextChange } from "../text";
+import { clamp, computeEditDelta, type TextChange } from "../text";
 import { editorTextArea, inputLineEditor } from "../dom";
 import { applyTypingCleanup, autoIndentAfterLineBreak } from "./indentation";
 import { neighbourLinesWindow } from "../model/text-rules";
@@ -193,24 +193,24 @@ function spliceInputLineEdit(event: InputEvent): void {
   const partEnd = clamp(editingState.inputLineEnd ?? line.end, line.start, line.end);
   const part = { start: clamp(lineStartOffset, line.start, partEnd), end: partEnd };
   const lineEdit = { start: part.start, end: part.end, text: input.value };
-  // The text after the edit is joined here but read only when the typing
-  // rules change more than the line: its first read copies the whole
-  // document, which the dispatch's own text after the edit costs once already.
-  let newText = oldText.slice(0, part.start) + input.value + oldText.slice(part.end);
-  const joined = newText;
+  // The text is read through the model's buffer, never whole: the text after
+  // the edit is joined from its parts here (which copies nothing) and read
+  // only when the typing rules change more than the line.
+  const buffer = model.buffer;
+  const after = buffer.replace([lineEdit]);
+  let newText = after.text;
   let selectionStart = part.start + input.selectionStart;
   let selectionEnd = part.start + input.selectionEnd;
   let snapshot = editingState.pendingEditSnapshot;
   // The text outside the part is the same, so the part alone tells whether the input changed it.
-  if (!snapshot && !composing && input.value !== oldText.slice(part.start, part.end)) {
+  if (!snapshot && !composing && input.value !== buffer.slice(part.start, part.end)) {
     snapshot = rebuildSnapshot(oldText, input.value.length - (part.end - part.start), part.start, selectionStart, event.inputType);
   }
-  const after = splicedTextSlices(oldText, part.start, part.end, input.value, () => joined);
   const change =
     snapshot && snapshot.beforeText === oldText
-      ? computeEditDelta(oldText, after, snapshot.beforeStart, snapshot.beforeEnd, event.inputType)
+      ? computeEditDelta(buffer, after, snapshot.beforeStart, snapshot.beforeEnd, event.inputType)
       : null;
-  const cleanup = applyTypingCleanup(newText, selectionStart, selectionEnd, event, neighbourLinesWindow(model, oldText, part, input.value));
+  const cleanup = applyTypingCleanup(newText, selectionStart, selectionEnd, event, neighbourLinesWindow(model, buffer, part, input.value));
   ({ text: newText, selectionStart, selectionEnd } = cleanup);
 
   const composed = composing || input.dataset.composing === "true";

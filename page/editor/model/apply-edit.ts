@@ -3,6 +3,7 @@
 // The line index is read, never written, here.
 import { diffTexts, type TextChange } from "../text";
 import { countLineBreaks, type LineLookup } from "./line-index";
+import { TextBuffer } from "./text-buffer";
 
 export type SelectionRange = { start: number; end: number };
 
@@ -42,6 +43,8 @@ export interface Edit {
 export interface DocumentState {
   readonly text: string;
   readonly selection: readonly SelectionRange[];
+  /** The text as the model holds it, read a range at a time; made from `text` when absent. */
+  readonly buffer?: TextBuffer;
 }
 
 export interface EditDeltaLines {
@@ -72,7 +75,7 @@ function clampRange(range: SelectionRange, length: number): SelectionRange {
   return { start: clamp(range.start), end: clamp(range.end) };
 }
 
-function sortedChanges(text: string, changes: readonly TextReplacement[]): TextChange[] {
+function sortedChanges(text: TextBuffer, changes: readonly TextReplacement[]): TextChange[] {
   const sorted = changes
     .map((change) => {
       const start = Math.min(Math.max(Math.min(change.start, change.end), 0), text.length);
@@ -101,26 +104,12 @@ function sortedChanges(text: string, changes: readonly TextReplacement[]): TextC
   return result;
 }
 
-function joinChanges(text: string, changes: readonly TextChange[]): string {
-  if (changes.length === 1) {
-    const only = changes[0]!;
-    return text.slice(0, only.beforeStart) + only.insertedText + text.slice(only.beforeEnd);
-  }
-  const parts: string[] = [];
-  let at = 0;
-  for (const change of changes) {
-    parts.push(text.slice(at, change.beforeStart), change.insertedText);
-    at = change.beforeEnd;
-  }
-  parts.push(text.slice(at));
-  return parts.join("");
-}
-
 /** The single change from the first replaced offset to the last, as the undo history stores it. */
-function coveringChange(before: string, after: string, changes: readonly TextChange[]): TextChange | null {
+function coveringChange(before: TextBuffer, after: TextBuffer, changes: readonly TextChange[]): TextChange | null {
   const first = changes[0];
   const last = changes.at(-1);
   if (!first || !last) return null;
+  if (first === last) return { ...first };
   const nextEnd = last.nextEnd;
   return {
     beforeStart: first.beforeStart,
@@ -143,12 +132,19 @@ function lineCountChangeOf(changes: readonly TextChange[]): number {
   return count;
 }
 
-/** Applies an edit to a state; `lines` is the index of `state.text`. Changes nothing. */
+/**
+ * Applies an edit to a state; `lines` is the index of `state.text`. Changes
+ * nothing. An edit in one place reads only the text around it: the text
+ * after is joined from the parts of the text before, never copied whole.
+ */
 export function applyEdit(state: DocumentState, lines: LineLookup, edit: Edit): EditorDelta {
-  const changes = sortedChanges(state.text, edit.changes);
-  const text = changes.length === 0 ? state.text : (edit.textAfter ?? joinChanges(state.text, changes));
+  const buffer = state.buffer ?? TextBuffer.of(state.text);
+  const changes = sortedChanges(buffer, edit.changes);
+  const replaced = edit.textAfter !== undefined && changes.length > 0 ? TextBuffer.of(edit.textAfter) : null;
+  const bufferAfter = replaced ?? buffer.replace(changes.map((change) => ({ start: change.beforeStart, end: change.beforeEnd, text: change.insertedText })));
+  const text = bufferAfter.text;
   const selection = edit.selection.map((range) => clampRange(range, text.length));
-  const change = coveringChange(state.text, text, changes);
+  const change = coveringChange(buffer, bufferAfter, changes);
   let lineRange: EditDeltaLines | null = null;
   if (change) {
     const first = lines.lineAt(change.beforeStart);
@@ -158,8 +154,8 @@ export function applyEdit(state: DocumentState, lines: LineLookup, edit: Edit): 
   }
   return {
     cause: edit.cause,
-    before: { text: state.text, selection: state.selection },
-    after: { text, selection },
+    before: { text: state.text, selection: state.selection, buffer },
+    after: { text, selection, buffer: bufferAfter },
     changes,
     change,
     lines: lineRange,

@@ -169,13 +169,16 @@ export function dispatchEdit(tab: EditorTab, edit: Edit, options: DispatchOption
   const before = typeof scan === "object" ? scan.from : delta.before.text;
   const change = typeof scan === "object" ? scan.change : delta.change;
   const after = delta.after.text;
-  if (active && scan !== "skip" && before !== after) {
+  // The delta tells whether the text changed; comparing the texts would read both whole.
+  const changed = typeof scan === "object" ? before !== after : delta.change !== null;
+  if (active && scan !== "skip" && changed) {
     const language = getScanLanguage(tab);
     // While the text is scanned a slice at a time, the scan redraws the rows it passes.
     const scanning = scanCache.isScanning(before, language);
     const oldRanges = scanCache.peekCommentRanges(before, language);
     // A wide change is scanned anew in slices as the view draws it, never walked along at once.
-    scanCache.update(before, after, wide ? null : change, language);
+    const readers = typeof scan === "object" ? undefined : { before: delta.before.buffer ?? before, after: delta.after.buffer ?? after };
+    scanCache.update(before, after, wide ? null : change, language, readers);
     if (!scanning && !wide) {
       // A composition's change is from another text than the delta's replacements.
       const parts = typeof scan === "object" ? [] : delta.changes;
@@ -185,6 +188,7 @@ export function dispatchEdit(tab: EditorTab, edit: Edit, options: DispatchOption
         change,
         { language, oldRanges, rangesOf: (text) => scanCache.getCommentRanges(text, language) },
         parts,
+        readers,
       );
     }
   }

@@ -7,6 +7,7 @@ import { getActiveTab } from "../state";
 import type { EditorTab } from "../tab-record";
 import type { EditorDelta, SelectionRange } from "./apply-edit";
 import { LineIndex, type LineLookup } from "./line-index";
+import { TextBuffer } from "./text-buffer";
 
 /** The document and selection when a composition began. */
 export interface CompositionBase {
@@ -31,7 +32,8 @@ export interface Composition extends CompositionBase {
 }
 
 export class EditorModel implements LineLookup {
-  text: string;
+  /** The text, read a range at a time by whoever needs only part of it (see text-buffer.ts). */
+  buffer: TextBuffer;
   lines: LineIndex;
   selection: SelectionRange[];
   /**
@@ -47,9 +49,19 @@ export class EditorModel implements LineLookup {
   lastCommentRows: readonly number[] = [];
 
   constructor(text: string, selection: SelectionRange[]) {
-    this.text = text;
+    this.buffer = TextBuffer.of(text);
     this.lines = LineIndex.of(text);
     this.selection = selection;
+  }
+
+  /** The whole text as one string: reading its characters copies it into one the first time after an edit. */
+  get text(): string {
+    return this.buffer.text;
+  }
+
+  /** [start, end) of the text, read without the whole. */
+  slice(start: number, end?: number): string {
+    return this.buffer.slice(start, end);
   }
 
   get lineCount(): number {
@@ -79,13 +91,13 @@ export class EditorModel implements LineLookup {
   /** The 1-based line's text without its line break ("" past the end). */
   lineText(line: number): string {
     if (line < 1 || line > this.lines.lineCount) return "";
-    return this.text.slice(this.lines.lineStart(line), this.lines.lineEnd(line));
+    return this.buffer.slice(this.lines.lineStart(line), this.lines.lineEnd(line));
   }
 
   /** Moves the model to the state after the delta; the index follows the replacements. */
   commit(delta: EditorDelta): void {
     this.lines.applyChanges(delta.changes);
-    this.text = delta.after.text;
+    this.buffer = delta.after.buffer ?? TextBuffer.of(delta.after.text);
     this.selection = [...delta.after.selection];
     this.lastDelta = delta;
   }

@@ -4,6 +4,7 @@ import { isEscapedAt } from "../scan";
 import { touchesCommentToken } from "../scan-edits";
 import { linesOf } from "./editor-model";
 import type { LineLookup } from "./line-index";
+import type { TextReader } from "./text-buffer";
 
 /**
  * Every row touched by any of the ranges (from the row of a range's start
@@ -49,16 +50,16 @@ const stringStructure = /["'`\\/<>\n]/;
  * whose escaping flips next to the edit. Such an edit can change comment
  * state far from any comment token.
  */
-function changesStringStructure(oldText: string, newText: string, change: TextChange): boolean {
+function changesStringStructure(oldText: TextReader, newText: TextReader, change: TextChange): boolean {
   if (stringStructure.test(change.removedText) || stringStructure.test(change.insertedText)) return true;
   let oldAt = change.beforeEnd;
-  while (oldText[oldAt] === "\\") oldAt += 1;
+  while (oldText.charAt(oldAt) === "\\") oldAt += 1;
   let newAt = change.nextEnd;
-  while (newText[newAt] === "\\") newAt += 1;
-  const quote = oldText[oldAt];
+  while (newText.charAt(newAt) === "\\") newAt += 1;
+  const quote = oldText.charAt(oldAt);
   return (
     (quote === '"' || quote === "'" || quote === "`") &&
-    newText[newAt] === quote &&
+    newText.charAt(newAt) === quote &&
     isEscapedAt(oldText, oldAt) !== isEscapedAt(newText, newAt)
   );
 }
@@ -91,7 +92,9 @@ function carryRange(range: TextRange, change: TextChange, newLength: number): Te
  * comment token or moves a string boundary. `parts` are the replacements
  * that make up an edit at several places (each in offsets of both texts, as
  * the edit's delta has them): each is tested where it stands, so the lines
- * between them (strings, comments) do not count as edited.
+ * between them (strings, comments) do not count as edited. `readers` read
+ * the characters of both texts near the edit (the model's buffers, which
+ * never join a text whole); the texts themselves by default.
  */
 export function findChangedLines(
   oldText: string,
@@ -99,12 +102,14 @@ export function findChangedLines(
   change: TextChange | null,
   source: CommentRangeSource,
   parts: readonly TextChange[] = [],
+  readers: { before: TextReader; after: TextReader } = { before: oldText, after: newText },
 ): number[] {
-  if (oldText === newText) return [];
+  // Texts of one length are compared only when no change tells (comparing them reads both whole).
+  if (change ? parts.length <= 1 && change.removedText === change.insertedText : oldText === newText) return [];
   const edit = change ?? diffTexts(oldText, newText);
   const tested = parts.length > 0 ? parts : [edit];
   const mayMoveComments = (part: TextChange) =>
-    touchesCommentToken(oldText, newText, part, source.language) || changesStringStructure(oldText, newText, part);
+    touchesCommentToken(readers.before, readers.after, part, source.language) || changesStringStructure(readers.before, readers.after, part);
   if (!tested.some(mayMoveComments)) return [];
   const oldRanges = source.oldRanges ?? source.rangesOf(oldText);
   const newRanges = source.rangesOf(newText);

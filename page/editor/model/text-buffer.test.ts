@@ -1,0 +1,93 @@
+// @vitest-environment node
+import { describe, expect, it } from "vitest";
+import { TextBuffer, type BufferReplacement } from "./text-buffer";
+
+/** A small seeded generator, so a failing run can be replayed. */
+function random(seed: number): () => number {
+  let state = seed;
+  return () => {
+    state = (state * 1103515245 + 12345) % 2147483648;
+    return state / 2147483648;
+  };
+}
+
+function replaced(text: string, changes: readonly BufferReplacement[]): string {
+  let result = text;
+  for (const change of [...changes].reverse()) result = result.slice(0, change.start) + change.text + result.slice(change.end);
+  return result;
+}
+
+/** Every read of the buffer answers what the same read of the string does. */
+function expectReadsLike(buffer: TextBuffer, text: string, next: () => number): void {
+  expect(buffer.length).toBe(text.length);
+  for (let probe = 0; probe < 12; probe += 1) {
+    const a = Math.floor(next() * (text.length + 2)) - 1;
+    const b = a + Math.floor(next() * 300);
+    expect(buffer.slice(a, b)).toBe(text.slice(Math.max(a, 0), Math.max(b, Math.max(a, 0))));
+    expect(buffer.charAt(a)).toBe(text.charAt(a));
+    expect(buffer.charCodeAt(a)).toEqual(text.charCodeAt(a));
+  }
+  expect(buffer.slice(0)).toBe(text);
+}
+
+describe("TextBuffer", () => {
+  it("follows typing in one place, edits far apart and edits at several places as the string does", () => {
+    const next = random(7);
+    let text = Array.from({ length: 400 }, (_, line) => `line ${line} with some words`).join("\n");
+    let buffer = TextBuffer.of(text);
+    let caret = Math.floor(text.length / 2);
+    for (let step = 0; step < 600; step += 1) {
+      const roll = next();
+      let changes: BufferReplacement[];
+      if (roll < 0.05) {
+        // The caret jumps far off.
+        caret = Math.floor(next() * text.length);
+        changes = [{ start: caret, end: caret, text: "J" }];
+      } else if (roll < 0.1) {
+        const first = Math.floor(next() * (text.length / 2));
+        const second = first + 10 + Math.floor(next() * (text.length / 2 - 10));
+        changes = [
+          { start: first, end: first + 2, text: "<" },
+          { start: second, end: second, text: ">\n" },
+        ];
+      } else if (roll < 0.3 && caret > 0) {
+        changes = [{ start: caret - 1, end: caret, text: "" }];
+      } else if (roll < 0.35) {
+        // A selection typed over, reaching out of the edited stretch.
+        const start = Math.max(0, caret - Math.floor(next() * 5000));
+        changes = [{ start, end: Math.min(text.length, caret + Math.floor(next() * 50)), text: "over" }];
+      } else {
+        changes = [{ start: caret, end: caret, text: next() < 0.1 ? "\n" : "x" }];
+      }
+      const expected = replaced(text, changes);
+      buffer = buffer.replace(changes);
+      text = expected;
+      const last = changes.at(-1)!;
+      caret = Math.min(text.length, last.start + last.text.length + (changes.length > 1 ? 1 : 0));
+      expectReadsLike(buffer, text, next);
+      expect(buffer.text).toBe(text);
+    }
+  });
+
+  it("keeps the buffer it was made from as it was, and answers one string on every ask", () => {
+    const before = TextBuffer.of("abcdef");
+    const typed = before.replace([{ start: 3, end: 3, text: "X" }]);
+    const again = typed.replace([{ start: 4, end: 4, text: "Y" }]);
+    expect([before.text, typed.text, again.text]).toEqual(["abcdef", "abcXdef", "abcXYdef"]);
+    expect(again.text).toBe(again.text);
+    expect(before.replace([])).toBe(before);
+  });
+
+  it("starts a new stretch once the edited one grows long", () => {
+    let text = "a".repeat(1000);
+    let buffer = TextBuffer.of(text);
+    const long = "b".repeat(40000);
+    for (let step = 0; step < 4; step += 1) {
+      const changes = [{ start: 500, end: 500, text: long }];
+      buffer = buffer.replace(changes);
+      text = replaced(text, changes);
+    }
+    expect(buffer.slice(480, 520)).toBe(text.slice(480, 520));
+    expect(buffer.text).toBe(text);
+  });
+});
