@@ -2,11 +2,14 @@
 // session save that keeps unsaved work) and every move of the active tab's
 // selection or scroll (the session keeps them too).
 import { onDocumentEdit, onViewUpdate } from "../editor";
+import { noteTextEdit } from "./session-edits";
 import { scheduleSessionSave } from "./session-save";
 import { updateDirtyDot } from "./tab-face";
 
 export function followEditsInDocuments(): () => void {
-  const stopEdits = onDocumentEdit((tab) => {
+  const stopEdits = onDocumentEdit((tab, delta) => {
+    const change = delta.change;
+    if (change) noteTextEdit(tab.id, change.beforeStart, change.beforeEnd, delta.before.text.length, delta.after.text);
     updateDirtyDot(tab);
     scheduleSessionSave();
   });

@@ -4,7 +4,7 @@
 import { adoptRecordScrollTop, recordScrollTopOf, type EditorTab } from "../editor";
 import { toDisplayPath } from "./paths";
 import { toWellFormedText } from "./text-format";
-import { findReplacedRange } from "./text-range";
+import { findReplacedRange, type TextRange } from "./text-range";
 import type { SavedTabChange, SavedTabState, SavedTabViewState } from "./types";
 import type { FileFingerprint } from "../editor";
 
@@ -67,6 +67,8 @@ export function toSavedTabChange(
   stored: SavedTabState,
   revision: string,
   baseRevision: string | null,
+  /** The range of the text replaced since `stored` when the caller knows it (null: none); found by comparing without. */
+  knownTextRange?: TextRange | null,
 ): SavedTabChange {
   const { text, savedText, ...fields } = snapshotSavedTab(tab);
   const change: SavedTabChange = {
@@ -76,7 +78,7 @@ export function toSavedTabChange(
     revision,
     base: { revision: baseRevision, textLength: stored.text.length, savedTextLength: stored.savedText.length },
   };
-  const textRange = findReplacedRange(stored.text, text);
+  const textRange = knownTextRange === undefined ? findReplacedRange(stored.text, text) : knownTextRange;
   if (textRange) change.textRange = textRange;
   const savedTextRange = findReplacedRange(stored.savedText, savedText);
   if (savedTextRange) change.savedTextRange = savedTextRange;
@@ -183,8 +185,9 @@ export function isSameOptionalFingerprint(
   return a.length === b.length && (a.modifiedMs ?? null) === (b.modifiedMs ?? null);
 }
 
+/** Making a text well formed keeps its length: texts of two lengths differ without a look at either. */
 function sameText(value: string, stored: string): boolean {
-  return value === stored || toWellFormedText(value) === stored;
+  return value.length === stored.length && (value === stored || toWellFormedText(value) === stored);
 }
 
 /** Equal in everything the store keeps except scroll and selection. */

@@ -16,6 +16,7 @@ import { checkTabsForExternalChanges } from "./external-changes";
 import { openDocumentPaths } from "./open";
 import { isSamePath, toDisplayPath } from "./paths";
 import { normalizeSavedTab, snapshotSavedTab } from "./saved-tabs";
+import { forgetChangedSpans } from "./session-edits";
 import { scheduleSessionSave } from "./session-save";
 import { documentsState } from "./state";
 import { renderTabBar } from "./tab-bar";
@@ -96,6 +97,8 @@ async function restoreSession(read: Promise<SavedSession | null> = readSavedSess
     setOpenTabs(mergeRestoredTabs(tabs), active.id);
     documentsState.sessionBaseline = tabs.map(snapshotSavedTab);
     documentsState.sessionRevisions = new Map();
+    // Edits count from the stored texts just read.
+    forgetChangedSpans();
     showTabInEditor(active);
     renderTabBar();
     hideRenderLoading(token);

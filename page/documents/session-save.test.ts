@@ -17,6 +17,7 @@ import { connectPanelsToDocuments } from "../app/wiring/panel-hooks";
 import { connectDocumentsToEditor } from "./wiring";
 import { followEditsInDocuments } from "./follow-edits";
 import { tellViewUpdate } from "../editor/hooks";
+import { dispatchEdit } from "../editor/model/dispatch";
 
 function fileTab(id: string, text = "abc"): EditorTab {
   return { ...makeUntitledTab(id), path: `/w/${id}.txt`, text, savedText: text };
@@ -519,6 +520,49 @@ describe("the texts of a full save", () => {
     expect(sentB).toMatchObject({ id: "b", text: "new tab", savedText: "new tab" });
     expect(sentB).not.toHaveProperty("base");
     expect([...store.keys()]).toEqual(["a", "b"]);
+  });
+});
+
+describe("typing through the editor's edit path", () => {
+  const long = Array.from({ length: 3000 }, (_, i) => `line ${i} of a long file`).join("\n");
+  const type = (tab: EditorTab, start: number, end: number, text: string) =>
+    dispatchEdit(tab, { changes: [{ start, end, text }], selection: [{ start: start + text.length, end: start + text.length }], cause: "input" });
+
+  it("sends the ranges the edits made, typing at the top after edits near the end, and a save overtaken by typing still stores the newest text", async () => {
+    const a = fileTab("a", long);
+    openSession(a);
+    const store = fakeStore(a);
+    const stop = followEditsInDocuments();
+    try {
+      type(a, long.length - 10, long.length - 10, "end");
+      await vi.advanceTimersByTimeAsync(250);
+      expect((fullSaves()[0].tabs as SentTab[])[0].textRange).toEqual({ start: long.length - 10, end: long.length - 10, text: "end" });
+      for (const [at, text] of [[0, "t"], [1, "o"], [2, "p"]] as const) type(a, at, at, text);
+      type(a, 1, 2, "");
+      await vi.advanceTimersByTimeAsync(250);
+      expect((fullSaves()[1].tabs as SentTab[])[0].textRange).toEqual({ start: 0, end: 0, text: "tp" });
+      expect(store.get("a")?.text).toBe(a.text);
+
+      // A save that gives way to typing keeps the edits it would have sent: the next save sends them with the new ones.
+      const stage = native.handlers.get("stage_session_text_part")!;
+      let typed = 0;
+      answer("stage_session_text_part", (args: { index: number }) => {
+        if (args.index === 1 && typed < 1) {
+          typed += 1;
+          type(a, 5, 5, "while saving");
+        }
+        return stage(args);
+      });
+      type(a, 100, 100, "p".repeat(2 * STAGED_PART_UNITS + 10));
+      await vi.advanceTimersByTimeAsync(250);
+      expect(fullSaves()).toHaveLength(2);
+      await vi.advanceTimersByTimeAsync(250);
+      expect(fullSaves()).toHaveLength(3);
+      expect(store.get("a")?.text).toBe(a.text);
+      expect(a.text.slice(0, 17)).toBe("tplinwhile saving");
+    } finally {
+      stop();
+    }
   });
 });
 

@@ -1,7 +1,7 @@
 // The main window's session on disk: at most 250 ms after a change either the
 // scroll and selection alone, or the changed tabs with the tab order.
 import { part } from "../ui";
-import { captureTabViewState, editorState, type EditorTab, getActiveTab } from "../editor";
+import { captureTabViewState, editorState, type EditorTab, getActiveTab, modelOf } from "../editor";
 import type { SavedTabChange, SavedTabRecord, SavedTabState } from "./types";
 import { invoke } from "../shell";
 import {
@@ -17,7 +17,8 @@ import {
 } from "./saved-tabs";
 import { documentsState, sessionTabs } from "./state";
 import { toWellFormedText } from "./text-format";
-import { textParts } from "./text-range";
+import { forgetChangedSpans, restoreChangedSpans, spanFor, takeChangedSpans } from "./session-edits";
+import { spanReplacedRange, textParts, type TextRange } from "./text-range";
 
 const SESSION_SAVE_DELAY_MS = 250;
 /** The longest wait before a failed save is tried again. */
@@ -97,6 +98,7 @@ export function forgetSessionTabs(tabs: readonly EditorTab[]): void {
     documentsState.sessionBaseline = documentsState.sessionBaseline.filter((saved) => !ids.has(saved.id));
   }
   for (const id of ids) documentsState.sessionRevisions.delete(id);
+  forgetChangedSpans(ids);
   documentsState.sessionNeedsFullSave = true;
 }
 
@@ -201,10 +203,26 @@ async function stageLongTexts(tab: SavedTabChange | SavedTabRecord, overtaken: (
   }
 }
 
+type Spans = ReturnType<typeof takeChangedSpans>;
+
 type FullSave = { paths: string[]; activePath: string | null; tabOrder: string[]; activeTabId: string | null };
 
 function wholeTab(state: SavedTabState, revision: string): SavedTabRecord {
   return { ...toSavedTabState(state), revision };
+}
+
+/**
+ * The range of the tab's text replaced since `stored`, from where the edits
+ * since then changed it, read through the tab's model near those edits:
+ * null when it is the stored text, undefined when the texts must be compared
+ * (the tab's text is not the one the edits were followed on).
+ */
+function knownTextRange(state: SavedTabState, stored: SavedTabState, spans: Spans): TextRange | null | undefined {
+  const tab = editorState.openTabs.find((open) => open.id === state.id);
+  if (!tab || tab.text !== state.text) return undefined;
+  const span = spanFor(spans, state.id, state.text);
+  if (!span) return state.text === stored.text ? null : undefined;
+  return spanReplacedRange(stored.text.length, modelOf(tab).buffer, span);
 }
 
 /**
@@ -218,6 +236,7 @@ async function sendChangedTabs(
   changed: readonly SavedTabState[],
   baseline: readonly SavedTabState[],
   overtaken: () => boolean,
+  spans: Spans,
 ): Promise<Map<string, string>> {
   const storedById = new Map(baseline.map((stored) => [stored.id, stored]));
   const known = documentsState.sessionRevisions;
@@ -228,7 +247,7 @@ async function sendChangedTabs(
     const stored = storedById.get(state.id);
     if (!stored) return wholeTab(state, revisionOf(state));
     sentRanges = true;
-    return toSavedTabChange(state, stored, revisionOf(state), known.get(state.id) ?? null);
+    return toSavedTabChange(state, stored, revisionOf(state), known.get(state.id) ?? null, knownTextRange(state, stored, spans));
   });
   try {
     for (const tab of tabs) await stageLongTexts(tab, overtaken);
@@ -291,6 +310,8 @@ async function saveSession(): Promise<boolean> {
   // The baseline keeps the tabs' own texts (cheap to compare next time); only
   // what is sent is made well formed.
   const states = tabs.map(snapshotSavedTab);
+  // Where the texts changed since the stored ones; the edits from now on count from these states.
+  const spans = takeChangedSpans();
   const baseline = documentsState.sessionBaseline ?? [];
   const changed = filterChangedTabs(states, baseline, isSameSavedTab);
   const moved = hasMovedUnsentTab(states, changed, baseline);
@@ -302,7 +323,7 @@ async function saveSession(): Promise<boolean> {
   documentsState.sessionNeedsFullSave = false;
   try {
     const save = { paths: distinctPaths(tabs), activePath, tabOrder, activeTabId };
-    const sent = await sendChangedTabs(save, changed, baseline, overtaken);
+    const sent = await sendChangedTabs(save, changed, baseline, overtaken, spans);
     const views = moved ? await saveUnsentViewStates(states, changed, baseline, activePath, activeTabId) : { stored: states, saved: true };
     // What the store holds now, in the order it holds it, even when the tabs
     // moved or changed meanwhile: the next save compares with this.
@@ -310,6 +331,8 @@ async function saveSession(): Promise<boolean> {
     documentsState.sessionRevisions = storedRevisions(sent, tabOrder);
     return views.saved;
   } catch (error) {
+    // The store holds the texts it held (or they are unknown): the edits count from them still.
+    restoreChangedSpans(spans);
     if (error instanceof GaveWay) {
       // The store holds what it held: the baseline stays, and the save that
       // the edit asked for follows.

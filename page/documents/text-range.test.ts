@@ -1,7 +1,8 @@
 // @vitest-environment node
 import { describe, expect, it } from "vitest";
 import { toWellFormedText } from "./text-format";
-import { findReplacedRange, textParts, type TextRange } from "./text-range";
+import { findReplacedRange, spanReplacedRange, textParts, type TextRange } from "./text-range";
+import { joinSpans, type ChangedSpan } from "./session-edits";
 
 function apply(text: string, range: TextRange): string {
   return text.slice(0, range.start) + range.text + text.slice(range.end);
@@ -83,5 +84,47 @@ describe("textParts", () => {
   ])("%s", (_case, text, size, parts) => {
     expect(textParts(text, size)).toEqual(parts);
     expect(textParts(text, size).join("")).toBe(text);
+  });
+});
+
+describe("spanReplacedRange", () => {
+  /** A text edited step by step, with the span the edits gathered since `stored`. */
+  function editedSince(stored: string, steps: readonly [number, number, string][]): { text: string; span: ChangedSpan | undefined } {
+    let text = stored;
+    let span: ChangedSpan | undefined;
+    for (const [start, end, inserted] of steps) {
+      span = joinSpans(span, { prefix: start, suffix: text.length - end });
+      text = text.slice(0, start) + inserted + text.slice(end);
+    }
+    return { text, span };
+  }
+
+  const stored = Array.from({ length: 300 }, (_, line) => `line ${line} 😀 text`).join("\n");
+  it.each<[string, [number, number, string][]]>([
+    ["typing at the top after edits near the end", [[stored.length - 40, stored.length - 40, "late"], [3, 3, "x"], [4, 4, "y"]]],
+    ["typing and deleting back to the stored text", [[100, 100, "x"], [100, 101, ""]]],
+    ["typing at the end", [[stored.length, stored.length, "!"]]],
+    ["a deletion over an earlier insertion", [[500, 500, "inserted"], [490, 520, ""]]],
+    ["an edit that splits a surrogate pair's neighbours", [[stored.indexOf("😀") + 1, stored.indexOf("😀") + 1, "\uD83D"]]],
+    ["a replacement of the whole text", [[0, stored.length, "new"]]],
+  ])("%s: the range turns the stored text into the edited one", (_name, steps) => {
+    const { text, span } = editedSince(stored, steps);
+    const range = spanReplacedRange(stored.length, text, span!);
+    expect(range === null ? stored : apply(stored, range)).toBe(toWellFormedText(text));
+    // Null only for the stored text itself, and no wider than the edits reached.
+    expect(range === null).toBe(findReplacedRange(stored, text) === null);
+    expect(range?.start ?? span!.prefix).toBeGreaterThanOrEqual(Math.min(...steps.map(([start]) => start)) - 1);
+  });
+
+  it("reads the edited text within the span alone", () => {
+    const read: [number, number][] = [];
+    const text = `${stored.slice(0, 50)}X${stored.slice(50)}`;
+    const reader = {
+      length: text.length,
+      slice: (start: number, end: number) => (read.push([start, end]), text.slice(start, end)),
+      charCodeAt: (offset: number) => (read.push([offset, offset + 1]), text.charCodeAt(offset)),
+    };
+    expect(spanReplacedRange(stored.length, reader, { prefix: 50, suffix: stored.length - 50 })).toEqual({ start: 50, end: 50, text: "X" });
+    expect(read.every(([start, end]) => start >= 49 && end <= 52)).toBe(true);
   });
 });

@@ -76,6 +76,29 @@ export function findReplacedRange(before: string, after: string): TextRange | nu
 }
 
 /**
+ * The range of a text `beforeLength` long that `after` replaced, when the
+ * two agree in their first `prefix` and last `suffix` code units (at least):
+ * as `findReplacedRange` answers it, but reading `after` within that span
+ * alone (a document's buffer, never joined whole) and the text before not at
+ * all. It may be wider than the least range, never narrower.
+ */
+export function spanReplacedRange(
+  beforeLength: number,
+  after: { readonly length: number; slice(start: number, end: number): string; charCodeAt(offset: number): number },
+  span: { prefix: number; suffix: number },
+): TextRange | null {
+  let prefix = Math.max(0, Math.min(span.prefix, beforeLength, after.length));
+  let suffix = Math.max(0, Math.min(span.suffix, beforeLength - prefix, after.length - prefix));
+  // Both ends lie in text the two share: what stands there is the same in both.
+  if (prefix > 0 && isHighSurrogate(after.charCodeAt(prefix - 1))) prefix -= 1;
+  if (suffix > 0 && isLowSurrogate(after.charCodeAt(after.length - suffix))) suffix -= 1;
+  const end = beforeLength - suffix;
+  const text = after.slice(prefix, after.length - suffix);
+  if (prefix === end && text === "") return null;
+  return { start: prefix, end, text: toWellFormedText(text) };
+}
+
+/**
  * `text` cut into parts of at most `size` units (`size` at least 2), none
  * ending between the halves of a surrogate pair.
  */

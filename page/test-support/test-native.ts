@@ -2,6 +2,7 @@
 // answers, recording every call. Used through
 //   vi.mock("../shell", async () => (await import("../test-support/test-native")).shellMock());
 import { vi } from "vitest";
+import { forgetChangedSpans } from "../documents/session-edits";
 import { mountTestPage } from "./test-page";
 import { editorState } from "../editor/state";
 import type { EditorTab } from "../editor/tab-record";
@@ -114,6 +115,7 @@ export function shellMock() {
 export function resetDocumentsTest(): void {
   // A save the last test scheduled never runs into this one.
   if (documentsState.sessionSaveTimer !== null) clearTimeout(documentsState.sessionSaveTimer);
+  forgetChangedSpans();
   mountTestPage();
   native.handlers.clear();
   native.calls = [];
