@@ -3,6 +3,7 @@
 // not count.
 import { appendAll, type TextRange } from "./text";
 import type { BlockCommentPair, CommentSyntax } from "./scan-syntax";
+import type { ScanText } from "./model/text-buffer";
 
 /** True when the run of backslashes right before `index` has odd length. */
 export function isEscapedAt(text: Pick<string, "charCodeAt">, index: number): boolean {
@@ -27,7 +28,7 @@ export function mergeRanges(ranges: readonly TextRange[]): TextRange[] {
 }
 
 /** End of a block comment that opens at `openAt`; the limit when it is never closed. */
-function findBlockCommentEnd(text: string, openAt: number, pair: BlockCommentPair, limit: number): number {
+function findBlockCommentEnd(text: ScanText, openAt: number, pair: BlockCommentPair, limit: number): number {
   let depth = 1;
   let searchFrom = openAt + pair.open.length;
   for (;;) {
@@ -51,13 +52,13 @@ function isAsciiLetter(code: number): boolean {
 }
 
 /** End (after the flags) of a regular-expression literal whose "/" is at `slashAt`, or -1. */
-function findRegexLiteralEnd(text: string, slashAt: number, limit: number): number {
+function findRegexLiteralEnd(text: ScanText, slashAt: number, limit: number): number {
   let inClass = false;
   for (let i = slashAt + 1; i < limit; i += 1) {
-    const ch = text[i];
+    const ch = text.charAt(i);
     if (ch === "\n" || ch === "\r") return -1;
     if (ch === "\\") {
-      const next = text[i + 1];
+      const next = text.charAt(i + 1);
       if (i + 1 >= limit || next === "\n" || next === "\r") return -1;
       i += 1;
     } else if (ch === "[") {
@@ -89,7 +90,7 @@ function isAsciiWordCode(code: number): boolean {
 }
 
 /** End of the word-character run starting at `from`; walks code points so astral letters count. */
-function wordRunEnd(text: string, from: number, limit: number): number {
+function wordRunEnd(text: ScanText, from: number, limit: number): number {
   let end = from;
   while (end < limit) {
     const code = text.charCodeAt(end);
@@ -159,8 +160,9 @@ export class CommentWalk {
   private readonly starts: string;
   private limit: number;
 
+  /** `text` is read a character at a time (after an edit, the model's buffer, read near the edit). */
   constructor(
-    private text: string,
+    private text: ScanText,
     from: number,
     to: number,
     private readonly syntax: CommentSyntax,
@@ -180,7 +182,7 @@ export class CommentWalk {
    * Carries on over a text that differs from the walked one only after
    * `position` and that runs to its own end. The caller checks that.
    */
-  retarget(text: string): void {
+  retarget(text: ScanText): void {
     this.text = text;
     this.limit = text.length;
   }
@@ -203,7 +205,7 @@ export class CommentWalk {
    * the mark, with what that walk had found before it (`comments` and
    * `literals`); `text` runs to its own end.
    */
-  resumeAt(mark: CommentWalkMark, text: string, comments: readonly TextRange[], literals: readonly TextRange[]): void {
+  resumeAt(mark: CommentWalkMark, text: ScanText, comments: readonly TextRange[], literals: readonly TextRange[]): void {
     this.text = text;
     this.limit = text.length;
     this.position = mark.position;
@@ -233,7 +235,7 @@ export class CommentWalk {
     let { quote, regexAllowed, lastWord } = this;
     let p = this.position;
     while (p < stop) {
-      const ch = text[p]!;
+      const ch = text.charAt(p);
       if (quote !== null) {
         // Quotes run across line breaks until the same quote, unescaped.
         if (ch === quote && !isEscapedAt(text, p)) quote = null;
@@ -287,7 +289,7 @@ export class CommentWalk {
         } else if (ch === ")") {
           // After an if/while condition a "/" starts a literal; after a call it divides.
           regexAllowed = parens.pop() ?? false;
-        } else if ((ch === "+" || ch === "-") && text[p + 1] === ch) {
+        } else if ((ch === "+" || ch === "-") && text.charAt(p + 1) === ch) {
           p += 1;
         } else {
           regexAllowed = ch !== "]" && ch !== ".";

@@ -107,11 +107,14 @@ describe("ScanCache with a scan under way", () => {
 });
 
 describe("ScanJob following an edit through the model's buffer", () => {
-  const prose = repeat(4000, (i) => (i % 7 === 0 ? `(aside ${i}) and "quoted" words [${i}` : `plain words of line ${i}, more words ${i}]`));
+  const prose = repeat(4000, (i) =>
+    i % 7 === 0 ? `(aside ${i}) and "quoted" words [${i} /* note ${i}` : i % 11 === 0 ? `x = /[a/]+/g; // tail ${i} */` : `plain words of line ${i}, more words ${i}]`,
+  );
 
   test.each<[string, string]>([
     ["plain text (no comment tokens)", "plaintext"],
     ["c", "c"],
+    ["javascript", "javascript"],
   ])("%s: reads the text near the edit only, and agrees with a whole scan", (_name, language) => {
     const job = new ScanJob(prose, language);
     job.finish();

@@ -156,7 +156,7 @@ export class ScanJob {
       if (walk && !walk.done) {
         walk.run(commentStop(this.rejoin, walk.position, scanChunkCharacters));
         const here = walk.mark();
-        if (joinComments(this.rejoin, this.text, here, walk.comments, this.literals, this.commentMarks)) walk.passRest();
+        if (joinComments(this.rejoin, this.source, here, walk.comments, this.literals, this.commentMarks)) walk.passRest();
         else this.commentMarks.push(here);
         return;
       }
@@ -265,8 +265,8 @@ export class ScanJob {
     this.previous = oldFinished ? { result: oldFinished, oldText, change } : null;
     this.forgetFindings();
     if (walk && mark) {
-      this.walk = new CommentWalk(newText, 0, newText.length, getCommentSyntax(this.language), this.literals);
-      this.walk.resumeAt(mark, newText, oldComments, oldLiterals);
+      this.walk = new CommentWalk(source, 0, source.length, getCommentSyntax(this.language), this.literals);
+      this.walk.resumeAt(mark, source, oldComments, oldLiterals);
       this.commentMarks = oldMarks.slice(0, resume + 1);
     }
     // Rows drawn from the comment state between the resume point and the old frontier may be out of date.

@@ -26,14 +26,21 @@ function expectReadsLike(buffer: TextBuffer, text: string, next: () => number): 
     expect(buffer.slice(a, b)).toBe(text.slice(Math.max(a, 0), Math.max(b, Math.max(a, 0))));
     expect(buffer.charAt(a)).toBe(text.charAt(a));
     expect(buffer.charCodeAt(a)).toEqual(text.charCodeAt(a));
+    expect(buffer.codePointAt(a)).toEqual(text.codePointAt(a));
+    const needle = text.slice(Math.max(a, 0), Math.max(a, 0) + 1 + Math.floor(next() * 6));
+    const from = Math.max(0, a - Math.floor(next() * 9000));
+    expect(buffer.indexOf(needle, from)).toBe(text.indexOf(needle, from));
+    expect(buffer.indexOf("\n", from)).toBe(text.indexOf("\n", from));
+    expect(buffer.startsWith(needle, a)).toBe(text.startsWith(needle, a));
   }
+  expect(buffer.indexOf("never in the text")).toBe(-1);
   expect(buffer.slice(0)).toBe(text);
 }
 
 describe("TextBuffer", () => {
   it("follows typing in one place, edits far apart and edits at several places as the string does", () => {
     const next = random(7);
-    let text = Array.from({ length: 400 }, (_, line) => `line ${line} with some words`).join("\n");
+    let text = Array.from({ length: 400 }, (_, line) => `line ${line} with some words${line % 9 === 0 ? " 😀" : ""}`).join("\n");
     let buffer = TextBuffer.of(text);
     let caret = Math.floor(text.length / 2);
     for (let step = 0; step < 600; step += 1) {

@@ -19,6 +19,16 @@ export interface TextReader {
   charAt(offset: number): string;
 }
 
+/** What a scan's walks read of a text: a string is one, and so is a buffer. */
+export interface ScanText extends TextReader {
+  indexOf(search: string, from?: number): number;
+  startsWith(search: string, position?: number): boolean;
+  codePointAt(offset: number): number | undefined;
+}
+
+/** How much of the text a search reads at a time past the stretch's edges. */
+const searchWindow = 4096;
+
 /** One replacement in offsets of the text before: [start, end) became `text`. */
 export interface BufferReplacement {
   start: number;
@@ -31,7 +41,7 @@ const joinReach = 4096;
 /** A stretch longer than this is folded into a new base at the next edit. */
 const stretchLimit = 1 << 16;
 
-export class TextBuffer implements TextReader {
+export class TextBuffer implements ScanText {
   private joined: string | null = null;
   readonly length: number;
   /** The end of the stretch in offsets of the whole text. */
@@ -92,6 +102,32 @@ export class TextBuffer implements TextReader {
     if (offset < this.from) return this.base.charAt(offset);
     if (offset < this.editedEnd) return this.edited.charAt(offset - this.from);
     return offset < this.length ? this.base.charAt(this.baseOffset(offset)) : "";
+  }
+
+  startsWith(search: string, position = 0): boolean {
+    const at = Math.max(0, position);
+    return at + search.length <= this.length && this.slice(at, at + search.length) === search;
+  }
+
+  codePointAt(offset: number): number | undefined {
+    if (offset < 0 || offset >= this.length) return undefined;
+    const first = this.charCodeAt(offset);
+    if (first < 0xd800 || first > 0xdbff || offset + 1 >= this.length) return first;
+    const second = this.charCodeAt(offset + 1);
+    return second >= 0xdc00 && second <= 0xdfff ? (first - 0xd800) * 0x400 + second - 0xdc00 + 0x10000 : first;
+  }
+
+  /** The first offset at or after `from` where `search` stands, or -1; reads the text up to it a window at a time. */
+  indexOf(search: string, from = 0): number {
+    let at = Math.min(Math.max(from, 0), this.length);
+    if (search === "") return at;
+    while (at < this.length) {
+      const end = Math.min(this.length, at + searchWindow + search.length - 1);
+      const found = this.slice(at, end).indexOf(search);
+      if (found !== -1) return at + found;
+      at += searchWindow;
+    }
+    return -1;
   }
 
   /**
