@@ -1,4 +1,5 @@
 // The record of one open document and the rules that depend only on it.
+import { isTabTextEqual } from "./model/editor-model";
 
 /** What a file on disk looked like when it was last read or written. */
 export type FileFingerprint = { length: number; modifiedMs: number | null };
@@ -65,7 +66,7 @@ export function makeUntitledTab(id: string): EditorTab {
 /** Unsaved changes: text, line ending or encoding differ from the disk state. */
 export function isTabDirty(tab: EditorTab): boolean {
   return (
-    tab.text !== tab.savedText ||
+    !isTabTextEqual(tab, tab.savedText) ||
     tab.lineEnding !== tab.savedLineEnding ||
     tab.encoding !== tab.savedEncoding
   );

@@ -157,6 +157,25 @@ export function activeModel(): EditorModel | null {
   return tab ? modelOf(tab) : null;
 }
 
+/**
+ * What to read `text` through: the active tab's buffer when it is that tab's
+ * text or the text before its latest edit (read near where it is asked,
+ * never joined whole), else the string itself.
+ */
+export function sourceOf(text: string): string | TextBuffer {
+  const model = activeModel();
+  if (!model) return text;
+  if (model.text === text) return model.buffer;
+  const before = model.lastDelta?.before;
+  return before?.buffer && before.text === text ? before.buffer : text;
+}
+
+/** Whether the tab's text is `other`, read through its model when it has one (comparing the strings would join its text). */
+export function isTabTextEqual(tab: EditorTab, other: string): boolean {
+  const model = models.get(tab);
+  return model && model.text === tab.text ? model.buffer.equals(other) : tab.text === other;
+}
+
 let lastForeign: { text: string; lines: LineIndex } | null = null;
 
 /**

@@ -34,6 +34,10 @@ function expectReadsLike(buffer: TextBuffer, text: string, next: () => number): 
     expect(buffer.startsWith(needle, a)).toBe(text.startsWith(needle, a));
   }
   expect(buffer.indexOf("never in the text")).toBe(-1);
+  expect(buffer.equals(text)).toBe(true);
+  const at = Math.floor(next() * text.length);
+  expect(buffer.equals(`${text.slice(0, at)}#${text.slice(at + 1)}`)).toBe(text.charAt(at) === "#");
+  expect(buffer.equals(`${text}!`)).toBe(false);
   expect(buffer.slice(0)).toBe(text);
 }
 

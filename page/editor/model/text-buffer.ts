@@ -130,6 +130,16 @@ export class TextBuffer implements ScanText {
     return -1;
   }
 
+  /** Whether the text is `other`, compared a part at a time, the stretch first (never joined whole). */
+  equals(other: string): boolean {
+    if (other.length !== this.length) return false;
+    return (
+      other.slice(this.from, this.editedEnd) === this.edited &&
+      other.slice(0, this.from) === this.base.slice(0, this.from) &&
+      other.slice(this.editedEnd) === this.base.slice(this.to)
+    );
+  }
+
   /**
    * The buffer after the replacements (sorted, not overlapping, offsets of
    * this text). One near the stretch joins it; any other edit starts a new

@@ -9,7 +9,7 @@ import {
   renderLineHtml,
   type LineDecoration,
 } from "../line-render";
-import { linesOf } from "../model/editor-model";
+import { linesOf, sourceOf } from "../model/editor-model";
 import { findChangedLines as findChangedRows } from "../model/render-diff";
 import { needsFullRescan, scanCache } from "../scan-cache";
 import { getActiveTab } from "../state";
@@ -121,7 +121,7 @@ export function findChangedLines(
 
 /** The drawn rows that hold unmatched marks now, or null when the edit cannot change pairing. */
 export function snapshotUnmatchedRows(oldText: string, newText: string, change: TextChange | null): ReadonlySet<Element> | null {
-  if (!change || !needsFullRescan(oldText, newText, change, getScanLanguage(getActiveTab()))) return null;
+  if (!change || !needsFullRescan(sourceOf(oldText), sourceOf(newText), change, getScanLanguage(getActiveTab()))) return null;
   const rows = new Set<Element>();
   for (const mark of highlightLayer().querySelectorAll(".unmatched-pair")) {
     const row = mark.closest(".syntax-line");
