@@ -92,6 +92,39 @@ describe("dispatchEdit", () => {
     expect(scanCache.hasScanResult(tab.text, language)).toBe(scannedAfter);
   });
 
+  it("undoes a long run of typing in a large file back to each earlier text exactly, the caret moving far off between runs", () => {
+    const text = Array.from({ length: 20000 }, (_line, index) => `line ${index} of a large file`).join("\n");
+    const tab = { ...tabWith("active", text), path: "/w/a.txt", title: "a.txt" };
+    editorState.openTabs = [tab];
+    editorState.activeTabId = tab.id;
+    scanCache.getScanResult(text, getScanLanguage(tab));
+    const texts = [tab.text];
+    // Runs of keys at three places far apart: letters, line breaks and backspaces.
+    for (const start of [text.length - 50, 10, Math.floor(text.length / 2)]) {
+      let caret = start;
+      for (let key = 0; key < 36; key += 1) {
+        const change = key % 6 === 5 ? { start: caret - 1, end: caret, text: "" } : { start: caret, end: caret, text: key % 9 === 4 ? "\n" : "k" };
+        caret = change.start + change.text.length;
+        dispatchEdit(tab, { changes: [change], selection: [{ start: caret, end: caret }], cause: "input" });
+        texts.push(tab.text);
+      }
+    }
+    expect(undoHistory.undoStacks.get("active")).toHaveLength(texts.length - 1);
+    for (let step = texts.length - 2; step >= 0; step -= 1) {
+      const replay = undoHistory.takeUndo(tab.id, tab.text)!;
+      const { delta, beforeStart, beforeEnd } = replay.entry;
+      dispatchEdit(
+        tab,
+        { changes: [{ start: delta.start, end: delta.start + delta.insertedText.length, text: delta.removedText }], selection: [{ start: beforeStart, end: beforeEnd }], cause: "undo" },
+        { undo: "none" },
+      );
+      expect(tab.text).toBe(replay.text);
+      expect(tab.text).toBe(texts[step]);
+      expect(modelOf(tab).lineCount).toBe(texts[step]!.split("\n").length);
+    }
+    expect(tab.text).toBe(text);
+  });
+
   it("refuses a record whose text was written past the dispatch", () => {
     const tab = tabWith("active", "one");
     expect(modelOf(tab).lineCount).toBe(1);
