@@ -2,8 +2,7 @@
 // the highlight layer on an opaque band, so a stale row beneath never shows.
 import { el } from "../../ui";
 import { leadingIndentColumns, renderIndentGuides, renderLineHtml } from "../line-render";
-import { getLineRangeAt } from "../text";
-import { linesOf } from "../model/editor-model";
+import { linesOf, sourceOf } from "../model/editor-model";
 import { collectLineDecorationsNow, lineRenderContext } from "./decoration-sources";
 import { getRowGeometry, renderCurrentLineHighlight } from "./line-numbers";
 import { measureCharWidth } from "../layout/measure";
@@ -119,8 +118,10 @@ export function renderCaretLine(text: string): void {
     return;
   }
   renderCurrentLineHighlight(text);
-  const line = getLineRangeAt(text, tab.selectionEnd);
-  const row = linesOf(text).lineAt(line.start);
-  renderEditingLine(text, text.slice(line.start, line.end), line.start, line.end, row, getComputedStyle(editor));
+  // The line index and the model's buffer answer without reading the text just edited whole.
+  const lines = linesOf(text);
+  const line = lines.lineRangeAt(Math.min(Math.max(tab.selectionEnd, 0), text.length));
+  const row = lines.lineAt(line.start);
+  renderEditingLine(text, sourceOf(text).slice(line.start, line.end), line.start, line.end, row, getComputedStyle(editor));
   syncEditorScroll(false);
 }

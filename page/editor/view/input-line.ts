@@ -13,7 +13,7 @@ import { hideEditingLine, renderEditingLine, type EditingLineFrame } from "./edi
 import { isDeferredRenderActive } from "./deferred-highlight";
 import { renderLine } from "./row-render";
 import { clamp, getLineRangeAt } from "../text";
-import { activeModel, linesOf, multiCaretRanges } from "../model/editor-model";
+import { activeModel, linesOf, multiCaretRanges, sourceOf } from "../model/editor-model";
 import { editorPane, documentScroller, editorTextArea, focusQuietly, inputLineEditor, isEditorComposing } from "../dom";
 import { getTextRightPadding, measureLineX, readEditorMetrics } from "../editing/metrics";
 import { isAreaLagging } from "../editing/area-window";
@@ -289,7 +289,7 @@ function layInputLine(
   style: CSSStyleDeclaration,
   part: InputLinePart = wholeLine(lineStart, lineText),
 ): KnownScroll | undefined {
-  const partText = part.start === lineStart && part.end === lineStart + lineText.length ? lineText : text.slice(part.start, part.end);
+  const partText = part.start === lineStart && part.end === lineStart + lineText.length ? lineText : sourceOf(text).slice(part.start, part.end);
   const editor = editorTextArea();
   const input = inputLineEditor();
   const metrics = readEditorMetrics(style);
@@ -397,7 +397,7 @@ export function syncInputLineEditor(text: string, selectionStart?: number, selec
   }
   const style = editorStyle();
   const direction = directionFor(lo, hi);
-  const lineText = text.slice(line.start, line.end);
+  const lineText = sourceOf(text).slice(line.start, line.end);
   const part = inputLinePart(text, line.start, lineText, lo, hi, direction === "backward" ? lo : hi, style);
   if (!part) {
     hideInputLineEditor();

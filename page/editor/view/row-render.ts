@@ -39,10 +39,10 @@ export function renderLine(text: string, lineStart: number, row?: number | null)
   const lineEnd = lines.lineEnd(lines.lineAt(lineStart));
   const element = rowElement(rowNumber);
   if (!element) {
-    if (isMinimapShown()) setMinimapRow(rowNumber, text.slice(lineStart, lineEnd));
+    if (isMinimapShown()) setMinimapRow(rowNumber, sourceOf(text).slice(lineStart, lineEnd));
     return;
   }
-  const line = text.slice(lineStart, lineEnd);
+  const line = sourceOf(text).slice(lineStart, lineEnd);
   const decorations = collectLineDecorationsNow(text, lineStart, lineEnd);
   element.innerHTML =
     renderLineHtml(line, lineStart, lineEnd, decorations, lineRenderContext(text)) +
