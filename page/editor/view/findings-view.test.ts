@@ -15,6 +15,7 @@ import { followFindingsChange } from "./findings-view";
 import { gutterMarks } from "./gutter-window";
 import { rowElement } from "./row-window";
 import { showTabInEditor } from "./show-tab";
+import { viewState } from "./view-state";
 import { refreshDrawnWindow } from "./window-render";
 
 const originalHooks = { ...editorHooks };
@@ -104,5 +105,20 @@ describe("followFindingsChange", () => {
     const drawn = Array.from({ length: 50 }, (_, index) => index + 1);
     expect(marked(drawn)).toEqual([]);
     expect(gutterMarks().diagnosticRows.size).toBe(0);
+  });
+
+  it("findings that change while no view is mounted (a tool switched off before the editor is up) draw nothing, and the next change draws them all", () => {
+    const targets = viewState.targets;
+    viewState.targets = null;
+    try {
+      findings = [findingOn(3)];
+      expect(() => followFindingsChange()).not.toThrow();
+    } finally {
+      viewState.targets = targets;
+    }
+    expect(marked([3])).toEqual([]);
+    findings = [findingOn(3), findingOn(5)];
+    followFindingsChange();
+    expect(marked([3, 4, 5])).toEqual([3, 5]);
   });
 });

@@ -10,7 +10,7 @@ import type { EditorTab } from "../tab-record";
 import { drawnRangeOf, lineOfElement } from "./row-window";
 import { gutterMarks, setGutterMarks } from "./gutter-window";
 import { renderLines } from "./row-render";
-import { highlightLayer } from "./view-state";
+import { highlightLayer, viewState } from "./view-state";
 
 /** The findings the drawn rows show: the tab's, for the text they were drawn for. */
 let drawn: { tabId: string; text: string; findings: readonly EditorDiagnostic[] } | null = null;
@@ -82,6 +82,11 @@ function changedRows(tab: EditorTab, findings: readonly EditorDiagnostic[], befo
 export function followFindingsChange(): void {
   const tab = getActiveTab();
   if (!tab) {
+    drawn = null;
+    return;
+  }
+  // No view mounted yet: nothing is drawn, so the next change draws every row that has a finding then.
+  if (!viewState.targets) {
     drawn = null;
     return;
   }
