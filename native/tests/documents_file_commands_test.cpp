@@ -5,6 +5,7 @@
 
 #include "documents/commands.h"
 #include "lib/io_error.h"
+#include "lib/json_files.h"
 #include "documents_test_support.h"
 
 namespace nebri::documents {
@@ -26,6 +27,7 @@ TEST_F(DocumentsFileCommands, ReadFileTextTable) {
     const char* name;
     std::string bytes;  // written to the file unless `setup` makes the path
     const char* expected_error;
+    std::size_t max_bytes = SIZE_MAX;
   };
   const Case cases[] = {
       {"empty", "", nullptr},
@@ -42,11 +44,18 @@ TEST_F(DocumentsFileCommands, ReadFileTextTable) {
       {"above U+10FFFF", "\xf4\x90\x80\x80", "This file is not valid UTF-8 text."},
       {"cut short", "ok\xe2\x82", "This file is not valid UTF-8 text."},
       {"four-byte and U+10FFFF", "\xf0\x9f\x98\x80\xf4\x8f\xbf\xbf", nullptr},
+      {"under the bound", "abc", nullptr, 4},
+      {"at the bound", "abcd", nullptr, 4},
+      {"over the bound", "abcde", kFileTooLargeText, 4},
+      // The size decides before the bytes are looked at.
+      {"binary over the bound", std::string("\0abcde", 6), kFileTooLargeText, 4},
+      {"binary under the bound", std::string("\0a", 2), "Binary files cannot be opened.", 4},
+      {"not UTF-8 under the bound", "\xff", "This file is not valid UTF-8 text.", 4},
   };
   for (const auto& c : cases) {
     std::string path = path_in_root("case.txt");
     write_bytes(path, c.bytes);
-    auto text = read_file_text(path);
+    auto text = read_file_text(path, c.max_bytes);
     if (c.expected_error == nullptr) {
       ASSERT_TRUE(text.ok()) << c.name << ": " << text.error();
       EXPECT_EQ(*text, c.bytes) << c.name;
@@ -66,6 +75,7 @@ TEST_F(DocumentsFileCommands, ReadFileTextRefusesWhatIsNotAFile) {
 
   EXPECT_EQ(read_file_text(root_.string()).error(), "Path is not a file.");
   EXPECT_EQ(read_file_text(path_in_root("missing")).error(), "Path is not a file.");
+  EXPECT_EQ(read_file_text(path_in_root("missing"), 4).error(), "Path is not a file.");
   EXPECT_EQ(read_file_text(fifo).error(), "Path is not a file.");  // and does not hang
   EXPECT_EQ(read_file_text(link).value(), "through the link");
   EXPECT_EQ(read_file_text(link + std::string(1, '\0') + "x").error(), kNulInPathText);

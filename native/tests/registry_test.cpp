@@ -116,6 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "invalid args `path` for command `read_file_text`: invalid type: sequence, expected a string"},
         ArgumentCase{"read_file_text", R"({"path":{"a":1}})",
                      "invalid args `path` for command `read_file_text`: invalid type: map, expected a string"},
+        ArgumentCase{"read_file_text", R"({"path":"/tmp/x","maxBytes":-1})",
+                     "invalid args `maxBytes` for command `read_file_text`: invalid value: integer `-1`, expected u64"},
         ArgumentCase{"read_file_text", "[]",
                      "invalid args `path` for command `read_file_text`: command read_file_text missing required key path"},
         ArgumentCase{"write_file_text", R"({"path":"/tmp/x"})",

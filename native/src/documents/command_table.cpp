@@ -17,7 +17,9 @@ void add_document_commands(CommandTable& table) {
   // worker: the windows keep responding meanwhile.
   table.push_back(on_worker("read_file_text", [](Ctx, Args args, Label, Reply reply) {
     NEBRI_ARG(path, args.string("path"));
-    auto text = read_file_text(path);
+    // Optional: the page's early read of a file that may need the large-file question.
+    NEBRI_ARG(max_bytes, args.optional_u64("maxBytes"));
+    auto text = read_file_text(path, max_bytes ? static_cast<std::size_t>(*max_bytes) : SIZE_MAX);
     if (!text) return reply(make_error(text.error()));
     reply(json::Json(std::move(text).value()));
   }));

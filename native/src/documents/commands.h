@@ -16,7 +16,9 @@ namespace nebri::documents {
 
 // File commands.
 std::string path_kind(const std::string& path);
-Result<std::string> read_file_text(const std::string& path);
+// A file of more than `max_bytes` is refused with "File is too large." before
+// any of it is read, also when it grows while it is read.
+Result<std::string> read_file_text(const std::string& path, std::size_t max_bytes = SIZE_MAX);
 Status write_file_text(const std::string& path, const std::string& contents);
 Result<std::uint64_t> file_byte_length(const std::string& path);
 Result<FileFingerprint> file_fingerprint(const std::string& path);

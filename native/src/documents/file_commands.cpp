@@ -64,9 +64,14 @@ std::string path_kind(const std::string& path) {
   return "other";
 }
 
-Result<std::string> read_file_text(const std::string& path) {
+Result<std::string> read_file_text(const std::string& path, std::size_t max_bytes) {
   if (has_nul(path)) return make_error(kNulInPathText);
   if (!is_regular_file(path)) return make_error(kNotAFile);
+  if (max_bytes != SIZE_MAX) {
+    auto size = file_byte_length(path);
+    if (!size) return make_error(size.error());
+    if (*size > max_bytes) return make_error(kFileTooLargeText);
+  }
   auto is_binary = [](std::string_view bytes) {
     return bytes.substr(0, kBinaryProbeBytes).find('\0') != std::string_view::npos;
   };
@@ -74,7 +79,7 @@ Result<std::string> read_file_text(const std::string& path) {
   auto probe = read_whole_file(path, Links::Follow, kBinaryProbeBytes);
   if (!probe) return probe;
   if (is_binary(*probe)) return make_error("Binary files cannot be opened.");
-  auto bytes = read_whole_file(path);
+  auto bytes = max_bytes == SIZE_MAX ? read_whole_file(path) : read_bounded_file(path, max_bytes);
   if (!bytes) return bytes;
   if (is_binary(*bytes)) return make_error("Binary files cannot be opened.");
   if (!is_valid_utf8(*bytes)) return make_error("This file is not valid UTF-8 text.");

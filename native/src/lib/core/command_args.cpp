@@ -33,6 +33,14 @@ Result<std::optional<std::string>> CommandArgs::optional_string(const char* key)
   return std::optional<std::string>(std::move(text).value());
 }
 
+Result<std::optional<std::uint64_t>> CommandArgs::optional_u64(const char* key) const {
+  const json::Json* value = find(key);
+  if (value == nullptr || value->is_null()) return std::optional<std::uint64_t>{};
+  auto number = json::as_u64(*value);
+  if (!number) return make_error(wrap(key, number.error()));
+  return std::optional<std::uint64_t>(number.value());
+}
+
 Result<bool> CommandArgs::boolean(const char* key) const {
   return required<bool>(key, json::as_bool);
 }

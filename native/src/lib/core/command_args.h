@@ -25,6 +25,7 @@ class CommandArgs {
   Result<std::uint32_t> u32(const char* key) const;
   Result<std::int32_t> i32(const char* key) const;
   Result<std::uint64_t> u64(const char* key) const;
+  Result<std::optional<std::uint64_t>> optional_u64(const char* key) const;
   Result<std::vector<std::string>> string_list(const char* key) const;
   Result<std::map<std::string, std::string>> string_map(const char* key) const;
 
