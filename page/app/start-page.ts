@@ -11,6 +11,7 @@ import {
   loadInitialFiles,
   renderTabBar,
   restoreDetachedTab,
+  startFileAsked,
   takeStartAppState,
   watchExternalChanges,
   watchWindowGeometry,
@@ -130,10 +131,15 @@ function startSequence(): StartStep[] {
  * Sends the start's questions to the native side: the files named at launch
  * and the stored session (main window only), and the shared settings.
  * Asked as the page begins to build itself, so the answers come meanwhile.
+ * The import is handed on once the file to be shown has been asked for
+ * too, when the answers that takes are in by then: the start steps run
+ * while its text comes, instead of holding back the question.
  */
 export function askStartQuestions(): Promise<SharedSettingsImport> {
-  if (!editorState.isDetachedWindow) beginStartReads();
-  return importSharedSettingsOrGoOn();
+  if (editorState.isDetachedWindow) return importSharedSettingsOrGoOn();
+  beginStartReads();
+  const imported = importSharedSettingsOrGoOn();
+  return startFileAsked(imported).then(() => imported);
 }
 
 export async function startPage(imported: Promise<SharedSettingsImport> = askStartQuestions()): Promise<void> {

@@ -1,15 +1,20 @@
 // A file the window will open as it starts, asked for while the page is
-// still setting itself up: its size, and its text unless it is large enough
-// to need the large-file question. Each answer is taken once, by the open
-// of that path; what nobody took is dropped.
-import { readFileByteLength, readFileText } from "./file-commands";
+// still setting itself up: its size, and beside it its text, which the
+// native side refuses unread for a file large enough to need the large-file
+// question. Each answer is taken once, by the open of that path; what
+// nobody took is dropped.
+import { FILE_TOO_LARGE_TEXT, readFileByteLength, readFileText } from "./file-commands";
 import { LARGE_FILE_BYTES } from "./text-format";
 
 export type Settled<T> = { ok: true; value: T } | { ok: false; error: unknown };
 
 export interface EarlyRead {
   size: Promise<number | null>;
-  /** Null when the text was not asked for (a size that needs the question, or none). */
+  /**
+   * Null when the open reads the text itself: after the large-file question
+   * (the size calls for it), or when the file had grown past the bound by
+   * the time its text was read.
+   */
   text: Promise<Settled<string> | null>;
 }
 
@@ -25,7 +30,12 @@ export function settle<T>(promise: Promise<T>): Promise<Settled<T>> {
 export function readEarly(path: string): void {
   if (early.has(path)) return;
   const size = readFileByteLength(path);
-  const text = size.then((bytes) => (bytes !== null && bytes < LARGE_FILE_BYTES ? settle(readFileText(path)) : null));
+  const bounded = settle(readFileText(path, LARGE_FILE_BYTES - 1));
+  // The size decides as it does for every open; the text only saves a trip.
+  const text = Promise.all([size, bounded]).then(([bytes, read]) => {
+    if (bytes !== null && bytes >= LARGE_FILE_BYTES) return null;
+    return !read.ok && read.error === FILE_TOO_LARGE_TEXT ? null : read;
+  });
   early.set(path, { size, text });
 }
 

@@ -27,9 +27,12 @@ export async function readFileByteLength(path: string): Promise<number | null> {
   return null;
 }
 
-/** Rejects with the command's error text. */
-export function readFileText(path: string): Promise<string> {
-  return invoke<string>("read_file_text", { path });
+/** What a read given `maxBytes` rejects with for a file of more bytes. */
+export const FILE_TOO_LARGE_TEXT = "File is too large.";
+
+/** Rejects with the command's error text; a file over `maxBytes` is refused before any of it is read. */
+export function readFileText(path: string, maxBytes?: number): Promise<string> {
+  return invoke<string>("read_file_text", maxBytes === undefined ? { path } : { path, maxBytes });
 }
 
 export function readFingerprint(path: string): Promise<FileFingerprint> {

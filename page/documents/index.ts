@@ -13,7 +13,7 @@ export { activateTab, finishPendingTabSwitch } from "./tab-switch";
 export { applyTabContextMenuTexts, hideTabContextMenu } from "./tab-menu-view";
 export { scheduleSessionSave } from "./session-save";
 export { followEditsInDocuments } from "./follow-edits";
-export { beginStartReads, loadInitialFiles, takeStartAppState } from "./session-restore";
+export { beginStartReads, loadInitialFiles, startFileAsked, takeStartAppState } from "./session-restore";
 export { watchWindowGeometry } from "./window-geometry";
 export {
   registerDocumentListeners,

@@ -6,7 +6,9 @@ vi.mock("../editor", async (importOriginal) => (await import("../test-support/te
 import { el } from "../ui";
 import { showTabInEditor } from "../editor";
 import { editorState } from "../editor/state";
-import { beginStartReads, loadInitialFiles, takeStartAppState } from "./session-restore";
+import { beginStartReads, loadInitialFiles, startFileAsked, takeStartAppState } from "./session-restore";
+import { wireLargeFilePrompt } from "./large-file-prompt";
+import { LARGE_FILE_BYTES } from "./text-format";
 import { runSessionSave } from "./session-save";
 import { documentsState } from "./state";
 import { answer, callsOf, resetDocumentsTest } from "../test-support/test-native";
@@ -144,5 +146,67 @@ describe("loadInitialFiles", () => {
     expect(console.warn).toHaveBeenCalledWith("Initial file loading needs the window shell.", expect.anything());
     expect(editorState.openTabs).toHaveLength(1);
     expect(documentsState.sessionReady).toBe(true);
+  });
+});
+
+describe("the files named at launch", () => {
+  const sizes = new Map<string, number>();
+
+  beforeEach(() => {
+    sizes.clear();
+    answer("file_byte_length", ({ path }: Record<string, unknown>) => sizes.get(String(path)));
+    answer("read_file_text", ({ path, maxBytes }: Record<string, unknown>) => {
+      if (typeof maxBytes === "number" && sizes.get(String(path))! > maxBytes) throw "File is too large.";
+      return `text of ${String(path)}`;
+    });
+  });
+
+  const readsOf = (path: string) => callsOf("read_file_text").filter((call) => call.path === path);
+
+  it("keep their order, the last one read early beside its size and no file read twice", async () => {
+    sizes.set("/w/a.txt", 4).set("/w/b.txt", 4);
+    storedSession({}, ["/w/a.txt", "/w/b.txt"]);
+    beginStartReads();
+    await loadInitialFiles();
+    expect(editorState.openTabs.map((tab) => [tab.path, tab.text])).toEqual([
+      ["/w/a.txt", "text of /w/a.txt"],
+      ["/w/b.txt", "text of /w/b.txt"],
+    ]);
+    expect(editorState.activeTabId).toBe(editorState.openTabs[1].id);
+    expect([readsOf("/w/a.txt"), readsOf("/w/b.txt")]).toEqual([[{ path: "/w/a.txt" }], [{ path: "/w/b.txt", maxBytes: LARGE_FILE_BYTES - 1 }]]);
+  });
+
+  it.each([
+    ["cancelled: the files before it stay, in order", "large-file-cancel", ["/w/a.txt"]],
+    ["opened whole: after the files before it", "large-file-full", ["/w/a.txt", "/w/big.txt"]],
+  ])("one over the bound asks first, its text read only after the answer; %s", async (_case, button, paths) => {
+    wireLargeFilePrompt();
+    sizes.set("/w/a.txt", 4).set("/w/big.txt", LARGE_FILE_BYTES);
+    storedSession({}, ["/w/a.txt", "/w/big.txt"]);
+    beginStartReads();
+    const loading = loadInitialFiles();
+    await vi.waitFor(() => expect(el("large-file-modal").hidden).toBe(false));
+    expect(editorState.openTabs.map((tab) => tab.path)).toEqual(["/w/a.txt"]);
+    expect(readsOf("/w/big.txt")).toEqual([{ path: "/w/big.txt", maxBytes: LARGE_FILE_BYTES - 1 }]);
+    el(button).click();
+    await loading;
+    expect(editorState.openTabs.map((tab) => tab.path)).toEqual(paths);
+    expect(readsOf("/w/big.txt")).toHaveLength(paths.length);
+  });
+
+  it.each([
+    ["the store's answer is in: after the file to be shown is asked for", true, 1],
+    ["the store is still being read: without waiting for it", false, 0],
+  ])("the start goes on once %s", async (_case, stored, asked) => {
+    sizes.set("/w/a.txt", 4);
+    storedSession({}, ["/w/a.txt"]);
+    let answerStore = (): void => undefined;
+    if (!stored) answer("saved_app_state", () => new Promise((resolve) => (answerStore = () => resolve(null))));
+    beginStartReads();
+    await startFileAsked(Promise.resolve());
+    expect([callsOf("file_byte_length").length, readsOf("/w/a.txt").length]).toEqual([asked, asked]);
+    answerStore();
+    await loadInitialFiles();
+    expect(editorState.openTabs.map((tab) => tab.text)).toEqual(["text of /w/a.txt"]);
   });
 });

@@ -36,11 +36,11 @@ function readSessionReply(reply: unknown): SavedSession | null {
   };
 }
 
-/** The `saved_app_state` reply, or null when it cannot be read. */
-async function readSavedAppState(): Promise<unknown> {
+/** The `saved_app_state` reply, or null when it cannot be read; `answered` runs as soon as the reply is in. */
+async function readSavedAppState(answered?: () => void): Promise<unknown> {
   const asked = performance.now();
   try {
-    const reply = await invoke<unknown>("saved_app_state");
+    const reply = await invoke<unknown>("saved_app_state").finally(answered);
     // For the start-up benchmark: how long the page waited for the store.
     performance.measure("nebri-saved-state-read", { start: asked, end: performance.now() });
     return reply;
@@ -121,6 +121,9 @@ async function readInitialFilePaths(): Promise<string[]> {
 interface StartReads {
   paths: Promise<Settled<string[]>>;
   session: Promise<SavedSession | null>;
+  /** Settles once the file to be shown is asked for, or it is known that none is. */
+  fileAsked: Promise<void>;
+  stateAnswered: () => boolean;
 }
 
 let startReads: StartReads | null = null;
@@ -145,19 +148,34 @@ export function takeStartAppState(): Promise<Record<string, unknown> | null> | n
  */
 export function beginStartReads(): void {
   if (startReads) return;
+  let stateAnswered = false;
   const paths = settle(readInitialFilePaths());
-  const state = readSavedAppState();
+  const state = readSavedAppState(() => (stateAnswered = true));
   const session = state.then(readSessionReply);
   startAppState = state.then(withoutSessionTabs);
-  startReads = { paths, session };
   // Only the last one is drawn at start (the others are read in turn as
   // before), and a file the session has is not read at all.
-  void Promise.all([paths, session]).then(([read, restored]) => {
+  const fileAsked = Promise.all([paths, session]).then(([read, restored]) => {
     const last = read.ok ? read.value.at(-1) : undefined;
     if (last === undefined) return;
     const path = toDisplayPath(last);
     if (!restored?.tabs.some((tab) => isSamePath(normalizeSavedTab(tab)?.path ?? null, path))) readEarly(path);
   });
+  startReads = { paths, session, fileAsked, stateAnswered: () => stateAnswered };
+}
+
+/**
+ * Settles once `ready` and the files named at launch are in, and then the
+ * file to be shown has been asked for; at once when there is none, or when
+ * the stored session, which tells whether that file is read at all, is
+ * still being read: a slow store is never waited for here.
+ */
+export function startFileAsked(ready: Promise<unknown>): Promise<void> {
+  const reads = startReads;
+  if (!reads) return Promise.resolve();
+  return Promise.all([reads.paths, ready]).then(([paths]) =>
+    paths.ok && paths.value.length > 0 && reads.stateAnswered() ? reads.fileAsked.catch(() => undefined) : undefined,
+  );
 }
 
 export async function loadInitialFiles(): Promise<void> {
