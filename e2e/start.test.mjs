@@ -149,3 +149,24 @@ test("a restored session whose unsaved tab is long comes back exact: its text, i
     profile.remove();
   }
 });
+
+test("a file of 3 MiB named at launch after another: the question comes first, and Cancel leaves the other one shown", async () => {
+  const profile = makeProfile();
+  const small = join(profile.home, "small.txt");
+  writeFileSync(small, "small\n");
+  writeFileSync(join(profile.home, "big.log"), Buffer.alloc(3 * 1024 * 1024, 0x61));
+  const editor = await startEditor(profile, { args: [small, join(profile.home, "big.log")] });
+  try {
+    const { driver } = editor;
+    await waitFor(driver, `return document.getElementById("large-file-modal").hidden ? null : true`);
+    assert.equal(await driver.executeScript(`return document.getElementById("large-file-details").textContent`), "big.log / 3.00 MB");
+    assert.deepEqual((await driver.executeScript(VIEW_SCRIPT)).titles, ["small.txt"]);
+    await driver.findElement(By.css("#large-file-cancel")).click();
+    await waitFor(driver, `return document.getElementById("large-file-modal").hidden || null`);
+    const seen = await waitForView(driver, (view) => view.text === "small\n" && !view.loading);
+    assert.deepEqual([seen.titles, seen.active], [["small.txt"], "small.txt"]);
+  } finally {
+    await editor.stop();
+    profile.remove();
+  }
+});
