@@ -1,7 +1,7 @@
 // @vitest-environment node
 import { describe, expect, it, vi } from "vitest";
 import type { RenderedBlock } from "./block-render";
-import { BlockSource, type BlockReply, type BlockRequest, type BlockWorker } from "./block-source";
+import { BlockSource, PIECE, TextPieces, type BlockReply, type BlockRequest, type BlockWorker } from "./block-source";
 
 const blocksOf = (text: string): RenderedBlock[] => [{ key: text, html: `<p>${text}</p>`, start: 0 }];
 
@@ -17,6 +17,12 @@ function fakeWorker() {
   return { worker, requests, reply };
 }
 
+/** The texts the worker gathers from the requests, as it does. */
+function textsOf(requests: readonly BlockRequest[]): string[] {
+  const pieces = new TextPieces();
+  return requests.flatMap((request) => pieces.take(request)?.text ?? []);
+}
+
 describe("the source of rendered blocks", () => {
   it("answers a text replaced by a newer one with null and ignores its late reply", async () => {
     const { worker, requests, reply } = fakeWorker();
@@ -27,7 +33,7 @@ describe("the source of rendered blocks", () => {
     reply({ id: requests[0]!.id, blocks: blocksOf("stale"), from: 0, done: true });
     reply({ id: requests[1]!.id, blocks: blocksOf("two"), from: 0, done: true });
     expect(await second).toEqual(blocksOf("two"));
-    expect(requests.map((request) => request.text)).toEqual(["one", "two"]);
+    expect(textsOf(requests)).toEqual(["one", "two"]);
   });
 
   it("passes on a parser error from the worker", async () => {
@@ -73,5 +79,35 @@ describe("the source of rendered blocks", () => {
       [["whole"], 0],
     ]);
     expect(await answer).toEqual(blocksOf("whole"));
+  });
+
+  it("sends a long text in pieces, one per task, which the worker joins into the text", async () => {
+    const { worker, requests } = fakeWorker();
+    const source = new BlockSource(blocksOf, () => worker);
+    // Pieces may split a surrogate pair: joined, the pair is whole again.
+    const long = `${"a".repeat(PIECE - 1)}😀${"# Long \ud800\n".repeat(PIECE / 8)}end`;
+    void source.render("short");
+    void source.render(long);
+    expect(requests).toHaveLength(2);
+    await vi.waitFor(() => expect(requests).toHaveLength(4));
+    expect(requests.slice(1).map((request) => "piece" in request && request.piece.length)).toEqual([PIECE, PIECE, long.length - 2 * PIECE]);
+    expect(textsOf(requests)).toEqual(["short", long]);
+  });
+
+  it("stops sending a long text's pieces when a newer text comes, and the worker drops those it got", async () => {
+    const { worker, requests } = fakeWorker();
+    const source = new BlockSource(blocksOf, () => worker);
+    const stale = source.render("x".repeat(3 * PIECE));
+    void source.render("newer");
+    expect(await stale).toBeNull();
+    // The stale text's next piece would have come by now.
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(requests).toHaveLength(2);
+    expect(textsOf(requests)).toEqual(["newer"]);
+    // A newer long text's pieces drop an older one's too.
+    const pieces = new TextPieces();
+    expect(pieces.take({ id: 1, piece: "old", end: false })).toBeNull();
+    expect(pieces.take({ id: 2, piece: "new", end: false })).toBeNull();
+    expect(pieces.take({ id: 2, piece: "er", end: true })).toEqual({ id: 2, text: "newer" });
   });
 });

@@ -4,7 +4,36 @@
 // the newest text counts: asking for another answers the one before with null.
 import type { RenderedBlock } from "./block-render";
 
-export type BlockRequest = { id: number; text: string };
+/** A text to render, or a piece of a long one (`end`: its last). */
+export type BlockRequest = { id: number; text: string } | { id: number; piece: string; end: boolean };
+
+/**
+ * A long text goes to the worker in pieces of this many characters, one
+ * message per task: one message of 10 MB held the page for a quarter of a
+ * second while it was copied.
+ */
+export const PIECE = 512 * 1024;
+
+/** The worker's side: gathers a long text's pieces; answers the text once its last piece has come. */
+export class TextPieces {
+  private gathering: { id: number; pieces: string[] } | null = null;
+
+  take(request: BlockRequest): { id: number; text: string } | null {
+    if ("text" in request) {
+      this.gathering = null;
+      return request;
+    }
+    // A piece of a newer text drops what was gathered of an older one.
+    if (this.gathering?.id !== request.id) this.gathering = { id: request.id, pieces: [] };
+    this.gathering.pieces.push(request.piece);
+    if (!request.end) return null;
+    const text = this.gathering.pieces.join("");
+    this.gathering = null;
+    return { id: request.id, text };
+  }
+}
+
+const nextTask = (): Promise<void> => new Promise((resolve) => setTimeout(resolve, 0));
 /** A part replaces the blocks from `from` on; `done` marks the last. */
 export type BlockReply = { id: number; blocks: RenderedBlock[]; from: number; done: boolean } | { id: number; error: string };
 
@@ -51,8 +80,19 @@ export class BlockSource {
         return;
       }
       this.waiting = waiting;
-      worker.postMessage({ id, text });
+      if (text.length <= PIECE) worker.postMessage({ id, text });
+      else void this.sendPieces(worker, waiting);
     });
+  }
+
+  /** Sends a long text a piece per task; a newer text (or a failed worker) stops it. */
+  private async sendPieces(worker: BlockWorker, waiting: Waiting): Promise<void> {
+    const { id, text } = waiting;
+    for (let from = 0; from < text.length; from += PIECE) {
+      if (from > 0) await nextTask();
+      if (this.waiting !== waiting) return;
+      worker.postMessage({ id, piece: text.slice(from, from + PIECE), end: from + PIECE >= text.length });
+    }
   }
 
   private async renderNow(waiting: Waiting): Promise<void> {

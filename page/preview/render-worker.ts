@@ -4,7 +4,7 @@
 // text stops the one being rendered, and only the newest waiting is next.
 import hljs from "highlight.js/lib/common";
 import { createBlockRenderer } from "./block-render";
-import type { BlockReply, BlockRequest } from "./block-source";
+import { TextPieces, type BlockReply, type BlockRequest } from "./block-source";
 import { createMarkdownRenderer } from "./markdown-renderer";
 
 const FIRST_PART = 48;
@@ -13,7 +13,8 @@ const LARGEST_PART = 3000;
 const renderBlocks = createBlockRenderer(createMarkdownRenderer(hljs));
 const scope = self as unknown as { onmessage: (event: MessageEvent<BlockRequest>) => void; postMessage: (reply: BlockReply) => void };
 
-let newest: BlockRequest | null = null;
+let newest: { id: number; text: string } | null = null;
+const pieces = new TextPieces();
 let running = false;
 
 const nextTask = (): Promise<void> => new Promise((resolve) => setTimeout(resolve, 0));
@@ -44,6 +45,8 @@ async function renderNewest(): Promise<void> {
 }
 
 scope.onmessage = (event) => {
-  newest = event.data;
+  const request = pieces.take(event.data);
+  if (!request) return;
+  newest = request;
   if (!running) void renderNewest();
 };
