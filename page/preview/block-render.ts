@@ -211,7 +211,8 @@ export function createBlockRenderer(md: MarkdownIt): BlockRenderer {
       yield* wholeParts(text, firstSize, maxSize);
       return;
     }
-    const early = earlyBlocks(text, firstSize);
+    // Rendered in one part, nothing shows early.
+    const early = firstSize < Infinity ? earlyBlocks(text, firstSize) : [];
     if (early.length > 0) yield { blocks: early, from: 0 };
     const { groups, references, referenceKey, starts } = blockStructure(text);
     cacheLimit = Math.max(CACHE_LIMIT, 2 * groups.length);
