@@ -4,12 +4,15 @@
 // and the drawn rows hold a bounded window of the line. The same line among
 // short ones: typing at its end, caret keys across the edge of the input
 // line's window, undo and save give exact texts while #editor holds a window.
+// With lines wrapped, the line is drawn and held by a window of its rows:
+// typing at its end is exact, the caret is on the drawn text's last row, and
+// scrolled to its middle the row draws the document's text there.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { Key } from "selenium-webdriver";
-import { makeProfile, startEditor, until, waitFor } from "./harness.mjs";
+import { chooseLineWrap, makeProfile, startEditor, until, waitFor } from "./harness.mjs";
 import { chord, editorText, waitForEditorText } from "./editor-input.mjs";
 import { longLines, openFileScript, shownLength } from "./big-input.mjs";
 
@@ -224,5 +227,97 @@ describe("a 1 MB line among short lines", { concurrency: false }, () => {
     const wanted = Buffer.byteLength(expected);
     await until(() => statSync(path).size, (size) => size === wanted);
     assert.equal(readFileSync(path, "utf8"), expected);
+  });
+});
+
+describe("a 1 MB line with lines wrapped", { concurrency: false }, () => {
+  /** The drawn row's window, #editor's, and where each box and the caret are on screen. */
+  const wrappedScript = `
+    const row = document.querySelector('#highlight-layer .syntax-line[data-line="1"]');
+    const lead = row?.querySelector(":scope > .row-window-lead");
+    const drawn = row?.querySelector(":scope > .cell-wrap");
+    const area = document.getElementById("editor");
+    const view = document.getElementById("editor-scroller").getBoundingClientRect();
+    const box = (element) => { const rect = element.getBoundingClientRect(); return { top: rect.top, bottom: rect.bottom }; };
+    return {
+      start: lead ? Number(lead.dataset.windowStart) : null,
+      end: lead ? Number(lead.dataset.windowEnd) : null,
+      drawnText: drawn ? drawn.textContent : null,
+      drawnBox: drawn ? box(drawn) : null,
+      area: area.value.length,
+      areaText: area.value,
+      // The text's own box: padding taken off.
+      areaBox: (() => {
+        const style = getComputedStyle(area);
+        const rect = area.getBoundingClientRect();
+        return { top: rect.top + parseFloat(style.paddingTop), bottom: rect.bottom - parseFloat(style.paddingBottom) };
+      })(),
+      rowHeight: parseFloat(getComputedStyle(area).lineHeight),
+      caret: area.selectionStart === area.selectionEnd ? area.selectionStart : null,
+      view: { top: view.top, bottom: view.bottom },
+    };`;
+
+  before(async () => {
+    await startWithFile("one-line.js", text);
+    await chooseLineWrap(driver(), "wrap");
+  });
+  after(stopEditor);
+
+  test("typing at its end is exact, the caret after the typed text on screen, where the drawn window ends", async () => {
+    await driver().executeScript(`document.getElementById("editor").focus()`);
+    await chord(driver(), [Key.CONTROL], Key.END);
+    await driver().actions().sendKeys("xyz").perform();
+    await waitFor(driver(), `return ${shownLength(text.length + 3)}`);
+    await waitForEditorText(driver(), `${text}xyz`);
+    await waitFor(driver(), `${wrappedScript.replace("return {", "const held = {")}; return held.end === ${text.length + 3};`);
+    const held = await driver().executeScript(wrappedScript);
+    assert.ok(held.area < 20000 && held.drawnText.length < 20000, `#editor holds ${held.area} characters, the row draws ${held.drawnText.length}`);
+    assert.equal(held.drawnText, `${text}xyz`.slice(held.start, held.end), "the row draws the document's text");
+    assert.ok(held.areaText.endsWith("xyz") && held.caret === held.area, `the caret (${held.caret}) is after the typed text, at the end of what #editor holds (${held.area}: …${JSON.stringify(held.areaText.slice(-12))})`);
+    // Both hold whole rows up to the line's end on the same grid: #editor's rows lie on the drawn rows, its last (the caret's) on screen.
+    assert.ok(held.drawnText.endsWith(held.areaText), "#editor holds the drawn window's last rows");
+    assert.ok(Math.abs(held.areaBox.bottom - held.drawnBox.bottom) < 1, `#editor's text ends where the drawn window does (${held.areaBox.bottom}, ${held.drawnBox.bottom})`);
+    const rows = (held.areaBox.top - held.drawnBox.top) / held.rowHeight;
+    assert.ok(Math.abs(rows - Math.round(rows)) < 0.05, `#editor's first row lies on a drawn row (${rows} rows down)`);
+    assert.ok(held.drawnBox.bottom > held.view.top && held.drawnBox.bottom <= held.view.bottom + 1, "the caret's row is on screen");
+  });
+
+  test("scrolled to its middle, the row draws the document's text there from a bounded window", async () => {
+    const current = await editorText(driver());
+    await driver().executeScript(`const scroller = document.getElementById("editor-scroller"); scroller.scrollTop = scroller.scrollHeight / 2;`);
+    await waitFor(driver(), `${wrappedScript.replace("return {", "const held = {")}; return held.drawnBox !== null && held.drawnBox.top <= held.view.top && held.drawnBox.bottom >= held.view.bottom;`);
+    const held = await driver().executeScript(wrappedScript);
+    assert.ok(held.start > current.length / 4 && held.end < (current.length * 3) / 4, `the window [${held.start}, ${held.end}) is in the middle`);
+    assert.equal(held.drawnText, current.slice(held.start, held.end), "the row draws the document's text");
+  });
+
+  test("a click on a drawn character far from the caret puts the caret before it", async () => {
+    const current = await editorText(driver());
+    // A character in the middle of the drawn window, on screen (its left half).
+    const point = await driver().executeScript(`
+      const part = document.querySelector('#highlight-layer .syntax-line[data-line="1"] > .cell-wrap');
+      const view = document.getElementById("editor-scroller").getBoundingClientRect();
+      const walker = document.createTreeWalker(part, NodeFilter.SHOW_TEXT);
+      let before = 0;
+      for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+        for (let at = 0; at < node.length; at += 1) {
+          const range = document.createRange();
+          range.setStart(node, at);
+          range.setEnd(node, at + 1);
+          const box = range.getBoundingClientRect();
+          if (box.top > view.top + view.height / 2 && box.width > 0) return { x: box.left + box.width / 4, y: box.top + box.height / 2, index: before + at };
+        }
+        before += node.length;
+      }
+      return null;`);
+    assert.ok(point, "a drawn character is on screen");
+    const start = await driver().executeScript(`return Number(document.querySelector('#highlight-layer .syntax-line[data-line="1"] > .row-window-lead').dataset.windowStart)`);
+    await driver().actions().move({ x: Math.round(point.x), y: Math.round(point.y) }).click().perform();
+    await driver().actions().sendKeys("Q").perform();
+    const at = start + point.index;
+    await waitFor(driver(), `return ${shownLength(current.length + 1)}`);
+    const typed = await editorText(driver());
+    assert.equal(typed.indexOf("Q"), at, "Q is typed before the clicked character");
+    assert.equal(typed, `${current.slice(0, at)}Q${current.slice(at)}`);
   });
 });

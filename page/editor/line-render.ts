@@ -14,6 +14,7 @@ import {
 } from "./line-decorations";
 import { highlightCut, longLineHighlightLimit, renderPlainDecorated } from "./long-line-render";
 import { cellsBefore, chooseColumnSlice, columnWindowMinLength, type ColumnScreen, type ColumnSlice } from "./layout/column-window";
+import { chooseRowWindow, type RowScreen, type RowWindow } from "./layout/wrap-window";
 
 export { escapeHtml };
 export * from "./line-decorations";
@@ -29,6 +30,12 @@ export interface LineRenderContext {
    * columns around them.
    */
   screen?: () => (ColumnScreen & { charWidth: number }) | undefined;
+  /**
+   * In wrap mode, the rows on screen of the line at a document offset, and
+   * the row height, asked only of a line that wraps on the cell grid: it is
+   * drawn by the window of its rows around them.
+   */
+  rows?: (lineStart: number) => (RowScreen & { rowHeight: number }) | undefined;
 }
 
 const plainSource: HighlightSource = { language: null, text: null };
@@ -81,8 +88,8 @@ export function renderLineHtml(
   decorations: readonly LineDecoration[] = [],
   context: LineRenderContext = {},
 ): string {
-  const drawn = drawnColumnSlice(line, context);
-  if (drawn) return renderColumnWindowHtml(line, drawn.slice, drawn.screen, lineStart, lineEnd, decorations, context);
+  const drawn = drawnColumnSlice(line, context, lineStart);
+  if (drawn) return renderColumnWindowHtml(line, drawn, lineStart, lineEnd, decorations, context);
   if (line.length <= longLineHighlightLimit && decorations.length <= highlightedDecorationLimit) {
     return renderHighlightedLineHtml(line, lineStart, lineEnd, decorations, context, true);
   }
@@ -94,15 +101,30 @@ export function renderLineHtml(
   return renderSplitLineHtml(line, cut, all, context, lineStart);
 }
 
+/** The window of its line a line too long to draw whole is drawn by, and the markup around its part. */
+export interface DrawnSlice {
+  slice: ColumnSlice;
+  /** Markup before the part (the space of what comes before the window) and after it. */
+  lead: string;
+  trail: string;
+}
+
 /**
- * The window of its columns a line is drawn by (see `renderLineHtml`), and
- * the screen it was chosen for; null when the line is drawn whole. Only the
+ * The window of its columns (or in wrap mode of its rows) a line is drawn
+ * by (see `renderLineHtml`); null when the line is drawn whole. Only the
  * decorations inside the window are drawn: its callers ask for no others.
+ * `lineStart` is the line's document offset.
  */
-export function drawnColumnSlice(line: string, context: LineRenderContext): { slice: ColumnSlice; screen: ColumnScreen & { charWidth: number } } | null {
-  const screen = line.length > columnWindowMinLength ? context.screen?.() : undefined;
+export function drawnColumnSlice(line: string, context: LineRenderContext, lineStart = 0): DrawnSlice | null {
+  if (line.length <= columnWindowMinLength) return null;
+  const rows = context.rows?.(lineStart);
+  if (rows) {
+    const window = chooseRowWindow(line, rows);
+    return window && { slice: window, ...rowWindowEdgesHtml(window, rows.rowHeight) };
+  }
+  const screen = context.screen?.();
   const slice = screen ? chooseColumnSlice(line, screen) : null;
-  return screen && slice ? { slice, screen } : null;
+  return screen && slice ? { slice, lead: columnWindowLeadHtml(line, slice, screen.tabSize, screen.charWidth), trail: "" } : null;
 }
 
 /**
@@ -115,21 +137,33 @@ function columnWindowLeadHtml(line: string, slice: ColumnSlice, tabSize: number,
 }
 
 /**
+ * A line drawn by a window of its rows: the space of the rows before it
+ * (carrying the window's line offsets and rows), the part in a box that
+ * wraps on the cell grid, and the space of the rows after it.
+ */
+function rowWindowEdgesHtml(window: RowWindow, rowHeight: number): { lead: string; trail: string } {
+  const lead =
+    `<span class="row-window-lead" data-window-start="${window.start}" data-window-end="${window.end}"` +
+    ` style="height:${px(window.rowsBefore * rowHeight)}px"></span><span class="cell-wrap">`;
+  return { lead, trail: `</span><span class="row-window-trail" style="height:${px(window.rowsAfter * rowHeight)}px"></span>` };
+}
+
+/**
  * A line too long to draw whole: the lead, then the window's part, drawn as
  * a line's head is when the window starts the line, else as plain text with
- * its decorations' classes (highlighting is given up so far into a line).
+ * its decorations' classes (highlighting is given up so far into a line),
+ * then the trail.
  */
 function renderColumnWindowHtml(
   line: string,
-  slice: ColumnSlice,
-  screen: ColumnScreen & { charWidth: number },
+  drawn: DrawnSlice,
   lineStart: number,
   lineEnd: number,
   decorations: readonly LineDecoration[],
   context: LineRenderContext,
 ): string {
-  const { screen: _screen, ...whole } = context;
-  const lead = columnWindowLeadHtml(line, slice, screen.tabSize, screen.charWidth);
+  const { screen: _screen, rows: _rows, ...whole } = context;
+  const { slice, lead, trail } = drawn;
   const part = line.slice(slice.start, slice.end);
   const partStart = lineStart + slice.start;
   const own = clipDecorationsToLine(decorations, lineStart, lineEnd);
@@ -143,9 +177,9 @@ function renderColumnWindowHtml(
     );
   if (slice.start === 0) {
     const cut = highlightCut(part, inPart);
-    return lead + (cut > 0 ? renderSplitLineHtml(part, cut, inPart, whole, partStart) : renderPlainDecorated(part, inPart));
+    return lead + (cut > 0 ? renderSplitLineHtml(part, cut, inPart, whole, partStart) : renderPlainDecorated(part, inPart)) + trail;
   }
-  return lead + (renderPlainDecorated(part, inPart) || " ");
+  return lead + (renderPlainDecorated(part, inPart) || " ") + trail;
 }
 
 /**

@@ -15,7 +15,10 @@
 // columns around the caret, shifted by a text indent to where that window
 // stands on the cell grid (see layout/column-window.ts), with the other lines'
 // rows as space around it; else the lines it holds stop short of it, and its
-// row is space. Caret moves off such a line go through the input line.
+// row is space. Caret moves off such a line go through the input line. In
+// wrap mode a line that wraps on the cell grid is held alike, by a window of
+// its whole rows, the rows before and after it as space (see
+// layout/wrap-window.ts).
 import { cssNumber } from "../css-number";
 import { linesOf } from "../model/editor-model";
 import type { LineLookup } from "../model/line-index";
@@ -27,8 +30,9 @@ import { isWrapMode } from "../settings-access";
 import { replaceAllChange, type SelectionRange, type TextReplacement } from "../model/apply-edit";
 import { changeFromInput } from "./input-change";
 import type { SelectionDirection } from "./selection";
-import { anchorWrapView, chooseWrapSpan, wrapLineTop, wrapScreenLines, wrapSpanServes, wrapStandIns } from "../layout/wrap-layout";
-import { cellsBefore, chooseColumnSlice, columnWindowMaxSelection, sliceHoldsSelection } from "../layout/column-window";
+import { anchorWrapView, cellRowTopAt, chooseWrapSpan, wrapLineTop, wrapRowScreenAt, wrapScreenLines, wrapSpanServes, wrapStandIns } from "../layout/wrap-layout";
+import { cellsBefore, chooseColumnSlice, columnWindowMaxSelection, columnWindowMinLength, sliceHoldsSelection } from "../layout/column-window";
+import { cellRowCount, cellRowOf, chooseRowWindow, rowWindowServes, wrapsOnCells } from "../layout/wrap-window";
 import { screenColumns } from "../layout/column-screen";
 import { getActiveTab } from "../state";
 
@@ -53,9 +57,12 @@ interface HeldText {
   reshaped: boolean;
   /** True when it holds a window of columns of one very long line. */
   windowed: boolean;
+  /** In wrap mode, the rows of that line before and after the window (it holds whole rows). */
+  rowsBefore: number;
+  rowsAfter: number;
 }
 
-const nothingHeld = (): HeldText => ({ source: "", start: 0, end: 0, span: { firstLine: 1, lastLine: 1 }, lead: 0, trail: 0, standInRows: 0, wrap: false, reshaped: false, windowed: false });
+const nothingHeld = (): HeldText => ({ source: "", start: 0, end: 0, span: { firstLine: 1, lastLine: 1 }, lead: 0, trail: 0, standInRows: 0, wrap: false, reshaped: false, windowed: false, rowsBefore: 0, rowsAfter: 0 });
 let held: HeldText = nothingHeld();
 
 interface ClampedSelection {
@@ -302,9 +309,13 @@ function lineLength(lines: LineLookup, line: number): number {
   return lines.lineEnd(line) - lines.lineStart(line);
 }
 
-/** True when a line of this length is never held whole. */
+/**
+ * True when a line of this length is never held whole: in wrap mode one
+ * that wraps on the cell grid (see layout/wrap-window.ts), as the drawn row
+ * does, which only a text area holding nothing else can.
+ */
 function tooLongToHold(length: number): boolean {
-  return length > columnWindowMaxSelection;
+  return isWrapMode() ? wrapsOnCells(length) : length > columnWindowMaxSelection;
 }
 
 /** A window of one line held alone: document offsets, the line, and the text indent that places it. */
@@ -313,6 +324,8 @@ interface LineWindow {
   start: number;
   end: number;
   indent: number;
+  /** In wrap mode, the rows of the line before and after the window; null without wrapping. */
+  rows: { before: number; after: number } | null;
 }
 
 /**
@@ -320,19 +333,28 @@ interface LineWindow {
  * around `caret` (a document offset on it), or the screen's columns
  * without one. Null when the line is held as lines are.
  */
-function lineWindow(text: string, line: number, caret: number | null): LineWindow | null {
+function lineWindow(text: string, line: number, caret: number | null, scrollTop: number): LineWindow | null {
   // A lightweight tab's text is what `#editor` shows: it stays whole.
-  if (text.length <= columnWindowMaxSelection || getActiveTab()?.lightweightMode) return null;
+  const wrap = isWrapMode();
+  if (text.length <= (wrap ? columnWindowMinLength : columnWindowMaxSelection) || getActiveTab()?.lightweightMode) return null;
   const lines = linesOf(text);
   if (!tooLongToHold(lineLength(lines, line))) return null;
   const lineStart = lines.lineStart(line);
   const lineEnd = lines.lineEnd(line);
-  const screen = screenColumns();
   const lineText = text.slice(lineStart, lineEnd);
   const at = caret === null ? null : Math.min(Math.max(caret - lineStart, 0), lineText.length);
+  if (wrap) {
+    // The caret's rows, and the screen's when near.
+    const rows = wrapRowScreenAt(text, lineStart, scrollTop);
+    const window = rows && chooseRowWindow(lineText, rows, at);
+    if (!window) return null;
+    return { line, start: lineStart + window.start, end: lineStart + window.end, indent: 0, rows: { before: window.rowsBefore, after: window.rowsAfter } };
+  }
+  const screen = screenColumns();
   const slice = screen && chooseColumnSlice(lineText, screen, at, true);
   if (!screen || !slice) return null;
-  return { line, start: lineStart + slice.start, end: lineStart + slice.end, indent: cellsBefore(lineText, slice.start, screen.tabSize) * screen.charWidth };
+  const indent = cellsBefore(lineText, slice.start, screen.tabSize) * screen.charWidth;
+  return { line, start: lineStart + slice.start, end: lineStart + slice.end, indent, rows: null };
 }
 
 function setTextIndent(editor: HTMLTextAreaElement, px: number): void {
@@ -340,15 +362,32 @@ function setTextIndent(editor: HTMLTextAreaElement, px: number): void {
   if (editor.style.textIndent !== value) editor.style.textIndent = value;
 }
 
+/** `#editor` wraps on the cell grid while it holds a window of a very long line's rows. */
+function setCellWrap(editor: HTMLTextAreaElement, on: boolean): void {
+  if (on) editor.dataset.cellWrap = "true";
+  else delete editor.dataset.cellWrap;
+}
+
+/** Places a held window of a wrapped line's rows: the rows around it as space, its own height measured. */
+function placeRowWindow(text: string): void {
+  const { lead, trail } = wrapStandIns(text, held.span);
+  placeArea({ rowsAbove: lead + held.rowsBefore, rowsBelow: trail + held.rowsAfter, rows: null });
+}
+
 /** Writes a window of one line into `#editor`, the rows of the lines around it as space. */
 function writeLineWindow(editor: HTMLTextAreaElement, text: string, window: LineWindow): void {
   const span = { firstLine: window.line, lastLine: window.line };
-  held = { source: text, start: window.start, end: window.end, span, lead: 0, trail: 0, standInRows: 0, wrap: false, reshaped: false, windowed: true };
+  const wrap = window.rows !== null;
+  const rowsBefore = window.rows?.before ?? 0;
+  const rowsAfter = window.rows?.after ?? 0;
+  held = { source: text, start: window.start, end: window.end, span, lead: 0, trail: 0, standInRows: 0, wrap, reshaped: false, windowed: true, rowsBefore, rowsAfter };
   clampedSelection = null;
   const value = text.slice(window.start, window.end);
   setTextIndent(editor, window.indent);
+  setCellWrap(editor, wrap);
   if (editor.value !== value) editor.value = value;
-  placeArea({ rowsAbove: window.line - 1, rowsBelow: linesOf(text).lineCount - window.line, rows: 1 });
+  if (wrap) placeRowWindow(text);
+  else placeArea({ rowsAbove: window.line - 1, rowsBelow: linesOf(text).lineCount - window.line, rows: 1 });
 }
 
 /** The line the held part is chosen around: the caret's when it is needed, else the screen's first. */
@@ -386,9 +425,10 @@ export function writeAreaText(text: string, scrollTop?: number, caret: number | 
   const wrap = isWrapMode();
   const needed = neededSpan(text, top, caret);
   let span = wrap ? chooseWrapSpan(lines.lineCount, needed) : chooseAreaSpan(lines.lineCount, needed, screenOnly ? 0 : undefined);
-  if (!wrap && tooLongToHold(lineLength(lines, lines.longestLine()))) {
+  // Wrapped, a lightweight tab's lines are all held as they are (its text area is what shows them).
+  if (tooLongToHold(lineLength(lines, lines.longestLine())) && !(wrap && getActiveTab()?.lightweightMode)) {
     const anchor = anchorLine(text, needed, caret);
-    const window = lineWindow(text, anchor, caret !== null && lineOfOffset(text, caret) === anchor ? caret : null);
+    const window = lineWindow(text, anchor, caret !== null && lineOfOffset(text, caret) === anchor ? caret : null, top);
     if (window) {
       writeLineWindow(editor, text, window);
       return;
@@ -398,11 +438,12 @@ export function writeAreaText(text: string, scrollTop?: number, caret: number | 
   const start = lines.lineStart(span.firstLine);
   const end = span.lastLine >= lines.lineCount ? text.length : lines.lineEnd(span.lastLine);
   setTextIndent(editor, 0);
+  setCellWrap(editor, false);
   const whole = start === 0 && end === text.length;
   const around = whole ? { above: "", below: "", rowsAbove: 0, rowsBelow: 0 } : standInsAround(text, span, wrap);
   const { above, below } = around;
   const standInRows = (above ? 1 : 0) + (below ? 1 : 0);
-  held = { source: text, start, end, span, lead: above.length, trail: below.length, standInRows, wrap, reshaped: false, windowed: false };
+  held = { ...nothingHeld(), source: text, start, end, span, lead: above.length, trail: below.length, standInRows, wrap };
   clampedSelection = null;
   const value = whole ? text : above + text.slice(start, end) + below;
   if (editor.value !== value) {
@@ -429,7 +470,9 @@ export function refitWrapStandIns(text: string): boolean {
     placeArea({ rowsAbove: 0, rowsBelow: 0, rows: null });
     return false;
   }
-  const { lead, trail } = wrapStandIns(text, held.span);
+  const around = wrapStandIns(text, held.span);
+  const lead = around.lead + held.rowsBefore;
+  const trail = around.trail + held.rowsAfter;
   const before = rowsAboveArea();
   // The held lines keep their place on screen: the scroll moves with the space above them.
   const scroller = documentScroller();
@@ -446,10 +489,28 @@ export function areaServesScreen(text: string): boolean {
   const editor = editorTextArea();
   const lineCount = linesOf(text).lineCount;
   const scrollTop = documentScroller().scrollTop;
+  if (held.wrap && held.windowed) return windowServesScreen(held.span.firstLine, screenSpan(editor, scrollTop, text)) && rowWindowServesScreen(text, scrollTop);
   if (held.wrap) return wrapSpanServes(lineCount, held.span, screenSpan(editor, scrollTop, text));
   if (holdsWholeDocument()) return true;
   if (held.windowed) return windowServesScreen(held.span.firstLine, screenSpan(editor, scrollTop, text));
   return areaSpanServes(lineCount, held.span, screenSpan(editor, scrollTop, text));
+}
+
+/** A held window of a wrapped line's rows still holds the screen's rows of that line at `scrollTop`. */
+function rowWindowServesScreen(text: string, scrollTop: number): boolean {
+  const lines = linesOf(text);
+  const line = held.span.firstLine;
+  if (line > lines.lineCount) return false;
+  const lineStart = lines.lineStart(line);
+  const rows = wrapRowScreenAt(text, lineStart, scrollTop);
+  const slice = { start: held.start - lineStart, end: held.start - lineStart + heldLength() };
+  const lineText = text.slice(lineStart, lines.lineEnd(line));
+  if (!rows) return false;
+  if (rowWindowServes(lineText, slice, rows)) return true;
+  // Far from the screen the window is the caret's: it serves while writing it anew would hold the same.
+  const caret = getActiveTab()?.selectionEnd ?? null;
+  const chosen = chooseRowWindow(lineText, rows, caret !== null && lineOfOffset(text, caret) === line ? caret - lineStart : null);
+  return chosen !== null && chosen.start === slice.start && chosen.end === slice.end;
 }
 
 /** True when `#editor` holds the lines of both ends of a document selection. */
@@ -507,8 +568,30 @@ export function adoptAreaEdit(text: string): boolean {
     const end = held.start + heldLength();
     held = { ...held, source: text, end, span: { firstLine: held.span.firstLine, lastLine: linesOf(text).lineAt(end) } };
   }
+  if (held.windowed && held.wrap) {
+    followRowWindowEdit(text);
+    return true;
+  }
   refitAreaHeight(heldRows());
   return true;
+}
+
+/**
+ * A held window of a wrapped line's rows took an edit: the rows after it
+ * are the line's rows past the one its last character is now on (its start
+ * stays a row start, as the text before it is unchanged).
+ */
+function followRowWindowEdit(text: string): void {
+  const lines = linesOf(text);
+  const line = held.span.firstLine;
+  const lineStart = lines.lineStart(line);
+  const lineText = text.slice(lineStart, lines.lineEnd(line));
+  const rows = wrapRowScreenAt(text, lineStart);
+  const end = held.end - lineStart;
+  if (!rows || end <= 0) return;
+  const last = end >= lineText.length ? cellRowCount(lineText, rows.columns, rows.tabSize) - 1 : cellRowOf(lineText, end - 1, rows.columns, rows.tabSize);
+  held = { ...held, rowsAfter: Math.max(0, cellRowCount(lineText, rows.columns, rows.tabSize) - 1 - last) };
+  placeRowWindow(text);
 }
 
 /**
@@ -533,6 +616,6 @@ export function beginAreaComposition(): void {
 export function scrollTopAround(text: string, offset: number): number {
   const editor = editorTextArea();
   const line = lineOfOffset(text, offset);
-  const top = isWrapMode() ? textPaddingTop(getComputedStyle(editor)) + wrapLineTop(text, line) : (line - 1) * lineHeightOf(editor);
+  const top = isWrapMode() ? textPaddingTop(getComputedStyle(editor)) + wrapLineTop(text, line) + cellRowTopAt(text, offset) : (line - 1) * lineHeightOf(editor);
   return Math.max(0, top - (documentScroller().clientHeight || 800) / 2);
 }

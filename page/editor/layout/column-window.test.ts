@@ -14,6 +14,7 @@ import {
   snapWindowStart,
 } from "./column-window";
 import { renderLineHtml } from "../line-render";
+import { cellRowCount, cellRowStart, windowMarginRows } from "./wrap-window";
 
 const long = (piece: string, length = 100000): string => piece.repeat(Math.ceil(length / piece.length)).slice(0, length);
 const screenAt = (first: number, tabSize = 4) => ({ first, last: first + 160, tabSize });
@@ -157,6 +158,21 @@ describe("a very long line drawn by its window", () => {
     range.setStart(parsed.firstChild!, 0);
     range.setEndBefore(before);
     expect(range.toString().length).toBe(50030 - start);
+  });
+
+  test("with lines wrapped, the markup holds whole rows around the screen's between the space of the rows before and after", () => {
+    const line = long("ab <c>&", columnWindowMinLength + 5000);
+    const rows = () => ({ first: 60, last: 90, columns: 100, tabSize: 4, rowHeight: 20 });
+    const html = renderLineHtml(line, 0, line.length, [], { screen: () => undefined, rows });
+    const parsed = new DOMParser().parseFromString(`<div>${html}</div>`, "text/html").body.firstElementChild!;
+    const [lead, part, trail] = [...parsed.children] as HTMLElement[];
+    const [start, end] = [Number(lead!.dataset.windowStart), Number(lead!.dataset.windowEnd)];
+    const margin = windowMarginRows(100);
+    expect([start, end]).toEqual([cellRowStart(line, 60 - margin, 100, 4), cellRowStart(line, 91 + margin, 100, 4)]);
+    expect(part!.className).toBe("cell-wrap");
+    expect(part!.textContent).toBe(line.slice(start, end));
+    expect(lead!.style.height).toBe(`${(60 - margin) * 20}px`);
+    expect(trail!.style.height).toBe(`${(cellRowCount(line, 100, 4) - 91 - margin) * 20}px`);
   });
 
   test("without a screen (wrap mode) the line is drawn whole", () => {

@@ -10,6 +10,8 @@ import { measureCharWidth } from "./measure";
 import { rowsOnScreen } from "./visible-rows";
 import { WrapHeights, anchorOfRecordOffset, recordOffsetOf, type ScrollAnchor, type WrapMetrics } from "./wrap-heights";
 import { documentScroller } from "../dom";
+import { isWrapMode } from "../settings-access";
+import { cellRowOf, wrapsOnCells, type RowScreen } from "./wrap-window";
 
 /** Documents up to this many lines are held and drawn whole in wrap mode. */
 export const wrapWholeDocumentLines = 400;
@@ -178,4 +180,30 @@ export function restoreWrapAnchor(text: string): void {
   const top = paddingTop() + wrapHeightsFor(text).topOfAnchor(anchor);
   const scroller = documentScroller();
   if (Math.abs(scroller.scrollTop - top) >= 1) scroller.scrollTop = top;
+}
+
+/**
+ * In wrap mode, the rows of the line at document offset `lineStart` on the
+ * screen at `scrollTop` (0-based from the line's first row, unclamped), the
+ * grid it wraps on and the row height; undefined without wrapping.
+ */
+export function wrapRowScreenAt(text: string, lineStart: number, scrollTop = documentScroller().scrollTop): (RowScreen & { rowHeight: number }) | undefined {
+  if (!isWrapMode()) return undefined;
+  const heights = wrapHeightsFor(text);
+  const { rowHeight, columns, tabSize } = heights.metrics;
+  const line = linesOf(text).lineAt(Math.min(Math.max(0, lineStart), text.length));
+  const top = scrollTop - paddingTop() - heights.index.topOf(line);
+  const view = documentScroller().clientHeight || 800;
+  return { first: Math.floor(top / rowHeight), last: Math.floor((top + view) / rowHeight), columns, tabSize, rowHeight };
+}
+
+/** In wrap mode, the px from the top of the line of `offset` to its row when the line wraps on the cell grid (0 for other lines). */
+export function cellRowTopAt(text: string, offset: number): number {
+  const lines = linesOf(text);
+  const line = lines.lineAt(Math.min(Math.max(0, offset), text.length));
+  const lineStart = lines.lineStart(line);
+  const lineEnd = lines.lineEnd(line);
+  if (!wrapsOnCells(lineEnd - lineStart)) return 0;
+  const rows = wrapRowScreenAt(text, lineStart);
+  return rows ? cellRowOf(text.slice(lineStart, lineEnd), offset - lineStart, rows.columns, rows.tabSize) * rows.rowHeight : 0;
 }

@@ -9,14 +9,21 @@ import { getTextRightPadding, measureLineX, readEditorMetrics } from "../editing
 import { isWrapMode } from "../settings-access";
 import { windowedCaretX } from "./input-line";
 import { getRowGeometry } from "./line-numbers";
+import { cellRowTopAt } from "../layout/wrap-layout";
+import { wrapsOnCells } from "../layout/wrap-window";
 import { setHorizontalScroll, sizeHorizontalScrollbar, syncEditorScroll, syncLineNumberScroll } from "./scroll-sync";
 
 /** Margin kept between the caret and the right edge of the view. */
 const caretRightMargin = 12;
 
-function rowGeometry(text: string, row: number, paddingTop: number, lineHeight: number): { top: number; height: number } {
-  if (isWrapMode()) return getRowGeometry(text, row);
-  return { top: paddingTop + (row - 1) * lineHeight, height: lineHeight };
+function rowGeometry(text: string, offset: number, row: number, paddingTop: number, lineHeight: number): { top: number; height: number } {
+  if (!isWrapMode()) return { top: paddingTop + (row - 1) * lineHeight, height: lineHeight };
+  const geometry = getRowGeometry(text, row);
+  // A line that wraps on the cell grid can be far taller than the view: the caret's own row.
+  const lines = linesOf(text);
+  const at = clamp(offset, 0, text.length);
+  if (lines.lineAt(at) !== row || !wrapsOnCells(lines.lineEnd(row) - lines.lineStart(row))) return geometry;
+  return { top: geometry.top + cellRowTopAt(text, at), height: lineHeight };
 }
 
 /**
@@ -31,7 +38,7 @@ export function scrollCaretIntoView(text: string, offset: number, row?: number |
   const metrics = readEditorMetrics(style);
   const rightPadding = getTextRightPadding(style);
   const caretRow = row ?? linesOf(text).lineAt(offset);
-  const geometry = rowGeometry(text, caretRow, metrics.paddingTop, metrics.lineHeight);
+  const geometry = rowGeometry(text, offset, caretRow, metrics.paddingTop, metrics.lineHeight);
   const scroller = documentScroller();
   const viewHeight = scroller.clientHeight;
   let scrolled = false;

@@ -1,6 +1,7 @@
-// Sideways scrolling moves the windows of very long lines: a drawn row or
-// the editing line whose window of columns no longer covers the screen
-// (with a margin) is drawn again around the screen.
+// Scrolling moves the windows of very long lines: a drawn row or the
+// editing line whose window of columns no longer covers the screen (with a
+// margin) is drawn again around the screen, and so is, in wrap mode, a
+// drawn row whose window of rows no longer covers the screen's.
 import { el } from "../../ui";
 import { linesOf } from "../model/editor-model";
 import { screenColumns } from "../layout/column-screen";
@@ -10,6 +11,8 @@ import { renderLine } from "./row-render";
 import { lineOfElement } from "./row-window";
 import { highlightLayer } from "./view-state";
 import { getActiveTab } from "../state";
+import { wrapRowScreenAt } from "../layout/wrap-layout";
+import { rowWindowServes } from "../layout/wrap-window";
 
 /** The window a drawn lead stands before. */
 function leadSlice(lead: HTMLElement): ColumnSlice {
@@ -37,8 +40,20 @@ export function redrawColumnWindows(text: string): void {
   if (lead && tab && !servesScreen(text, lines.lineAt(tab.selectionEnd), lead, screen)) renderCaretLine(text);
 }
 
-/** The window of its line that a drawn row or the editing line shows, or null when it shows the whole line. */
+/** In wrap mode: draws again the rows of `text` drawn by a window of their rows that the screen has left. */
+export function redrawRowWindows(text: string): void {
+  const lines = linesOf(text);
+  for (const lead of highlightLayer().querySelectorAll<HTMLElement>(".syntax-line > .row-window-lead")) {
+    const line = lineOfElement(lead.parentElement!);
+    if (line === null || line > lines.lineCount) continue;
+    const start = lines.lineStart(line);
+    const rows = wrapRowScreenAt(text, start);
+    if (rows && !rowWindowServes(text.slice(start, lines.lineEnd(line)), leadSlice(lead), rows)) renderLine(text, start, line);
+  }
+}
+
+/** The window of its line (of columns, or of rows when wrapped) that a drawn row or the editing line shows, or null when it shows the whole line. */
 export function drawnColumnWindow(element: Element): ColumnSlice | null {
-  const lead = element.querySelector<HTMLElement>(":scope > .column-window-lead");
+  const lead = element.querySelector<HTMLElement>(":scope > .column-window-lead, :scope > .row-window-lead");
   return lead ? leadSlice(lead) : null;
 }

@@ -18,7 +18,7 @@ import { linesOf, multiCaretRanges } from "../model/editor-model";
 import { scanCache } from "../scan-cache";
 import { getVisibleTextRange, type TextRange, type WrappedRowGeometry } from "../text";
 import { isWrapMode } from "../settings-access";
-import { wrapHeightsFor } from "../layout/wrap-layout";
+import { wrapHeightsFor, wrapRowScreenAt } from "../layout/wrap-layout";
 import { getActiveTab } from "../state";
 import { cssNumber } from "../css-number";
 import { textPaddingTop } from "../editing/metrics";
@@ -122,7 +122,7 @@ export function decorationsOfRows(text: string, rows: readonly number[]): Map<nu
  */
 function drawnStretchOf(text: string, lineStart: number, lineEnd: number, context: LineRenderContext): TextRange | null {
   if (lineEnd - lineStart <= columnWindowMinLength) return null;
-  const drawn = drawnColumnSlice(text.slice(lineStart, lineEnd), context);
+  const drawn = drawnColumnSlice(text.slice(lineStart, lineEnd), context, lineStart);
   return drawn ? { start: lineStart + drawn.slice.start, end: lineStart + drawn.slice.end } : null;
 }
 
@@ -152,5 +152,6 @@ export function lineRenderContext(text: string): LineRenderContext {
     source: { language: getHighlightLanguage(getActiveTab()), text },
     editorBackground: settingsState.themeColors?.editorBackground ?? null,
     screen: () => screenColumns(),
+    rows: (lineStart) => wrapRowScreenAt(text, lineStart),
   };
 }

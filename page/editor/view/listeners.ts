@@ -27,6 +27,7 @@ import { settleAreaScroll } from "../editing/area-place";
 import { catchUpArea } from "../editing/area-window";
 import { afterPaint } from "./after-paint";
 import { registerInputLineListeners } from "./input-line-listeners";
+import { redrawRowWindows } from "./column-redraw";
 
 function editor(): HTMLTextAreaElement {
   return el<HTMLTextAreaElement>("editor");
@@ -57,8 +58,12 @@ function onEditorScroll(): void {
     return;
   }
   // Wrap mode draws the lines #editor holds: it takes them at once.
-  if (isWrapMode()) followScreenWithArea();
-  else areaFollow.request();
+  if (isWrapMode()) {
+    followScreenWithArea();
+    redrawRowWindows(currentText());
+  } else {
+    areaFollow.request();
+  }
   const tab = getActiveTab();
   if (tab) {
     tab.scrollTop = documentScroller().scrollTop;

@@ -7,7 +7,7 @@
 import { documentScroller, editorTextArea, focusQuietly, inputLineEditor, isEditorComposing } from "../dom";
 import { isInputLineFocused } from "../focus";
 import { renderInputLineSelection, scheduleInputLineSelectionRefresh, syncInputLineEditor, syncHorizontalOverlays } from "./input-line";
-import { flushEditorMirror } from "../editing/mirror";
+import { flushEditorMirror, writeEditorValue } from "../editing/mirror";
 import {
   getEditorSelection,
   getEditorSelectionDirection,
@@ -197,6 +197,27 @@ function beginMouseSelection(event: MouseEvent): void {
   event.preventDefault();
 }
 
+/**
+ * In wrap mode a press on the scroller beside `#editor` lands on a very long
+ * line's rows that it does not hold (the highlight layer draws them): it
+ * takes the rows around the press first, then the press selects as one on
+ * it does.
+ */
+function beginMouseSelectionBesideArea(event: MouseEvent): void {
+  const tab = getActiveTab();
+  const scroller = documentScroller();
+  if (!tab || !isWrapMode() || event.target !== scroller || event.button !== 0 || event.detail > 1) return;
+  // Not on its scroll bar.
+  if (event.clientX - scroller.getBoundingClientRect().left >= scroller.clientWidth) return;
+  const offset = offsetAtPoint(event.clientX, event.clientY);
+  if (offset === null) return;
+  flushEditorMirror();
+  const { scrollTop } = scroller;
+  writeEditorValue(tab.text, scrollTop, offset);
+  scroller.scrollTop = scrollTop;
+  beginMouseSelection(event);
+}
+
 /** The drag leaves the input line's row for good and goes on in `#editor`. */
 function leaveInputLine(drag: MouseSelectionDrag): void {
   drag.inputLineStart = null;
@@ -302,6 +323,7 @@ export function registerMouseSelectionListeners(): void {
   const input = inputLineEditor();
   editor.addEventListener("mousedown", beginMouseSelection);
   input.addEventListener("mousedown", beginMouseSelection);
+  documentScroller().addEventListener("mousedown", beginMouseSelectionBesideArea);
   editor.addEventListener("dblclick", (event) => scheduleWordSelection("editor", offsetAtPoint(event.clientX, event.clientY)));
   input.addEventListener("dblclick", (event) => scheduleWordSelection("input-line", offsetAtPoint(event.clientX, event.clientY)));
   window.addEventListener("mousemove", moveMouseSelection);
