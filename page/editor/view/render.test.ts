@@ -274,6 +274,18 @@ describe("render scheduling", () => {
     vi.advanceTimersByTime(200);
     expect(highlightLayer().children[0]!.textContent).toBe("stale");
   });
+
+  it("writes the caret line's minimap row in a later frame than its row, with the line the text holds then", () => {
+    const tab = addTab("a\nb", { selectionStart: 3, selectionEnd: 3 });
+    show(tab);
+    edit(tab, "a\nbx");
+    scheduleCaretLineRender(tab, 160);
+    vi.advanceTimersByTime(160);
+    expect([rowTexts(highlightLayer()), rowTexts(minimapContent())]).toEqual([["a", "bx"], ["a", "b"]]);
+    edit(tab, "a\nbxy");
+    vi.advanceTimersByTime(50);
+    expect(rowTexts(minimapContent())).toEqual(["a", "bxy"]);
+  });
 });
 
 describe("the caret-line render of a very long line", () => {

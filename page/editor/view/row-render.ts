@@ -22,6 +22,7 @@ import type { RowRange } from "../layout/visible-rows";
 import { drawnRangeOf, lineOfElement, rowElement } from "./row-window";
 import { highlightLayer, minimapContent } from "./view-state";
 import { pendingHighlightClass } from "./pending-highlight";
+import { afterPaint } from "./after-paint";
 
 /** Classes whose rows are redrawn after a splice wherever those rows went. */
 export const decoratedRowSelector =
@@ -31,6 +32,25 @@ function setMinimapRow(row: number, line: string): void {
   const element = minimapRowElement(row);
   if (element) element.textContent = minimapRowText(line);
 }
+
+/**
+ * Minimap rows of lines redrawn one by one, written after the frame that
+ * paints the drawn row: the web view repaints the box around everything a
+ * frame changed, and a drawn row with its minimap row far below or above it
+ * made that box the width of the pane and as tall as the gap (after every
+ * pause in typing, the caret line's redraw). Each row takes the line of the
+ * active text it stands for when it is written.
+ */
+const minimapRowsToFollow = new Set<number>();
+const minimapRowsAfterPaint = afterPaint(() => {
+  const text = getActiveTab()?.text;
+  const rows = [...minimapRowsToFollow];
+  minimapRowsToFollow.clear();
+  if (text === undefined || !isMinimapShown()) return;
+  const lines = linesOf(text);
+  const source = sourceOf(text);
+  for (const row of rows) if (row <= lines.lineCount) setMinimapRow(row, source.slice(lines.lineStart(row), lines.lineEnd(row)));
+});
 
 /** Redraws one row: its markup with decorations and the indent guides found from the whole text. */
 export function renderLine(text: string, lineStart: number, row?: number | null): void {
@@ -48,7 +68,10 @@ export function renderLine(text: string, lineStart: number, row?: number | null)
     renderLineHtml(line, lineStart, lineEnd, decorations, lineRenderContext(text)) +
     renderIndentGuides(indentGuideColumnsInText(text, lineStart, lineEnd), measureCharWidth());
   syncLineNumberHeights([rowNumber]);
-  if (isMinimapShown()) setMinimapRow(rowNumber, line);
+  if (isMinimapShown()) {
+    minimapRowsToFollow.add(rowNumber);
+    minimapRowsAfterPaint.request();
+  }
 }
 
 function within(range: RowRange | null, row: number): boolean {
