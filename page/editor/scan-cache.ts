@@ -5,7 +5,7 @@ import type { TextChange, TextRange } from "./text";
 import { getCommentTokens, getLineCommentTokens, mergeRanges, scanCommentRanges } from "./scan";
 import { findPhpTagBoundaries, findUnmatchedPairs, phpTagsAfterEdit } from "./scan-pairs";
 import { ScanJob, type ScanResult } from "./scan-job";
-import type { TextBuffer } from "./model/text-buffer";
+import type { TextBuffer } from "./text-buffer";
 import { extendCommentsAtLineEnd, needsFullRescan, shiftCommentRanges, shiftRanges } from "./scan-edits";
 
 export { needsFullRescan, shiftCommentRanges, shiftRanges } from "./scan-edits";

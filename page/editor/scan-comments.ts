@@ -3,7 +3,7 @@
 // not count.
 import { appendAll, type TextRange } from "./text";
 import type { BlockCommentPair, CommentSyntax } from "./scan-syntax";
-import type { ScanText } from "./model/text-buffer";
+import type { ScanText } from "./text-buffer";
 
 /** True when the run of backslashes right before `index` has odd length. */
 export function isEscapedAt(text: Pick<string, "charCodeAt">, index: number): boolean {

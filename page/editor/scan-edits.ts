@@ -2,7 +2,7 @@
 // a text, and moving cached ranges along with edits that cannot have.
 import { getLineRangeAt, type TextChange, type TextRange } from "./text";
 import { getCommentTokens, isEscapedAt } from "./scan";
-import { wholeText, type TextBuffer, type TextReader } from "./model/text-buffer";
+import { wholeText, type TextBuffer, type TextReader } from "./text-buffer";
 
 function isQuote(ch: string): boolean {
   return ch === '"' || ch === "'" || ch === "`";

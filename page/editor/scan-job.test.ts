@@ -4,7 +4,7 @@ import { ScanCache } from "./scan-cache";
 import { ScanJob, scanChunkCharacters } from "./scan-job";
 import { diffTexts } from "./text";
 import { referenceScan } from "../test-support/scan-reference";
-import { TextBuffer } from "./model/text-buffer";
+import { TextBuffer } from "./text-buffer";
 
 /** A clock that moves one unit each time it is read: every `advance` then runs exactly two chunks. */
 function stepClock(): () => number {

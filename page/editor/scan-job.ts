@@ -4,7 +4,7 @@
 // boundaries. Each `advance` stops at its deadline on the given clock; the
 // finished result equals the one-block scan of the same text.
 import type { TextChange, TextRange } from "./text";
-import type { TextBuffer, TextReader } from "./model/text-buffer";
+import type { TextBuffer, TextReader } from "./text-buffer";
 import { getCommentSyntax, mergeRanges, scanCommentRanges } from "./scan";
 import type { CommentSyntax } from "./scan-syntax";
 import { CommentWalk, type CommentWalkMark } from "./scan-comments";

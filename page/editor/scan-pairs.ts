@@ -2,7 +2,7 @@
 // regular-expression literals; and the PHP tags drawn over the highlighting.
 // The pair walk is resumable, so a long text can be walked a slice at a time
 // with the same result as one walk.
-import { wholeText, type TextBuffer, type TextReader } from "./model/text-buffer";
+import { wholeText, type TextBuffer, type TextReader } from "./text-buffer";
 import type { TextChange, TextRange } from "./text";
 import { findRegexLiteralRanges, isEscapedAt } from "./scan";
 import { OpenerTree, emptyStack } from "./scan-openers";

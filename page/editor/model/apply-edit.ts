@@ -3,7 +3,7 @@
 // The line index is read, never written, here.
 import { diffTexts, type TextChange } from "../text";
 import { countLineBreaks, type LineLookup } from "./line-index";
-import { TextBuffer } from "./text-buffer";
+import { TextBuffer } from "../text-buffer";
 
 export type SelectionRange = { start: number; end: number };
 

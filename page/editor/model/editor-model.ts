@@ -7,7 +7,7 @@ import { getActiveTab } from "../state";
 import type { EditorTab } from "../tab-record";
 import type { EditorDelta, SelectionRange } from "./apply-edit";
 import { LineIndex, type LineLookup } from "./line-index";
-import { TextBuffer } from "./text-buffer";
+import { TextBuffer } from "../text-buffer";
 
 /** The document and selection when a composition began. */
 export interface CompositionBase {

@@ -4,7 +4,7 @@ import { isEscapedAt } from "../scan";
 import { touchesCommentToken } from "../scan-edits";
 import { linesOf } from "./editor-model";
 import type { LineLookup } from "./line-index";
-import type { TextReader } from "./text-buffer";
+import type { TextReader } from "../text-buffer";
 
 /**
  * Every row touched by any of the ranges (from the row of a range's start
