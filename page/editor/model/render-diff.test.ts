@@ -147,10 +147,10 @@ describe("mergeRenderRequests", () => {
       request("document-change", 100, true),
     ],
     [
-      "diagnostics over metrics; the earlier due time stays",
+      "a metrics change outranks a later theme change; the earlier due time and the new minimap flag stay",
       request("metrics-change", 160, false),
-      request("diagnostics-change", 200, false),
-      request("diagnostics-change", 160, false),
+      request("theme-change", 200, true),
+      request("metrics-change", 160, true),
     ],
     [
       "a document change replaces a pending theme change and keeps its minimap flag",

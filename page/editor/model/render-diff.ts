@@ -137,7 +137,7 @@ export function findChangedLines(
   return rowsOfRangeList(index, changed).filter((row) => row >= 1 && row <= index.lineCount);
 }
 
-export type RenderReason = "document-change" | "diagnostics-change" | "metrics-change" | "theme-change";
+export type RenderReason = "document-change" | "metrics-change" | "theme-change";
 
 export interface RenderRequest {
   /** Time at which the render is due (same clock as the caller's timers). */
@@ -147,8 +147,7 @@ export interface RenderRequest {
 }
 
 const reasonStrength: Readonly<Record<RenderReason, number>> = {
-  "document-change": 3,
-  "diagnostics-change": 2,
+  "document-change": 2,
   "metrics-change": 1,
   "theme-change": 0,
 };

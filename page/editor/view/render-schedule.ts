@@ -29,9 +29,9 @@ function runRender(request: RenderRequest): void {
       syncLineNumberScroll();
       syncEditorScroll();
       return;
-    default:
+    case "document-change":
       renderLineNumbers(text);
-      renderDocument(text, request.reason === "document-change" && request.rebuildMinimap);
+      renderDocument(text, request.rebuildMinimap);
       tellViewUpdate("redrawn", tab);
   }
 }

@@ -36,11 +36,12 @@ function edit(tab: EditorTab, start: number, end: number, text: string, caret: n
 }
 
 // A subsystem above the editor subscribed before the view was set up, as the
-// page's start connects them, and asks for a render in an edit it is told of
-// (the language tools, whose findings an edit makes stale).
+// page's start connects them, and asks for a render in an edit it is told of.
+// It asks for a reason the edit itself never schedules, so the pending
+// reason tells whose request survived.
 let askRenderInEdit = false;
 onDocumentEdit(() => {
-  if (askRenderInEdit) scheduleRender(0, false, "diagnostics-change");
+  if (askRenderInEdit) scheduleRender(0, false, "metrics-change");
 });
 
 beforeEach(() => {
@@ -65,7 +66,7 @@ describe("an edit", () => {
       show(tab);
       askRenderInEdit = true;
       edit(tab, 5, 5, "x", 6, { source });
-      expect(pendingRenderReason()).toBe("diagnostics-change");
+      expect(pendingRenderReason()).toBe("metrics-change");
     },
   );
 
