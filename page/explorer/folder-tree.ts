@@ -2,7 +2,7 @@
 // they are expanded, or the folder search's results while a query is set;
 // a folder of the results shows in the tree with every folder above it open.
 import { isSamePath, openDocumentPath } from "../documents";
-import { el, uiText } from "../ui";
+import { el, setAttr, uiText } from "../ui";
 import { getActiveTab } from "../editor";
 import { invoke } from "../shell";
 import { showFolderContextMenu } from "./folder-menu-view";
@@ -83,8 +83,7 @@ function setUndrawnHeights(tree: HTMLElement, above: number, below: number): voi
     if (tree.style.getPropertyValue(name) !== `${height}px`) tree.style.setProperty(name, `${height}px`);
   }
   // Busy while the workspace listing has lines still to come.
-  const busy = String(pendingLines() > 0);
-  if (tree.getAttribute("aria-busy") !== busy) tree.setAttribute("aria-busy", busy);
+  setAttr(tree, "aria-busy", String(pendingLines() > 0));
 }
 
 function pendingLines(): number {

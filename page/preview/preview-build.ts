@@ -3,6 +3,7 @@
 // beside it, one block per step, so that a long document is shown over
 // several tasks. Headings, task boxes and remote images of the whole
 // document are found in the blocks' HTML, not in the article.
+import { setAttr } from "../ui";
 import { ArticleWindow, type ListedBlock } from "./article-window";
 import { TASK_OFFSET, type BlockView } from "./block-dom";
 import type { RenderedBlock } from "./block-render";
@@ -286,7 +287,7 @@ export class PreviewBuild {
     const disabled = block.stale || this.target.onToggleTask === undefined;
     view.tasks.forEach(([box, offset, label], ordinal) => {
       const value = offset === null ? null : String(block.start + offset);
-      if (value !== null && box.getAttribute(TASK_OFFSET) !== value) box.setAttribute(TASK_OFFSET, value);
+      if (value !== null) setAttr(box, TASK_OFFSET, value);
       // Each block numbers its boxes from 0; in the document they count on.
       const id = `task-item-${block.taskBase + ordinal}`;
       if (box.id !== id) {

@@ -1,7 +1,7 @@
 // The minimap: one plain-text row per line squeezed into the track, the
 // viewport box, search marks, visibility and refresh.
 import { editorHooks } from "../hooks";
-import { settingsState, el, part, setButtonBusy, writeStoredText } from "../../ui";
+import { settingsState, el, part, setButtonBusy, setText, writeStoredText } from "../../ui";
 import { escapeHtml, minimapRowText } from "../line-render";
 import { editorState, getActiveTab } from "../state";
 import {
@@ -172,7 +172,7 @@ export function refreshMinimapRowTexts(text: string): void {
   for (let row = drawn.first; row <= last; row += 1) {
     const element = content.children[row - drawn.first] as HTMLElement | undefined;
     const wanted = minimapRowText(text.slice(lines.lineStart(row), lines.lineEnd(row)));
-    if (element && element.textContent !== wanted) element.textContent = wanted;
+    if (element) setText(element, wanted);
   }
 }
 
