@@ -12,7 +12,7 @@ import assert from "node:assert/strict";
 import { readFileSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { Key } from "selenium-webdriver";
-import { chooseLineWrap, makeProfile, startEditor, until, waitFor } from "./harness.mjs";
+import { chooseLineWrap, makeProfile, startEditor, until, waitFor, waitForStart } from "./harness.mjs";
 import { chord, editorText, waitForEditorText } from "./editor-input.mjs";
 import { longLines, openFileScript, shownLength } from "./big-input.mjs";
 
@@ -49,6 +49,8 @@ const heldScript = `
 async function startWithFile(name, content) {
   profile = makeProfile();
   session = await startEditor(profile);
+  // The page drops "open-files" until its start listens for it.
+  await waitForStart(driver());
   const path = join(profile.home, name);
   writeFileSync(path, content);
   const opened = await driver().executeAsyncScript(openFileScript(path, content.length), 600000);
