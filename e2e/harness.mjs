@@ -56,7 +56,8 @@ export function profileEnv(profile) {
 
 async function waitForDriver(port, child) {
   const listening = await until(async () => {
-    if (child.exitCode !== null) throw new Error(`WebKitWebDriver exited with ${child.exitCode}`);
+    // Its port taken before it bound it, the driver ends at once.
+    if (child.exitCode !== null) throw new PortTaken(`WebKitWebDriver exited with ${child.exitCode}`);
     try {
       return (await fetch(`http://127.0.0.1:${port}/status`)).ok;
     } catch {
@@ -66,19 +67,14 @@ async function waitForDriver(port, child) {
   if (!listening) throw new Error("WebKitWebDriver did not start");
 }
 
-/**
- * Starts the editor with `args` for `profile` (`env` adds to or replaces
- * the profile's environment). Returns { driver, stop }.
- * `stop` ends the session and the driver's whole process group.
- */
-async function endProfileProcesses(profile) {
-  const waitGone = async () => {
-    const startedAt = performance.now();
-    while (profilePids(profile).length > 0 && performance.now() - startedAt < WAIT_LIMIT_MS) {
-      await new Promise((resolveWait) => setTimeout(resolveWait, 10));
-    }
-  };
-  await waitGone();
+async function waitProfileGone(profile) {
+  const startedAt = performance.now();
+  while (profilePids(profile).length > 0 && performance.now() - startedAt < WAIT_LIMIT_MS) {
+    await new Promise((resolveWait) => setTimeout(resolveWait, 10));
+  }
+}
+
+async function killProfileProcesses(profile) {
   for (const pid of profilePids(profile)) {
     try {
       process.kill(pid, "SIGKILL");
@@ -86,10 +82,45 @@ async function endProfileProcesses(profile) {
       // already gone
     }
   }
-  await waitGone();
+  await waitProfileGone(profile);
 }
 
-export async function startEditor(profile, { args = [], cwd, env = {} } = {}) {
+async function endProfileProcesses(profile) {
+  await waitProfileGone(profile);
+  await killProfileProcesses(profile);
+}
+
+/**
+ * A start that lost a loopback port to another program between the moment
+ * it was found free and the moment it was bound: the driver's own port, or
+ * the port WebKitWebDriver picks for the editor's inspector server (the
+ * editor then runs, but the driver can never reach it). On a busy machine
+ * some other process takes such a port now and then; the start is tried
+ * again with new ports.
+ */
+class PortTaken extends Error {}
+const START_ATTEMPTS = 5;
+const INSPECTOR_PORT_TAKEN = /Failed to start remote inspector server[^\n]*Address already in use/;
+
+/**
+ * Starts the editor with `args` for `profile` (`env` adds to or replaces
+ * the profile's environment). Returns { driver, stop }.
+ * `stop` ends the session and the driver's whole process group.
+ */
+export async function startEditor(profile, options = {}) {
+  for (let attempt = 1; ; attempt += 1) {
+    try {
+      return await startEditorOnce(profile, options);
+    } catch (error) {
+      if (!(error instanceof PortTaken) || attempt >= START_ATTEMPTS) throw error;
+      // The editor of the failed start must be gone before the next one
+      // starts, or that one would hand its files to it.
+      await killProfileProcesses(profile);
+    }
+  }
+}
+
+async function startEditorOnce(profile, { args = [], cwd, env = {} } = {}) {
   const port = await freePort();
   const driverProcess = spawn("WebKitWebDriver", [`--port=${port}`, "--host=127.0.0.1"], {
     env: { ...profileEnv(profile), ...env },
@@ -98,7 +129,13 @@ export async function startEditor(profile, { args = [], cwd, env = {} } = {}) {
     stdio: ["ignore", "ignore", "pipe"],
   });
   let driverLog = "";
-  driverProcess.stderr.on("data", (chunk) => (driverLog += chunk));
+  let inspectorPortTaken;
+  const portTaken = new Promise((_, reject) => (inspectorPortTaken = reject));
+  portTaken.catch(() => undefined);
+  driverProcess.stderr.on("data", (chunk) => {
+    driverLog += chunk;
+    if (INSPECTOR_PORT_TAKEN.test(driverLog)) inspectorPortTaken(new PortTaken(`the editor's inspector port was taken: ${driverLog}`));
+  });
   const killGroup = () => {
     try {
       process.kill(-driverProcess.pid, "SIGKILL");
@@ -120,6 +157,7 @@ export async function startEditor(profile, { args = [], cwd, env = {} } = {}) {
     let sessionTimer;
     const driver = await Promise.race([
       new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities(capabilities).build(),
+      portTaken,
       new Promise((_, reject) => {
         sessionTimer = setTimeout(() => {
           const running = editorPids(profile);
