@@ -3,7 +3,7 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { By, Key } from "selenium-webdriver";
-import { makeProfile, startEditor, waitFor } from "./harness.mjs";
+import { makeProfile, startEditor, waitFor, waitForStart } from "./harness.mjs";
 import { waitForEditorText } from "./editor-input.mjs";
 
 const TITLE = "<img src=x onerror=alert(1)>";
@@ -11,6 +11,7 @@ const TITLE = "<img src=x onerror=alert(1)>";
 async function start(profile) {
   const session = await startEditor(profile);
   await waitFor(session.driver, "return document.readyState === 'complete' && !!document.getElementById('new-file')");
+  await waitForStart(session.driver);
   return session;
 }
 
