@@ -3,8 +3,8 @@
 // the document is read back from #editor, which mirrors the active tab.
 import { describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { By, Key } from "selenium-webdriver";
-import { replayComposition, sharedEditor, until, waitFor } from "./harness.mjs";
+import { Key } from "selenium-webdriver";
+import { clickOn, replayComposition, sharedEditor, until, waitFor } from "./harness.mjs";
 import { chord } from "./editor-input.mjs";
 
 const shared = sharedEditor();
@@ -33,8 +33,8 @@ async function waitForText(text) {
 
 /** A new empty tab with the caret in it. */
 async function newTab() {
-  await driver().findElement(By.css("#new-file")).click();
-  await driver().findElement(By.css("#editor")).click();
+  await clickOn(driver(), "#new-file");
+  await clickOn(driver(), "#editor");
   await waitFor(driver(), "return document.activeElement && document.activeElement.id === 'input-line-editor'");
 }
 

@@ -6,8 +6,9 @@ import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { after, before } from "node:test";
-import { Builder } from "selenium-webdriver";
+import { By, Builder } from "selenium-webdriver";
 import { editorPids, profilePids } from "./processes.mjs";
+import { describeStuckStart } from "./start-diagnosis.mjs";
 
 export const repoRoot = resolve(import.meta.dirname, "..");
 // The test build (scripts/build-test.sh) unless NEBRI_BUILD_DIR names another.
@@ -161,7 +162,8 @@ async function startEditorOnce(profile, { args = [], cwd, env = {} } = {}) {
       new Promise((_, reject) => {
         sessionTimer = setTimeout(() => {
           const running = editorPids(profile);
-          reject(new Error(`no session (editor processes of this profile: ${running.join(", ") || "none"}): ${driverLog}`));
+          const where = running.length > 0 ? `\n${describeStuckStart(profile, running)}` : "";
+          reject(new Error(`no session (editor processes of this profile: ${running.join(", ") || "none"}): ${driverLog}${where}`));
         }, WAIT_LIMIT_MS);
       }),
     ]).finally(() => clearTimeout(sessionTimer));
@@ -282,6 +284,31 @@ export async function waitWithin(driver, limitMs, script, ...args) {
   );
   if (last && !last.scriptError) return last;
   throw new Error(`condition not met within ${limitMs} ms: ${script} (last: ${JSON.stringify(last)})`);
+}
+
+/**
+ * Clicks the element `css` finds. A click that another element takes is
+ * rethrown with what lies at the element's centre, so the failure names it.
+ */
+export async function clickOn(driver, css) {
+  const element = await driver.findElement(By.css(css));
+  try {
+    await element.click();
+  } catch (error) {
+    if (error?.name !== "ElementClickInterceptedError") throw error;
+    const seen = await driver
+      .executeScript(
+        `const box = arguments[0].getBoundingClientRect();
+         const name = (node) => node.tagName.toLowerCase() + (node.id ? "#" + node.id : "") +
+           (typeof node.className === "string" && node.className ? "." + node.className.trim().split(/\s+/).join(".") : "");
+         return { box: [box.left, box.top, box.width, box.height],
+                  at: document.elementsFromPoint(box.left + box.width / 2, box.top + box.height / 2).slice(0, 5).map(name) };`,
+        element,
+      )
+      .catch((reason) => ({ unreadable: String(reason) }));
+    error.message = `${error.message} click on ${css} taken; at its centre now: ${JSON.stringify(seen)}`;
+    throw error;
+  }
 }
 
 /** Runs the editor binary directly (a second launch), resolving its exit code. */
