@@ -8,6 +8,7 @@ export { captureTabViewState } from "./view/capture-view";
 export { rememberEditorFocus } from "./view/focus-memory";
 export { restoreEditorFocus } from "./tools/focus-memory";
 export { renderDocument } from "./view/document-render";
+export { continueCoveredHighlight } from "./view/deferred-highlight";
 export { highlighter } from "./grammars";
 export { renderCurrentLineHighlight, renderLineNumbers, updateLineNumberMarks } from "./view/line-numbers";
 export { applyMinimapTextContrast, applyMinimapVisibility, buildMinimapRows, layoutMinimap } from "./view/minimap";

@@ -7,8 +7,11 @@
 // cache, which walks on or starts the scan again; after a new start every
 // drawn row is drawn again once the scan has passed it, so no row keeps a
 // state from before the edit. When the scan is done, the rows that show
-// unmatched pairs or PHP tags are drawn again with them.
+// unmatched pairs or PHP tags are drawn again with them. While the tab's
+// Markdown preview covers the editor the slices wait: nobody sees the rows,
+// and each slice laid out the whole page beside the preview's build.
 import { part } from "../../ui";
+import { editorHooks } from "../hooks";
 import { getScanLanguage } from "../languages";
 import { linesOf } from "../model/editor-model";
 import { scanCache } from "../scan-cache";
@@ -33,6 +36,8 @@ const slices = {
   tabId: null as string | null,
   scanGeneration: -1,
   finalPass: false,
+  /** The slices wait for the tab's source to show. */
+  waiting: false,
   clock: (): number => performance.now(),
 };
 
@@ -61,6 +66,7 @@ export function cancelDeferredHighlight(): void {
   if (slices.frame !== 0) cancelAnimationFrame(slices.frame);
   slices.frame = 0;
   slices.tabId = null;
+  slices.waiting = false;
   stopGrowingMinimapRows();
   setMark(false);
 }
@@ -81,8 +87,16 @@ export function startDeferredHighlight(tabId: string): void {
   if (slices.frame !== 0) cancelAnimationFrame(slices.frame);
   slices.tabId = tabId;
   slices.finalPass = false;
+  slices.waiting = false;
   slices.scanGeneration = scanCache.scanGeneration();
   setMark(true);
+  slices.frame = requestAnimationFrame(step);
+}
+
+/** The active tab's source shows again: slices that waited for it go on. */
+export function continueCoveredHighlight(): void {
+  if (!slices.waiting || slices.frame !== 0) return;
+  slices.waiting = false;
   slices.frame = requestAnimationFrame(step);
 }
 
@@ -135,6 +149,11 @@ function step(): void {
   const tab = getActiveTab();
   if (!tab || tab.id !== slices.tabId || tab.lightweightMode) {
     cancelDeferredHighlight();
+    return;
+  }
+  // Still under way for the tab (its kept view resumes them), but nothing is drawn until its source shows.
+  if (editorHooks.markdownViewOf(tab)?.preview === true) {
+    slices.waiting = true;
     return;
   }
   const deadline = slices.clock() + highlightSliceBudgetMs;

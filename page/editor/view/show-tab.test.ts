@@ -4,7 +4,7 @@ import { editorState } from "../state";
 import type { EditorTab } from "../tab-record";
 import { discardTabEditorState, parkActiveTabView, showTabInEditor } from "./show-tab";
 import { isDeferredRenderActive } from "./deferred-highlight";
-import { isDeferredHighlightActive, setHighlightClock } from "./deferred-highlight";
+import { continueCoveredHighlight, isDeferredHighlightActive, setHighlightClock } from "./deferred-highlight";
 import { applyTextEdit } from "../editing/document";
 import { scanCache } from "../scan-cache";
 import { drawnRangeOf } from "./row-window";
@@ -304,6 +304,54 @@ describe("a tab left while its highlighting runs", { timeout: 300_000 }, () => {
       [...highlightLayer().children, ...minimapContent().children].map((row) => [`${row.className.split(" ")[0]} ${(row as HTMLElement).dataset.line}`, row.outerHTML]),
     );
 
+  /**
+   * Once the tab's slices are over, its drawn rows are those a fresh render
+   * of its text draws (rows both draw: the windows may differ by a few rows).
+   */
+  async function expectFreshRender(tab: EditorTab, path: string): Promise<void> {
+    await highlightingDone(tab);
+    const kept = drawnRows();
+    expect(highlightLayer().querySelector(".is-pending-highlight")).toBeNull();
+    scanCache.clear();
+    const fresh = addTab(tab.text, { path });
+    switchTo(fresh);
+    expect(area().persistentView).toBe("miss");
+    await highlightingDone(fresh);
+    const drawn = drawnRows();
+    const both = [...kept.keys()].filter((key) => drawn.has(key));
+    expect(both.filter((key) => key.startsWith("syntax-line")).length).toBeGreaterThan(40);
+    expect(both.filter((key) => key.startsWith("minimap-line")).length).toBeGreaterThan(1000);
+    expect(both.filter((key) => drawn.get(key) !== kept.get(key))).toEqual([]);
+  }
+
+  it.each([
+    ["shown at once", false],
+    ["left and shown again first", true],
+  ])("under a Markdown preview draws nothing until its source shows (%s), then as a fresh render draws it", async (_name, leave) => {
+    let now = 0;
+    setHighlightClock(() => (now += 2));
+    const editorView = { scrollTop: 0, scrollLeft: 0, selectionStart: 0, selectionEnd: 0, selectionDirection: "none" as const, focusTarget: "editor" as const };
+    const covered = addTab(source(2000), { path: "/long.md", markdownView: { preview: true, scrollTop: 0, editorView } });
+    const other = addTab("other");
+    switchTo(covered);
+    const firstScreen = drawnRows();
+    await frames(40);
+    expect(drawnRows()).toEqual(firstScreen);
+    expect(highlightLayer().querySelector(".is-pending-highlight")).not.toBeNull();
+    expect(isDeferredHighlightActive(covered.id)).toBe(true);
+    if (leave) {
+      switchTo(other);
+      await frames(2);
+      switchTo(covered);
+      expect(area().persistentView).toBe("hit");
+      await frames(10);
+      expect(drawnRows()).toEqual(firstScreen);
+    }
+    covered.markdownView!.preview = false;
+    continueCoveredHighlight();
+    await expectFreshRender(covered, "/long.md");
+  });
+
   type Replacement = { start: number; end: number; text: string } | null;
   it.each<[string, (text: string) => Replacement, boolean]>([
     ["no edit", () => null, false],
@@ -331,19 +379,6 @@ describe("a tab left while its highlighting runs", { timeout: 300_000 }, () => {
     expect(area().persistentView).toBe(edit && !settle ? "miss" : "hit");
     expect(isDeferredHighlightActive(long.id)).toBe(true);
     await highlightingDone(long);
-    const kept = drawnRows();
-    expect(highlightLayer().querySelector(".is-pending-highlight")).toBeNull();
-
-    scanCache.clear();
-    const fresh = addTab(long.text, { path: "/long.js" });
-    switchTo(fresh);
-    expect(area().persistentView).toBe("miss");
-    await highlightingDone(fresh);
-    // Rows both draw (the windows may differ by a few rows) show the same.
-    const drawn = drawnRows();
-    const both = [...kept.keys()].filter((key) => drawn.has(key));
-    expect(both.filter((key) => key.startsWith("syntax-line")).length).toBeGreaterThan(40);
-    expect(both.filter((key) => key.startsWith("minimap-line")).length).toBeGreaterThan(1000);
-    expect(both.filter((key) => drawn.get(key) !== kept.get(key))).toEqual([]);
+    await expectFreshRender(long, "/long.js");
   });
 });
