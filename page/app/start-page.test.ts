@@ -86,6 +86,7 @@ vi.mock(
 );
 vi.mock("../settings/picker/color-picker", () => ({ renderColorPicker: vi.fn() }));
 vi.mock("../editor/view/minimap", withStubs({ applyMinimapVisibility: vi.fn() }));
+vi.mock("../editor/view/show-tab", withStubs({ showNoTabInEditor: record("showNoTabInEditor") }));
 
 import { importSharedSettings } from "../settings/shared-sync";
 import { settingsState } from "../ui";
@@ -142,6 +143,7 @@ describe("startPage", () => {
       "applyStartThemeColors",
       "renderThemePanel",
       // Once the theme and view steps have set the page's styles.
+      "showNoTabInEditor",
       "refreshStatusBar",
       "renderTabBar",
       "installTooltips",

@@ -40,7 +40,7 @@ import {
 import { settingsState } from "../ui";
 import { applyTextsOutsideStatusBar } from "./apply-ui-texts";
 import { refreshStatusBar } from "../status";
-import { applyLineWrapMode, applyMinimapVisibility, editorState } from "../editor";
+import { applyLineWrapMode, applyMinimapVisibility, editorState, showNoTabInEditor } from "../editor";
 import { runStartSteps, type StartStep } from "./start-steps";
 
 async function importSharedSettingsOrGoOn(): Promise<SharedSettingsImport> {
@@ -108,8 +108,9 @@ function startSequence(): StartStep[] {
     ["applyLineHeight", applyLineHeight],
     ["applyFontSettings", applyFontSettings],
     ["applySidebarLayout", applySidebarLayout],
-    // After every step that changes the page's styles: the bar's empty state
-    // reads the editor's layout, which the first frame then uses as it is.
+    // After every step that changes the page's styles: the empty editor
+    // reads its layout, which the first frame then uses as it is.
+    ["showNoTabInEditor", showNoTabInEditor],
     ["refreshStatusBar", refreshStatusBar],
     // Laid out with the first frame (the status bar's refresh asked for
     // that): measuring it here laid out the whole page once more.

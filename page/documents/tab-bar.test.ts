@@ -49,6 +49,16 @@ describe("renderTabBar", () => {
     expect(second.title).toBe("Untitled");
   });
 
+  it.each<[string, string | null, string]>([
+    ["hidden while no tab is active", null, "true"],
+    ["shown with an active tab", "t0", "false"],
+  ])("is %s", (_case, activeTabId, empty) => {
+    open({ title: "Untitled" });
+    editorState.activeTabId = activeTabId;
+    renderTabBar();
+    expect(part("tabbar").dataset.empty).toBe(empty);
+  });
+
   it.each<[string, Partial<EditorTab>, string]>([
     ["a file tab", { path: "/w/notes.md", title: "Untitled" }, "notes.md"],
     ["an untitled tab", { title: "Untitled" }, "Untitled"],

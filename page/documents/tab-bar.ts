@@ -1,6 +1,7 @@
 // The tab bar: one button per open tab, in `openTabs` order, with its dirty
-// dot, title and close mark. Every change of the tab list redraws it.
-import { el } from "../ui";
+// dot, title and close mark, hidden while no tab is active. Every change of
+// the tab list redraws it.
+import { el, part, setAttr } from "../ui";
 import { editorState, type EditorTab, scheduleWrapMetricsRender } from "../editor";
 import { documentsPageHooks } from "./page-hooks";
 import { scheduleSessionSave } from "./session-save";
@@ -66,6 +67,8 @@ export function renderTabBar(): void {
   const items: HTMLElement[] = [];
   for (const tab of openTabs) items.push(shownTabsHooks.tabBarItem(tab, buildTabButton(tab, shownActiveId)));
   el("tab-list").replaceChildren(...items);
+  // Written only when it changes: every write restyles the whole drawn document.
+  setAttr(part("tabbar"), "data-empty", String(editorState.activeTabId === null));
   tellShownTabsChange("tab-bar");
   refreshStatus();
   requestAnimationFrame(() => {

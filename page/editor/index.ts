@@ -15,7 +15,7 @@ export { applyMinimapTextContrast, applyMinimapVisibility, buildMinimapRows, lay
 export { scheduleRender } from "./view/render-schedule";
 export { setHorizontalScroll, syncEditorScroll, syncLineNumberScroll } from "./view/scroll-sync";
 export { getHorizontalScroll } from "./layout/horizontal-scroll";
-export { discardTabEditorState, parkActiveTabView, showTabInEditor } from "./view/show-tab";
+export { discardTabEditorState, parkActiveTabView, showNoTabInEditor, showTabInEditor } from "./view/show-tab";
 export { hasReusableTabView } from "./view/tab-views";
 export { scheduleWrapMetricsRender } from "./view/wrap";
 export {

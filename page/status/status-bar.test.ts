@@ -11,7 +11,7 @@ import {
   updateStatusBar,
   updateSyntaxCheckButton,
 } from "./status-bar";
-import { el, part, settingsState } from "../ui";
+import { el, settingsState } from "../ui";
 import type { EditorDiagnostic } from "../editor/hooks";
 import { layoutMinimap } from "../editor";
 import { getDiagnosticLines, getDiagnosticsTool, getLspToolForTab, getTabDiagnostics } from "../lsp";
@@ -129,8 +129,7 @@ describe("renderSyntaxErrorCount", () => {
 });
 
 describe("refreshStatusBar", () => {
-  it("shows the empty state without a tab", () => {
-    el<HTMLTextAreaElement>("editor").value = "left over";
+  it("shows the empty texts without a tab", () => {
     Object.assign(el("syntax-error-count"), { hidden: false, textContent: "Syntax errors: 1" });
     el("format-panel").hidden = false;
     refreshStatusBar();
@@ -143,10 +142,6 @@ describe("refreshStatusBar", () => {
     expect(["save-file", "save-file-as", "format-status-button"].map(buttonDisabled)).toEqual([true, true, true]);
     expect(el("syntax-error-count").hidden).toBe(true);
     expect(el("format-panel").hidden).toBe(true);
-    const editor = el<HTMLTextAreaElement>("editor");
-    expect([editor.value, editor.disabled]).toEqual(["", true]);
-    expect([part("tabbar").dataset.empty, part("editor-area").dataset.empty]).toEqual(["true", "true"]);
-    expect(el("line-numbers").childElementCount).toBe(0);
   });
 
   it("shows an untitled tab and enables the document buttons", () => {
@@ -160,8 +155,6 @@ describe("refreshStatusBar", () => {
       "LF",
     ]);
     expect(["save-file", "save-file-as", "format-status-button"].map(buttonDisabled)).toEqual([false, false, false]);
-    expect(el<HTMLTextAreaElement>("editor").disabled).toBe(false);
-    expect([part("tabbar").dataset.empty, part("editor-area").dataset.empty]).toEqual(["false", "false"]);
   });
 
   it("writes a file tab's path as text and its format in the labels and selects", () => {

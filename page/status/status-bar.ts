@@ -1,12 +1,11 @@
 // The status bar at the bottom of the window: the active document's path,
 // the syntax-check button with its error count, the row and character count,
-// the encoding and the line ending; also the empty-editor state when no tab
-// is open. Every text is written as text content.
+// the encoding and the line ending, and its empty texts when no tab is
+// open. Every text is written as text content.
 import { getEncodingLabel, getLineEndingName, getTabTitle } from "../documents";
-import { el, part, setAttr, setHidden, setText, uiText } from "../ui";
+import { el, setAttr, setHidden, setText, uiText } from "../ui";
 import {
   applyMinimapVisibility,
-  clearEditorText,
   editorState,
   type EditorTab,
   getActiveTab,
@@ -16,9 +15,6 @@ import {
   modelOf,
   onDocumentEdit,
   onViewUpdate,
-  renderCurrentLineHighlight,
-  renderDocument,
-  renderLineNumbers,
   updateLineNumberMarks,
 } from "../editor";
 import { getDiagnosticLines, getDiagnosticsTool, getLspToolForTab, getTabDiagnostics } from "../lsp";
@@ -116,7 +112,7 @@ function writeFormatSelects(tab: EditorTab | null): void {
   el<HTMLSelectElement>("line-ending-select").value = getLineEndingName(tab?.lineEnding ?? "\n");
 }
 
-/** No tab open: the bar's empty texts and an empty, disabled editor. */
+/** No tab open: the bar's empty texts. */
 function showEmptyState(): void {
   setText(el("file-path"), formatStatusText("openOrDrop"));
   hideErrorCount(el("syntax-error-count"));
@@ -124,25 +120,14 @@ function showEmptyState(): void {
   writeFormatLabels(null);
   writeFormatSelects(null);
   el("format-panel").hidden = true;
-  clearEditorText();
-  renderLineNumbers("");
-  renderCurrentLineHighlight("");
-  renderDocument("");
 }
 
-/** Redraws the whole bar, the format selects and the empty state for the active tab. */
+/** Redraws the whole bar and the format selects for the active tab, or its empty texts. */
 export function refreshStatusBar(): void {
   cancelStatusBarUpdate();
   const tab = getActiveTab();
   updateDocumentButtons(tab);
   updateSyntaxCheckButton(tab);
-  const editor = el<HTMLTextAreaElement>("editor");
-  if (editor.disabled !== (tab === null)) editor.disabled = tab === null;
-  // Written only when it changes: every write restyles the whole drawn document.
-  const empty = String(tab === null);
-  for (const region of [part("tabbar"), part("editor-area")]) {
-    if (region.dataset.empty !== empty) region.dataset.empty = empty;
-  }
   applyMinimapVisibility(false);
   layoutMinimapNextFrame();
   if (!tab) {

@@ -276,6 +276,24 @@ describe("discardTabEditorState", () => {
     expect(multiCaretRanges()).toEqual([]);
     expect(viewState.transientDecorationRows.size).toBe(0);
     expect(updates).toEqual(told);
+    // With none left the editor empties and is disabled; the next tab's show is the caller's.
+    const editor = el<HTMLTextAreaElement>("editor");
+    expect([editor.value, editor.disabled, area().empty]).toEqual(oneLeft ? ["beta beta", false, "false"] : ["", true, "true"]);
+    if (!oneLeft) {
+      // One empty row (drawn holding a space).
+      expect([...highlightLayer().children].map((row) => row.textContent?.trim())).toEqual([""]);
+      expect(lineNumbersList().childElementCount).toBe(0);
+    }
+  });
+
+  it("a tab shown after none was left enables the editor and leaves the empty state", () => {
+    const first = addTab("alpha");
+    switchTo(first);
+    discardTabEditorState(removeOpenTabs(() => true, () => null));
+    const next = addTab("one\ntwo");
+    switchTo(next);
+    const editor = el<HTMLTextAreaElement>("editor");
+    expect([editor.value, editor.disabled, area().empty, lineNumbersList().childElementCount]).toEqual(["one\ntwo", false, "false", 2]);
   });
 });
 

@@ -1,6 +1,6 @@
-// Loading a tab into the editor, leaving the active tab, and forgetting the
-// tabs that left the window.
-import { el, part } from "../../ui";
+// Loading a tab into the editor, leaving the active tab, forgetting the
+// tabs that left the window, and the empty editor when none is left.
+import { el, part, setAttr } from "../../ui";
 import { clearHighlightCaches } from "../highlight";
 import { hideInputLineEditor } from "./input-line";
 import { cancelScheduledSelectionSync, syncSelectionFromEditor } from "../editing/selection-sync";
@@ -35,7 +35,7 @@ import {
 } from "./tab-views";
 import { lineNumbersList, viewState } from "./view-state";
 import { isWrapMode } from "../settings-access";
-import { followScreenWithArea, writeEditorValue } from "../editing/mirror";
+import { clearEditorText, followScreenWithArea, writeEditorValue } from "../editing/mirror";
 import { afterPaint } from "./after-paint";
 import { wrapTopOf } from "./wrap-tops";
 import { setDocumentSelection } from "../editing/selection";
@@ -76,8 +76,9 @@ function watchUserActs(): { acted: () => boolean; stop: () => void } {
 export function showTabInEditor(tab: EditorTab): void {
   // The editor is laid out before the tab is drawn into it: drawing into the
   // hidden empty-state editor and showing it afterwards costs many times more.
-  const area = part("editor-area");
-  if (area.dataset.empty !== "false") area.dataset.empty = "false";
+  setAttr(part("editor-area"), "data-empty", "false");
+  const editor = el<HTMLTextAreaElement>("editor");
+  if (editor.disabled) editor.disabled = false;
   const preview = editorHooks.markdownViewOf(tab)?.preview;
   const { scrollLeft, selectionStart, selectionEnd } = tab;
   // A wrapped tab comes back to the line that was at its top, wherever the heights held now put it.
@@ -96,7 +97,6 @@ export function showTabInEditor(tab: EditorTab): void {
   hideEditingLine();
 
   const outcome = takePersistentTabView(tab);
-  const editor = el<HTMLTextAreaElement>("editor");
   // Written for the scroll position the tab returns to, which `restore` sets;
   // of a long text only the screen's lines, the rest after the first paint.
   writeEditorValue(tab.text, scrollTop, selectionEnd, true);
@@ -193,6 +193,19 @@ export function discardTabEditorState(closedTabs: readonly EditorTab[]): void {
   viewState.transientDecorationRows = new Set();
   viewState.renderedSelectedMatchQuery = "";
   viewState.minimapSearchRows = [];
-  // No tab is left to show: what follows a tab shown lets go of the closed one.
-  if (editorState.activeTabId === null) tellViewUpdate("shown", null);
+  if (editorState.activeTabId !== null) return;
+  // No tab is left to show: the editor empties, and what follows a tab shown lets go of the closed one.
+  showNoTabInEditor();
+  tellViewUpdate("shown", null);
+}
+
+/** The editor without a tab: an empty, disabled text area, no rows, and its area in the empty state. */
+export function showNoTabInEditor(): void {
+  setAttr(part("editor-area"), "data-empty", "true");
+  const editor = el<HTMLTextAreaElement>("editor");
+  if (!editor.disabled) editor.disabled = true;
+  clearEditorText();
+  renderLineNumbers("");
+  renderCurrentLineHighlight("");
+  renderDocument("");
 }
