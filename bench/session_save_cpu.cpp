@@ -3,7 +3,8 @@
 // changed range applied, the content file escaped, named, written and
 // flushed, the manifest written. Each save inserts or deletes one character
 // at a spread of places, as the page sends it (`base`, `textRange`, the
-// saved text unchanged). Prints the thread CPU and the wall time per save.
+// saved text unchanged). Prints the thread CPU and the wall time per save,
+// and the same for saves that only retitle the JavaScript tab.
 // Then a change as long as the 2.5 MiB text (a replace all), sent as one call
 // and as the page sends it, in parts of 256 Ki characters ahead of the save:
 // the CPU of the largest call and of all. Figures only, nothing here fails
@@ -15,9 +16,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "lib/core/registry.h"
@@ -44,17 +49,82 @@ double percentile(std::vector<double> values, double share) {
   return values[std::min(values.size() - 1, static_cast<std::size_t>(values.size() * share))];
 }
 
+// The page's calls as the bridge takes them: the event loop reads the
+// command's name from the head of the call's text and hands the text to a
+// worker, which parses it, runs the command and answers. The CPU each side
+// spent on the last call is kept (the bridge's conversions of the call and
+// the answer between script values and text are not in it).
+class Worker {
+ public:
+  Worker() : thread_([this] { serve(); }) {}
+  ~Worker() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+  void hand(std::function<void()> task) {
+    {
+      std::lock_guard lock(mutex_);
+      task_ = std::move(task);
+    }
+    changed_.notify_all();
+  }
+  void wait() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return !task_; });
+  }
+
+ private:
+  void serve() {
+    std::unique_lock lock(mutex_);
+    while (true) {
+      changed_.wait(lock, [&] { return stopping_ || task_; });
+      if (stopping_) return;
+      lock.unlock();
+      task_();
+      lock.lock();
+      task_ = nullptr;
+      changed_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::function<void()> task_;
+  bool stopping_ = false;
+  std::thread thread_;
+};
+
 struct Session {
   nebri::CommandContext context;
+  Worker worker;
+  double loop_ms = 0;    // the event loop's share of the last call
+  double worker_ms = 0;  // the worker's share
 
-  // The call as the bridge receives it: JSON text, parsed, then run.
+  double cpu_ms() const { return loop_ms + worker_ms; }
+
   std::string call(const std::string& message_text) {
-    auto message = nebri::json::parse_json(message_text);
-    if (!message) return message.error();
     std::string answer = "no answer";
-    nebri::CommandCall call{(*message)["command"].get<std::string>(), std::move((*message)["args"]), "main"};
-    nebri::command_registry(nebri::program::program_commands(), context, std::move(call),
-                            [&](nebri::Result<Json> result) { answer = result ? "" : result.error(); });
+    double loop_start = thread_cpu_ms();
+    auto name = nebri::command_at_head(message_text);
+    if (!name) return "the call has no command at its head";
+    worker.hand([&] {
+      double worker_start = thread_cpu_ms();
+      auto message = nebri::json::parse_json(message_text);
+      if (!message) {
+        answer = message.error();
+      } else {
+        nebri::CommandCall call{*name, std::move((*message)["args"]), "main"};
+        nebri::command_run_here(nebri::program::program_commands(), context, call,
+                                [&](nebri::Result<Json> result) { answer = result ? "" : result.error(); });
+      }
+      worker_ms = thread_cpu_ms() - worker_start;
+    });
+    loop_ms = thread_cpu_ms() - loop_start;
+    worker.wait();
     return answer;
   }
 };
@@ -89,53 +159,73 @@ bool save_whole(TypedTab& tab, const fs::path& root, const char* label) {
   whole["text"] = tab.text;
   whole["savedText"] = tab.text;
   whole["revision"] = "r0";
-  double started = thread_cpu_ms();
   std::string error = tab.session.call(save_text(tab.id, whole));
   if (!error.empty()) {
     std::fprintf(stderr, "first save of the %s failed: %s\n", label, error.c_str());
     return false;
   }
   std::printf("first save, whole %s (%.1f MiB): %.1f ms CPU\n", label, tab.text.size() / 1048576.0,
-              thread_cpu_ms() - started);
+              tab.session.cpu_ms());
+  return true;
+}
+
+// `saves` saves of the tab, each with the change `change_for` makes to the
+// tab's record (it may change the kept text and name a range); prints the
+// figures under `title`.
+bool save_often(TypedTab& tab, int saves, const std::string& title, const std::function<Json(int, Json)>& change_for) {
+  std::vector<double> cpu;
+  std::vector<double> loop;
+  std::vector<double> wall;
+  for (int i = 1; i <= saves; ++i) {
+    Json change = tab_fields(tab.id);
+    change["revision"] = "r" + std::to_string(tab.revision + 1);
+    change["base"] = Json{{"revision", "r" + std::to_string(tab.revision)}, {"textLength", tab.text.size()},
+                          {"savedTextLength", tab.saved.size()}};
+    std::string message = save_text(tab.id, change_for(i, std::move(change)));
+    double wall_start = wall_ms();
+    std::string error = tab.session.call(message);
+    cpu.push_back(tab.session.cpu_ms());
+    loop.push_back(tab.session.loop_ms);
+    wall.push_back(wall_ms() - wall_start);
+    if (!error.empty()) {
+      std::fprintf(stderr, "save %d, %s, failed: %s\n", i, title.c_str(), error.c_str());
+      return false;
+    }
+    tab.revision += 1;
+  }
+  std::printf("%s, %d saves:\n", title.c_str(), saves);
+  std::printf("  native CPU per save: median %.1f ms, p95 %.1f ms; of it on the event loop: median %.3f ms, p95 %.3f ms\n",
+              percentile(cpu, 0.5), percentile(cpu, 0.95), percentile(loop, 0.5), percentile(loop, 0.95));
+  std::printf("  wall per save (flushes included): median %.1f ms, p95 %.1f ms\n", percentile(wall, 0.5),
+              percentile(wall, 0.95));
   return true;
 }
 
 // Typing: one character added, then taken away again, at places spread
 // over the text (UTF-16 units equal bytes in these ASCII texts).
 bool type_into(TypedTab& tab, int saves, const char* label) {
-  std::vector<double> cpu;
-  std::vector<double> wall;
-  for (int i = 1; i <= saves; ++i) {
+  char title[160];
+  std::snprintf(title, sizeof title, "session save after one key, %s (%.1f MiB, text and saved text)", label,
+                tab.saved.size() / 1048576.0);
+  return save_often(tab, saves, title, [&](int i, Json change) {
     std::size_t at = (static_cast<std::size_t>(i) * 7919 * 131) % tab.saved.size();
     bool insert = i % 2 == 1;
-    std::size_t before_length = tab.text.size();
-    Json range = insert ? Json{{"start", at}, {"end", at}, {"text", "x"}}
-                        : Json{{"start", at}, {"end", at + 1}, {"text", ""}};
+    change["textRange"] = insert ? Json{{"start", at}, {"end", at}, {"text", "x"}}
+                                 : Json{{"start", at}, {"end", at + 1}, {"text", ""}};
     if (insert) tab.text.insert(at, "x");
     else tab.text.erase(at, 1);
-    Json change = tab_fields(tab.id);
-    change["revision"] = "r" + std::to_string(tab.revision + 1);
-    change["base"] = Json{{"revision", "r" + std::to_string(tab.revision)}, {"textLength", before_length},
-                          {"savedTextLength", tab.saved.size()}};
-    change["textRange"] = range;
-    std::string message = save_text(tab.id, change);
-    double cpu_start = thread_cpu_ms();
-    double wall_start = wall_ms();
-    std::string error = tab.session.call(message);
-    cpu.push_back(thread_cpu_ms() - cpu_start);
-    wall.push_back(wall_ms() - wall_start);
-    if (!error.empty()) {
-      std::fprintf(stderr, "save %d of the %s failed: %s\n", i, label, error.c_str());
-      return false;
-    }
-    tab.revision += 1;
-  }
-  std::printf("session save after one key, %s (%.1f MiB, text and saved text), %d saves:\n", label,
-              tab.saved.size() / 1048576.0, saves);
-  std::printf("  native CPU per save: median %.1f ms, p95 %.1f ms\n", percentile(cpu, 0.5), percentile(cpu, 0.95));
-  std::printf("  wall per save (flushes included): median %.1f ms, p95 %.1f ms\n", percentile(wall, 0.5),
-              percentile(wall, 0.95));
-  return true;
+    return change;
+  });
+}
+
+// Saves that change only the tab's record (its title, as a rename of its
+// file does), its texts as the store holds them.
+bool retitle(TypedTab& tab, int saves, const char* label) {
+  return save_often(tab, saves, std::string("session save of a new title, texts unchanged, ") + label,
+                    [](int i, Json change) {
+                      change["title"] = i % 2 == 1 ? "Renamed" : "Untitled";
+                      return change;
+                    });
 }
 
 // The window benchmarks' JavaScript text (bench/source-text.mjs).
@@ -162,7 +252,10 @@ int main(int argc, char** argv) {
 
   TypedTab code;
   code.text = source_lines(19990);
-  if (!save_whole(code, root / "code", "19,990-line tab") || !type_into(code, saves, "19,990-line tab")) return 1;
+  if (!save_whole(code, root / "code", "19,990-line tab") || !type_into(code, saves, "19,990-line tab") ||
+      !retitle(code, saves, "19,990-line tab")) {
+    return 1;
+  }
 
   TypedTab large;
   for (int line = 0; large.text.size() < (5u << 19); ++line) {
@@ -204,9 +297,8 @@ int main(int argc, char** argv) {
         Json args{{"key", key}, {"index", index}, {"text", middle.substr(at, kPart)}};
         std::string message =
             nebri::json::dump_compact(Json{{"id", 1}, {"command", "stage_session_text_part"}, {"args", std::move(args)}});
-        double cpu_start = thread_cpu_ms();
         error = session.call(message);
-        double spent = thread_cpu_ms() - cpu_start;
+        double spent = session.cpu_ms();
         largest = std::max(largest, spent);
         all += spent;
         if (!error.empty()) {
@@ -217,9 +309,8 @@ int main(int argc, char** argv) {
     }
     change["textRange"] = std::move(range);
     std::string message = save_text(id, change);
-    double cpu_start = thread_cpu_ms();
     error = session.call(message);
-    double spent = thread_cpu_ms() - cpu_start;
+    double spent = session.cpu_ms();
     if (!error.empty()) {
       std::fprintf(stderr, "replace-all save failed: %s\n", error.c_str());
       return 1;

@@ -45,10 +45,14 @@ TEST(SessionTextRange, AppliesOrRefuses) {
       {"start past an empty text", "", {1, 1, "x"}, std::nullopt},
   };
   for (const auto& c : cases) {
-    auto applied = apply_text_range(c.base, utf16_length(c.base), c.range);
+    auto applied = replace_text_range(c.base, utf16_length(c.base), c.range);
     if (c.expected) {
       ASSERT_TRUE(applied.ok()) << c.name << ": " << applied.error();
-      EXPECT_EQ(*applied, *c.expected) << c.name;
+      EXPECT_EQ(applied->text, *c.expected) << c.name;
+      // The kept ends are the base's own, around exactly the range's text.
+      ASSERT_LE(applied->kept_head + applied->kept_tail, c.base.size()) << c.name;
+      EXPECT_EQ(c.base.substr(0, applied->kept_head) + c.range.text + c.base.substr(c.base.size() - applied->kept_tail),
+                applied->text) << c.name;
     } else {
       EXPECT_FALSE(applied.ok()) << c.name;
     }

@@ -126,6 +126,64 @@ TEST_F(SessionContentReuse, TypingAtEveryPlaceOfAShortMixedText) {
   }
 }
 
+// A text made by a range comes with where it changed: those ends are taken
+// as they are, also when they are shorter than the ends the texts share (a
+// key typed beside the same character), and ends said of another text than
+// the one kept are not taken at all.
+TEST_F(SessionContentReuse, TheChangeARangeMadeGivesTheSameFile) {
+  struct RangeEdit {
+    const char* name;
+    std::size_t at;
+    std::size_t erase;
+    std::string insert;
+    bool from_kept = true;  // false: the change is said of another text
+  };
+  const std::size_t mark = 64 * 1024;
+  const std::vector<RangeEdit> edits = {
+      {"a key in the middle", 150 * 1024, 0, "m"},
+      {"the character before typed again", 150 * 1024 + 1, 0, "m"},
+      {"a quote typed beside a quote", 0, 0, ""},  // filled in below
+      {"backspace at the end", std::string::npos, 1, ""},
+      {"a paste across marks", 2 * mark + 3, 3 * mark, mixed_text(70 * 1024)},
+      {"a four-byte character at the start", 0, 0, "\xF0\x9F\x8E\x89"},
+      {"said of another text", 100 * 1024, 0, "o", false},
+      {"a character overwritten", 120 * 1024, 1, "Q"},
+      {"a part replaced by the same bytes", 0, 0, ""},  // filled in below
+      {"everything replaced", 0, std::string::npos, "short"},
+      {"filled again", 0, std::string::npos, mixed_text(90 * 1024)},
+  };
+  const std::string id = "tab-range";
+  const std::string saved = mixed_text(300 * 1024);
+  TabToSave kept = tab_of(id, saved, saved);
+  (void)named_content(session_dir(), kept);
+  for (const RangeEdit& edit : edits) {
+    const std::string& before = *kept.text;
+    std::size_t at = char_start(before, edit.at);
+    std::string insert = edit.insert;
+    std::size_t end = edit.erase == std::string::npos ? before.size() : char_start(before, at + edit.erase);
+    if (std::string(edit.name) == "a quote typed beside a quote") {
+      at = end = before.find('"', 50 * 1024) + 1;
+      insert = "\"";
+    } else if (std::string(edit.name) == "a part replaced by the same bytes") {
+      at = char_start(before, 70 * 1024);
+      end = char_start(before, 80 * 1024);
+      insert = before.substr(at, end - at);
+    }
+    std::string text = before;
+    text.replace(at, end - at, insert);
+    TabToSave tab = tab_of(id, text, saved);
+    tab.saved_text = kept.saved_text;
+    // Ends said of a copy of the kept text: ones that would be wrong for it.
+    tab.text_change = edit.from_kept ? TextChange{kept.text, at, before.size() - end}
+                                     : TextChange{std::make_shared<const std::string>(before), 0, text.size()};
+    NamedContent content = named_content(session_dir(), tab);
+    const std::string expected = fresh_json(text, saved);
+    ASSERT_EQ(joined(content), expected) << edit.name;
+    EXPECT_EQ(content.name, content_file_name(id, expected)) << edit.name;
+    kept = std::move(tab);
+  }
+}
+
 TEST_F(SessionContentReuse, TextThatIsNotValidUtf8IsRepairedLikeTheWriterDoes) {
   const std::string id = "tab-3";
   const std::string good = mixed_text(100 * 1024);

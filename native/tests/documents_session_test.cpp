@@ -165,6 +165,54 @@ TEST_F(DocumentsSession, SavingTheSameTabAgainKeepsItsFileByteForByte) {
   EXPECT_EQ(snapshot(tabs_dir()), before);
 }
 
+// A save that changes only a tab's record finds its content file there
+// already and leaves it as it is; one that is missing, cut short or not a
+// plain file is written again whole.
+TEST_F(DocumentsSession, AContentFileThereWholeIsNotWrittenAgain) {
+  struct Case {
+    const char* name;
+    void (*touch)(const std::filesystem::path& file, const std::filesystem::path& root);
+    bool same_file;
+  };
+  const Case cases[] = {
+      {"left as it was", [](const std::filesystem::path&, const std::filesystem::path&) {}, true},
+      {"removed", [](const std::filesystem::path& file, const std::filesystem::path&) { std::filesystem::remove(file); }, false},
+      {"cut short", [](const std::filesystem::path& file, const std::filesystem::path&) { std::filesystem::resize_file(file, 5); }, false},
+      {"a link to the same bytes",
+       [](const std::filesystem::path& file, const std::filesystem::path& root) {
+         std::filesystem::rename(file, root / "moved.json");
+         std::filesystem::create_symlink(root / "moved.json", file);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    const std::string id = std::string("tab ") + c.name;
+    ASSERT_TRUE(save({tab(id, "text")}, {id}).ok()) << c.name;
+    const std::filesystem::path file = tabs_dir() / content_name(id, "text", "text");
+    const std::string bytes = read_bytes(file);
+    struct stat before;
+    ASSERT_EQ(::lstat(file.c_str(), &before), 0) << c.name;
+    c.touch(file, root_);
+    SavedTabState renamed = tab(id, "text");
+    renamed.title = "Renamed";
+    ASSERT_TRUE(save({renamed}, {id}).ok()) << c.name;
+    struct stat after;
+    ASSERT_EQ(::lstat(file.c_str(), &after), 0) << c.name;
+    EXPECT_TRUE(S_ISREG(after.st_mode)) << c.name;
+    EXPECT_EQ(read_bytes(file), bytes) << c.name;
+    if (c.same_file) {
+      EXPECT_EQ(after.st_ino, before.st_ino) << c.name;
+    } else if (std::string(c.name) != "removed") {
+      EXPECT_NE(after.st_ino, before.st_ino) << c.name;
+    }
+    auto restored = saved_app_state(app_).sessionTabs;
+    ASSERT_EQ(restored.size(), 1u) << c.name;
+    EXPECT_EQ(restored[0].title, "Renamed") << c.name;
+    EXPECT_EQ(restored[0].text, "text") << c.name;
+    std::filesystem::remove(root_ / "moved.json");
+  }
+}
+
 TEST_F(DocumentsSession, CleanUpDeletesOnlyStaleJsonFiles) {
   ASSERT_TRUE(save({tab("a", "A")}, {"a"}).ok());
   write_bytes(tabs_dir() / "notes.json", "{}");

@@ -100,13 +100,16 @@ Result<SentTab> sent_tab_from_json(const json::Json& value) {
 }
 
 // The stored text itself when no range changed it: shared, never copied.
+// `change` learns where a range changed it.
 Result<std::shared_ptr<const std::string>> changed_text(const std::string& id, const char* which,
                                                         const std::shared_ptr<const std::string>& stored,
-                                                        std::uint64_t units, const std::optional<TextRange>& range) {
+                                                        std::uint64_t units, const std::optional<TextRange>& range,
+                                                        std::optional<TextChange>* change = nullptr) {
   if (!range) return stored;
-  auto applied = apply_text_range(*stored, units, *range);
-  if (!applied) return make_error("The change of tab " + id + " does not fit its stored " + which + ": " + applied.error());
-  return std::make_shared<const std::string>(std::move(applied).value());
+  auto replaced = replace_text_range(*stored, units, *range);
+  if (!replaced) return make_error("The change of tab " + id + " does not fit its stored " + which + ": " + replaced.error());
+  if (change) *change = TextChange{stored, replaced->kept_head, replaced->kept_tail};
+  return std::make_shared<const std::string>(std::move(replaced->text));
 }
 
 std::uint64_t units_after(std::uint64_t units, const std::optional<TextRange>& range) {
@@ -167,11 +170,11 @@ Result<TabToSave> tab_with_texts(const std::filesystem::path& session_folder, Se
   }
   if (Status staged = with_staged_text(id, sent.change.textRange); !staged) return make_error(staged.error());
   if (Status staged = with_staged_text(id, sent.change.savedTextRange); !staged) return make_error(staged.error());
-  auto text = changed_text(id, "text", stored->text, stored->text_units, sent.change.textRange);
+  TabToSave tab;
+  auto text = changed_text(id, "text", stored->text, stored->text_units, sent.change.textRange, &tab.text_change);
   if (!text) return make_error(text.error());
   auto saved = changed_text(id, "saved text", stored->saved_text, stored->saved_units, sent.change.savedTextRange);
   if (!saved) return make_error(saved.error());
-  TabToSave tab;
   tab.text = std::move(text).value();
   tab.saved_text = std::move(saved).value();
   // Texts that became equal (a save to disk) are kept once.

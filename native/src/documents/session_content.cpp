@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <unordered_set>
 
 #include "lib/digest.h"
@@ -89,6 +90,17 @@ bool same_text(const std::shared_ptr<const std::string>& a, const std::shared_pt
   return a == b || *a == *b;
 }
 
+// The same text as the kept one; of a text that a range made from the kept
+// one, only the part the range replaced is compared.
+bool same_as_kept_text(const std::shared_ptr<const std::string>& kept, const std::shared_ptr<const std::string>& raw,
+                       const std::optional<TextChange>& change) {
+  if (!change || change->from != kept) return same_text(kept, raw);
+  if (kept->size() != raw->size()) return false;
+  const std::size_t middle = kept->size() - change->kept_head - change->kept_tail;
+  return std::string_view(*kept).substr(change->kept_head, middle) ==
+         std::string_view(*raw).substr(change->kept_head, middle);
+}
+
 std::size_t common_prefix(std::string_view a, std::string_view b) {
   constexpr std::size_t kChunk = 4096;
   const std::size_t limit = std::min(a.size(), b.size());
@@ -163,18 +175,30 @@ void mark_long_stretches(EscapedText& text) {
   text.marks = std::move(marks);
 }
 
-// `raw` as an edit of the kept text `old`: the common start and end are
-// taken from the old escaped text, only the part between is escaped anew.
-// Absent when that part is not valid UTF-8 (the whole text then goes
-// through the writer's own repair).
-std::optional<EscapedText> escaped_edit(const EscapedText& old, std::shared_ptr<const std::string> raw) {
-  const std::string_view before(*old.raw);
-  const std::string_view after(*raw);
+// The bytes at the start and at the end that `before` and `after` share,
+// both on character boundaries: given by the range that made `after` from
+// `before`, or found by comparing the two.
+std::pair<std::size_t, std::size_t> shared_ends(std::string_view before, std::string_view after,
+                                                const std::shared_ptr<const std::string>& old_raw,
+                                                const std::optional<TextChange>& change) {
+  if (change && change->from == old_raw) return {change->kept_head, change->kept_tail};
   std::size_t prefix = common_prefix(before, after);
   // Both ends on character boundaries, so the new part is whole characters.
   while (prefix > 0 && prefix < after.size() && is_continuation(static_cast<unsigned char>(after[prefix]))) --prefix;
   std::size_t suffix = common_suffix(before, after, std::min(before.size(), after.size()) - prefix);
   while (suffix > 0 && is_continuation(static_cast<unsigned char>(after[after.size() - suffix]))) --suffix;
+  return {prefix, suffix};
+}
+
+// `raw` as an edit of the kept text `old`: the common start and end are
+// taken from the old escaped text, only the part between is escaped anew.
+// Absent when that part is not valid UTF-8 (the whole text then goes
+// through the writer's own repair).
+std::optional<EscapedText> escaped_edit(const EscapedText& old, std::shared_ptr<const std::string> raw,
+                                        const std::optional<TextChange>& change) {
+  const std::string_view before(*old.raw);
+  const std::string_view after(*raw);
+  const auto [prefix, suffix] = shared_ends(before, after, old.raw, change);
   const std::string_view middle = after.substr(prefix, after.size() - suffix - prefix);
   if (!is_valid_utf8(middle)) return std::nullopt;
 
@@ -237,10 +261,10 @@ void hash_marks(const std::string& tab_id, EscapedText& text) {
 
 // The text's escaped form, reused or edited from the kept one where it can be.
 std::optional<EscapedText> escaped_text(const std::string& tab_id, const std::shared_ptr<const std::string>& raw,
-                                        const std::optional<EscapedText>& kept) {
+                                        const std::optional<EscapedText>& kept, const std::optional<TextChange>& change) {
   if (kept && kept->raw == raw) return kept;
   std::optional<EscapedText> text;
-  if (kept) text = escaped_edit(*kept, raw);
+  if (kept) text = escaped_edit(*kept, raw, change);
   if (!text) {
     // Text that is not valid UTF-8 is written with the writer's repair, and
     // nothing of it is kept to build on.
@@ -280,11 +304,11 @@ NamedContent named_content(const std::filesystem::path& session_folder, const Ta
     if (auto found = folder.find(id); found != folder.end()) kept = found->second;
   }
   const bool same_saved = kept.saved_raw && same_text(kept.saved_raw, tab.saved_text);
-  const bool same_as_kept = same_saved && kept.text && same_text(kept.text->raw, tab.text);
+  const bool same_as_kept = same_saved && kept.text && same_as_kept_text(kept.text->raw, tab.text, tab.text_change);
 
   KeptContent fresh;
   NamedContent content;
-  fresh.text = escaped_text(id, tab.text, kept.text);
+  fresh.text = escaped_text(id, tab.text, kept.text, tab.text_change);
   content.json.text = fresh.text ? fresh.text->escaped : json_string(*tab.text);
   fresh.saved_raw = tab.saved_text;
   if (same_saved) {

@@ -1,5 +1,6 @@
 // The full save of the session store: content files first, then the
 // manifest, then the clean-up of files that no manifest names any more.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <unordered_set>
@@ -65,6 +66,18 @@ bool every_tab_known(const std::vector<SavedTabMetadata>& entries,
   return true;
 }
 
+// A content file is named by the digest of its bytes and never changes once
+// written, so a regular file of that name and size holds them already (the
+// tab's texts did not change, only its title, path or line ending): writing
+// and flushing it again would only cost the time.
+bool written_already(const std::filesystem::path& file, std::span<const std::string_view> pieces) {
+  struct stat info;
+  if (::lstat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  std::size_t size = 1;  // the line feed write_json_atomic ends a file with
+  for (std::string_view piece : pieces) size += piece.size();
+  return static_cast<std::size_t>(info.st_size) == size;
+}
+
 void remove_stale_content_files(const std::filesystem::path& session_folder,
                                 const std::vector<SavedTabMetadata>& kept_entries) {
   std::filesystem::path tabs_folder = session_folder / "tabs";
@@ -100,8 +113,11 @@ Result<SavedSessionManifest> save_session_patch(const std::filesystem::path& ses
   for (const auto& tab : tabs) {
     NamedContent content = named_content(session_folder, tab);
     auto pieces = content.json.pieces();
-    Status written = write_json_atomic(tabs_folder / content.name, std::span<const std::string_view>(pieces), kSessionModes);
-    if (!written) return make_error(written.error());
+    const std::span<const std::string_view> bytes(pieces);
+    if (!written_already(tabs_folder / content.name, bytes)) {
+      Status written = write_json_atomic(tabs_folder / content.name, bytes, kSessionModes);
+      if (!written) return make_error(written.error());
+    }
     put_entry(entries, metadata_of(tab.tab, std::move(content.name)));
   }
   // The content files' names must be on disk before a manifest names them.

@@ -85,7 +85,7 @@ std::optional<std::size_t> utf8_offset_of(std::string_view text, std::uint64_t u
   return at;
 }
 
-Result<std::string> apply_text_range(std::string_view base, std::uint64_t base_units, const TextRange& range) {
+Result<ReplacedText> replace_text_range(std::string_view base, std::uint64_t base_units, const TextRange& range) {
   if (range.start > range.end || range.end > base_units) {
     return make_error("The range " + std::to_string(range.start) + "-" + std::to_string(range.end) +
                       " lies outside the text of " + std::to_string(base_units) + " units.");
@@ -94,12 +94,14 @@ Result<std::string> apply_text_range(std::string_view base, std::uint64_t base_u
   auto end = start ? utf8_offset_of(base, range.end, base_units) : std::nullopt;
   if (!start || !end) return make_error("The range " + std::to_string(range.start) + "-" +
                                         std::to_string(range.end) + " cuts a character in two.");
-  std::string result;
-  result.reserve(base.size() - (*end - *start) + range.text.size());
-  result.append(base.substr(0, *start));
-  result.append(range.text);
-  result.append(base.substr(*end));
-  return result;
+  ReplacedText replaced;
+  replaced.text.reserve(base.size() - (*end - *start) + range.text.size());
+  replaced.text.append(base.substr(0, *start));
+  replaced.text.append(range.text);
+  replaced.text.append(base.substr(*end));
+  replaced.kept_head = *start;
+  replaced.kept_tail = base.size() - *end;
+  return replaced;
 }
 
 }  // namespace nebri::documents

@@ -31,9 +31,17 @@ std::uint64_t utf16_length(std::string_view text);
 // halves of a surrogate pair (inside one character).
 std::optional<std::size_t> utf8_offset_of(std::string_view text, std::uint64_t units, std::uint64_t total_units);
 
+// A text with a range replaced, and where: its first `kept_head` bytes and
+// its last `kept_tail` bytes are those of the text it was made from.
+struct ReplacedText {
+  std::string text;
+  std::size_t kept_head = 0;
+  std::size_t kept_tail = 0;
+};
+
 // `base` (valid UTF-8 of `base_units` code units) with `range` replaced by
 // its text; an error when the range lies outside the text, ends before it
 // starts or cuts a character.
-Result<std::string> apply_text_range(std::string_view base, std::uint64_t base_units, const TextRange& range);
+Result<ReplacedText> replace_text_range(std::string_view base, std::uint64_t base_units, const TextRange& range);
 
 }  // namespace nebri::documents

@@ -27,16 +27,25 @@ struct StoredTabText {
 
 std::optional<StoredTabText> stored_tab_text(const std::filesystem::path& session_folder, const std::string& id);
 
+// Where a text made from a kept one by a replaced range differs from it: the
+// first `kept_head` bytes and the last `kept_tail` bytes of both are the same.
+struct TextChange {
+  std::shared_ptr<const std::string> from;
+  std::size_t kept_head = 0;
+  std::size_t kept_tail = 0;
+};
+
 // A tab of a full save: its record, whose `text` and `savedText` stay empty,
 // and its texts, shared (never copied) with the kept texts they were made
 // from and with each other when equal. The lengths in UTF-16 units are given
-// where they are known already.
+// where they are known already, and so is where the text changed.
 struct TabToSave {
   SavedTabState tab;
   std::shared_ptr<const std::string> text;
   std::shared_ptr<const std::string> saved_text;
   std::optional<std::uint64_t> text_units;
   std::optional<std::uint64_t> saved_units;
+  std::optional<TextChange> text_change;
 };
 
 // The tab with its texts moved out of the record.
