@@ -118,32 +118,85 @@ interface TextPoint {
 }
 
 /**
+ * Where a root's children were last looked up: child `index` starts at text
+ * offset `start`. The changes made here (splits, wraps, inserts) all lie in
+ * that child or after it, so the mark stays true through them, and the next
+ * lookup walks from it instead of from the first child: decorations wrapped
+ * from the last offset to the first cost one walk of the line, not one each.
+ */
+interface ChildMark {
+  index: number;
+  start: number;
+}
+
+const childMarks = new WeakMap<MarkupElement, ChildMark>();
+
+/** The text node and offset of `remaining` characters into `element`, `path` leading to it; null when its text is shorter. */
+function findInElement(element: MarkupElement, path: number[], counter: { remaining: number }): TextPoint | null {
+  for (let i = 0; i < element.children.length; i += 1) {
+    const child = element.children[i]!;
+    if (child.kind === "text") {
+      if (child.text.length >= counter.remaining) return { path: [...path, i], offset: counter.remaining };
+      counter.remaining -= child.text.length;
+    } else {
+      path.push(i);
+      const found = findInElement(child, path, counter);
+      path.pop();
+      if (found) return found;
+    }
+  }
+  return null;
+}
+
+/** The path to the last text node under `element`, or null when it holds none. */
+function lastTextPath(element: MarkupElement, path: number[]): number[] | null {
+  for (let i = element.children.length - 1; i >= 0; i -= 1) {
+    const child = element.children[i]!;
+    if (child.kind === "text") return [...path, i];
+    const found = lastTextPath(child, [...path, i]);
+    if (found) return found;
+  }
+  return null;
+}
+
+/**
  * The text node and offset of a character offset: an offset on the boundary
  * of two text nodes resolves to the end of the earlier one; beyond the text,
- * to the end of the last; without any text, to a new empty text node.
+ * to the end of the last; without any text, to a new empty text node. The
+ * walk starts at the root's mark (see `ChildMark`), stepping back to the
+ * first child that starts before the offset.
  */
 function findTextPoint(root: MarkupElement, offset: number): TextPoint {
-  let remaining = Math.max(0, offset);
-  let lastPath: number[] | null = null;
-  let lastLength = 0;
-  const walk = (element: MarkupElement, path: number[]): TextPoint | null => {
-    for (let i = 0; i < element.children.length; i += 1) {
-      const child = element.children[i]!;
-      if (child.kind === "text") {
-        lastPath = [...path, i];
-        lastLength = child.text.length;
-        if (child.text.length >= remaining) return { path: lastPath, offset: remaining };
-        remaining -= child.text.length;
-      } else {
-        const found = walk(child, [...path, i]);
-        if (found) return found;
-      }
+  const target = Math.max(0, offset);
+  const mark = childMarks.get(root);
+  let index = mark && mark.index < root.children.length ? mark.index : 0;
+  let start = index === 0 ? 0 : mark!.start;
+  while (index > 0 && start >= target) {
+    index -= 1;
+    start -= textLength(root.children[index]!);
+  }
+  const counter = { remaining: target - start };
+  for (let i = index; i < root.children.length; i += 1) {
+    const child = root.children[i]!;
+    const childStart = target - counter.remaining;
+    let found: TextPoint | null = null;
+    if (child.kind === "text") {
+      if (child.text.length >= counter.remaining) found = { path: [i], offset: counter.remaining };
+      else counter.remaining -= child.text.length;
+    } else {
+      found = findInElement(child, [i], counter);
     }
-    return null;
-  };
-  const found = walk(root, []);
-  if (found) return found;
-  if (lastPath) return { path: lastPath, offset: lastLength };
+    if (found) {
+      childMarks.set(root, { index: i, start: childStart });
+      return found;
+    }
+  }
+  childMarks.delete(root);
+  const last = lastTextPath(root, []);
+  if (last) {
+    const node = elementAt(root, last.slice(0, -1)).children[last[last.length - 1]!] as MarkupText;
+    return { path: last, offset: node.text.length };
+  }
   root.children.push({ kind: "text", text: "" });
   return { path: [root.children.length - 1], offset: 0 };
 }
@@ -204,6 +257,8 @@ export function wrapTextRange(root: MarkupElement, start: number, end: number, w
   // The start is resolved first: splitting its text node cannot move the end,
   // which is then found in the updated tree, and the end's split lies after it.
   const startPoint = toChildPoint(root, findTextPoint(root, start));
+  // The end's lookup moves the mark past children that the start's split below shifts.
+  const startMark = childMarks.get(root);
   const endPoint = toChildPoint(root, findTextPoint(root, end));
   const shared = commonPrefixLength(startPoint.container, endPoint.container);
   const ancestor = elementAt(root, startPoint.container.slice(0, shared));
@@ -212,6 +267,7 @@ export function wrapTextRange(root: MarkupElement, start: number, end: number, w
   const startIndex = splitDown(ancestor, startPoint.container.slice(shared), startPoint.index);
   const shiftedEnd = endIndex + (ancestor.children.length - countBefore);
   wrapper.children = ancestor.children.splice(startIndex, shiftedEnd - startIndex, wrapper);
+  if (startMark) childMarks.set(root, startMark);
 }
 
 /** Inserts `nodes` at a character offset. */
@@ -251,6 +307,7 @@ export function isOffsetInsideClass(root: MarkupElement, offset: number, classNa
  * remaining text and its attributes.
  */
 export function removeLeadingText(root: MarkupElement, count: number): void {
+  childMarks.delete(root);
   let remaining = count;
   const trim = (element: MarkupElement): void => {
     while (remaining > 0 && element.children.length > 0) {
