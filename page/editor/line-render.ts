@@ -352,7 +352,15 @@ export function renderPendingRowHtml(line: string, row: number): string {
   return `<span class="syntax-line is-pending-paste-render" data-line="${row}">${escapeHtml(line) || " "}</span>`;
 }
 
+/** Characters of a line a minimap row shows. */
+const minimapRowLength = 240;
+
 /** Plain text of a minimap row, to be set as text: the line's first 240 characters, " " when empty. */
 export function minimapRowText(line: string): string {
-  return line.slice(0, 240) || " ";
+  return line.slice(0, minimapRowLength) || " ";
+}
+
+/** `minimapRowText` of the line [start, end) of `source`, reading no more of a long line than the row shows. */
+export function minimapRowTextOf(source: { slice(start: number, end: number): string }, start: number, end: number): string {
+  return minimapRowText(source.slice(start, Math.min(end, start + minimapRowLength)));
 }

@@ -2,7 +2,7 @@
 // viewport box, search marks, visibility and refresh.
 import { editorHooks } from "../hooks";
 import { settingsState, el, part, setButtonBusy, setText, writeStoredText } from "../../ui";
-import { escapeHtml, minimapRowText } from "../line-render";
+import { escapeHtml, minimapRowTextOf } from "../line-render";
 import { editorState, getActiveTab } from "../state";
 import {
   computeMinimapGeometry,
@@ -171,7 +171,7 @@ export function refreshMinimapRowTexts(text: string): void {
   const last = Math.min(drawn.last, lines.lineCount);
   for (let row = drawn.first; row <= last; row += 1) {
     const element = content.children[row - drawn.first] as HTMLElement | undefined;
-    const wanted = minimapRowText(text.slice(lines.lineStart(row), lines.lineEnd(row)));
+    const wanted = minimapRowTextOf(text, lines.lineStart(row), lines.lineEnd(row));
     if (element) setText(element, wanted);
   }
 }

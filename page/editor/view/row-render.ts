@@ -5,6 +5,7 @@ import {
   groupDecorationsByLine,
   indentGuideColumnsInText,
   minimapRowText,
+  minimapRowTextOf,
   renderIndentGuides,
   renderLineHtml,
   type LineDecoration,
@@ -28,9 +29,9 @@ import { afterPaint } from "./after-paint";
 export const decoratedRowSelector =
   ".unmatched-pair, .lsp-diagnostic, .replace-occurrence, .match-occurrence, .multi-selection, .multi-caret";
 
-function setMinimapRow(row: number, line: string): void {
+function setMinimapRow(row: number, rowText: string): void {
   const element = minimapRowElement(row);
-  if (element) element.textContent = minimapRowText(line);
+  if (element) element.textContent = rowText;
 }
 
 /**
@@ -49,7 +50,7 @@ const minimapRowsAfterPaint = afterPaint(() => {
   if (text === undefined || !isMinimapShown()) return;
   const lines = linesOf(text);
   const source = sourceOf(text);
-  for (const row of rows) if (row <= lines.lineCount) setMinimapRow(row, source.slice(lines.lineStart(row), lines.lineEnd(row)));
+  for (const row of rows) if (row <= lines.lineCount) setMinimapRow(row, minimapRowTextOf(source, lines.lineStart(row), lines.lineEnd(row)));
 });
 
 /** Redraws one row: its markup with decorations and the indent guides found from the whole text. */
@@ -59,7 +60,7 @@ export function renderLine(text: string, lineStart: number, row?: number | null)
   const lineEnd = lines.lineEnd(lines.lineAt(lineStart));
   const element = rowElement(rowNumber);
   if (!element) {
-    if (isMinimapShown()) setMinimapRow(rowNumber, sourceOf(text).slice(lineStart, lineEnd));
+    if (isMinimapShown()) setMinimapRow(rowNumber, minimapRowTextOf(sourceOf(text), lineStart, lineEnd));
     return;
   }
   const line = sourceOf(text).slice(lineStart, lineEnd);
@@ -110,7 +111,7 @@ export function renderLines(text: string, rows: Iterable<number>, decorations?: 
       if (end > scanned) element.classList.add(pendingHighlightClass);
       drawn.push(row);
     }
-    if (minimap) setMinimapRow(row, line);
+    if (minimap) setMinimapRow(row, minimapRowText(line));
   }
   syncLineNumberHeights(drawn);
 }
