@@ -44,9 +44,16 @@ test("a .md file opens rendered; tree, source toggle, task tick and undo", async
     // Scroll positions are whole pixels; the layout is not.
     assert.ok(Math.abs(offset - 18) < 1, `heading ${offset} px below the top`);
 
-    // Source and back.
+    // Source and back. The source under the preview waits for its highlighting as plain text, and gets it once shown.
+    const sourceRows = `const rows = [...document.querySelectorAll('#highlight-layer .syntax-line')];
+      return { rows: rows.length, plain: rows.filter((row) => row.classList.contains('is-pending-highlight')).length,
+        heading: rows.find((row) => row.dataset.line === '1')?.querySelector('.hljs-section') !== null };`;
+    const covered = await driver.executeScript(sourceRows);
+    assert.deepEqual(covered, { rows: covered.rows, plain: covered.rows, heading: false });
+    assert.ok(covered.rows > 0);
     await driver.executeScript("document.querySelector('.markdown-preview-button').click()");
     await waitFor(driver, "return document.getElementById('markdown-preview').hidden");
+    await waitFor(driver, `const state = (() => { ${sourceRows} })(); return state.plain === 0 && state.heading`);
     // The text area, or the caret-line editor laid over it, has the focus.
     assert.ok(["editor", "input-line-editor"].includes(await driver.executeScript("return document.activeElement.id")));
     // A caret put in the source comes back with it after a look at the preview, and the next key lands there.

@@ -1,7 +1,7 @@
 // The Markdown view: for the active tab, whether the preview covers the
 // editor, its render, task boxes that edit the source, and the positions
 // kept per tab.
-import { applyTextEdit, type EditorTab, getActiveTab, getFileExtension } from "../editor";
+import { applyTextEdit, continueCoveredHighlight, type EditorTab, getActiveTab, getFileExtension } from "../editor";
 import { documentsState, getTabTitle } from "../documents";
 import { hideSuggestions } from "../tools";
 import { el, part } from "../ui";
@@ -194,6 +194,8 @@ export function updateMarkdownPreview(): void {
   markdownState.previewedTab = tab;
   markdownState.previewedText = text;
   showSection(tab !== null, newTab);
+  // The source's highlighting waited while the preview covered it.
+  if (!tab) continueCoveredHighlight();
   // The same tab keeps its document, so the new render only replaces the blocks that changed.
   if (newTab || tab === null) {
     el("markdown-document").replaceChildren();

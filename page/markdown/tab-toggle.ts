@@ -3,7 +3,6 @@
 import {
   captureTabViewState,
   commitEditorToTab,
-  continueCoveredHighlight,
   documentScroller,
   type EditorTab,
   editorState,
@@ -57,8 +56,6 @@ function showSource(tab: EditorTab, view: MarkdownEditorView): void {
   // The kept selection comes back through the selection dispatch; the view lays the input line over it, which takes the
   // focus from #editor. A tab show still under way puts the selection and the focus back itself once its rows are drawn.
   setDocumentSelection(view.selectionStart, view.selectionEnd, view.selectionDirection, editorState.tabSwitchInProgress ? undefined : "show");
-  // A long source's highlighting waited while the preview covered it.
-  continueCoveredHighlight();
 }
 
 function toggleMarkdownPreview(tab: EditorTab, button: HTMLElement): void {

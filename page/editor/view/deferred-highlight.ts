@@ -93,11 +93,17 @@ export function startDeferredHighlight(tabId: string): void {
   slices.frame = requestAnimationFrame(step);
 }
 
-/** The active tab's source shows again: slices that waited for it go on. */
+/**
+ * The active tab's source may show again: slices that waited for it go on,
+ * the first one once the task that showed it is done (its scroll position
+ * set), so that the rows on screen are highlighted before it is painted.
+ */
 export function continueCoveredHighlight(): void {
   if (!slices.waiting || slices.frame !== 0) return;
   slices.waiting = false;
-  slices.frame = requestAnimationFrame(step);
+  queueMicrotask(() => {
+    if (slices.frame === 0 && !slices.waiting && slices.tabId !== null) step();
+  });
 }
 
 function pendingRows(): HTMLElement[] {

@@ -19,6 +19,10 @@ import { takeTransientState } from "./transient";
 import { isWrapMode } from "../settings-access";
 import { viewState } from "./view-state";
 import { getActiveTab } from "../state";
+import { editorHooks } from "../hooks";
+
+/** No row: under a Markdown preview every row waits as plain text. */
+const noRows: RowRange = { first: 1, last: 0 };
 
 /**
  * Markup of window rows for a long document whose highlighting comes in
@@ -40,7 +44,8 @@ function screenFirstRows(text: string, screen: RowRange): (rows: readonly number
  * Draws the active document anew. A long document is highlighted in slices
  * after its first screen when its scan is not known yet, or always with
  * `screenFirst` (a tab shown again: the rows off screen are not worth a
- * longer wait for the switch).
+ * longer wait for the switch). Under the tab's Markdown preview every row
+ * is drawn plain, and the slices wait for the source to show.
  */
 export function renderDocument(text: string, rebuildMinimap = true, options: { screenFirst?: boolean } = {}): void {
   cancelDeferredRowRender();
@@ -64,9 +69,11 @@ export function renderDocument(text: string, rebuildMinimap = true, options: { s
   // A long document not scanned yet shows its first screen as plain text at
   // once; the scan, the highlighting and the minimap rows follow in slices.
   const known = scanCache.hasScanResult(text, language);
-  const sliced = !!tab && rows > wholeDocumentRows && (options.screenFirst === true || !known);
+  const covered = !!tab && editorHooks.markdownViewOf(tab)?.preview === true;
+  const sliced = !!tab && (covered || (rows > wholeDocumentRows && (options.screenFirst === true || !known)));
   if (sliced) scanCache.beginScan(text, language);
-  drawWindow(text, wantedRange(rows), { moved: () => null, make: sliced && known ? screenFirstRows(text, screenRows(rows)) : undefined });
+  const make = covered ? screenFirstRows(text, noRows) : sliced && known ? screenFirstRows(text, screenRows(rows)) : undefined;
+  drawWindow(text, wantedRange(rows), { moved: () => null, make });
   viewState.renderedRowCount = linesOf(text).lineCount;
   takeTransientState(text);
   if (rebuildMinimap && sliced) startGrowingMinimapRows(text);

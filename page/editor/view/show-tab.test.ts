@@ -337,25 +337,27 @@ describe("a tab left while its highlighting runs", { timeout: 300_000 }, () => {
     await highlightingDone(fresh);
     const drawn = drawnRows();
     const both = [...kept.keys()].filter((key) => drawn.has(key));
-    expect(both.filter((key) => key.startsWith("syntax-line")).length).toBeGreaterThan(40);
-    expect(both.filter((key) => key.startsWith("minimap-line")).length).toBeGreaterThan(1000);
+    const lines = tab.text.split("\n").length;
+    expect(both.filter((key) => key.startsWith("syntax-line")).length).toBeGreaterThan(Math.min(40, lines - 1));
+    expect(both.filter((key) => key.startsWith("minimap-line")).length).toBeGreaterThan(Math.min(1000, lines - 1));
     expect(both.filter((key) => drawn.get(key) !== kept.get(key))).toEqual([]);
   }
 
   it.each([
-    ["shown at once", false],
-    ["left and shown again first", true],
-  ])("under a Markdown preview draws nothing until its source shows (%s), then as a fresh render draws it", async (_name, leave) => {
+    ["a long source shown at once", 2000, false],
+    ["a long source left and shown again first", 2000, true],
+    ["a short source", 60, false],
+  ])("under a Markdown preview, %s: drawn plain until it shows, then as a fresh render draws it", async (_name, lines, leave) => {
     let now = 0;
     setHighlightClock(() => (now += 2));
     const editorView = { scrollTop: 0, scrollLeft: 0, selectionStart: 0, selectionEnd: 0, selectionDirection: "none" as const, focusTarget: "editor" as const };
-    const covered = addTab(source(2000), { path: "/long.md", markdownView: { preview: true, scrollTop: 0, editorView } });
+    const covered = addTab(source(lines), { path: "/long.md", markdownView: { preview: true, scrollTop: 0, editorView } });
     const other = addTab("other");
     switchTo(covered);
     const firstScreen = drawnRows();
     await frames(40);
     expect(drawnRows()).toEqual(firstScreen);
-    expect(highlightLayer().querySelector(".is-pending-highlight")).not.toBeNull();
+    expect(highlightLayer().querySelectorAll(".syntax-line:not(.is-pending-highlight)")).toHaveLength(0);
     expect(isDeferredHighlightActive(covered.id)).toBe(true);
     if (leave) {
       switchTo(other);
