@@ -27,7 +27,7 @@ import { settleAreaScroll } from "../editing/area-place";
 import { catchUpArea } from "../editing/area-window";
 import { afterPaint } from "./after-paint";
 import { registerInputLineListeners } from "./input-line-listeners";
-import { redrawRowWindows } from "./column-redraw";
+import { drawnColumnWindow, redrawRowWindows } from "./column-redraw";
 
 function editor(): HTMLTextAreaElement {
   return el<HTMLTextAreaElement>("editor");
@@ -37,10 +37,17 @@ function currentText(): string {
   return getActiveTab()?.text ?? "";
 }
 
-/** The overlays that sit on the caret line follow a scroll; what sits above the editor follows "scrolled", told after. */
-function followScrollWithOverlays(): void {
+/**
+ * The overlays that sit on the caret line follow a scroll; what sits above
+ * the editor follows "scrolled", told after. After a sideways scroll
+ * (`sideways`) an editing line drawn by a window of its columns is left as
+ * it is: `syncHorizontalOverlays` placed it and drew it again if the screen
+ * left its window, and drawing it once more laid out its window again at
+ * every key typed at the end of a long line.
+ */
+function followScrollWithOverlays(sideways = false): void {
   const text = currentText();
-  if (isEditingLineShown()) renderCaretLine(text);
+  if (isEditingLineShown() && !(sideways && drawnColumnWindow(el("editing-line-layer")))) renderCaretLine(text);
   if (!el("input-line-editor").hidden) syncInputLineEditor(text);
 }
 
@@ -98,7 +105,7 @@ function onOwnScrollbarScroll(): void {
   const told = tab !== null && !editorState.tabSwitchInProgress;
   if (told) tab.scrollLeft = getHorizontalScroll();
   syncHorizontalOverlays();
-  followScrollWithOverlays();
+  followScrollWithOverlays(true);
   if (told) tellViewUpdate("scrolled");
 }
 
