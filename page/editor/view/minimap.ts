@@ -112,7 +112,9 @@ export function stopGrowingMinimapRows(): void {
 /**
  * Draws up to `count` more of the rows the track shows (with its margin),
  * next to the rows drawn already: from the top of the track's view
- * downwards, then upwards; the first call draws at least the track's view.
+ * downwards, then upwards. The first call draws `count` rows from the top
+ * of the view too: the view alone can hold a thousand rows, and laying out
+ * and painting that many in one frame held the window for hundreds of ms.
  * False once they are all drawn, which ends the growing.
  */
 export function growMinimapRows(text: string, count: number): boolean {
@@ -127,10 +129,9 @@ export function growMinimapRows(text: string, count: number): boolean {
   const wanted = minimapRowsToDraw(rows, scale, track.scrollTop, track.clientHeight);
   const drawn = drawnRangeOf(content);
   if (!drawn || drawn.last > rows || drawn.last < wanted.first || drawn.first > wanted.last) {
-    // The rows the track shows come at once, as plain text: the margins follow.
+    // The top of the track's view first, as plain text: the rest of the view and the margins follow.
     const seed = wanted.first === 1 ? 1 : Math.min(wanted.last, wanted.first + minimapRowMargin);
-    const inView = Math.ceil(track.clientHeight / (minimapRowHeight * Math.max(0.01, scale)));
-    drawMinimapRows(text, { first: seed, last: Math.min(wanted.last, seed + Math.max(count, inView) - 1) });
+    drawMinimapRows(text, { first: seed, last: Math.min(wanted.last, seed + count - 1) });
     return true;
   }
   let next = drawn;

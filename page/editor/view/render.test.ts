@@ -118,21 +118,31 @@ describe("a long document", () => {
     expect(second.querySelector(".multiline-comment")).not.toBeNull();
   });
 
-  it("shows the minimap rows its track holds in the first frame, while the scan still runs", async () => {
+  it("draws the minimap rows its track holds a part per frame from its top, while the scan still runs", async () => {
     let now = 0;
     setHighlightClock(() => (now += 2));
     try {
       Object.defineProperty(el("minimap-track"), "clientHeight", { configurable: true, value: 400 });
       const long = Array.from({ length: 5000 }, (_, index) => `const row${index} = "${index}"; // ${index}`).join("\n");
       show(addTab(long, { path: "/long.js" }));
+      const drawnLines = () => [...minimapContent().children].map((row) => Number((row as HTMLElement).dataset.line));
       await vi.advanceTimersToNextFrame();
       expect(part("editor-area").dataset.deferredHighlight).toBe("true");
       // 5,000 rows squeezed to the 1,000-row limit: 400 px of track hold 1,000 of them.
       expect(el("minimap-track").dataset.contentScale).toBe("0.1");
-      const drawn = [...minimapContent().children].map((row) => Number((row as HTMLElement).dataset.line));
-      expect(drawn.slice(0, 3)).toEqual([1, 2, 3]);
-      expect(drawn.length).toBeGreaterThanOrEqual(1000);
+      const first = drawnLines();
+      expect(first.slice(0, 3)).toEqual([1, 2, 3]);
+      expect(first.length).toBeLessThan(1000);
       expect(minimapContent().children[1]!.textContent).toBe('const row1 = "1"; // 1');
+      // Each later frame adds at most as many, until the view and the 300 rows below it are drawn, in order.
+      let drawn = first;
+      for (let frame = 0; frame < 100 && drawn.length < 1300; frame += 1) {
+        await vi.advanceTimersToNextFrame();
+        const next = drawnLines();
+        expect(next.length - drawn.length).toBeLessThanOrEqual(first.length);
+        drawn = next;
+      }
+      expect(drawn).toEqual(Array.from({ length: 1300 }, (_, index) => index + 1));
     } finally {
       setHighlightClock(() => performance.now());
     }
