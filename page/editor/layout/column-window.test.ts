@@ -83,6 +83,9 @@ describe("column windows of very long lines", () => {
     { line: "\tab", cell: 2, offset: 1 },
     { line: "a\tb\tc", cell: 8, offset: 4 },
     { line: "abc", cell: 99, offset: 3 },
+    // A tab right at the cell is not before it; inside a fraction of a cell it is.
+    { line: "ab\tcd", cell: 2, offset: 2 },
+    { line: "ab\tcd", cell: 2.5, offset: 3 },
   ])("cells and offsets agree: $line at cell $cell", ({ line, cell, offset }) => {
     expect(offsetAtCell(line, cell, 4)).toBe(offset);
     expect(cellsBefore(line, offset, 4)).toBeGreaterThanOrEqual(Math.min(cell, cellsBefore(line, line.length, 4)));

@@ -44,8 +44,8 @@ export function cellsBefore(line: string, offset: number, tabSize: number): numb
 /** The first offset whose cell is at least `cell` (the line's length past its end). */
 export function offsetAtCell(line: string, cell: number, tabSize: number): number {
   const target = Math.max(0, cell);
-  const firstTab = line.indexOf("\t");
-  if (firstTab < 0 || firstTab >= target) return Math.min(line.length, Math.ceil(target));
+  // A tab before the cell is one in [0, ceil(target)): the rest of a long line is not searched.
+  if (!line.slice(0, Math.ceil(target)).includes("\t")) return Math.min(line.length, Math.ceil(target));
   const stop = Math.max(1, tabSize);
   let cells = 0;
   for (let at = 0; at < line.length; at += 1) {

@@ -34,6 +34,8 @@ describe("the estimate of a wrapped line", () => {
     const text = "\t\t\t\nab\tc\n";
     expect(lineCells(text, 4, 8, 4)).toBe(5);
     expect(lineCells(text, 0, 3, 8)).toBe(24);
+    // Tabs before and after the range count for nothing.
+    expect(lineCells("x\tyz\t", 2, 4, 4)).toBe(2);
   });
 
   it.each([

@@ -19,8 +19,8 @@ export interface WrapMetrics {
 
 /** The character cells of text[start, end): a tab reaches the next tab stop. */
 export function lineCells(text: string, start: number, end: number, tabSize: number): number {
-  let tab = text.indexOf("\t", start);
-  if (tab < 0 || tab >= end) return end - start;
+  // Searched for in [start, end) alone: a search from `start` on would pass over the rest of a long line.
+  if (!text.slice(start, end).includes("\t")) return end - start;
   const stop = Math.max(1, tabSize);
   let cells = 0;
   for (let at = start; at < end; at += 1) cells = text.charCodeAt(at) === 9 ? cells + stop - (cells % stop) : cells + 1;
