@@ -7,7 +7,14 @@
 // Also the peak resident memory of the empty editor's processes. Figures
 // only: nothing here fails on speed.
 //
+// An X client stays connected for the whole run: Xvfb resets itself when its
+// last client leaves, and the next editor's connection waited for that reset.
+// GTK's start in the editor took 0.3-0.8 s that way on a busy machine, against
+// 0.06-0.2 s with the X server kept up, as a desktop's X server stays up
+// between two starts of a program.
+//
 //   xvfb-run -a dbus-run-session --config-file=e2e/dbus-session.conf -- node bench/startup.mjs [runs]
+import { spawn } from "node:child_process";
 import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { makeProfile, startEditor } from "../e2e/harness.mjs";
@@ -128,11 +135,18 @@ function report(title, samples) {
   }
 }
 
+// xdotool opens the display before it runs its commands and keeps it while it sleeps.
+const xClient = spawn("xdotool", ["sleep", "86400"], { stdio: "ignore" });
+xClient.on("error", () => console.log("xdotool did not start: each start may wait for the X server's reset"));
 const empty = [];
 const withFile = [];
-for (let run = 0; run < runs; run += 1) {
-  empty.push(await measure(() => [], true));
-  withFile.push(await measure((file) => [file], false));
+try {
+  for (let run = 0; run < runs; run += 1) {
+    empty.push(await measure(() => [], true));
+    withFile.push(await measure((file) => [file], false));
+  }
+} finally {
+  xClient.kill();
 }
 report("start without a file", empty);
 report("start with a 20,000-line file", withFile);
