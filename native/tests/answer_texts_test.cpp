@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace nebri {
 namespace {
@@ -32,6 +34,78 @@ TEST(AnswerTexts, NamesDifferAndAPageThatGoesDropsItsOwn) {
   auto kept = take_answer_text(other, "detached-1");
   ASSERT_TRUE(kept);
   EXPECT_EQ(**kept, "b");
+}
+
+TEST(AnswerTexts, APartQueryIsFromAndItsFirstByteOnly) {
+  struct Case {
+    std::string_view query;
+    std::optional<std::size_t> from;
+  };
+  const Case cases[] = {
+      {"from=0", 0},
+      {"from=1048576", 1048576},
+      {"from=", std::nullopt},
+      {"from=-1", std::nullopt},
+      {"from=+1", std::nullopt},
+      {"from=01", std::nullopt},
+      {"from=1.5", std::nullopt},
+      {"from=1e3", std::nullopt},
+      {"from= 1", std::nullopt},
+      {"from=1&to=2", std::nullopt},
+      {"to=2", std::nullopt},
+      {"From=1", std::nullopt},
+      {"", std::nullopt},
+      {"from=99999999999999999999999", std::nullopt},
+  };
+  for (const auto& [query, from] : cases) EXPECT_EQ(answer_text_part_start(query), from) << query;
+}
+
+std::string part_text(const AnswerTextPart& part) { return part.text->substr(part.from, part.size); }
+
+TEST(AnswerTexts, PartsAreServedInTurnAndTheLastOneForgetsTheString) {
+  std::string name = keep_answer_text("main", "abcdefghij");
+  auto first = take_answer_text_part(name, "main", 0, 4);
+  ASSERT_EQ(first.found, AnswerTextPart::Found::kPart);
+  EXPECT_EQ(part_text(first), "abcd");
+  // Another window's page gets nothing, and a part may be asked for again.
+  EXPECT_EQ(take_answer_text_part(name, "tab-preview-1", 4, 4).found, AnswerTextPart::Found::kNoText);
+  EXPECT_EQ(part_text(take_answer_text_part(name, "main", 4, 4)), "efgh");
+  EXPECT_EQ(part_text(take_answer_text_part(name, "main", 4, 4)), "efgh");
+  auto last = take_answer_text_part(name, "main", 8, 4);
+  ASSERT_EQ(last.found, AnswerTextPart::Found::kPart);
+  EXPECT_EQ(part_text(last), "ij");
+  // Served from the kept bytes, the last part holds them after they are forgotten.
+  EXPECT_EQ(last.text->size(), 10u);
+  EXPECT_EQ(take_answer_text_part(name, "main", 0, 4).found, AnswerTextPart::Found::kNoText);
+  EXPECT_FALSE(take_answer_text(name, "main"));
+}
+
+TEST(AnswerTexts, APartOutsideTheStringIsRefusedAndTheStringStays) {
+  std::string name = keep_answer_text("main", "abcdef");
+  for (std::size_t from : {std::size_t{6}, std::size_t{7}, static_cast<std::size_t>(-1)}) {
+    EXPECT_EQ(take_answer_text_part(name, "main", from, 4).found, AnswerTextPart::Found::kOutside) << from;
+  }
+  EXPECT_EQ(take_answer_text_part(name, "main", 0, 0).found, AnswerTextPart::Found::kOutside);
+  EXPECT_EQ(take_answer_text_part(std::string(32, '0'), "main", 0, 4).found, AnswerTextPart::Found::kNoText);
+  // A part that ends exactly at the end is the last one.
+  EXPECT_EQ(part_text(take_answer_text_part(name, "main", 2, 4)), "cdef");
+  EXPECT_EQ(take_answer_text_part(name, "main", 0, 4).found, AnswerTextPart::Found::kNoText);
+  // An empty string is one empty part.
+  std::string empty = keep_answer_text("main", "");
+  EXPECT_EQ(take_answer_text_part(empty, "main", 1, 4).found, AnswerTextPart::Found::kOutside);
+  auto only = take_answer_text_part(empty, "main", 0, 4);
+  ASSERT_EQ(only.found, AnswerTextPart::Found::kPart);
+  EXPECT_EQ(only.size, 0u);
+  EXPECT_EQ(take_answer_text_part(empty, "main", 0, 4).found, AnswerTextPart::Found::kNoText);
+}
+
+TEST(AnswerTexts, APageThatGoesDropsAStringFetchedInPart) {
+  std::string name = keep_answer_text("main", "abcdef");
+  auto first = take_answer_text_part(name, "main", 0, 4);
+  drop_answer_texts("main");
+  EXPECT_EQ(take_answer_text_part(name, "main", 4, 4).found, AnswerTextPart::Found::kNoText);
+  // The part being served keeps its bytes.
+  EXPECT_EQ(part_text(first), "abcd");
 }
 
 }  // namespace

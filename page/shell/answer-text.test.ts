@@ -1,5 +1,6 @@
 // The long strings of answers: taken from the worker that decodes them, or
-// fetched on the page once the worker broke, the ones it still had included.
+// fetched on the page once the worker broke, the ones it still had included;
+// fetched in parts and joined whatever character a part boundary splits.
 import { afterEach, describe, expect, it, vi } from "vitest";
 
 type Posted = { id: number; path: string };
@@ -28,12 +29,22 @@ afterEach(() => {
   StandInWorker.made = [];
 });
 
+/** A stand-in for the shell's parts of `bytes`: `part` bytes from ?from=N, the whole length in a header. */
+function partsOf(bytes: Uint8Array, part: number, fetched: string[]) {
+  return async (url: string) => {
+    fetched.push(url);
+    const from = Number(new URL(url, "app://localhost").searchParams.get("from"));
+    return new Response(bytes.slice(from, from + part), { headers: { "X-Answer-Length": String(bytes.byteLength) } });
+  };
+}
+
 async function loadWithWorker() {
   vi.stubGlobal("Worker", StandInWorker);
   const fetched: string[] = [];
   vi.stubGlobal("fetch", async (url: string) => {
     fetched.push(url);
-    return new Response(`page:${url}`);
+    const text = new TextEncoder().encode(`page:${url.split("?")[0]}`);
+    return new Response(text, { headers: { "X-Answer-Length": String(text.byteLength) } });
   });
   const { fetchAnswerText } = await import("./answer-text");
   return { fetchAnswerText, fetched };
@@ -65,5 +76,35 @@ describe("fetchAnswerText", () => {
     expect(worker!.terminated).toBe(true);
     expect(StandInWorker.made).toHaveLength(1);
     expect(fetched).toHaveLength(2);
+  });
+});
+
+describe("decodeAnswerText", () => {
+  // A byte order mark, then characters of two, three and four bytes, so
+  // that parts of these lengths split each of them somewhere.
+  const text = "\uFEFFaé€😀b".repeat(3);
+  const bytes = new TextEncoder().encode(text);
+
+  it.each([1, 2, 3, 5, 7, bytes.byteLength - 1, bytes.byteLength, bytes.byteLength + 4])(
+    "joins parts of %i bytes into the whole text, asking for each in turn",
+    async (part) => {
+      const fetched: string[] = [];
+      vi.stubGlobal("fetch", partsOf(bytes, part, fetched));
+      const { decodeAnswerText } = await import("./answer-text");
+      await expect(decodeAnswerText("/answer-text/e")).resolves.toBe(text);
+      const starts = Array.from({ length: Math.ceil(bytes.byteLength / part) }, (_, index) => `/answer-text/e?from=${index * part}`);
+      expect(fetched).toEqual(starts);
+    },
+  );
+
+  it.each([
+    ["a refused part", async () => new Response("answer text part outside the text", { status: 416 }), /416/],
+    ["a part without the length", async () => new Response("ab"), /do not fit/],
+    ["a part longer than the length", async () => new Response("abc", { headers: { "X-Answer-Length": "2" } }), /do not fit/],
+    ["an empty part before the end", async () => new Response("", { headers: { "X-Answer-Length": "2" } }), /do not fit/],
+  ])("rejects %s", async (_name, answer, error) => {
+    vi.stubGlobal("fetch", answer);
+    const { decodeAnswerText } = await import("./answer-text");
+    await expect(decodeAnswerText("/answer-text/f")).rejects.toThrow(error);
   });
 });

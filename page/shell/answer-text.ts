@@ -8,11 +8,33 @@ export const ANSWER_TEXT_PATH = "/answer-text/";
 export type AnswerTextRequest = { id: number; path: string };
 export type AnswerTextReply = { id: number; text: string } | { id: number; error: string };
 
-/** The string at `path`, decoded; a byte order mark at its start is kept, as the shell sent it. */
+/** The header of a part's answer that gives the whole string's length in bytes. */
+const LENGTH_HEADER = "X-Answer-Length";
+
+/**
+ * The string at `path`, decoded; a byte order mark at its start is kept, as
+ * the shell sent it. It is fetched in parts, in turn ("?from=N", the shell
+ * choosing each part's length): the web process's main thread handles the
+ * download of each response, and one of 10 MB held the window for most of a
+ * second. A character split between parts is joined by the decoder.
+ */
 export async function decodeAnswerText(path: string): Promise<string> {
-  const response = await fetch(path);
-  if (!response.ok) throw new Error(`A long string of the answer could not be fetched (${response.status}).`);
-  return new TextDecoder("utf-8", { ignoreBOM: true }).decode(await response.arrayBuffer());
+  const decoder = new TextDecoder("utf-8", { ignoreBOM: true });
+  const texts: string[] = [];
+  let from = 0;
+  for (;;) {
+    const response = await fetch(`${path}?from=${from}`);
+    if (!response.ok) throw new Error(`A long string of the answer could not be fetched (${response.status}).`);
+    const length = Number(response.headers.get(LENGTH_HEADER) ?? Number.NaN);
+    const bytes = new Uint8Array(await response.arrayBuffer());
+    from += bytes.byteLength;
+    if (!Number.isSafeInteger(length) || from > length || (bytes.byteLength === 0 && from < length)) {
+      throw new Error("A long string of the answer came in parts that do not fit its length.");
+    }
+    const last = from === length;
+    texts.push(decoder.decode(bytes, { stream: !last }));
+    if (last) return texts.join("");
+  }
 }
 
 type Waiting = { path: string; resolve: (text: string) => void; reject: (error: Error) => void };

@@ -22,11 +22,15 @@ beforeEach(() => {
   calls = [];
   served.clear();
   fetched.length = 0;
+  // Each string is served as one part, from ?from=0, and forgotten then.
   vi.stubGlobal("fetch", async (url: string) => {
-    fetched.push(url);
-    const body = served.get(url.replace("/answer-text/", ""));
-    served.delete(url.replace("/answer-text/", ""));
-    return body === undefined ? new Response("", { status: 404 }) : new Response(body);
+    const path = url.replace(/\?from=0$/, "");
+    fetched.push(path);
+    const body = served.get(path.replace("/answer-text/", ""));
+    served.delete(path.replace("/answer-text/", ""));
+    if (body === undefined) return new Response("", { status: 404 });
+    const bytes = new TextEncoder().encode(body);
+    return new Response(bytes, { headers: { "X-Answer-Length": String(bytes.byteLength) } });
   });
   (window as unknown as { __nebriShell?: unknown }).__nebriShell = { label: "main" };
   document.addEventListener("nebri:call", onCall);
@@ -59,7 +63,8 @@ describe("invoke", () => {
     const bytes = new TextEncoder().encode(text);
     // Parts of 7 bytes: every multi-byte character is split somewhere.
     const parts = Array.from({ length: Math.ceil(bytes.length / 7) }, (_, index) => bytes.slice(index * 7, index * 7 + 7));
-    vi.stubGlobal("fetch", async () => new Response(new ReadableStream({ start: (controller) => { for (const part of parts) controller.enqueue(part); controller.close(); } })));
+    const stream = () => new ReadableStream({ start: (controller) => { for (const part of parts) controller.enqueue(part); controller.close(); } });
+    vi.stubGlobal("fetch", async () => new Response(stream(), { headers: { "X-Answer-Length": String(bytes.byteLength) } }));
     const call = invoke<string>("read_file_text", { path: "/a" });
     reply({ id: calls[0]!.id, text: true, fetch: name("a") });
     await expect(call).resolves.toBe(text);

@@ -2,7 +2,10 @@
 
 #include <webkit2/webkit2.h>
 
+#include <initializer_list>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "lib/core/answer_texts.h"
 #include "shell/shell.h"
@@ -28,12 +31,14 @@ void fail(WebKitURISchemeRequest* request, const std::string& message) {
   webkit_uri_scheme_request_finish_error(request, error);
 }
 
-// Answers `request` with `bytes` of `content_type`.
-void finish(WebKitURISchemeRequest* request, GBytes* bytes, const std::string& content_type) {
+// Answers `request` with `bytes` of `content_type`, under `status`, with the
+// `extra` headers (name, value) after the usual ones.
+void finish(WebKitURISchemeRequest* request, GBytes* bytes, const std::string& content_type, guint status = 200,
+            std::initializer_list<std::pair<const char*, std::string>> extra = {}) {
   const auto length = static_cast<gint64>(g_bytes_get_size(bytes));
   g_autoptr(GInputStream) stream = g_memory_input_stream_new_from_bytes(bytes);
   g_autoptr(WebKitURISchemeResponse) response = webkit_uri_scheme_response_new(stream, length);
-  webkit_uri_scheme_response_set_status(response, 200, "OK");
+  webkit_uri_scheme_response_set_status(response, status, nullptr);
   // The bare type here (a charset parameter makes strict stylesheets fail);
   // the charset goes into the header so fetch() sees it.
   webkit_uri_scheme_response_set_content_type(response, content_type.c_str());
@@ -45,8 +50,23 @@ void finish(WebKitURISchemeRequest* request, GBytes* bytes, const std::string& c
   if (content_type == "text/html") {
     soup_message_headers_append(headers, "Content-Security-Policy", kContentSecurityPolicy);
   }
+  for (const auto& [name, value] : extra) soup_message_headers_append(headers, name, value.c_str());
   webkit_uri_scheme_response_set_http_headers(response, headers);
   webkit_uri_scheme_request_finish_with_response(request, response);
+}
+
+// A refused fetch of a kept string: `status` and a line saying why.
+void refuse(WebKitURISchemeRequest* request, guint status, const std::string& why) {
+  g_autoptr(GBytes) bytes = g_bytes_new(why.data(), why.size());
+  finish(request, bytes, "text/plain", status);
+}
+
+// Bytes [from, from + size) of `text`, served where they are kept, never copied.
+GBytes* kept_bytes(std::shared_ptr<const std::string> text, std::size_t from, std::size_t size) {
+  auto* held = new std::shared_ptr<const std::string>(std::move(text));
+  return g_bytes_new_with_free_func((*held)->data() + from, size, [](gpointer data) {
+    delete static_cast<std::shared_ptr<const std::string>*>(data);
+  }, held);
 }
 
 // The label of the window whose view asks, or empty.
@@ -60,20 +80,26 @@ std::string asking_label(WebKitURISchemeRequest* request) {
   return {};
 }
 
-// A long string of an answer, handed to the page that was given its name;
-// its bytes are served where they are kept, never copied.
-void serve_answer_text(WebKitURISchemeRequest* request, const std::string& name) {
+// A long string of an answer, handed to the page that was given its name:
+// whole, or with the query "from=N" the part from byte N, its whole length
+// in X-Answer-Length.
+void serve_answer_text(WebKitURISchemeRequest* request, const std::string& name, const char* query) {
   std::string label = asking_label(request);
-  auto text = label.empty() ? std::nullopt : take_answer_text(name, label);
-  if (!text) {
-    fail(request, "answer text not found");
-    return;
+  if (query == nullptr) {
+    auto text = label.empty() ? std::nullopt : take_answer_text(name, label);
+    if (!text) return refuse(request, 404, "answer text not found");
+    const std::size_t size = (*text)->size();
+    g_autoptr(GBytes) bytes = kept_bytes(std::move(*text), 0, size);
+    return finish(request, bytes, "text/plain");
   }
-  auto* held = new std::shared_ptr<const std::string>(std::move(*text));
-  g_autoptr(GBytes) bytes = g_bytes_new_with_free_func((*held)->data(), (*held)->size(), [](gpointer data) {
-    delete static_cast<std::shared_ptr<const std::string>*>(data);
-  }, held);
-  finish(request, bytes, "text/plain");
+  auto from = answer_text_part_start(query);
+  if (!from) return refuse(request, 400, "an answer text part is asked for as from=N");
+  auto part = label.empty() ? AnswerTextPart{} : take_answer_text_part(name, label, *from);
+  if (part.found == AnswerTextPart::Found::kNoText) return refuse(request, 404, "answer text not found");
+  if (part.found == AnswerTextPart::Found::kOutside) return refuse(request, 416, "answer text part outside the text");
+  std::string length = std::to_string(part.text->size());
+  g_autoptr(GBytes) bytes = kept_bytes(std::move(part.text), part.from, part.size);
+  finish(request, bytes, "text/plain", 200, {{"X-Answer-Length", length}});
 }
 
 void handle_request(WebKitURISchemeRequest* request, gpointer) {
@@ -86,7 +112,7 @@ void handle_request(WebKitURISchemeRequest* request, gpointer) {
   }
   std::string path = g_uri_get_path(parsed);
   if (path.rfind(kAnswerTextPath, 0) == 0) {
-    serve_answer_text(request, path.substr(std::string(kAnswerTextPath).size()));
+    serve_answer_text(request, path.substr(std::string(kAnswerTextPath).size()), g_uri_get_query(parsed));
     return;
   }
 

@@ -2,6 +2,8 @@
 
 #include <sys/random.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -61,6 +63,42 @@ std::optional<std::shared_ptr<const std::string>> take_answer_text(const std::st
   auto text = std::move(found->second.text);
   texts.by_name.erase(found);
   return text;
+}
+
+std::optional<std::size_t> answer_text_part_start(std::string_view query) {
+  constexpr std::string_view kFrom = "from=";
+  if (!query.starts_with(kFrom)) return std::nullopt;
+  std::string_view digits = query.substr(kFrom.size());
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+  if (digits.size() > 1 && digits.front() == '0') return std::nullopt;
+  std::size_t from = 0;
+  auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), from);
+  if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+  return from;
+}
+
+AnswerTextPart take_answer_text_part(const std::string& name, const std::string& label, std::size_t from,
+                                     std::size_t part_bytes) {
+  KeptTexts& texts = kept();
+  std::lock_guard lock(texts.mutex);
+  AnswerTextPart part;
+  auto found = texts.by_name.find(name);
+  if (found == texts.by_name.end() || found->second.label != label) return part;
+  const std::size_t length = found->second.text->size();
+  if (from > length || (from == length && length > 0) || part_bytes == 0) {
+    part.found = AnswerTextPart::Found::kOutside;
+    return part;
+  }
+  part.found = AnswerTextPart::Found::kPart;
+  part.from = from;
+  part.size = std::min(part_bytes, length - from);
+  if (from + part.size == length) {
+    part.text = std::move(found->second.text);
+    texts.by_name.erase(found);
+  } else {
+    part.text = found->second.text;
+  }
+  return part;
 }
 
 void drop_answer_texts(const std::string& label) {
