@@ -43,7 +43,7 @@ rm -rf "$session_store"
 run python3 bench/large_read.py "$(pick 3 1)" "$invoke"
 run python3 bench/session_read.py "$(pick 3 1)" "$invoke"
 window_status=$(mktemp)
-{ NO_AT_BRIDGE=1 xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" \
+{ NO_AT_BRIDGE=1 xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp -noreset" \
   dbus-run-session --config-file="$PWD/e2e/dbus-session.conf" -- sh -c "$helpers"'
     # Every editor of the test build asks its one loopback port for updates
     # as it starts: the benchmark that serves the port runs alone, as the

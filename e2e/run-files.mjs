@@ -47,7 +47,9 @@ function runFile(file, port) {
     "flock",
     // --close: the lock stays with flock itself, never with what the file
     // starts; an X server left behind by a file once held it for good.
-    [port ? "--exclusive" : "--shared", "--close", portLock, "xvfb-run", "-a", "-s", "-screen 0 1280x800x24 -nolisten tcp",
+    // -noreset: as a desktop's X server, it stays up between two editors of
+    // a file; a reset after the last client left held the next start.
+    [port ? "--exclusive" : "--shared", "--close", portLock, "xvfb-run", "-a", "-s", "-screen 0 1280x800x24 -nolisten tcp -noreset",
       "dbus-run-session", `--config-file=${join(e2eDir, "dbus-session.conf")}`, "--",
       process.execPath, "--test", "--test-concurrency=1", "--test-timeout=900000", "--test-reporter=spec", file],
     { cwd: repoRoot, env: { ...process.env, NO_AT_BRIDGE: "1" }, detached: true, stdio: ["ignore", "pipe", "pipe"] },
