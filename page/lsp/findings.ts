@@ -59,23 +59,32 @@ export function buildTabDiagnostics(
 ): EditorDiagnostic[] {
   const linesWithFindings = new Set(answer.map((finding) => finding.startLine));
   const found: EditorDiagnostic[] = [];
-  const ranges = new Set<string>();
-  const add = (diagnostic: EditorDiagnostic) => {
-    const key = `${diagnostic.start}:${diagnostic.end}`;
-    if (ranges.has(key)) return;
-    ranges.add(key);
-    found.push(diagnostic);
-  };
   for (const finding of answer) {
     if (!keepServerDiagnostic(tool, finding)) continue;
     if (tool === "php") {
       const marker = phpSemicolonMarker(text, lines, finding, linesWithFindings);
-      if (marker) add(marker);
+      if (marker) found.push(marker);
     }
-    add(toEditorDiagnostic(lines, text.length, finding));
+    found.push(toEditorDiagnostic(lines, text.length, finding));
   }
   if (tool === "web" && cssExtensions.has(getFileExtension(path) ?? "")) {
-    for (const diagnostic of checkCssText(text, lines)) add(diagnostic);
+    for (const diagnostic of checkCssText(text, lines)) found.push(diagnostic);
   }
-  return found.sort((a, b) => a.start - b.start || a.end - b.end);
+  return firstOfEachRange(found.sort((a, b) => a.start - b.start || a.end - b.end));
+}
+
+/**
+ * A sorted list without its later findings of a range already held: the sort
+ * keeps findings of one range in the order they were found, so the first
+ * found stays.
+ */
+function firstOfEachRange(sorted: EditorDiagnostic[]): EditorDiagnostic[] {
+  let kept = 0;
+  for (const diagnostic of sorted) {
+    const last = kept > 0 ? sorted[kept - 1]! : null;
+    if (last && last.start === diagnostic.start && last.end === diagnostic.end) continue;
+    sorted[kept++] = diagnostic;
+  }
+  sorted.length = kept;
+  return sorted;
 }
