@@ -2,7 +2,7 @@
 // drawn row (the stylesheet's counter draws the number, starting at the
 // window's first line), with the active, bracket-match and diagnostic marks
 // kept here so rows that scroll into view get theirs.
-import { applyWindowPadding, drawnChild, drawnRangeOf, drawnRowSpace } from "./row-window";
+import { applyWindowPadding, drawnChild, drawnRangeOf, drawnRowSpace, lineOfElement } from "./row-window";
 import type { RowRange } from "../layout/visible-rows";
 import { lineNumbersList } from "./view-state";
 
@@ -79,17 +79,32 @@ export function clearGutterRows(): void {
   forgetGutterMarks(list);
 }
 
-/** New marks: only the rows that carried or now carry one are touched. */
+/**
+ * New marks: only the drawn rows that carried or now carry one are touched,
+ * and when the marks outnumber the drawn rows (a thousand findings), each
+ * drawn row once instead.
+ */
 export function setGutterMarks(active: number, bracketRows: readonly number[], diagnosticRows?: ReadonlySet<number>): void {
   const list = lineNumbersList();
   const old = gutterMarks(list);
   const marks = { active, bracketRows, diagnosticRows: diagnosticRows ?? old.diagnosticRows };
-  const touched = new Set<number>([old.active, ...old.bracketRows, ...old.diagnosticRows, active, ...bracketRows, ...marks.diagnosticRows]);
   marksByList.set(list, marks);
-  for (const row of touched) {
-    const child = drawnChild(list, row);
+  const restyle = (child: HTMLElement, row: number) => {
     const name = markClass(marks, row);
     // Heights measured in wrap mode live in the style attribute and stay.
-    if (child && child.className !== name) child.className = name;
+    if (child.className !== name) child.className = name;
+  };
+  const markCount = 2 + old.bracketRows.length + bracketRows.length + old.diagnosticRows.size + marks.diagnosticRows.size;
+  if (markCount > list.childElementCount) {
+    for (const child of list.children) {
+      const row = lineOfElement(child);
+      if (row !== null) restyle(child as HTMLElement, row);
+    }
+    return;
+  }
+  const touched = new Set<number>([old.active, ...old.bracketRows, ...old.diagnosticRows, active, ...bracketRows, ...marks.diagnosticRows]);
+  for (const row of touched) {
+    const child = drawnChild(list, row);
+    if (child) restyle(child, row);
   }
 }
