@@ -1,5 +1,6 @@
 // Findings drawn as row decorations in jsdom: a change of them draws again
-// only the drawn rows whose findings changed, rows that come into the
+// only the drawn rows whose findings changed (those on screen at once, the
+// rest of the drawn window after the paint), rows that come into the
 // window later show the findings as they are then, and findings an edit
 // made stale leave every row that showed one.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
@@ -12,9 +13,11 @@ import { addTab, mountViewTestPage, numberedLines } from "../../test-support/vie
 import { documentScroller } from "../dom";
 import { isDeferredRenderActive } from "./deferred-highlight";
 import { followFindingsChange } from "./findings-view";
+import { parkActiveTabView } from "./show-tab";
 import { gutterMarks } from "./gutter-window";
 import { rowElement } from "./row-window";
 import { showTabInEditor } from "./show-tab";
+import { highlightLayer } from "./view-state";
 import { viewState } from "./view-state";
 import { refreshDrawnWindow } from "./window-render";
 
@@ -34,12 +37,20 @@ const marked = (rows: readonly number[]) => rows.filter((row) => rowElement(row)
 /** Each row's drawn content node, to tell which rows were drawn again. */
 const contentOf = (rows: readonly number[]) => rows.map((row) => rowElement(row)?.firstChild ?? null);
 
-function scrollTo(row: number): void {
+/** A screen of 20 rows from `row` down; the drawn window follows unless told to stay. */
+function scrollTo(row: number, redraw = true): void {
   const scroller = documentScroller();
   const rowHeight = 24;
   Object.defineProperty(scroller, "clientHeight", { value: 20 * rowHeight, configurable: true });
   Object.defineProperty(scroller, "scrollTop", { value: (row - 1) * rowHeight, configurable: true, writable: true });
-  refreshDrawnWindow();
+  if (redraw) refreshDrawnWindow();
+}
+
+/** The frame is painted and what waits for its paint has run. */
+async function afterThePaint(): Promise<void> {
+  await vi.advanceTimersToNextFrame();
+  // What follows a paint is queued as a task from the frame.
+  await vi.advanceTimersByTimeAsync(1);
 }
 
 beforeEach(async () => {
@@ -56,6 +67,8 @@ beforeEach(async () => {
   // The scan passes the whole text in its slices: every row is drawn highlighted from then on.
   for (let frame = 0; frame < 100 && isDeferredRenderActive(tab.id); frame += 1) await vi.advanceTimersToNextFrame();
   expect(isDeferredRenderActive(tab.id)).toBe(false);
+  // Rows 1 to 20 on screen, 1 to 61 drawn.
+  scrollTo(1, false);
 });
 
 afterEach(() => {
@@ -120,5 +133,74 @@ describe("followFindingsChange", () => {
     findings = [findingOn(3), findingOn(5)];
     followFindingsChange();
     expect(marked([3, 4, 5])).toEqual([3, 5]);
+  });
+});
+
+describe("the drawn rows below the screen", () => {
+  const drawnRows = Array.from({ length: 61 }, (_, index) => index + 1);
+
+  it("are drawn after the screen's frame is painted, every finding of the window on its row", async () => {
+    findings = [findingOn(3), findingOn(19), findingOn(21), findingOn(40), findingOn(61), findingOn(1500)];
+    const below = contentOf([30, 40]);
+    followFindingsChange();
+    expect(marked(drawnRows)).toEqual([3, 19]);
+    // The gutter marks every line at once: its rows are cheap.
+    expect([...gutterMarks().diagnosticRows].sort((a, b) => a - b)).toEqual([3, 19, 21, 40, 61, 1500]);
+    await afterThePaint();
+    expect(marked(drawnRows)).toEqual([3, 19, 21, 40, 61]);
+    // A row without a finding is not drawn again.
+    expect(contentOf([30, 40]).map((node, index) => node === below[index])).toEqual([true, false]);
+  });
+
+  it("still waiting when the same findings come again are drawn with them", async () => {
+    findings = [findingOn(3), findingOn(40)];
+    followFindingsChange();
+    // The same findings in a new list (a second check of the same text), before the paint.
+    findings = [findingOn(3), findingOn(40)];
+    followFindingsChange();
+    await afterThePaint();
+    expect(marked(drawnRows)).toEqual([3, 40]);
+  });
+
+  it("still waiting when findings change again show the newest", async () => {
+    findings = [findingOn(30), findingOn(40)];
+    followFindingsChange();
+    await afterThePaint();
+    findings = [findingOn(40, "newer"), findingOn(45)];
+    followFindingsChange();
+    // Before the paint: rows 30, 40 and 45 still show the first findings, row 45 as the newest want it.
+    findings = [findingOn(45)];
+    followFindingsChange();
+    await afterThePaint();
+    expect(marked(drawnRows)).toEqual([45]);
+  });
+
+  it("still showing findings that went keep none after an edit that moved them", async () => {
+    findings = [findingOn(3), findingOn(40)];
+    followFindingsChange();
+    await afterThePaint();
+    findings = [];
+    followFindingsChange();
+    // An edit (the findings were gone, so nobody follows it for them) moves row 40 to 41 before the paint.
+    dispatchEdit(tab, { changes: [{ start: 0, end: 0, text: "new\n" }], selection: [{ start: 4, end: 4 }], cause: "input" }, { undo: "none" });
+    await afterThePaint();
+    expect(marked(drawnRows)).toEqual([]);
+  });
+
+  it("are drawn before the tab's view is kept when the tab is left", () => {
+    findings = [findingOn(3), findingOn(40)];
+    followFindingsChange();
+    const layer = highlightLayer();
+    parkActiveTabView();
+    expect(layer.querySelector('[data-line="40"] .lsp-diagnostic')).not.toBeNull();
+  });
+
+  it("scrolled onto the screen before the paint show their findings once it is painted; rows drawn by the scroll at once", async () => {
+    findings = [findingOn(50), findingOn(100)];
+    followFindingsChange();
+    scrollTo(90);
+    expect(marked([100])).toEqual([100]);
+    await afterThePaint();
+    expect(marked([50, 100])).toEqual([50, 100]);
   });
 });

@@ -81,10 +81,21 @@ function within(range: RowRange | null, row: number): boolean {
 
 /** Redraws a set of rows with the given decorations (collected now by default). */
 export function renderLines(text: string, rows: Iterable<number>, decorations?: readonly LineDecoration[]): void {
+  drawRows(text, rows, decorations, isMinimapShown());
+}
+
+/**
+ * Redraws drawn rows whose decorations alone changed (not their text): the
+ * minimap's rows, plain text, stay as they are.
+ */
+export function renderRowDecorations(text: string, rows: Iterable<number>): void {
+  drawRows(text, rows, undefined, false);
+}
+
+function drawRows(text: string, rows: Iterable<number>, decorations: readonly LineDecoration[] | undefined, minimap: boolean): void {
   if (getActiveTab()?.lightweightMode) return;
   const lines = linesOf(text);
   const count = lines.lineCount;
-  const minimap = isMinimapShown();
   // Only rows one of the two lists draws can change: the others are left
   // out before any work (the rows of every find match can be thousands).
   const layerRows = drawnRangeOf(highlightLayer());

@@ -16,6 +16,7 @@ import { chooseWrapSpan, wrapHeightsFor, wrapScreenLines } from "../layout/wrap-
 import { getActiveTab } from "../state";
 import { documentScroller } from "../dom";
 import { wholeDocumentRows } from "../model/render-choice";
+import { linesOf } from "../model/editor-model";
 
 
 /** The drawn rows of a list (highlight layer or line numbers), or null when it holds none. */
@@ -77,6 +78,13 @@ export function wantedRange(rows: number, current: RowRange | null = null): RowR
 export function rowsOnScreenNow(rows: number): RowRange {
   const metrics = viewportMetrics();
   return rowsOnScreen(new HeightIndex(rows, metrics.rowHeight), metrics);
+}
+
+/** The lines of the active text on screen now, in wrap mode from the heights held for its lines. */
+export function linesOnScreenNow(text: string): RowRange {
+  if (!isWrapMode()) return rowsOnScreenNow(linesOf(text).lineCount);
+  const span = wrapScreenLines(text, documentScroller().scrollTop);
+  return { first: span.firstLine, last: span.lastLine };
 }
 
 function wrapRange(rows: number): RowRange {

@@ -13,7 +13,7 @@ import { scanCache } from "../scan-cache";
 import { editorState, getActiveTab } from "../state";
 import type { EditorTab } from "../tab-record";
 import { captureTabViewState } from "./capture-view";
-import { noteShownFindings } from "./findings-view";
+import { finishFindingRows, noteShownFindings } from "./findings-view";
 import { renderDocument } from "./document-render";
 import { cancelDeferredRowRender, isDeferredRowRenderActive } from "./deferred-render";
 import { cancelDeferredHighlight, resumeDeferredHighlight } from "./deferred-highlight";
@@ -153,6 +153,8 @@ export function showTabInEditor(tab: EditorTab): void {
 }
 
 export function parkActiveTabView(): void {
+  // Rows still waiting for the tab's findings are drawn before its view is kept.
+  finishFindingRows();
   captureTabViewState();
   const tab = getActiveTab();
   if (!tab || tab.markdownGuide) return;
