@@ -15,7 +15,7 @@ import {
   previewThemeTooltipText,
 } from "../markdown";
 import { explorerState } from "../explorer";
-import { followEditsInStatusBar, followFormatFieldsSize, formatStatusText, refreshStatusBar } from "../status";
+import { followEditsInStatusBar, followFormatFieldsSize, formatStatusText, refreshErrorCount, refreshStatusBar } from "../status";
 import { closePopovers, placePopoverBelow } from "./popovers";
 import {
   addSettingsMenuTextRefresher,
@@ -98,7 +98,7 @@ function connectEditorToSubsystems(): void {
   connectPanelsToEditor();
   connectPanelsToDocuments();
   connectLspToEditor();
-  connectLspToPage({ refreshStatusBar, statusText: (key) => formatStatusText(key) });
+  connectLspToPage({ refreshStatusBar, refreshErrorCount, statusText: (key) => formatStatusText(key) });
   connectMarkdownToEditor();
   connectMarkdownToPage({
     placePopoverBelow,

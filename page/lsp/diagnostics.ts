@@ -50,10 +50,10 @@ export function getDiagnosticLines(tab: EditorTab, text: string): ReadonlySet<nu
   return lines;
 }
 
-/** The active tab's findings are drawn, or no longer drawn, and counted. */
+/** The active tab's findings are drawn, or no longer drawn, and counted: nothing else of the bar changes with them. */
 export function showDiagnosticsChange(): void {
   followFindingsChange();
-  lspPageHooks.refreshStatusBar();
+  lspPageHooks.refreshErrorCount();
 }
 
 /** Forgets the active tab's findings (every tab's when none is active) and redraws. */

@@ -1,5 +1,5 @@
 // The status bar at the bottom of the window, shared by the whole page, and
 // its texts: the page surface.
-export { followEditsInStatusBar, refreshStatusBar, updateStatusBar } from "./status-bar";
+export { followEditsInStatusBar, refreshErrorCount, refreshStatusBar, updateStatusBar } from "./status-bar";
 export { followFormatFieldsSize } from "./format-button-size";
 export { formatStatusText } from "./status-texts";

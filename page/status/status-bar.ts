@@ -97,6 +97,11 @@ export function renderSyntaxErrorCount(tab: EditorTab | null): void {
   setText(counter, lines.length > 0 ? formatStatusText("errors", { rows: lines.join(" / ") }) : formatStatusText("noErrors"));
 }
 
+/** The active tab's findings changed: their count is written again. */
+export function refreshErrorCount(): void {
+  renderSyntaxErrorCount(getActiveTab());
+}
+
 function writePathField(tab: EditorTab): void {
   const path = tab.markdownGuide ? getTabTitle(tab) : (tab.path ?? formatStatusText("noFileSelected"));
   setText(el("file-path"), path);
