@@ -1,9 +1,12 @@
 // Prints the time from the click on the check button to the drawn count
 // (median and worst, ms) in the real window, against the scripted server as
 // clangd answering 1,000 findings for a 5,000-line C file; beside it the
-// part of that time until the server's answer reached the page, and the
+// part of that time until the server's answer reached the page, the
 // longest gap between animation frames from the click to the drawn count
-// (target: at most 100 ms). Figures only: nothing here fails on speed.
+// (target: at most 100 ms), and the longest wait for a frame from the
+// answer's arrival on: the frames the findings' drawing holds. Both gaps
+// count the frame after the count's too, where work waiting for its paint
+// runs. Figures only: nothing here fails on speed.
 //
 //   xvfb-run -a dbus-run-session --config-file=e2e/dbus-session.conf -- node bench/lsp-check.mjs [runs]
 import { execFileSync } from "node:child_process";
@@ -53,15 +56,16 @@ async function windowFigures() {
     const timings = [];
     const answered = [];
     const gaps = [];
+    const answerGaps = [];
     for (let run = 0; run < runs; run += 1) {
       // A typed character forgets the last result, so each run draws its count anew.
       await driver.executeScript("document.getElementById('editor').focus();");
       await driver.actions().sendKeys(" ").perform();
       await waitFor(driver, "return document.getElementById('syntax-error-count').hidden");
-      const { elapsed, answer, gap } = await driver.executeAsyncScript(`
+      const { elapsed, answer, gap, afterAnswer } = await driver.executeAsyncScript(`
         const done = arguments[arguments.length - 1];
         const count = document.getElementById("syntax-error-count");
-        let callId = null, answer = null, last = 0, gap = 0, finished = false;
+        let callId = null, answer = null, last = 0, gap = 0, afterAnswer = 0, finished = false;
         const onCall = (event) => {
           const call = JSON.parse(event.detail);
           if (call.command === "lsp_diagnostics") callId = call.id;
@@ -71,9 +75,14 @@ async function windowFigures() {
         };
         window.addEventListener("nebri:call", onCall, true);
         document.addEventListener("nebri:reply", onReply, true);
-        const tick = (now) => {
+        // A frame's gap, and of a frame after the answer came, the part from the answer on.
+        const note = (now) => {
           gap = Math.max(gap, now - last);
+          if (answer !== null) afterAnswer = Math.max(afterAnswer, now - Math.max(last, started + answer));
           last = now;
+        };
+        const tick = (now) => {
+          note(now);
           if (!finished) requestAnimationFrame(tick);
         };
         const started = performance.now();
@@ -83,11 +92,16 @@ async function windowFigures() {
           if (count.hidden || !count.textContent.startsWith("Syntax errors")) return;
           observer.disconnect();
           requestAnimationFrame((now) => {
-            finished = true;
-            gap = Math.max(gap, now - last);
-            window.removeEventListener("nebri:call", onCall, true);
-            document.removeEventListener("nebri:reply", onReply, true);
-            done({ elapsed: performance.now() - started, answer, gap });
+            note(now);
+            const elapsed = performance.now() - started;
+            // The gaps count one frame more: what waited for the count's paint runs before it.
+            requestAnimationFrame((next) => {
+              finished = true;
+              note(next);
+              window.removeEventListener("nebri:call", onCall, true);
+              document.removeEventListener("nebri:reply", onReply, true);
+              done({ elapsed, answer, gap, afterAnswer });
+            });
           });
         });
         observer.observe(count, { attributes: true, childList: true, characterData: true, subtree: true });
@@ -95,10 +109,12 @@ async function windowFigures() {
       timings.push(elapsed);
       answered.push(answer ?? Number.NaN);
       gaps.push(gap);
+      answerGaps.push(afterAnswer);
     }
     report("check of a 5,000-line file with 1,000 findings, click to drawn count", timings);
     report("  of which click to the server's answer on the page", answered);
-    report("  longest gap between frames from click to drawn count (target: <= 100 ms)", gaps);
+    report("  longest gap between frames from click to the frame after the drawn count (target: <= 100 ms)", gaps);
+    report("  longest wait for a frame from the server's answer on", answerGaps);
   } finally {
     await session.stop();
     profile.remove();
