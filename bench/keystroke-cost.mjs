@@ -1,9 +1,11 @@
 // Prints what a keystroke costs the machine, measured from outside the page,
-// in the real window of a 200-line and a 19,990-line JavaScript file: CPU
-// time of the web process and of the window process per key (from /proc,
-// against the same span without keys), and the pixels the X server saw
-// redrawn per key (DAMAGE on the root window; bench/x_damage.c, built here
-// with cc). With PERF_DIR set, `perf record` samples the web process while
+// in the real window of a 200-line and a 19,990-line JavaScript file (the
+// caret in the middle) and of a 2.5 MiB plain text (the caret at the end of
+// the 20th line before the last): CPU time of the web process and of the
+// window process per key (from /proc, against the same span without keys),
+// the pixels the X server saw redrawn per key (DAMAGE on the root window;
+// bench/x_damage.c, built here with cc), and the page's own script per key
+// (bench/keystroke-probe.mjs). With PERF_DIR set, `perf record` samples the web process while
 // the keys are typed, one file per document in that folder (read it with
 // `perf report -i FILE --sort dso,sym`). Figures only: nothing here fails on
 // speed.
@@ -16,7 +18,8 @@ import { createInterface } from "node:readline";
 import { Key } from "selenium-webdriver";
 import { makeProfile, repoRoot, startEditor, waitFor } from "../e2e/harness.mjs";
 import { editorPids, webProcessPids } from "../e2e/processes.mjs";
-import { LARGE_LINE_COUNT, sourceLines } from "./source-text.mjs";
+import { installKeystrokeProbe } from "./keystroke-probe.mjs";
+import { LARGE_LINE_COUNT, proseLines, sourceLines } from "./source-text.mjs";
 
 const keys = Number(process.argv[2] ?? 60);
 const gapMs = 100;
@@ -47,6 +50,9 @@ const work = join(profile.root, "work");
 mkdirSync(work);
 writeFileSync(join(work, "small.js"), `${sourceLines(200)}\n`);
 writeFileSync(join(work, "large.js"), `${sourceLines(LARGE_LINE_COUNT)}\n`);
+const prose = proseLines(2.5 * 1024 * 1024);
+const proseRows = prose.split("\n").length;
+writeFileSync(join(work, "text.txt"), prose);
 
 const damageTool = join(profile.root, "x_damage");
 execFileSync("cc", ["-O2", "-o", damageTool, join(repoRoot, "bench/x_damage.c"), "-lX11", "-lXdamage", "-lXfixes"]);
@@ -64,7 +70,7 @@ createInterface({ input: damage.stdout }).on("line", (line) => {
   damagedRects.set(name, (damagedRects.get(name) ?? 0) + 1);
 });
 
-const { driver, stop } = await startEditor(profile, { args: [join(work, "small.js"), join(work, "large.js")] });
+const { driver, stop } = await startEditor(profile, { args: [join(work, "small.js"), join(work, "large.js"), join(work, "text.txt")] });
 
 /** CPU (web, window) and damage over `run`, which lasts about as long for every measure. */
 async function costOf(run) {
@@ -83,21 +89,22 @@ async function costOf(run) {
   };
 }
 
-async function measure(name, rows) {
+/** Types in `name` on its line `line`, which starts with `needle`, `skip` characters after the line's start. */
+async function measure(name, rows, line, needle, skip) {
   await (await driver.executeScript(
     "return [...document.querySelectorAll('#tab-list .tab')].find((tab) => tab.querySelector('.tab-title')?.textContent === arguments[0])",
     name,
   )).click();
-  const line = Math.floor(rows / 2) + 1;
-  // The caret in the middle of the file, the input line holding it.
+  // The caret on its line, the input line holding it.
   await waitFor(driver, `
     const editor = document.getElementById("editor");
     const input = document.getElementById("input-line-editor");
-    if (document.activeElement === input && input.value.startsWith("  const value${line} ")) return true;
+    if (document.activeElement === input && input.value.startsWith(${JSON.stringify(needle)})) return true;
     // #editor holds the lines around the screen: scrolled there first.
     document.getElementById("editor-scroller").scrollTop = ${line} * parseFloat(getComputedStyle(editor).lineHeight) - 200;
-    const offset = editor.value.indexOf("const value${line}");
-    if (offset < 0) return null;
+    const found = editor.value.indexOf(${JSON.stringify(`\n${needle}`)});
+    if (found < 0) return null;
+    const offset = found + 1 + ${skip};
     input.blur();
     editor.focus();
     editor.setSelectionRange(offset, offset);
@@ -107,12 +114,21 @@ async function measure(name, rows) {
   // (x and Backspace in turn on a saved text would show and hide its dot).
   await driver.actions().sendKeys("y").perform();
   await sleep(1000);
+  // A tab shown for the first time draws and measures in the background for
+  // a while: the keys wait until the web process is about idle.
+  const [webPid] = webProcessPids(profile);
+  for (let waited = 0; waited < 30; waited += 1) {
+    const start = cpuMs(webPid);
+    await sleep(500);
+    if (cpuMs(webPid) - start < 50) break;
+  }
   const idle = await costOf(() => sleep(keys * gapMs));
   const [web] = webProcessPids(profile);
   const perf = process.env.PERF_DIR
     ? spawn("perf", ["record", "-q", "-F", "999", "-p", String(web), "-o", join(process.env.PERF_DIR, `${name}.data`)], { stdio: "ignore" })
     : null;
   damagedRects = new Map();
+  await driver.executeScript("window.__keystrokes = []; window.__scriptTimes = [];");
   const threadsBefore = threadCpuMs(web);
   const typed = await costOf(async () => {
     for (let index = 0; index < keys; index += 1) {
@@ -125,6 +141,8 @@ async function measure(name, rows) {
     await new Promise((resolve) => perf.on("exit", resolve));
   }
   const perKey = (value) => (value / keys).toFixed(1);
+  const probe = await driver.executeScript("return [window.__keystrokes, window.__scriptTimes]");
+  const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]?.toFixed(1);
   const threads = [...threadCpuMs(web)]
     .map(([thread, total]) => [thread, total - (threadsBefore.get(thread) ?? 0)])
     .filter(([, spent]) => spent > 0)
@@ -136,15 +154,20 @@ async function measure(name, rows) {
       `(idle: ${Math.round(idle.pixels / keys)} px, ${perKey(idle.web)} ms web CPU per key-length span)`,
   );
   const often = [...damagedRects].sort((a, b) => b[1] - a[1]).slice(0, 6);
+  console.log(`  page script per key: median ${median(probe[1])} ms; key to the frame after the edit: median ${median(probe[0])} ms (${probe[0].length} keys)`);
   console.log(`  most often redrawn: ${often.map(([rect, count]) => `${rect} ×${count}`).join(", ")}`);
   damagedRects = null;
   console.log(`  web process threads, ms CPU per key (idle share in): ${threads.map(([thread, spent]) => `${thread} ${perKey(spent)}`).join(", ")}`);
 }
 
 try {
-  await waitFor(driver, "return document.querySelectorAll('#tab-list .tab').length === 2");
-  await measure("small.js", 200);
-  await measure("large.js", LARGE_LINE_COUNT);
+  await waitFor(driver, "return document.querySelectorAll('#tab-list .tab').length === 3");
+  await installKeystrokeProbe(driver);
+  const middle = (rows) => Math.floor(rows / 2) + 1;
+  await measure("small.js", 200, middle(200), `  const value${middle(200)} `, 2);
+  await measure("large.js", LARGE_LINE_COUNT, middle(LARGE_LINE_COUNT), `  const value${middle(LARGE_LINE_COUNT)} `, 2);
+  const line = proseRows - 20;
+  await measure("text.txt", proseRows, line, `${line - 1}: `, 70);
 } finally {
   await stop();
   damage.kill();

@@ -17,7 +17,7 @@ import { join } from "node:path";
 import { Key } from "selenium-webdriver";
 import { makeProfile, startEditor, waitFor } from "../e2e/harness.mjs";
 import { editorPids } from "../e2e/processes.mjs";
-import { LARGE_LINE_COUNT, sourceLines } from "./source-text.mjs";
+import { LARGE_LINE_COUNT, proseLines, sourceLines } from "./source-text.mjs";
 
 const keys = Number(process.argv[2] ?? 30);
 const pauseBefore = (index) => 300 + ((index * 53) % 400);
@@ -30,14 +30,8 @@ const profile = makeProfile();
 const work = join(profile.root, "work");
 mkdirSync(work);
 writeFileSync(join(work, "large.js"), `${sourceLines(LARGE_LINE_COUNT)}\n`);
-const prose = "The quick brown fox jumps over the lazy dog, and the editor keeps every word of it. ";
-const textLines = [];
-for (let bytes = 0, index = 0; bytes < 2.5 * 1024 * 1024; index += 1) {
-  const line = `${index}: ${prose}`.slice(0, 70);
-  textLines.push(line);
-  bytes += line.length + 1;
-}
-writeFileSync(join(work, "text.txt"), textLines.join("\n"));
+const prose = proseLines(2.5 * 1024 * 1024);
+writeFileSync(join(work, "text.txt"), prose);
 
 const ticksPerMs = 100 / 1000; // USER_HZ
 
@@ -137,7 +131,7 @@ async function measure(name, lines) {
 try {
   await waitFor(driver, "return document.querySelectorAll('#tab-list .tab').length === 2");
   await measure("large.js", LARGE_LINE_COUNT + 1);
-  await measure("text.txt", textLines.length);
+  await measure("text.txt", prose.split("\n").length);
 } finally {
   await stop();
   profile.remove();

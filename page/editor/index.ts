@@ -65,6 +65,7 @@ export { cancelRenderLoading, hideRenderLoading, showRenderLoading } from "./ren
 export { clamp, getLineNumberAt, getLineStartOffset } from "./text";
 export { LineIndex } from "./model/line-index";
 export type { LineLookup } from "./model/line-index";
+export type { TextReader } from "./text-buffer";
 export { adoptRecordScrollTop, recordScrollTopOf, wrapTopOf } from "./view/wrap-tops";
 export {
   accessibleHighlightColors,

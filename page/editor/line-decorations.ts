@@ -286,9 +286,18 @@ export function collectDocumentDecorations(text: string, sources: DecorationSour
   return decorations;
 }
 
+/**
+ * The caret's line while the editor has focus, looked for only when there
+ * are unmatched pairs to leave out on it: its search for line feeds reads
+ * the whole of a text just joined from its parts, which copies it.
+ */
+function caretLineFor(text: string, unmatched: readonly TextRange[], sources: DecorationSources): TextRange | null {
+  return unmatched.length > 0 && sources.editorFocused ? getLineRangeAt(text, sources.selectionEnd) : null;
+}
+
 /** Marks of the given unmatched pairs, leaving out those on the caret's line while the editor has focus. */
 export function unmatchedPairDecorations(text: string, ranges: readonly TextRange[], sources: DecorationSources): LineDecoration[] {
-  const caretLine = sources.editorFocused ? getLineRangeAt(text, sources.selectionEnd) : null;
+  const caretLine = caretLineFor(text, ranges, sources);
   const marks: LineDecoration[] = [];
   for (const range of ranges) {
     if (caretLine && range.start >= caretLine.start && range.start <= caretLine.end) continue;
@@ -405,9 +414,10 @@ export function collectLineDecorations(
     overlappingInRun(phpTags, 0, phpTags.length, lineStart, lineEnd, drawnDecorationLimit),
     overlappingInRun(comments, 0, comments.length, lineStart, lineEnd, drawnDecorationLimit),
   );
-  const caretLine = sources.editorFocused ? getLineRangeAt(text, sources.selectionEnd) : null;
   const unmatched = sources.unmatchedRanges;
-  for (const range of overlappingInRun(unmatched, 0, unmatched.length, lineStart, lineEnd, drawnDecorationLimit)) {
+  const near = overlappingInRun(unmatched, 0, unmatched.length, lineStart, lineEnd, drawnDecorationLimit);
+  const caretLine = caretLineFor(text, near, sources);
+  for (const range of near) {
     if (caretLine && range.start >= caretLine.start && range.start <= caretLine.end) continue;
     decorations.push({ start: range.start, end: range.end, className: "unmatched-pair" });
   }

@@ -31,9 +31,16 @@ function expectReadsLike(buffer: TextBuffer, text: string, next: () => number): 
     const from = Math.max(0, a - Math.floor(next() * 9000));
     expect(buffer.indexOf(needle, from)).toBe(text.indexOf(needle, from));
     expect(buffer.indexOf("\n", from)).toBe(text.indexOf("\n", from));
+    const back = a + Math.floor(next() * 9000);
+    expect(buffer.lastIndexOf(needle, back)).toBe(text.lastIndexOf(needle, back));
+    expect(buffer.lastIndexOf("\n", back)).toBe(text.lastIndexOf("\n", back));
+    expect(buffer.lastIndexOf("\n", a)).toBe(text.lastIndexOf("\n", a));
     expect(buffer.startsWith(needle, a)).toBe(text.startsWith(needle, a));
   }
   expect(buffer.indexOf("never in the text")).toBe(-1);
+  expect(buffer.lastIndexOf("never in the text")).toBe(-1);
+  expect(buffer.lastIndexOf("\n")).toBe(text.lastIndexOf("\n"));
+  expect(buffer.lastIndexOf("")).toBe(text.length);
   expect(buffer.equals(text)).toBe(true);
   const at = Math.floor(next() * text.length);
   expect(buffer.equals(`${text.slice(0, at)}#${text.slice(at + 1)}`)).toBe(text.charAt(at) === "#");

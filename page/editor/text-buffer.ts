@@ -19,6 +19,12 @@ export interface TextReader {
   charAt(offset: number): string;
 }
 
+/** What a search for the lines around an offset reads: a string is one, and so is a buffer. */
+export interface LineSearchText extends TextReader {
+  indexOf(search: string, from?: number): number;
+  lastIndexOf(search: string, from?: number): number;
+}
+
 /** What a scan's walks read of a text: a string is one, and so is a buffer. */
 export interface ScanText extends TextReader {
   indexOf(search: string, from?: number): number;
@@ -41,7 +47,7 @@ const joinReach = 4096;
 /** A stretch longer than this is folded into a new base at the next edit. */
 const stretchLimit = 1 << 16;
 
-export class TextBuffer implements ScanText {
+export class TextBuffer implements ScanText, LineSearchText {
   private joined: string | null = null;
   readonly length: number;
   /** The end of the stretch in offsets of the whole text. */
@@ -126,6 +132,25 @@ export class TextBuffer implements ScanText {
       const found = this.slice(at, end).indexOf(search);
       if (found !== -1) return at + found;
       at += searchWindow;
+    }
+    return -1;
+  }
+
+  /**
+   * The last offset at or before `from` where `search` stands, or -1 (as
+   * `String.prototype.lastIndexOf`); reads the text back from it a window at
+   * a time.
+   */
+  lastIndexOf(search: string, from = Infinity): number {
+    const at = Math.min(Math.max(Number.isNaN(from) ? Infinity : from, 0), this.length);
+    if (search === "") return at;
+    let end = Math.min(at, this.length - search.length) + search.length;
+    while (end >= search.length) {
+      const start = Math.max(0, end - searchWindow - search.length + 1);
+      const found = this.slice(start, end).lastIndexOf(search);
+      if (found !== -1) return start + found;
+      if (start === 0) break;
+      end = start + search.length - 1;
     }
     return -1;
   }

@@ -157,7 +157,8 @@ function runInputLineKey(event: KeyboardEvent, lineStart: number, text: string):
     return true;
   }
   // Of a very long line the input line holds a window: its line's ends are not its own.
-  const line = getLineRangeAt(text, lineStart);
+  // From the index: a search for its line feeds would copy a text just joined from its parts.
+  const line = linesOf(text).lineRangeAt(clamp(lineStart, 0, text.length));
   if (key === "ArrowRight" && collapsed && input.selectionEnd === lineLength && plain) {
     moveInputLineCaret(lineStart + lineLength + (lineStart + lineLength === line.end ? 1 : 0), shift);
     return true;

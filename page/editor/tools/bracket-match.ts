@@ -1,7 +1,8 @@
 // The bracket on the caret's line nearest to the caret and its partner. The
 // raw text is walked: brackets in strings and comments count like any other.
-import { clamp, getLineRangeAt } from "../text";
-import { linesOf } from "../model/editor-model";
+import { clamp } from "../text";
+import type { TextReader } from "../text-buffer";
+import { linesOf, sourceOf } from "../model/editor-model";
 
 const openParen = 40;
 const closeParen = 41;
@@ -47,7 +48,7 @@ class PartnerWalk {
   ) {}
 
   /** Reads one character; false at the end of the text. */
-  advance(text: string, partners: Map<number, number>): boolean {
+  advance(text: TextReader, partners: Map<number, number>): boolean {
     const at = this.at;
     if (at < 0 || at >= text.length) return false;
     this.at += this.step;
@@ -79,7 +80,7 @@ class LinePartners {
   private readonly backward: PartnerWalk;
 
   constructor(
-    private readonly text: string,
+    private readonly text: TextReader,
     start: number,
     end: number,
   ) {
@@ -111,12 +112,16 @@ export const bracketLineReach = 4000;
  */
 export function findBracketMatchLines(text: string, caret: number): number[] {
   const at = clamp(caret, 0, text.length);
-  const line = getLineRangeAt(text, at);
+  // The active tab's text is read through its index and buffer: a text just
+  // joined from its parts is copied whole by the first read of its own.
+  const lines = linesOf(text);
+  const source = sourceOf(text);
+  const line = lines.lineRangeAt(at);
   const from = Math.max(line.start, at - bracketLineReach);
   const to = Math.min(line.end, at + bracketLineReach);
-  const partners = new LinePartners(text, from, to);
+  const partners = new LinePartners(source, from, to);
   const paired = (index: number): number | null =>
-    index >= from && index < to && bracketKind(text.charCodeAt(index)) >= 0 ? partners.partnerOf(index) : null;
+    index >= from && index < to && bracketKind(source.charCodeAt(index)) >= 0 ? partners.partnerOf(index) : null;
   const reach = Math.max(at - from, to - at);
   for (let distance = 0; distance <= reach; distance += 1) {
     // At equal distances the earlier bracket goes first.
@@ -124,7 +129,6 @@ export function findBracketMatchLines(text: string, caret: number): number[] {
     const index = before !== null && paired(before) !== null ? before : at + distance;
     const partner = paired(index);
     if (partner === null) continue;
-    const lines = linesOf(text);
     return [...new Set([lines.lineAt(index), lines.lineAt(partner)])].sort((a, b) => a - b);
   }
   return [];

@@ -1,8 +1,8 @@
 // Markup tags near the caret and their partners, for the gutter's match
 // marks. Tags are read from the raw text; comments, CDATA, processing
 // instructions and the content of raw-text elements are stepped over.
-import { clamp, getLineRangeAt } from "../text";
-import { activeModel, linesOf } from "../model/editor-model";
+import { clamp } from "../text";
+import { activeModel, linesOf, sourceOf } from "../model/editor-model";
 import { findBracketMatchLines } from "./bracket-match";
 
 const voidElements: ReadonlySet<string> = new Set(
@@ -251,8 +251,9 @@ export function tagWalkOf(text: string, edited: { before: string; from: number }
 /** The tag touching the caret's line that lies nearest to the caret (text order on ties), or null. */
 export function findTagAtCaret(text: string, caret: number, walk: TagWalk = tagWalkOf(text)): TagToken | null {
   const at = clamp(caret, 0, text.length);
-  const line = getLineRangeAt(text, at);
-  if (!text.slice(line.start, line.end).includes("<")) return null;
+  // The caret's line from the index and the buffer: the text is read whole only by a walk over its tags.
+  const line = linesOf(text).lineRangeAt(at);
+  if (!sourceOf(text).slice(line.start, line.end).includes("<")) return null;
   let best: TagToken | null = null;
   let bestDistance = Infinity;
   for (const tag of walk.tokensAround(at, line.end)) {

@@ -63,11 +63,12 @@ export function renderLine(text: string, lineStart: number, row?: number | null)
     if (isMinimapShown()) setMinimapRow(rowNumber, minimapRowTextOf(sourceOf(text), lineStart, lineEnd));
     return;
   }
-  const line = sourceOf(text).slice(lineStart, lineEnd);
+  const source = sourceOf(text);
+  const line = source.slice(lineStart, lineEnd);
   const decorations = collectLineDecorationsNow(text, lineStart, lineEnd);
   element.innerHTML =
     renderLineHtml(line, lineStart, lineEnd, decorations, lineRenderContext(text)) +
-    renderIndentGuides(indentGuideColumnsInText(text, lineStart, lineEnd), measureCharWidth());
+    renderIndentGuides(indentGuideColumnsInText(source, lineStart, lineEnd), measureCharWidth());
   syncLineNumberHeights([rowNumber]);
   if (isMinimapShown()) {
     minimapRowsToFollow.add(rowNumber);
@@ -110,15 +111,17 @@ function drawRows(text: string, rows: Iterable<number>, decorations: readonly Li
   // A row past the scan under way is drawn again once the scan has passed it.
   const scanned = scanCache.scanFrontier(text, getScanLanguage(getActiveTab()));
   const drawn: number[] = [];
+  // Read through the buffer: a read of the text itself would copy a text just joined from its parts.
+  const source = sourceOf(text);
   for (const row of wanted) {
     const start = lines.lineStart(row);
     const end = lines.lineEnd(row);
-    const line = text.slice(start, end);
+    const line = source.slice(start, end);
     const element = rowElement(row);
     if (element) {
       element.innerHTML =
         renderLineHtml(line, start, end, byLine.get(row) ?? [], context) +
-        renderIndentGuides(indentGuideColumnsInText(text, start, end), charWidth);
+        renderIndentGuides(indentGuideColumnsInText(source, start, end), charWidth);
       if (end > scanned) element.classList.add(pendingHighlightClass);
       drawn.push(row);
     }

@@ -19,6 +19,7 @@ import {
   isEditorFocused,
   isWrapMode,
   measureCharWidth,
+  modelOf,
   multiCaretRanges,
   onDocumentEdit,
   onSelectionDispatch,
@@ -99,7 +100,8 @@ function takeListKey(event: KeyboardEvent): void {
 function computeSuggestions(tab: EditorTab, selection: SelectionRange): SuggestionItem[] {
   if (settingsState.behaviorSettings.suggestMode === "none" || multiCaretRanges().length >= 2) return [];
   if (selection.start !== selection.end) return [];
-  return suggestionItemsAt(tab.text, selection.end, getFileExtension(tab.path));
+  // Read through the tab's buffer: the words around the caret, never the whole text.
+  return suggestionItemsAt(modelOf(tab).buffer, selection.end, getFileExtension(tab.path));
 }
 
 export function hideSuggestions(): void {

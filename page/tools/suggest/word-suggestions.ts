@@ -1,6 +1,7 @@
 // The suggestion items for a caret: the closing tag after "</" in markup
 // files, else keywords of the file's language, then words of the document
 // that start with the word being typed.
+import type { TextReader } from "../../editor";
 import { buildClosingTag, findOpenTag } from "./closing-tag";
 
 export type SuggestionKind = "tag" | "keyword" | "word";
@@ -49,7 +50,7 @@ const HYPHEN = 45;
  * the text before it, read backwards from the caret (so only the word is
  * read); none when the caret is inside a word.
  */
-export function getWordPrefix(text: string, caret: number): { prefix: string; start: number } | null {
+export function getWordPrefix(text: TextReader, caret: number): { prefix: string; start: number } | null {
   if (caret < text.length) {
     const next = text.charCodeAt(caret);
     if (isWordCode(next) || next === HYPHEN) return null;
@@ -70,9 +71,9 @@ const WINDOW = 40000;
 const DOCUMENT_WORD = /[A-Za-z_][\w-]{2,}/g;
 
 /** Up to 40 distinct words of 3 to 64 characters around the caret that start with the prefix (ignoring case). */
-export function collectDocumentWords(text: string, prefix: string, caret: number): string[] {
+export function collectDocumentWords(text: TextReader, prefix: string, caret: number): string[] {
   const from = text.length > WINDOW ? Math.min(Math.max(caret - WINDOW / 2, 0), text.length - WINDOW) : 0;
-  const source = text.length > WINDOW ? text.slice(from, from + WINDOW) : text;
+  const source = text.slice(from, from + WINDOW);
   const lowerPrefix = prefix.toLowerCase();
   const words = new Set<string>();
   for (const [word] of source.matchAll(DOCUMENT_WORD)) {
@@ -85,12 +86,16 @@ export function collectDocumentWords(text: string, prefix: string, caret: number
   return [...words];
 }
 
-/** The items for a collapsed caret in a file of this extension (the mode and caret checks are the caller's). */
-export function suggestionItemsAt(text: string, caret: number, extension: string | null): SuggestionItem[] {
-  if (isMarkupExtension(extension) && text.endsWith("</", caret) && caret >= 2) {
+/**
+ * The items for a collapsed caret in a file of this extension (the mode and
+ * caret checks are the caller's). Words are read around the caret alone; a
+ * closing tag reads the text whole.
+ */
+export function suggestionItemsAt(text: TextReader, caret: number, extension: string | null): SuggestionItem[] {
+  if (isMarkupExtension(extension) && caret >= 2 && text.slice(caret - 2, caret) === "</") {
     const tag = findOpenTag(text.slice(0, caret - 2));
     if (!tag) return [];
-    const closing = buildClosingTag(text, caret - 2, tag);
+    const closing = buildClosingTag(text.slice(0, text.length), caret - 2, tag);
     return [{ label: `</${tag.name}>`, insertText: closing.text, replaceStart: closing.replaceStart, replaceEnd: caret, kind: "tag" }];
   }
   const found = getWordPrefix(text, caret);
