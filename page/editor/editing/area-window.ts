@@ -20,7 +20,7 @@
 // its whole rows, the rows before and after it as space (see
 // layout/wrap-window.ts).
 import { cssNumber } from "../css-number";
-import { linesOf } from "../model/editor-model";
+import { linesOf, sourceOf } from "../model/editor-model";
 import type { LineLookup } from "../model/line-index";
 import { textPaddingTop } from "./metrics";
 import { documentScroller, editorTextArea, isEditorComposing } from "../dom";
@@ -445,7 +445,8 @@ export function writeAreaText(text: string, scrollTop?: number, caret: number | 
   const standInRows = (above ? 1 : 0) + (below ? 1 : 0);
   held = { ...nothingHeld(), source: text, start, end, span, lead: above.length, trail: below.length, standInRows, wrap };
   clampedSelection = null;
-  const value = whole ? text : above + text.slice(start, end) + below;
+  // The held lines through the buffer: a slice of the text itself would copy a text just joined from its parts.
+  const value = whole ? text : above + sourceOf(text).slice(start, end) + below;
   if (editor.value !== value) {
     if (wrap) anchorWrapView(text, top);
     editor.value = value;
