@@ -1,13 +1,15 @@
 // Prints, for hostile Markdown opened in the real window, the time until its
 // preview shows complete and the longest gap between animation frames from
 // the open until then (target: every gap at most 100 ms): a 10 MB
-// document, 20,000 equal headings and a formula of 10,000 nested fractions.
-// Each opens in an editor of its own. With NEBRI_BENCH_SMOKE=1
+// document, 20,000 equal headings, a formula of 10,000 nested fractions and
+// 20,000 footnotes (then also the time from a click on the last note's
+// reference to the note in the article, and the longest gap meanwhile). Each
+// opens in an editor of its own. With NEBRI_BENCH_SMOKE=1
 // (bench/run-all.sh --smoke) the inputs are a tenth of that or less: one
 // quick pass that shows it still works. Figures only: nothing here fails on
 // speed.
 //
-//   xvfb-run -a dbus-run-session --config-file=e2e/dbus-session.conf -- node bench/preview-freeze.mjs [big] [headings] [formula]
+//   xvfb-run -a dbus-run-session --config-file=e2e/dbus-session.conf -- node bench/preview-freeze.mjs [big] [headings] [formula] [notes]
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { makeProfile, startEditor, waitForStart } from "../e2e/harness.mjs";
@@ -23,6 +25,7 @@ const inputs = {
   big: () => previewInputs.bigDocument(smoke ? 0.3e6 : 10e6),
   headings: () => previewInputs.manyHeadings(smoke ? 2000 : 20000),
   formula: () => previewInputs.nestedFormula(smoke ? 1000 : 10000),
+  notes: () => previewInputs.manyNotes(smoke ? 2000 : 20000),
 };
 const only = process.argv.slice(2);
 
@@ -46,6 +49,13 @@ for (const [key, make] of Object.entries(inputs)) {
       `preview of the ${input.name}: ${finished ? `shown after ${ms.toFixed(0)} ms` : `not shown after ${(ms / 1000).toFixed(0)} s`}, ` +
         `longest gap between frames ${longestGap.toFixed(0)} ms (target: gap <= ${TARGET_GAP_MS} ms)`,
     );
+    if (finished && input.revealLast) {
+      const reveal = await driver.executeAsyncScript(timedOperationScript(input.revealLast, input.lastPlaced), OPERATION_LIMIT_MS);
+      console.log(
+        `last note of the ${input.name} from a click on its reference: ${reveal.finished ? `in the article after ${reveal.ms.toFixed(0)} ms` : `not in the article after ${(reveal.ms / 1000).toFixed(0)} s`}, ` +
+          `longest gap between frames ${reveal.longestGap.toFixed(0)} ms (target: gap <= ${TARGET_GAP_MS} ms)`,
+      );
+    }
   } finally {
     await stop();
     profile.remove();

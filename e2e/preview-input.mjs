@@ -65,7 +65,25 @@ function nestedFormula(depth = 10000) {
   };
 }
 
-export const previewInputs = { bigDocument, manyHeadings, nestedFormula };
+/** A heading, a paragraph per note that refers to it, and `count` notes: one notes section at the end. */
+function manyNotes(count = 20000) {
+  const references = Array.from({ length: count }, (_, index) => `Text with a note[^n${index + 1}].`);
+  const notes = Array.from({ length: count }, (_, index) => `[^n${index + 1}]: The note number ${index + 1} with *emphasis*.`);
+  return {
+    name: `${count.toLocaleString("en")} footnotes`,
+    file: "notes.md",
+    text: `# Notes\n\n${references.join("\n\n")}\n\n${notes.join("\n\n")}\n`,
+    headings: 1,
+    lastHeading: { number: 1, text: "Notes" },
+    shown: `doc.querySelector("h1")?.textContent === "Notes"`,
+    /** A page script: clicks the last note's reference, which shows the note. */
+    revealLast: `[...document.querySelectorAll("#markdown-document .footnote-ref a:not(.footnote-anchor)")].at(-1).click();`,
+    /** Whether the last note is in the article. */
+    lastPlaced: `document.getElementById("footnote${count}")?.isConnected === true`,
+  };
+}
+
+export const previewInputs = { bigDocument, manyHeadings, nestedFormula, manyNotes };
 
 /**
  * A page script (executeScript, argument: the input's path) that opens the

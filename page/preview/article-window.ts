@@ -4,7 +4,7 @@
 // once laid out keeps its measured height (per block source, at the width
 // it was measured at); the others count with their estimate. While heights
 // change, the block at the top of the view stays where it was on screen.
-import { createBlockView, type BlockView } from "./block-dom";
+import { createBlockView, growBlockView, type BlockView } from "./block-dom";
 import { anchorAt, BlockHeights, blocksToPlace, scrollTopOf } from "./block-window";
 import type { RenderedBlock } from "./block-render";
 
@@ -24,6 +24,8 @@ export type WindowHooks = {
   created(view: BlockView): void;
   /** A view put in the article for the block (again, or first). */
   placed(view: BlockView, block: ListedBlock): void;
+  /** Nodes added to a placed view's long lists. */
+  grown(view: BlockView, block: ListedBlock, added: readonly ChildNode[]): void;
 };
 
 /** Beyond the visible part, this many view heights are placed above and below. */
@@ -32,6 +34,8 @@ const MIN_MARGIN = 600;
 /** Rounds of placing and measuring within one update, when measured heights differ from estimates. */
 const ROUNDS = 4;
 const HEIGHT_CACHE_LIMIT = 200_000;
+/** Children added to a placed block's long lists per frame (a note or an item and the line break after it are two). */
+const LIST_PART = 200;
 
 type Placed = { block: ListedBlock; view: BlockView };
 
@@ -64,6 +68,9 @@ export class ArticleWindow {
   private firstIndex = 0;
   private firstGap = 0;
   private frame = 0;
+  private growFrame = 0;
+  /** A block's element scrolled to that waits for its part of a long list (found again in the block's view of the moment). */
+  private revealing: { index: number; find: (view: BlockView) => Element | null } | null = null;
   /** The view's scroll position and height at the last update (before any: the window's height). */
   private lastScrollTop = 0;
   private lastViewHeight = 0;
@@ -159,14 +166,52 @@ export class ArticleWindow {
         const shift = anchor.getBoundingClientRect().top - anchorTop;
         if (shift !== 0) article.scrollTop += shift;
       }
-      if (!changed && !remeasured) return;
+      if (!changed && !remeasured) break;
     }
+    this.scheduleGrowth();
+  }
+
+  /** The long lists of the placed blocks get their next part at the next frame. */
+  private scheduleGrowth(): void {
+    if (this.growFrame !== 0 || typeof requestAnimationFrame === "undefined") return;
+    if (!this.placed.some(({ view }) => view.pending.length > 0)) return;
+    this.growFrame = requestAnimationFrame(() => {
+      this.growFrame = 0;
+      this.grow();
+    });
+  }
+
+  /** One part more of the first placed block's long lists that waits; measured, and scrolled to if it holds the element revealed. */
+  private grow(): void {
+    const entry = this.placed.find(({ view }) => view.pending.length > 0);
+    if (!entry) return;
+    const added = growBlockView(entry.view, LIST_PART);
+    this.hooks.grown(entry.view, entry.block, added);
+    const target = this.revealingTarget();
+    // Scrolled to before the heights are measured again: those may move the view's top away from its block.
+    if (target?.isConnected) {
+      this.revealing = null;
+      this.scrollToElement(target);
+    } else this.update();
+  }
+
+  private revealingTarget(): Element | null {
+    if (!this.revealing) return null;
+    const view = this.placed[this.revealing.index - this.firstIndex]?.view;
+    return view ? this.revealing.find(view) : null;
+  }
+
+  private scrollToElement(target: Element): void {
+    const { article } = this;
+    const offset = target.getBoundingClientRect().top - article.getBoundingClientRect().top;
+    article.scrollTop += offset - 18;
+    this.update();
   }
 
   /**
    * Scrolls so that the block shows at the top, placed and measured; `find`
    * picks the element inside it to show, which is then scrolled to 18 px
-   * below the view's top.
+   * below the view's top (once it is in place, in a long list).
    */
   reveal(index: number, find: (view: BlockView) => Element | null = firstElement): void {
     if (index < 0 || index >= this.list.length) return;
@@ -175,10 +220,10 @@ export class ArticleWindow {
     this.update();
     const view = this.placed[index - this.firstIndex]?.view;
     const target = view ? find(view) : null;
-    if (!target) return;
-    const offset = target.getBoundingClientRect().top - article.getBoundingClientRect().top;
-    article.scrollTop += offset - 18;
-    this.update();
+    // One in a part of a long list that is not in place yet (or a block that measured
+    // otherwise than estimated and went out of the window) is scrolled to once it is.
+    this.revealing = target?.isConnected ? null : { index, find };
+    if (target?.isConnected) this.scrollToElement(target);
   }
 
   private reset(): void {

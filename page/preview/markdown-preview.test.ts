@@ -3,7 +3,9 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 const invoke = vi.hoisted(() => vi.fn<(command: string, args: Record<string, unknown>) => Promise<unknown>>());
 vi.mock("../shell/bridge", () => ({ invoke }));
 
+import hljs from "highlight.js/lib/common";
 import { renderMarkdownPreview } from "../test-support/preview-at-once";
+import { createMarkdownRenderer } from "./markdown-renderer";
 
 function render(text: string, options: { onToggle?: (offset: number, checked: boolean) => void; folds?: Set<string>; autoExpand?: boolean } = {}) {
   const documentElement = document.createElement("article");
@@ -181,6 +183,67 @@ describe("links", () => {
     documentElement.querySelector<HTMLElement>(".footnote-ref a")!.click();
     expect(documentElement.querySelector("#footnote1")?.textContent).toContain("The note.");
     expect(scrollTop).toBeGreaterThan(0);
+  });
+});
+
+describe("a long list, put in place a part at a time", () => {
+  const notes = (count: number) =>
+    `${Array.from({ length: count }, (_, index) => `See[^${index + 1}].`).join(" ")}\n\n${Array.from({ length: count }, (_, index) => `[^${index + 1}]: Note *${index + 1}*.`).join("\n\n")}\n`;
+  const items = (count: number) => `${Array.from({ length: count }, (_, index) => `- item ${index} with [a link](#top)`).join("\n")}\n`;
+  /** The list as one parse of the whole text gives it: its nodes' texts, in order. */
+  const wholeList = (text: string, list: string): string[] => {
+    const template = document.createElement("template");
+    template.innerHTML = createMarkdownRenderer(hljs).render(text);
+    return [...template.content.querySelector(list)!.childNodes].map((node) => node.textContent ?? "");
+  };
+  const laidOut = (documentElement: HTMLElement): void => {
+    Object.defineProperty(documentElement, "clientHeight", { configurable: true, value: 600 });
+    Object.defineProperty(documentElement, "clientWidth", { configurable: true, value: 800 });
+  };
+
+  afterEach(() => {
+    vi.useRealTimers();
+  });
+
+  it.each([
+    ["1,000 notes", notes(1000), "ol.footnotes-list"],
+    ["a list of 1,000 items", items(1000), "ul"],
+  ])("%s: shows its first part at once, and ends as the whole render after some frames", async (_name, text, list) => {
+    const expected = wholeList(text, list);
+    vi.useFakeTimers({ toFake: ["requestAnimationFrame", "cancelAnimationFrame"] });
+    const documentElement = document.createElement("article");
+    const outline = document.createElement("div");
+    document.body.append(documentElement, outline);
+    laidOut(documentElement);
+    renderMarkdownPreview(text, { documentElement, outlineContainer: outline, folds: new Set(), title: "notes.md" });
+    const shownFirst = documentElement.querySelector(list)!.children.length;
+    expect(shownFirst).toBeGreaterThan(0);
+    expect(shownFirst).toBeLessThan(1000);
+    let frames = 0;
+    for (; frames < 100 && documentElement.querySelector(list)!.childNodes.length < expected.length; frames += 1) await vi.advanceTimersToNextFrame();
+    expect(frames).toBeGreaterThan(1);
+    expect([...documentElement.querySelector(list)!.childNodes].map((node) => node.textContent)).toEqual(expected);
+    // The links of the parts added later act as the first part's do.
+    const last = [...documentElement.querySelectorAll<HTMLElement>(`${list} a`)].at(-1)!;
+    expect(last.getAttribute("role")).toBe("link");
+  });
+
+  it("a note not in place yet is scrolled to once its part is", async () => {
+    vi.useFakeTimers({ toFake: ["requestAnimationFrame", "cancelAnimationFrame"] });
+    const { documentElement } = render(notes(1000));
+    const reference = [...documentElement.querySelectorAll<HTMLElement>(".footnote-ref a:not(.footnote-anchor)")].at(-1)!;
+    laidOut(documentElement);
+    let scrollTop = 0;
+    Object.defineProperty(documentElement, "scrollTop", { configurable: true, get: () => scrollTop, set: (value: number) => (scrollTop = value) });
+    expect(documentElement.querySelector("#footnote1000")).toBeNull();
+    const scrolled = vi.spyOn(HTMLElement.prototype, "getBoundingClientRect");
+    reference.click();
+    const asked = () => scrolled.mock.contexts.some((element) => (element as HTMLElement).id === "footnote1000");
+    expect(asked()).toBe(false);
+    for (let frame = 0; frame < 100 && !asked(); frame += 1) await vi.advanceTimersToNextFrame();
+    expect(documentElement.querySelector("#footnote1000")?.textContent).toContain("Note 1000.");
+    expect(asked()).toBe(true);
+    scrolled.mockRestore();
   });
 });
 

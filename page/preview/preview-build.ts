@@ -79,13 +79,13 @@ function stateOf(documentElement: HTMLElement, openWebLink: (url: string) => Pro
   let state = articles.get(documentElement);
   if (!state) {
     const handlers: ArticleHandlers = { onToggle: undefined, targets: { slugs: new Map(), ids: new Map(), openWebLink } };
-    state = { window: new ArticleWindow(documentElement, { created: () => {}, placed: () => {} }), list: [], handlers };
+    state = { window: new ArticleWindow(documentElement, { created: () => {}, placed: () => {}, grown: () => {} }), list: [], handlers };
     articles.set(documentElement, state);
   }
   return state;
 }
 
-function imagesOf(views: Iterable<BlockView>): Map<string, HTMLElement[]> {
+function imagesOf(views: Iterable<Pick<BlockView, "images">>): Map<string, HTMLElement[]> {
   const images = new Map<string, HTMLElement[]>();
   for (const view of views) {
     for (const element of view.images) {
@@ -142,7 +142,11 @@ export class PreviewBuild {
     });
     const width = Math.min(COLUMN_WIDTH, documentElement.clientWidth || COLUMN_WIDTH);
     this.charsPerRow = Math.max(20, Math.floor(width / CHAR_WIDTH));
-    this.state.window.setHooks({ created: (view) => this.wire(view), placed: (view, block) => this.placed(view, block) });
+    this.state.window.setHooks({
+      created: (view) => this.wire(view),
+      placed: (view, block) => this.placed(view, block),
+      grown: (view, _block, added) => this.grown(view, added),
+    });
   }
 
   /** The blocks of the new text so far: every one from `from` on is new. All of them are put in the list now. */
@@ -301,9 +305,17 @@ export class PreviewBuild {
     });
     const { documentElement } = this.target;
     for (const element of view.idElements) this.elementIds.set(element.id, () => scrollToTarget(documentElement, element));
-    if (this.ended && view.images.length > 0) {
-      const images = imagesOf([view]);
-      if (images.size > 0) this.target.onImagesPlaced?.(images);
-    }
+    if (this.ended && view.images.length > 0) this.imagesPlaced(view.images);
+  }
+
+  /** Nodes added to a placed view's long list: the remote images among them, after the build, load as a placed block's do. */
+  private grown(view: BlockView, added: readonly ChildNode[]): void {
+    if (!this.ended || view.images.length === 0) return;
+    this.imagesPlaced(view.images.filter((image) => added.some((node) => node.contains(image))));
+  }
+
+  private imagesPlaced(elements: Element[]): void {
+    const images = imagesOf([{ images: elements }]);
+    if (images.size > 0) this.target.onImagesPlaced?.(images);
   }
 }
