@@ -3,7 +3,7 @@
 // the encoding and the line ending, and its empty texts when no tab is
 // open. Every text is written as text content.
 import { getEncodingLabel, getLineEndingName, getTabTitle } from "../documents";
-import { el, inNextFrame, setAttr, setHidden, setText, uiText } from "../ui";
+import { el, setAttr, setHidden, setText, uiText } from "../ui";
 import {
   applyMinimapVisibility,
   editorState,
@@ -160,9 +160,17 @@ export function updateStatusBar(tab: EditorTab): void {
 }
 
 let pendingTab: EditorTab | null = null;
+let updateFrame = 0;
+
+function cancelStatusBarUpdate(): void {
+  if (updateFrame !== 0) cancelAnimationFrame(updateFrame);
+  updateFrame = 0;
+  pendingTab = null;
+}
 
 function flushStatusBarUpdate(): void {
   const tab = pendingTab;
+  updateFrame = 0;
   pendingTab = null;
   if (tab) updateStatusBar(tab);
 }
@@ -172,16 +180,12 @@ function flushStatusBarUpdate(): void {
  * draws the edited row: the key's own frame then paints that row alone, and
  * a run of keys costs the bar one write.
  */
-const barUpdate = inNextFrame(flushStatusBarUpdate);
-
-function cancelStatusBarUpdate(): void {
-  barUpdate.cancel();
-  pendingTab = null;
-}
-
 export function scheduleStatusBarUpdate(tab: EditorTab): void {
   pendingTab = tab;
-  barUpdate.request();
+  if (updateFrame !== 0) return;
+  updateFrame = requestAnimationFrame(() => {
+    updateFrame = requestAnimationFrame(flushStatusBarUpdate);
+  });
 }
 
 /** The bar follows every edit of the active tab, and every redraw or restyle of it. */
