@@ -109,3 +109,29 @@ describe("TextBuffer", () => {
     expect(buffer.text).toBe(text);
   });
 });
+
+describe("TextBuffer.equals of another buffer", () => {
+  const base = Array.from({ length: 300 }, (_, line) => `line ${line} of the text`).join("\n");
+  const middle = Math.floor(base.length / 2);
+  const far = base.length - 40;
+  const edit = (buffer: TextBuffer, start: number, end: number, text: string) => buffer.replace([{ start, end, text }]);
+  const of = TextBuffer.of(base);
+  it.each<[string, TextBuffer, TextBuffer]>([
+    ["a letter typed and deleted against the text it came from", edit(edit(of, middle, middle, "x"), middle, middle + 1, ""), of],
+    ["a letter typed against the text before it", edit(of, middle, middle, "x"), of],
+    ["the same letter typed in two buffers", edit(of, middle, middle, "x"), edit(of, middle, middle, "x")],
+    ["a same-length replacement", edit(of, middle, middle + 1, "#"), of],
+    ["a same-length replacement restored", edit(edit(of, middle, middle + 1, "#"), middle, middle + 1, base.charAt(middle)), of],
+    ["the same replacement in stretches far apart", edit(of, 10, 11, "#"), edit(edit(of, far, far, "x"), 10, 11, "#").replace([{ start: far, end: far + 1, text: "" }])],
+    ["different letters in stretches far apart", edit(of, 10, 11, "#"), edit(of, far, far + 1, "#")],
+    ["one stretch reaching before the other, apart only there", edit(edit(of, 10, 11, "#"), 50, 51, "#"), edit(of, 50, 51, "#")],
+    ["one stretch reaching past the other, apart only there", edit(edit(of, 50, 51, "#"), 90, 91, "#"), edit(of, 50, 51, "#")],
+    ["a stretch widened over unchanged text", edit(of, middle - 20, middle + 20, base.slice(middle - 20, middle + 20)), edit(of, middle, middle, "")],
+    ["a base that is another string of the same text", edit(TextBuffer.of([...base].join("")), middle, middle + 1, "#"), edit(of, middle, middle + 1, "#")],
+    ["a base that is another string, one letter apart", edit(TextBuffer.of([...base].join("")), middle, middle + 1, "#"), edit(of, middle, middle + 1, "%")],
+  ])("%s", (_case, a, b) => {
+    expect(a.equals(b)).toBe(a.text === b.text);
+    expect(b.equals(a)).toBe(a.text === b.text);
+    expect(a.equals(b.text)).toBe(a.text === b.text);
+  });
+});

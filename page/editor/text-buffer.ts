@@ -47,6 +47,9 @@ const joinReach = 4096;
 /** A stretch longer than this is folded into a new base at the next edit. */
 const stretchLimit = 1 << 16;
 
+/** Stands for one base string: buffers carrying the same one were edited from it. */
+type BaseMark = object;
+
 export class TextBuffer implements ScanText, LineSearchText {
   private joined: string | null = null;
   readonly length: number;
@@ -59,6 +62,7 @@ export class TextBuffer implements ScanText, LineSearchText {
     private readonly from: number,
     private readonly to: number,
     private readonly edited: string,
+    private readonly mark: BaseMark = {},
   ) {
     this.length = base.length - (to - from) + edited.length;
     this.editedEnd = from + edited.length;
@@ -155,9 +159,20 @@ export class TextBuffer implements ScanText, LineSearchText {
     return -1;
   }
 
-  /** Whether the text is `other`, compared a part at a time, the stretch first (never joined whole). */
-  equals(other: string): boolean {
+  /**
+   * Whether the text is `other`, compared a part at a time, the stretch
+   * first (never joined whole). A buffer edited from the same base is
+   * compared over the two stretches alone: the rest is the base in both.
+   */
+  equals(other: string | TextBuffer): boolean {
     if (other.length !== this.length) return false;
+    if (typeof other !== "string") {
+      if (other.mark !== this.mark) return this.equals(other.text);
+      const start = Math.min(this.from, other.from);
+      // Both are the base again from the later of the stretches' base ends on.
+      const tail = this.base.length - Math.max(this.to, other.to);
+      return this.slice(start, this.length - tail) === other.slice(start, other.length - tail);
+    }
     return (
       other.slice(this.from, this.editedEnd) === this.edited &&
       other.slice(0, this.from) === this.base.slice(0, this.from) &&
@@ -194,7 +209,7 @@ export class TextBuffer implements ScanText, LineSearchText {
   /** The stretch grown over `change`, or null when it lies too far off or the stretch would grow too long. */
   private joinStretch(change: BufferReplacement): TextBuffer | null {
     const empty = this.from === this.to && this.edited === "";
-    if (empty) return change.text.length > stretchLimit ? null : new TextBuffer(this.base, change.start, change.end, change.text);
+    if (empty) return change.text.length > stretchLimit ? null : new TextBuffer(this.base, change.start, change.end, change.text, this.mark);
     const editedEnd = this.editedEnd;
     if (change.end < this.from - joinReach || change.start > editedEnd + joinReach) return null;
     const start = Math.min(change.start, this.from);
@@ -202,7 +217,7 @@ export class TextBuffer implements ScanText, LineSearchText {
     if (end - start - (change.end - change.start) + change.text.length > stretchLimit) return null;
     const edited = this.slice(start, change.start) + change.text + this.slice(change.end, end);
     // Offsets before the stretch are the base's own; those after it move by the stretch's growth.
-    return new TextBuffer(this.base, start, this.baseOffset(end), edited);
+    return new TextBuffer(this.base, start, this.baseOffset(end), edited, this.mark);
   }
 }
 

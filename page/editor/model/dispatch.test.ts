@@ -1,7 +1,7 @@
 // @vitest-environment node
 import { afterEach, describe, expect, it } from "vitest";
 import { editorState } from "../state";
-import { makeUntitledTab, type EditorTab } from "../tab-record";
+import { isTabDirty, makeUntitledTab, type EditorTab } from "../tab-record";
 import type { EditorDelta } from "./apply-edit";
 import { dispatchEdit, onDocumentEdit, type EditNotice } from "./dispatch";
 import { modelOf } from "./editor-model";
@@ -132,5 +132,38 @@ describe("dispatchEdit", () => {
     expect(() => modelOf(tab)).toThrow("written outside the edit dispatch");
     // A new record (a tab opened or moved in) is indexed from its text.
     expect(modelOf({ ...tab }).lineCount).toBe(2);
+  });
+});
+
+describe("a tab's dirty state while typing", () => {
+  afterEach(() => {
+    editorState.openTabs = [];
+    editorState.activeTabId = null;
+    undoHistory.discard(["active"]);
+  });
+  const saved = Array.from({ length: 3000 }, (_line, index) => `line ${index} of a saved file`).join("\n");
+  const middle = Math.floor(saved.length / 2);
+  const end = saved.length;
+  type Key = { start: number; end: number; text: string };
+  const type = (at: number): Key => ({ start: at, end: at, text: "x" });
+  const erase = (at: number): Key => ({ start: at, end: at + 1, text: "" });
+  it.each<[string, string, Key[]]>([
+    ["x and Backspace in turn at the end", saved, [type(end), erase(end), type(end), erase(end), type(end), erase(end)]],
+    ["x and Backspace in turn in the middle", saved, [type(middle), erase(middle), type(middle), erase(middle)]],
+    ["a same-length replacement", saved, [{ start: middle, end: middle + 1, text: "#" }]],
+    ["a letter replaced in the middle, then put back", saved, [{ start: middle, end: middle + 1, text: "#" }, { start: middle, end: middle + 1, text: saved.charAt(middle) }]],
+    ["a letter typed far from an undone edit", saved, [type(end), erase(end), type(10), erase(10), { start: 10, end: 11, text: "#" }, { start: 10, end: 11, text: saved.charAt(10) }]],
+    ["a saved text that is another string of the same content", [...saved].join(""), [type(middle), erase(middle), { start: middle, end: middle + 1, text: "#" }, type(end), erase(end)]],
+  ])("%s", (_case, savedText, keys) => {
+    const tab = { ...tabWith("active", saved), savedText };
+    editorState.openTabs = [tab];
+    editorState.activeTabId = tab.id;
+    expect(isTabDirty(tab)).toBe(false);
+    for (const key of keys) {
+      dispatchEdit(tab, { changes: [key], selection: [{ start: key.start, end: key.start }], cause: "input" });
+      // Asked twice: the second answer comes from what the first one kept.
+      expect(isTabDirty(tab)).toBe(tab.text !== savedText);
+      expect(isTabDirty(tab)).toBe(tab.text !== savedText);
+    }
   });
 });

@@ -170,10 +170,24 @@ export function sourceOf(text: string): string | TextBuffer {
   return before?.buffer && before.text === text ? before.buffer : text;
 }
 
-/** Whether the tab's text is `other`, read through its model when it has one (comparing the strings would join its text). */
+/** Per tab, the last text its model's text was found to be, with the buffer it was then. */
+const matchedTexts = new WeakMap<EditorTab, { text: string; buffer: TextBuffer }>();
+
+/**
+ * Whether the tab's text is `other`, read through its model when it has one
+ * (comparing the strings would join its text). Once the text was found to
+ * be `other` (the saved text, asked on every key), a later ask compares only
+ * what the edits since changed, while they stay on the same base.
+ */
 export function isTabTextEqual(tab: EditorTab, other: string): boolean {
   const model = models.get(tab);
-  return model && model.text === tab.text ? model.buffer.equals(other) : tab.text === other;
+  if (!model || model.text !== tab.text) return tab.text === other;
+  const buffer = model.buffer;
+  if (buffer.length !== other.length) return false;
+  const matched = matchedTexts.get(tab);
+  const same = matched && matched.text === other ? buffer.equals(matched.buffer) : buffer.equals(other);
+  if (same) matchedTexts.set(tab, { text: other, buffer });
+  return same;
 }
 
 let lastForeign: { text: string; lines: LineIndex } | null = null;
