@@ -108,6 +108,44 @@ describe("hostile Markdown previews", { concurrency: false }, () => {
     assert.ok(after !== null && Math.abs(after - before) < 2, `heading at ${after} px, was ${before} px`);
   });
 
+  test("a click on a far footnote's reference brings its note into view, at the top unless it is the last", async () => {
+    const count = 3000;
+    const input = previewInputs.manyNotes(count);
+    const path = join(profile().home, input.file);
+    writeFileSync(path, input.text);
+    await driver().executeScript(openPreviewScript, path);
+    await waitFor(driver(), `${previewStateScript(input)}`.replace("return { busy, shown };", "return shown;"));
+    // The 300th note ends the second part of the notes put in place, the last one the document.
+    for (const number of [300, count]) {
+      // Only the references near the view are placed: scrolled towards this one by the paragraphs between, it is clicked once placed.
+      await waitFor(driver(), `
+        const doc = document.getElementById("markdown-document");
+        const references = [...doc.querySelectorAll(".footnote-ref a:not(.footnote-anchor)")];
+        const number = (link) => Number(link.getAttribute("data-markdown-fragment").replace("footnote", ""));
+        const hit = references.find((link) => number(link) === arguments[0]);
+        if (hit) {
+          hit.click();
+          return true;
+        }
+        if (references.length < 2) doc.scrollTop -= doc.clientHeight;
+        else {
+          const step = references[1].getBoundingClientRect().top - references[0].getBoundingClientRect().top;
+          doc.scrollTop += (arguments[0] - number(references.at(-1))) * step;
+        }
+        return false;`, number);
+      // The note is in the view, 18 px below its top as a heading is scrolled to, once the notes below it are in place.
+      await waitFor(driver(), `
+        const doc = document.getElementById("markdown-document");
+        const note = document.getElementById("footnote" + arguments[0]);
+        if (!note?.isConnected) return null;
+        const view = doc.getBoundingClientRect();
+        const box = note.getBoundingClientRect();
+        const inView = box.height > 0 && box.top >= view.top && box.bottom <= view.bottom;
+        const atTop = Math.abs(box.top - view.top - 18) < 2;
+        return inView && (atTop || arguments[0] === arguments[1]);`, number, count);
+    }
+  });
+
   test("a task ticked while a long preview is still built gives the preview of the edited text, complete", async () => {
     const input = previewInputs.bigDocument(1e6);
     const path = join(profile().home, "ticked.md");

@@ -69,8 +69,13 @@ export class ArticleWindow {
   private firstGap = 0;
   private frame = 0;
   private growFrame = 0;
-  /** A block's element scrolled to that waits for its part of a long list (found again in the block's view of the moment). */
-  private revealing: { index: number; find: (view: BlockView) => Element | null } | null = null;
+  /**
+   * A block's element scrolled to that waits for its part of a long list, or
+   * for the parts below it that the view needs to scroll it up to its place
+   * (found again in the block's view of the moment); `scrollTop` is where the
+   * last scroll to it left the view, none before the first.
+   */
+  private revealing: { index: number; find: (view: BlockView) => Element | null; scrollTop: number | null } | null = null;
   /** The view's scroll position and height at the last update (before any: the window's height). */
   private lastScrollTop = 0;
   private lastViewHeight = 0;
@@ -185,27 +190,37 @@ export class ArticleWindow {
   private grow(): void {
     const entry = this.placed.find(({ view }) => view.pending.length > 0);
     if (!entry) return;
+    // Scrolled elsewhere since the element was scrolled to: the view stays where it was taken.
+    const { revealing } = this;
+    if (revealing?.scrollTop != null && revealing.scrollTop !== this.article.scrollTop) this.revealing = null;
     const added = growBlockView(entry.view, LIST_PART);
     this.hooks.grown(entry.view, entry.block, added);
-    const target = this.revealingTarget();
+    const view = this.revealedView();
+    const target = view ? this.revealing!.find(view) : null;
     // Scrolled to before the heights are measured again: those may move the view's top away from its block.
-    if (target?.isConnected) {
-      this.revealing = null;
-      this.scrollToElement(target);
-    } else this.update();
+    if (target?.isConnected) this.scrollToRevealed(target);
+    else this.update();
   }
 
-  private revealingTarget(): Element | null {
+  private revealedView(): BlockView | null {
     if (!this.revealing) return null;
-    const view = this.placed[this.revealing.index - this.firstIndex]?.view;
-    return view ? this.revealing.find(view) : null;
+    return this.placed[this.revealing.index - this.firstIndex]?.view ?? null;
   }
 
-  private scrollToElement(target: Element): void {
+  /**
+   * Scrolls the element revealed to 18 px below the view's top. Near the end
+   * of its list's parts in place the view may not reach that far yet: then
+   * it is scrolled to again as the next parts come.
+   */
+  private scrollToRevealed(target: Element): void {
     const { article } = this;
     const offset = target.getBoundingClientRect().top - article.getBoundingClientRect().top;
-    article.scrollTop += offset - 18;
+    const wanted = article.scrollTop + offset - 18;
+    article.scrollTop = wanted;
+    const short = article.scrollTop < wanted - 1;
     this.update();
+    const waiting = short && (this.revealedView()?.pending.length ?? 0) > 0;
+    this.revealing = waiting ? { ...this.revealing!, scrollTop: article.scrollTop } : null;
   }
 
   /**
@@ -218,12 +233,12 @@ export class ArticleWindow {
     const { article } = this;
     article.scrollTop = scrollTopOf(this.heights, { index, offset: 0 });
     this.update();
-    const view = this.placed[index - this.firstIndex]?.view;
-    const target = view ? find(view) : null;
     // One in a part of a long list that is not in place yet (or a block that measured
     // otherwise than estimated and went out of the window) is scrolled to once it is.
-    this.revealing = target?.isConnected ? null : { index, find };
-    if (target?.isConnected) this.scrollToElement(target);
+    this.revealing = { index, find, scrollTop: null };
+    const view = this.revealedView();
+    const target = view ? find(view) : null;
+    if (target?.isConnected) this.scrollToRevealed(target);
   }
 
   private reset(): void {

@@ -245,6 +245,33 @@ describe("a long list, put in place a part at a time", () => {
     expect(asked()).toBe(true);
     scrolled.mockRestore();
   });
+
+  it("a note at the end of the notes in place is scrolled to the view's top once the notes below it are", async () => {
+    vi.useFakeTimers({ toFake: ["requestAnimationFrame", "cancelAnimationFrame"] });
+    const { documentElement } = render(notes(1000));
+    laidOut(documentElement);
+    // A layout of rows: each note one row, the article's top at 0; the view cannot scroll past the last note in place.
+    const ROW = 30;
+    const items = () => [...documentElement.querySelectorAll(".footnote-item")];
+    let scrollTop = 0;
+    Object.defineProperty(documentElement, "scrollTop", {
+      configurable: true,
+      get: () => scrollTop,
+      set: (value: number) => (scrollTop = Math.max(0, Math.min(value, items().length * ROW - 600))),
+    });
+    const rect = vi.spyOn(HTMLElement.prototype, "getBoundingClientRect").mockImplementation(function (this: HTMLElement) {
+      const row = this === documentElement ? 0 : Math.max(0, items().indexOf(this));
+      return DOMRect.fromRect({ x: 0, y: this === documentElement ? 0 : row * ROW - scrollTop, width: 800, height: ROW });
+    });
+    // The first part holds 200 notes and each next one 100: the 300th ends the second part.
+    const reference = documentElement.querySelector<HTMLElement>('.footnote-ref a[data-markdown-fragment="footnote300"]')!;
+    reference.click();
+    const top = () => document.getElementById("footnote300")?.getBoundingClientRect().top;
+    for (let frame = 0; frame < 100 && items().length < 1000; frame += 1) await vi.advanceTimersToNextFrame();
+    expect(items()).toHaveLength(1000);
+    expect(top()).toBe(18);
+    rect.mockRestore();
+  });
 });
 
 describe("document text stays text", () => {
