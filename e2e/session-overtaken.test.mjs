@@ -138,7 +138,13 @@ test("a key typed while a replace all goes to the store in parts comes back afte
     // The store holds the key typed at the start while the replacement was
     // being sent: the save that was sending it gave way to the one after.
     await waitForEditorText(editor.driver, typedText);
-    assert.ok((await editor.driver.executeScript("return window.__parts.started")) >= 2, "a second save sent the text again");
+    // The save after the one that gave way starts once typing has paused,
+    // which can be after the text shows: wait for it to begin sending.
+    const started = await until(
+      () => editor.driver.executeScript("return window.__parts.started"),
+      (count) => count >= 2,
+    );
+    assert.ok(started >= 2, `a second save sent the text again (sending started ${started} times)`);
     await kill(profile);
   } finally {
     await editor.stop();
