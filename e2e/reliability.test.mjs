@@ -4,7 +4,7 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { readFileSync, statSync, writeFileSync } from "node:fs";
+import { readFileSync, readdirSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { By } from "selenium-webdriver";
 import { buildDir, invokeInPage, makeProfile, profileEnv, startEditor, until, waitFor } from "./harness.mjs";
@@ -155,6 +155,9 @@ test("a signal to the editor's process group right after typing loses nothing", 
         await waitFor(editor.driver, "return document.getElementById('editor').value === 'typed just now'");
         // At once, inside the session save's delay.
         const [first] = editorPids(profile);
+        // The launcher split from the editor before any library's start made
+        // a thread: a fork beside one could hand the editor a lock held for good.
+        assert.equal(readdirSync(`/proc/${first}/task`).length, 1, "the launcher runs one thread");
         process.kill(-processGroup(first), signal);
         await waitUntil(() => editorPids(profile).length === 0, "the editor ends");
       } finally {

@@ -234,10 +234,29 @@ int run(int argc, char** argv) {
 
 }  // namespace
 
+namespace {
+
+// The editor splits from its launcher (own_process_group.h) before any
+// library's initialisers run, while the process still has one thread.
+// WebKit's allocator starts a thread of its own as its library initialises,
+// and a fork made while that thread held the allocator's lock handed the
+// editor a lock that nobody would release: the editor spun on it at its
+// first allocation, before a window showed. The launcher goes no further
+// than this and ends as the editor ends.
+void split_before_libraries(int argc, char** argv, char**) {
+  if (nebri::is_helper_invocation(argc, argv)) return;
+  if (auto status = nebri::shell::run_editor_in_own_session()) ::_exit(*status);
+}
+
+}  // namespace
+
+// Run by the dynamic loader before the initialisers of every library.
+__attribute__((section(".preinit_array"), used)) void (*const nebri_split_before_libraries)(int, char**, char**) =
+    split_before_libraries;
+
 int main(int argc, char** argv) {
   if (auto status = nebri::serve_helper_mode(argc, argv, nebri::program::program_helper_modes())) return *status;
   ::signal(SIGPIPE, SIG_IGN);
-  if (auto status = nebri::shell::run_editor_in_own_session()) return *status;
   try {
     return run(argc, argv);
   } catch (const std::exception& error) {

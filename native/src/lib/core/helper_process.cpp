@@ -119,7 +119,7 @@ HelperOutcome run_helper(const std::string& mode, const HelperLimits& limits) {
 }
 
 std::optional<int> serve_helper_mode(int argc, char** argv, std::span<const HelperMode> modes) {
-  if (argc != 4 || std::strcmp(argv[1], kHelperArgument) != 0) return std::nullopt;
+  if (!is_helper_invocation(argc, argv)) return std::nullopt;
   char* end = nullptr;
   errno = 0;
   unsigned long long extra = std::strtoull(argv[3], &end, 10);

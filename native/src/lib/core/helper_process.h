@@ -8,6 +8,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstring>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -46,5 +47,10 @@ struct HelperMode {
 // of its mode (one of `modes`), writes the answer and answers the exit
 // status for main to return; nothing when it asks for none.
 std::optional<int> serve_helper_mode(int argc, char** argv, std::span<const HelperMode> modes);
+
+// Whether this command line starts a helper (`serve_helper_mode` answers it).
+inline bool is_helper_invocation(int argc, char** argv) {
+  return argc == 4 && std::strcmp(argv[1], kHelperArgument) == 0;
+}
 
 }  // namespace nebri
