@@ -33,7 +33,9 @@ export class TextPieces {
   }
 }
 
-const nextTask = (): Promise<void> => new Promise((resolve) => setTimeout(resolve, 0));
+/** Settles in a later task: what is queued now (input, a frame) goes first. */
+export const nextTask = (): Promise<void> => new Promise((resolve) => setTimeout(resolve, 0));
+
 /** A part replaces the blocks from `from` on; `done` marks the last. */
 export type BlockReply = { id: number; blocks: RenderedBlock[]; from: number; done: boolean } | { id: number; error: string };
 

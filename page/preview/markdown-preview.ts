@@ -7,7 +7,7 @@ import "katex/dist/katex.min.css";
 import { ChevronRight, FileText, createElement } from "lucide";
 import { invoke } from "../shell";
 import type { BlockRenderer } from "./block-render";
-import { BlockSource, type BlockWorker } from "./block-source";
+import { BlockSource, nextTask, type BlockWorker } from "./block-source";
 import type { OutlineIcons } from "./outline";
 import { PreviewBuild, type MarkdownPreviewResult, type PreviewBuildTarget, type PreviewTarget } from "./preview-build";
 import { loadRemoteImages } from "./remote-images";
@@ -46,7 +46,6 @@ export type PreviewRun = {
   cancel(): void;
 };
 
-const nextTask = (): Promise<void> => new Promise((resolve) => setTimeout(resolve, 0));
 
 export type PreviewRunOptions = {
   /** How long one slice may hold the page's thread, in ms. */

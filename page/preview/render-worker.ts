@@ -4,7 +4,7 @@
 // text stops the one being rendered, and only the newest waiting is next.
 import hljs from "highlight.js/lib/common";
 import { createBlockRenderer } from "./block-render";
-import { TextPieces, type BlockReply, type BlockRequest } from "./block-source";
+import { nextTask, TextPieces, type BlockReply, type BlockRequest } from "./block-source";
 import { createMarkdownRenderer } from "./markdown-renderer";
 
 const FIRST_PART = 48;
@@ -17,7 +17,6 @@ let newest: { id: number; text: string } | null = null;
 const pieces = new TextPieces();
 let running = false;
 
-const nextTask = (): Promise<void> => new Promise((resolve) => setTimeout(resolve, 0));
 
 async function renderNewest(): Promise<void> {
   running = true;
