@@ -94,58 +94,42 @@ void single_instance_callback(const nebri::HandOver& hand_over) {
   });
 }
 
-// The application context, built on a start-up thread of its own while the
-// main thread brings up GTK; joined where the shell first needs it.
-class ContextBuild {
- public:
-  ContextBuild() : assets_(nebri::embedded_assets()) {
-    pthread_attr_t attributes;
-    pthread_attr_init(&attributes);
-    pthread_attr_setstacksize(&attributes, kStartupStack);
-    int code = pthread_create(&thread_, &attributes, run_build, this);
-    pthread_attr_destroy(&attributes);
-    if (code != 0) {
-      std::fprintf(stderr, "unable to create thread with 8MiB stack: %s (os error %d)\n", std::strerror(code), code);
-      std::exit(101);
-    }
-    pthread_setname_np(thread_, "nebri-startup");
-  }
-  ~ContextBuild() { wait(); }
-  ContextBuild(const ContextBuild&) = delete;
-  ContextBuild& operator=(const ContextBuild&) = delete;
-
-  // Waits for the build; none when it failed.
-  std::optional<nebri::AppContext> take() {
-    wait();
-    if (failed_ || !context_) {
-      std::fprintf(stderr, "error while building the generated application context\n");
-      return std::nullopt;
-    }
-    return std::move(context_);
-  }
-
- private:
-  static void* run_build(void* data) {
-    auto* build = static_cast<ContextBuild*>(data);
-    try {
-      build->context_ = nebri::build_app_context(build->assets_);
-    } catch (...) {
-      build->failed_ = true;
-    }
-    return nullptr;
-  }
-  void wait() {
-    if (joined_) return;
-    pthread_join(thread_, nullptr);
-    joined_ = true;
-  }
-
-  std::span<const nebri::EmbeddedAsset> assets_;
-  std::optional<nebri::AppContext> context_;
-  bool failed_ = false;
-  pthread_t thread_{};
-  bool joined_ = false;
+struct StartupJob {
+  std::span<const nebri::EmbeddedAsset> assets;
+  std::optional<nebri::AppContext> context;
+  bool failed = false;
 };
+
+void* build_context_thread(void* data) {
+  auto* job = static_cast<StartupJob*>(data);
+  try {
+    job->context = nebri::build_app_context(job->assets);
+  } catch (...) {
+    job->failed = true;
+  }
+  return nullptr;
+}
+
+std::optional<nebri::AppContext> build_context_on_startup_thread() {
+  StartupJob job{nebri::embedded_assets(), std::nullopt, false};
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, kStartupStack);
+  pthread_t thread{};
+  int code = pthread_create(&thread, &attributes, build_context_thread, &job);
+  pthread_attr_destroy(&attributes);
+  if (code != 0) {
+    std::fprintf(stderr, "unable to create thread with 8MiB stack: %s (os error %d)\n", std::strerror(code), code);
+    std::exit(101);
+  }
+  pthread_setname_np(thread, "nebri-startup");
+  pthread_join(thread, nullptr);
+  if (job.failed || !job.context) {
+    std::fprintf(stderr, "error while building the generated application context\n");
+    return std::nullopt;
+  }
+  return std::move(job.context);
+}
 
 int run(int argc, char** argv) {
   std::vector<std::string> args(argv, argv + argc);
@@ -166,7 +150,6 @@ int run(int argc, char** argv) {
     }
   }
 
-  ContextBuild context_build;
   nebri::DirectorySearchState search_state;
   nebri::CommandContext commands;
   commands.app = nebri::AppHandle::from_environment();
@@ -190,6 +173,9 @@ int run(int argc, char** argv) {
     g_thread_pool_push(pool, new std::function<void()>(std::move(work)), nullptr);
   };
 
+  auto context = build_context_on_startup_thread();
+  if (!context) return 101;
+
   nebri::shell::choose_web_view_rendering();
   nebri::shell::choose_web_process_allocator();
   int gtk_argc = 1;
@@ -200,8 +186,6 @@ int run(int argc, char** argv) {
   }
   g_set_prgname("nebri");
   g_set_application_name("Nebri");
-  auto context = context_build.take();
-  if (!context) return 101;
 
   Shell shell(std::move(*context), nebri::program::program_commands(), std::move(commands), nebri::shell::ShellOptions{automation});
   std::string error;
