@@ -59,11 +59,6 @@ export class EditorModel implements LineLookup {
     return this.buffer.text;
   }
 
-  /** [start, end) of the text, read without the whole. */
-  slice(start: number, end?: number): string {
-    return this.buffer.slice(start, end);
-  }
-
   get lineCount(): number {
     return this.lines.lineCount;
   }
