@@ -507,10 +507,11 @@ function rowWindowServesScreen(text: string, scrollTop: number): boolean {
   const slice = { start: held.start - lineStart, end: held.start - lineStart + heldLength() };
   const lineText = text.slice(lineStart, lines.lineEnd(line));
   if (!rows) return false;
-  if (rowWindowServes(lineText, slice, rows)) return true;
+  const total = cellRowCount(lineText, rows.columns, rows.tabSize);
+  if (rowWindowServes(lineText, slice, rows, total)) return true;
   // Far from the screen the window is the caret's: it serves while writing it anew would hold the same.
   const caret = getActiveTab()?.selectionEnd ?? null;
-  const chosen = chooseRowWindow(lineText, rows, caret !== null && lineOfOffset(text, caret) === line ? caret - lineStart : null);
+  const chosen = chooseRowWindow(lineText, rows, caret !== null && lineOfOffset(text, caret) === line ? caret - lineStart : null, total);
   return chosen !== null && chosen.start === slice.start && chosen.end === slice.end;
 }
 
@@ -590,8 +591,9 @@ function followRowWindowEdit(text: string): void {
   const rows = wrapRowScreenAt(text, lineStart);
   const end = held.end - lineStart;
   if (!rows || end <= 0) return;
-  const last = end >= lineText.length ? cellRowCount(lineText, rows.columns, rows.tabSize) - 1 : cellRowOf(lineText, end - 1, rows.columns, rows.tabSize);
-  held = { ...held, rowsAfter: Math.max(0, cellRowCount(lineText, rows.columns, rows.tabSize) - 1 - last) };
+  const total = cellRowCount(lineText, rows.columns, rows.tabSize);
+  const last = end >= lineText.length ? total - 1 : cellRowOf(lineText, end - 1, rows.columns, rows.tabSize);
+  held = { ...held, rowsAfter: Math.max(0, total - 1 - last) };
   placeRowWindow(text);
 }
 

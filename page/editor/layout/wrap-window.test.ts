@@ -38,6 +38,21 @@ describe("the rows of a line that wraps on the cell grid", () => {
     }
   });
 
+  it.each([
+    ["", 10],
+    ["x".repeat(30), 10], // full rows: the end stays on the last
+    ["x".repeat(31), 10],
+    ["\t".repeat(5), 8],
+    ["ab\tc😀d\u0301e  f\t".repeat(9), 7],
+  ])("puts each offset of %j at %i columns on the row whose start is the last at or before it", (line, columns) => {
+    const rows = cellRowCount(line, columns, 4);
+    for (let offset = 0; offset <= line.length; offset += 1) {
+      let row = 0;
+      while (row + 1 < rows && cellRowStart(line, row + 1, columns, 4) <= offset) row += 1;
+      expect(cellRowOf(line, offset, columns, 4), `offset ${offset}`).toBe(offset === line.length ? rows - 1 : row);
+    }
+  });
+
   it("finds each row again from its start, on a line of tabs, pairs and marks", () => {
     const line = "ab\tc😀d\u0301e  f\t".repeat(40);
     const rows = cellRowCount(line, 7, 4);

@@ -42,13 +42,18 @@ export function cellRowStart(line: string, row: number, columns: number, tabSize
   return at;
 }
 
-/** The row of the character at a line offset (a caret at the line's end is on its last row). */
+/**
+ * The row of the character at a line offset (a caret at the line's end is on
+ * its last row). The line's cells are counted once, up to the offset: a
+ * character before the end has fewer cells before it than the line has, so
+ * it is never past the last row; at the end, those cells are the line's.
+ */
 export function cellRowOf(line: string, offset: number, columns: number, tabSize: number): number {
-  const last = cellRowCount(line, columns, tabSize) - 1;
-  const row = Math.floor(cellsBefore(line, offset, tabSize) / Math.max(1, columns));
+  const cells = cellsBefore(line, offset, tabSize);
+  const row = Math.floor(cells / Math.max(1, columns));
   // A character pushed past a row start (a mark joined to the one before it) stays on the row before.
   const shifted = row > 0 && cellRowStart(line, row, columns, tabSize) > offset ? row - 1 : row;
-  return Math.min(Math.max(0, shifted), last);
+  return offset >= line.length ? Math.min(shifted, estimatedRows(cells, columns) - 1) : shifted;
 }
 
 /** Rows kept on each side of the screen's rows (and the caret's) in a window. */
@@ -70,11 +75,12 @@ function windowOfRows(line: string, first: number, last: number, total: number, 
  * caret's row (a line offset) when given: joined with the screen's when it
  * is within a screen's height of them, else the caret's alone (the text
  * area that takes keys must hold the caret). Null when the line wraps as
- * ordinary lines do.
+ * ordinary lines do. `counted` is the line's row count, when the caller has
+ * counted it already.
  */
-export function chooseRowWindow(line: string, screen: RowScreen, caret: number | null = null): RowWindow | null {
+export function chooseRowWindow(line: string, screen: RowScreen, caret: number | null = null, counted?: number): RowWindow | null {
   if (!wrapsOnCells(line.length)) return null;
-  const total = cellRowCount(line, screen.columns, screen.tabSize);
+  const total = counted ?? cellRowCount(line, screen.columns, screen.tabSize);
   let first = Math.min(Math.max(0, screen.first), total - 1);
   let last = Math.min(Math.max(first, screen.last), total - 1);
   if (caret !== null) {
@@ -87,9 +93,12 @@ export function chooseRowWindow(line: string, screen: RowScreen, caret: number |
   return windowOfRows(line, first, last, total, screen);
 }
 
-/** True when `window` holds the screen's rows with a quarter of the margin to spare on each side (or reaches the line's end there). */
-export function rowWindowServes(line: string, window: ColumnSlice, screen: RowScreen): boolean {
-  const total = cellRowCount(line, screen.columns, screen.tabSize);
+/**
+ * True when `window` holds the screen's rows with a quarter of the margin to
+ * spare on each side (or reaches the line's end there); `total` is the
+ * line's row count, when the caller has counted it already.
+ */
+export function rowWindowServes(line: string, window: ColumnSlice, screen: RowScreen, total = cellRowCount(line, screen.columns, screen.tabSize)): boolean {
   const first = Math.min(Math.max(0, screen.first), total - 1);
   const last = Math.min(Math.max(first, screen.last), total - 1);
   const spare = Math.ceil(windowMarginRows(screen.columns) / 4);
