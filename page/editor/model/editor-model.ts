@@ -152,16 +152,24 @@ export function activeModel(): EditorModel | null {
   return tab ? modelOf(tab) : null;
 }
 
+/** The active tab's model when `text` is its text, which it is on every edit and render. */
+function modelHolding(text: string): EditorModel | null {
+  const model = activeModel();
+  return model && model.text === text ? model : null;
+}
+
 /**
  * What to read `text` through: the active tab's buffer when it is that tab's
  * text or the text before its latest edit (read near where it is asked,
  * never joined whole), else the string itself.
  */
 export function sourceOf(text: string): string | TextBuffer {
-  const model = activeModel();
-  if (!model) return text;
-  if (model.text === text) return model.buffer;
-  const before = model.lastDelta?.before;
+  return modelHolding(text)?.buffer ?? sourceBeside(text);
+}
+
+/** What to read a text other than the active tab's through: the buffer before its latest edit when it is that text. */
+function sourceBeside(text: string): string | TextBuffer {
+  const before = activeModel()?.lastDelta?.before;
   return before?.buffer && before.text === text ? before.buffer : text;
 }
 
@@ -193,8 +201,22 @@ let lastForeign: { text: string; lines: LineIndex } | null = null;
  * preview, a text being compared) is indexed once and kept until the next.
  */
 export function linesOf(text: string): LineLookup {
-  const model = activeModel();
-  if (model && model.text === text) return model;
+  return modelHolding(text) ?? foreignLines(text);
+}
+
+function foreignLines(text: string): LineLookup {
   if (lastForeign?.text !== text) lastForeign = { text, lines: LineIndex.of(text) };
   return lastForeign.lines;
+}
+
+/** A text's line lookup and what to read it through (see `linesOf` and `sourceOf`). */
+export interface TextReaders {
+  lines: LineLookup;
+  source: string | TextBuffer;
+}
+
+/** Both readers of `text`, the active model looked up once for the two. */
+export function readersOf(text: string): TextReaders {
+  const model = modelHolding(text);
+  return model ? { lines: model, source: model.buffer } : { lines: foreignLines(text), source: sourceBeside(text) };
 }

@@ -2,7 +2,7 @@
 // raw text is walked: brackets in strings and comments count like any other.
 import { clamp } from "../text";
 import type { TextReader } from "../text-buffer";
-import { linesOf, sourceOf } from "../model/editor-model";
+import { readersOf } from "../model/editor-model";
 
 const openParen = 40;
 const closeParen = 41;
@@ -114,8 +114,7 @@ export function findBracketMatchLines(text: string, caret: number): number[] {
   const at = clamp(caret, 0, text.length);
   // The active tab's text is read through its index and buffer: a text just
   // joined from its parts is copied whole by the first read of its own.
-  const lines = linesOf(text);
-  const source = sourceOf(text);
+  const { lines, source } = readersOf(text);
   const line = lines.lineRangeAt(at);
   const from = Math.max(line.start, at - bracketLineReach);
   const to = Math.min(line.end, at + bracketLineReach);

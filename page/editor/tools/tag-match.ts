@@ -2,7 +2,7 @@
 // marks. Tags are read from the raw text; comments, CDATA, processing
 // instructions and the content of raw-text elements are stepped over.
 import { clamp } from "../text";
-import { activeModel, linesOf, sourceOf } from "../model/editor-model";
+import { activeModel, linesOf, readersOf } from "../model/editor-model";
 import { findBracketMatchLines } from "./bracket-match";
 
 const voidElements: ReadonlySet<string> = new Set(
@@ -252,8 +252,9 @@ export function tagWalkOf(text: string, edited: { before: string; from: number }
 export function findTagAtCaret(text: string, caret: number, walk: TagWalk = tagWalkOf(text)): TagToken | null {
   const at = clamp(caret, 0, text.length);
   // The caret's line from the index and the buffer: the text is read whole only by a walk over its tags.
-  const line = linesOf(text).lineRangeAt(at);
-  if (!sourceOf(text).slice(line.start, line.end).includes("<")) return null;
+  const { lines, source } = readersOf(text);
+  const line = lines.lineRangeAt(at);
+  if (!source.slice(line.start, line.end).includes("<")) return null;
   let best: TagToken | null = null;
   let bestDistance = Infinity;
   for (const tag of walk.tokensAround(at, line.end)) {

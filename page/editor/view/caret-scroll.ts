@@ -1,7 +1,7 @@
 // Keeping the caret in view: the least scroll that brings its row into the
 // view and, without wrapping, the caret inside it horizontally.
 import { clamp } from "../text";
-import { linesOf, sourceOf } from "../model/editor-model";
+import { linesOf, readersOf } from "../model/editor-model";
 import { getHorizontalScroll } from "../layout/horizontal-scroll";
 import { documentScroller, editorTextArea } from "../dom";
 import { flushEditorMirror } from "../editing/mirror";
@@ -52,10 +52,11 @@ export function scrollCaretIntoView(text: string, offset: number, row?: number |
   if (!isWrapMode()) {
     const at = clamp(offset, 0, text.length);
     // The line index answers without a search of the text (which would join a document just edited whole).
-    const line = linesOf(text).lineRangeAt(at);
+    const { lines, source } = readersOf(text);
+    const line = lines.lineRangeAt(at);
     const windowedX = windowedCaretX(text, line, at, style);
     const windowed = windowedX !== null;
-    const x = metrics.paddingLeft + (windowedX ?? measureLineX(sourceOf(text).slice(line.start, line.end), at - line.start, style));
+    const x = metrics.paddingLeft + (windowedX ?? measureLineX(source.slice(line.start, line.end), at - line.start, style));
     const scroll = getHorizontalScroll();
     const viewWidth = editor.clientWidth;
     if (x > scroll + viewWidth - rightPadding - caretRightMargin) {

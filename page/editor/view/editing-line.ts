@@ -2,7 +2,7 @@
 // the highlight layer on an opaque band, so a stale row beneath never shows.
 import { el } from "../../ui";
 import { leadingIndentColumns, renderIndentGuides, renderLineHtml } from "../line-render";
-import { linesOf, sourceOf } from "../model/editor-model";
+import { readersOf } from "../model/editor-model";
 import { collectLineDecorationsNow, lineRenderContext } from "./decoration-sources";
 import { getRowGeometry, renderCurrentLineHighlight } from "./line-numbers";
 import { measureCharWidth } from "../layout/measure";
@@ -119,9 +119,9 @@ export function renderCaretLine(text: string): void {
   }
   renderCurrentLineHighlight(text);
   // The line index and the model's buffer answer without reading the text just edited whole.
-  const lines = linesOf(text);
+  const { lines, source } = readersOf(text);
   const line = lines.lineRangeAt(Math.min(Math.max(tab.selectionEnd, 0), text.length));
   const row = lines.lineAt(line.start);
-  renderEditingLine(text, sourceOf(text).slice(line.start, line.end), line.start, line.end, row, getComputedStyle(editor));
+  renderEditingLine(text, source.slice(line.start, line.end), line.start, line.end, row, getComputedStyle(editor));
   syncEditorScroll(false);
 }

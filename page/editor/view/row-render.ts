@@ -10,7 +10,7 @@ import {
   renderLineHtml,
   type LineDecoration,
 } from "../line-render";
-import { linesOf, sourceOf } from "../model/editor-model";
+import { linesOf, readersOf, sourceOf } from "../model/editor-model";
 import { findChangedLines as findChangedRows } from "../model/render-diff";
 import { needsFullRescan, scanCache } from "../scan-cache";
 import { getActiveTab } from "../state";
@@ -48,22 +48,20 @@ const minimapRowsAfterPaint = afterPaint(() => {
   const rows = [...minimapRowsToFollow];
   minimapRowsToFollow.clear();
   if (text === undefined || !isMinimapShown()) return;
-  const lines = linesOf(text);
-  const source = sourceOf(text);
+  const { lines, source } = readersOf(text);
   for (const row of rows) if (row <= lines.lineCount) setMinimapRow(row, minimapRowTextOf(source, lines.lineStart(row), lines.lineEnd(row)));
 });
 
 /** Redraws one row: its markup with decorations and the indent guides found from the whole text. */
 export function renderLine(text: string, lineStart: number, row?: number | null): void {
-  const lines = linesOf(text);
+  const { lines, source } = readersOf(text);
   const rowNumber = row ?? lines.lineAt(lineStart);
   const lineEnd = lines.lineEnd(lines.lineAt(lineStart));
   const element = rowElement(rowNumber);
   if (!element) {
-    if (isMinimapShown()) setMinimapRow(rowNumber, minimapRowTextOf(sourceOf(text), lineStart, lineEnd));
+    if (isMinimapShown()) setMinimapRow(rowNumber, minimapRowTextOf(source, lineStart, lineEnd));
     return;
   }
-  const source = sourceOf(text);
   const line = source.slice(lineStart, lineEnd);
   const decorations = collectLineDecorationsNow(text, lineStart, lineEnd);
   element.innerHTML =
@@ -95,7 +93,8 @@ export function renderRowDecorations(text: string, rows: Iterable<number>): void
 
 function drawRows(text: string, rows: Iterable<number>, decorations: readonly LineDecoration[] | undefined, minimap: boolean): void {
   if (getActiveTab()?.lightweightMode) return;
-  const lines = linesOf(text);
+  // Read through the buffer: a read of the text itself would copy a text just joined from its parts.
+  const { lines, source } = readersOf(text);
   const count = lines.lineCount;
   // Only rows one of the two lists draws can change: the others are left
   // out before any work (the rows of every find match can be thousands).
@@ -111,8 +110,6 @@ function drawRows(text: string, rows: Iterable<number>, decorations: readonly Li
   // A row past the scan under way is drawn again once the scan has passed it.
   const scanned = scanCache.scanFrontier(text, getScanLanguage(getActiveTab()));
   const drawn: number[] = [];
-  // Read through the buffer: a read of the text itself would copy a text just joined from its parts.
-  const source = sourceOf(text);
   for (const row of wanted) {
     const start = lines.lineStart(row);
     const end = lines.lineEnd(row);
