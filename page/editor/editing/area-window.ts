@@ -20,7 +20,7 @@
 // its whole rows, the rows before and after it as space (see
 // layout/wrap-window.ts).
 import { cssNumber } from "../css-number";
-import { linesOf, sourceOf } from "../model/editor-model";
+import { linesOf, readersOf, sourceOf, type TextReaders } from "../model/editor-model";
 import type { LineLookup } from "../model/line-index";
 import { textPaddingTop } from "./metrics";
 import { documentScroller, editorTextArea, isEditorComposing } from "../dom";
@@ -161,7 +161,7 @@ export function areaInputChange(before: SelectionRange, inserted: string | null)
   const lengthAfter = lengthBefore - heldBefore + heldLength();
   const derived = changeFromInput({ before, after, lengthBefore, lengthAfter, inserted }, readHeld);
   if (derived) return derived;
-  const oldPart = held.source.slice(held.start, held.end);
+  const oldPart = sourceOf(held.source).slice(held.start, held.end);
   const newPart = readHeld(held.start, held.start + heldLength()) ?? "";
   const part = replaceAllChange(oldPart, newPart);
   return { start: held.start + part.start, end: held.start + part.end, text: part.text };
@@ -276,8 +276,9 @@ interface StandIns {
   rowsBelow: number;
 }
 
-function lineText(text: string, lines: LineLookup, line: number): string {
-  return text.slice(lines.lineStart(line), lines.lineEnd(line));
+/** The text of a 1-based line, read through the text's own reader: a slice of a text just joined from its parts would copy it whole. */
+function lineText({ lines, source }: TextReaders, line: number): string {
+  return source.slice(lines.lineStart(line), lines.lineEnd(line));
 }
 
 /** What stands in for the lines above and below the held `span` of `text`. */
@@ -286,12 +287,13 @@ function standInsAround(text: string, span: AreaSpan, wrap: boolean): StandIns {
     const { lead, trail } = wrapStandIns(text, span);
     return { above: "", below: "", rowsAbove: lead, rowsBelow: trail };
   }
-  const lines = linesOf(text);
+  const readers = readersOf(text);
+  const lines = readers.lines;
   const longest = lines.longestLine();
   // A line too long to hold counts in the scroll range by its cells (see view/scroll-sync.ts), not by a stand-in.
   const standsIn = !tooLongToHold(lineLength(lines, longest));
-  const above = standsIn && longest < span.firstLine ? `${lineText(text, lines, longest)}\n` : "";
-  const below = standsIn && longest > span.lastLine ? `\n${lineText(text, lines, longest)}` : "";
+  const above = standsIn && longest < span.firstLine ? `${lineText(readers, longest)}\n` : "";
+  const below = standsIn && longest > span.lastLine ? `\n${lineText(readers, longest)}` : "";
   return {
     above,
     below,
@@ -337,23 +339,23 @@ function lineWindow(text: string, line: number, caret: number | null, scrollTop:
   // A lightweight tab's text is what `#editor` shows: it stays whole.
   const wrap = isWrapMode();
   if (text.length <= (wrap ? columnWindowMinLength : columnWindowMaxSelection) || getActiveTab()?.lightweightMode) return null;
-  const lines = linesOf(text);
+  const readers = readersOf(text);
+  const lines = readers.lines;
   if (!tooLongToHold(lineLength(lines, line))) return null;
   const lineStart = lines.lineStart(line);
-  const lineEnd = lines.lineEnd(line);
-  const lineText = text.slice(lineStart, lineEnd);
-  const at = caret === null ? null : Math.min(Math.max(caret - lineStart, 0), lineText.length);
+  const whole = lineText(readers, line);
+  const at = caret === null ? null : Math.min(Math.max(caret - lineStart, 0), whole.length);
   if (wrap) {
     // The caret's rows, and the screen's when near.
     const rows = wrapRowScreenAt(text, lineStart, scrollTop);
-    const window = rows && chooseRowWindow(lineText, rows, at);
+    const window = rows && chooseRowWindow(whole, rows, at);
     if (!window) return null;
     return { line, start: lineStart + window.start, end: lineStart + window.end, indent: 0, rows: { before: window.rowsBefore, after: window.rowsAfter } };
   }
   const screen = screenColumns();
-  const slice = screen && chooseColumnSlice(lineText, screen, at, true);
+  const slice = screen && chooseColumnSlice(whole, screen, at, true);
   if (!screen || !slice) return null;
-  const indent = cellsBefore(lineText, slice.start, screen.tabSize) * screen.charWidth;
+  const indent = cellsBefore(whole, slice.start, screen.tabSize) * screen.charWidth;
   return { line, start: lineStart + slice.start, end: lineStart + slice.end, indent, rows: null };
 }
 
@@ -382,7 +384,7 @@ function writeLineWindow(editor: HTMLTextAreaElement, text: string, window: Line
   const rowsAfter = window.rows?.after ?? 0;
   held = { source: text, start: window.start, end: window.end, span, lead: 0, trail: 0, standInRows: 0, wrap, reshaped: false, windowed: true, rowsBefore, rowsAfter };
   clampedSelection = null;
-  const value = text.slice(window.start, window.end);
+  const value = sourceOf(text).slice(window.start, window.end);
   setTextIndent(editor, window.indent);
   setCellWrap(editor, wrap);
   if (editor.value !== value) editor.value = value;
@@ -499,19 +501,20 @@ export function areaServesScreen(text: string): boolean {
 
 /** A held window of a wrapped line's rows still holds the screen's rows of that line at `scrollTop`. */
 function rowWindowServesScreen(text: string, scrollTop: number): boolean {
-  const lines = linesOf(text);
+  const readers = readersOf(text);
+  const lines = readers.lines;
   const line = held.span.firstLine;
   if (line > lines.lineCount) return false;
   const lineStart = lines.lineStart(line);
   const rows = wrapRowScreenAt(text, lineStart, scrollTop);
   const slice = { start: held.start - lineStart, end: held.start - lineStart + heldLength() };
-  const lineText = text.slice(lineStart, lines.lineEnd(line));
   if (!rows) return false;
-  const total = cellRowCount(lineText, rows.columns, rows.tabSize);
-  if (rowWindowServes(lineText, slice, rows, total)) return true;
+  const whole = lineText(readers, line);
+  const total = cellRowCount(whole, rows.columns, rows.tabSize);
+  if (rowWindowServes(whole, slice, rows, total)) return true;
   // Far from the screen the window is the caret's: it serves while writing it anew would hold the same.
   const caret = getActiveTab()?.selectionEnd ?? null;
-  const chosen = chooseRowWindow(lineText, rows, caret !== null && lineOfOffset(text, caret) === line ? caret - lineStart : null, total);
+  const chosen = chooseRowWindow(whole, rows, caret !== null && lineOfOffset(text, caret) === line ? caret - lineStart : null, total);
   return chosen !== null && chosen.start === slice.start && chosen.end === slice.end;
 }
 
@@ -527,13 +530,14 @@ export function areaHoldsSelection(text: string, start: number, end: number): bo
 
 /** A held window of a one-line document serves `offset` when it holds it with room for a key to move. */
 function heldWindowServes(text: string, offset: number): boolean {
-  const lines = linesOf(text);
+  const readers = readersOf(text);
+  const lines = readers.lines;
   const line = held.span.firstLine;
   if (line > lines.lineCount || lineOfOffset(text, offset) !== line) return false;
   const lineStart = lines.lineStart(line);
   const slice = { start: held.start - lineStart, end: held.start - lineStart + heldLength() };
   const at = offset - lineStart;
-  return sliceHoldsSelection(text.slice(lineStart, lines.lineEnd(line)), slice, at, at, at);
+  return sliceHoldsSelection(lineText(readers, line), slice, at, at, at);
 }
 
 /** True when `#editor` holds the line of `offset` and enough lines around it for a key to move within them. */
@@ -584,15 +588,15 @@ export function adoptAreaEdit(text: string): boolean {
  * stays a row start, as the text before it is unchanged).
  */
 function followRowWindowEdit(text: string): void {
-  const lines = linesOf(text);
+  const readers = readersOf(text);
   const line = held.span.firstLine;
-  const lineStart = lines.lineStart(line);
-  const lineText = text.slice(lineStart, lines.lineEnd(line));
+  const lineStart = readers.lines.lineStart(line);
   const rows = wrapRowScreenAt(text, lineStart);
   const end = held.end - lineStart;
   if (!rows || end <= 0) return;
-  const total = cellRowCount(lineText, rows.columns, rows.tabSize);
-  const last = end >= lineText.length ? total - 1 : cellRowOf(lineText, end - 1, rows.columns, rows.tabSize);
+  const whole = lineText(readers, line);
+  const total = cellRowCount(whole, rows.columns, rows.tabSize);
+  const last = end >= whole.length ? total - 1 : cellRowOf(whole, end - 1, rows.columns, rows.tabSize);
   held = { ...held, rowsAfter: Math.max(0, total - 1 - last) };
   placeRowWindow(text);
 }

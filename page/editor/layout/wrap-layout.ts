@@ -4,7 +4,7 @@
 // under the viewer's eyes while estimates turn into measured heights.
 import { cssNumber } from "../css-number";
 import { el } from "../../ui";
-import { activeModel, linesOf } from "../model/editor-model";
+import { activeModel, linesOf, readersOf } from "../model/editor-model";
 import { rowSpliceOf } from "../model/render-choice";
 import { measureCharWidth } from "./measure";
 import { rowsOnScreen } from "./visible-rows";
@@ -199,11 +199,11 @@ export function wrapRowScreenAt(text: string, lineStart: number, scrollTop = doc
 
 /** In wrap mode, the px from the top of the line of `offset` to its row when the line wraps on the cell grid (0 for other lines). */
 export function cellRowTopAt(text: string, offset: number): number {
-  const lines = linesOf(text);
+  const { lines, source } = readersOf(text);
   const line = lines.lineAt(Math.min(Math.max(0, offset), text.length));
   const lineStart = lines.lineStart(line);
   const lineEnd = lines.lineEnd(line);
   if (!wrapsOnCells(lineEnd - lineStart)) return 0;
   const rows = wrapRowScreenAt(text, lineStart);
-  return rows ? cellRowOf(text.slice(lineStart, lineEnd), offset - lineStart, rows.columns, rows.tabSize) * rows.rowHeight : 0;
+  return rows ? cellRowOf(source.slice(lineStart, lineEnd), offset - lineStart, rows.columns, rows.tabSize) * rows.rowHeight : 0;
 }

@@ -3,7 +3,7 @@
 // margin) is drawn again around the screen, and so is, in wrap mode, a
 // drawn row whose window of rows no longer covers the screen's.
 import { el } from "../../ui";
-import { linesOf } from "../model/editor-model";
+import { readersOf, type TextReaders } from "../model/editor-model";
 import { screenColumns } from "../layout/column-screen";
 import { sliceServesScreen, type ColumnScreen, type ColumnSlice } from "../layout/column-window";
 import { renderCaretLine } from "./editing-line";
@@ -19,36 +19,37 @@ function leadSlice(lead: HTMLElement): ColumnSlice {
   return { start: Number(lead.dataset.windowStart), end: Number(lead.dataset.windowEnd) };
 }
 
-function servesScreen(text: string, line: number, lead: HTMLElement, screen: ColumnScreen): boolean {
-  const lines = linesOf(text);
+function servesScreen({ lines, source }: TextReaders, line: number, lead: HTMLElement, screen: ColumnScreen): boolean {
   if (line > lines.lineCount) return false;
-  return sliceServesScreen(text.slice(lines.lineStart(line), lines.lineEnd(line)), leadSlice(lead), screen);
+  return sliceServesScreen(source.slice(lines.lineStart(line), lines.lineEnd(line)), leadSlice(lead), screen);
 }
 
 /** Draws again the windowed rows of `text` (and its editing line) that the screen has left. */
 export function redrawColumnWindows(text: string): void {
   const screen = screenColumns();
   if (!screen) return;
-  const lines = linesOf(text);
+  // The lines are read through the text's own reader: a slice of a text just joined from its parts would copy it whole.
+  const readers = readersOf(text);
+  const lines = readers.lines;
   for (const lead of highlightLayer().querySelectorAll<HTMLElement>(".syntax-line > .column-window-lead")) {
     const line = lineOfElement(lead.parentElement!);
-    if (line !== null && !servesScreen(text, line, lead, screen)) renderLine(text, lines.lineStart(line), line);
+    if (line !== null && !servesScreen(readers, line, lead, screen)) renderLine(text, lines.lineStart(line), line);
   }
   const editingLine = el("editing-line-layer");
   const lead = editingLine.hidden ? null : editingLine.querySelector<HTMLElement>(":scope > .column-window-lead");
   const tab = getActiveTab();
-  if (lead && tab && !servesScreen(text, lines.lineAt(tab.selectionEnd), lead, screen)) renderCaretLine(text);
+  if (lead && tab && !servesScreen(readers, lines.lineAt(tab.selectionEnd), lead, screen)) renderCaretLine(text);
 }
 
 /** In wrap mode: draws again the rows of `text` drawn by a window of their rows that the screen has left. */
 export function redrawRowWindows(text: string): void {
-  const lines = linesOf(text);
+  const { lines, source } = readersOf(text);
   for (const lead of highlightLayer().querySelectorAll<HTMLElement>(".syntax-line > .row-window-lead")) {
     const line = lineOfElement(lead.parentElement!);
     if (line === null || line > lines.lineCount) continue;
     const start = lines.lineStart(line);
     const rows = wrapRowScreenAt(text, start);
-    if (rows && !rowWindowServes(text.slice(start, lines.lineEnd(line)), leadSlice(lead), rows)) renderLine(text, start, line);
+    if (rows && !rowWindowServes(source.slice(start, lines.lineEnd(line)), leadSlice(lead), rows)) renderLine(text, start, line);
   }
 }
 

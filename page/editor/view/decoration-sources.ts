@@ -14,7 +14,7 @@ import {
   type DecorationSources, type LineDecoration, type LineRenderContext } from "../line-render";
 import { getEditorSelection } from "../editing/selection";
 import type { SelectionRange } from "../model/apply-edit";
-import { linesOf, multiCaretRanges } from "../model/editor-model";
+import { linesOf, multiCaretRanges, sourceOf } from "../model/editor-model";
 import { scanCache } from "../scan-cache";
 import { getVisibleTextRange, type TextRange, type WrappedRowGeometry } from "../text";
 import { isWrapMode } from "../settings-access";
@@ -122,7 +122,8 @@ export function decorationsOfRows(text: string, rows: readonly number[]): Map<nu
  */
 function drawnStretchOf(text: string, lineStart: number, lineEnd: number, context: LineRenderContext): TextRange | null {
   if (lineEnd - lineStart <= columnWindowMinLength) return null;
-  const drawn = drawnColumnSlice(text.slice(lineStart, lineEnd), context, lineStart);
+  // Read through the text's own reader: a slice of a text just joined from its parts would copy it whole.
+  const drawn = drawnColumnSlice(sourceOf(text).slice(lineStart, lineEnd), context, lineStart);
   return drawn ? { start: lineStart + drawn.slice.start, end: lineStart + drawn.slice.end } : null;
 }
 
