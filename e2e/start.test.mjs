@@ -7,7 +7,7 @@ import { execFileSync } from "node:child_process";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { By, Key } from "selenium-webdriver";
-import { buildDir, invokeInPage, makeProfile, profileEnv, startEditor, until, waitFor } from "./harness.mjs";
+import { buildDir, invokeInPage, makeProfile, profileEnv, runEditor, startEditor, until, waitFor, waitForStart } from "./harness.mjs";
 import { chord } from "./editor-input.mjs";
 
 /** The tab bar and what the editor shows of the active tab. */
@@ -170,3 +170,49 @@ test("a file of 3 MiB named at launch after another: the question comes first, a
     profile.remove();
   }
 });
+
+const QUESTION_SCRIPT = `const modal = document.getElementById("large-file-modal");
+  return modal.hidden ? null : document.getElementById("large-file-details").textContent`;
+
+// A second launch's files open once the start's own tabs are in place,
+// whenever they were sent: as soon as the window has a session (before the
+// page's start has run, as a rule), while the start waits on the question
+// about a large file named at launch, or after the start.
+for (const [when, named, beforeLaunch, afterLaunch] of [
+  ["while the window is still starting", "a.txt", async () => undefined, async () => undefined],
+  [
+    "while the start asks about the large file named at launch",
+    "big.log",
+    (driver) => waitFor(driver, QUESTION_SCRIPT),
+    async (driver) => {
+      // The question stays the start's, and nothing has opened yet.
+      assert.equal(await driver.executeScript(QUESTION_SCRIPT), "big.log / 3.00 MB");
+      assert.deepEqual((await driver.executeScript(VIEW_SCRIPT)).titles, []);
+      await driver.findElement(By.css("#large-file-full")).click();
+    },
+  ],
+  ["once its start has run", "a.txt", waitForStart, async () => undefined],
+]) {
+  test(`a second launch ${when}: its files open after the one named at launch, in order, each once`, async () => {
+    const profile = makeProfile();
+    const path = (name) => join(profile.home, name);
+    const texts = { "b.txt": "handed over first\n", "c.txt": "handed over last\n" };
+    for (const [name, text] of Object.entries(texts)) writeFileSync(path(name), text);
+    if (named === "big.log") writeFileSync(path(named), Buffer.alloc(3 * 1024 * 1024, 0x61));
+    else writeFileSync(path(named), "named at launch\n");
+    const editor = await startEditor(profile, { args: [path(named)] });
+    try {
+      const { driver } = editor;
+      await beforeLaunch(driver);
+      assert.equal(await runEditor(profile, [path("b.txt"), path(named), path("c.txt")]), 0);
+      await afterLaunch(driver);
+      const seen = await waitForView(driver, (view) => view.active === "c.txt" && view.text === texts["c.txt"] && !view.loading);
+      assert.deepEqual(seen.titles, [named, "b.txt", "c.txt"]);
+      assert.equal(await driver.executeScript(QUESTION_SCRIPT), null, "no question is left open");
+      await showTitle(driver, "b.txt", texts["b.txt"]);
+    } finally {
+      await editor.stop();
+      profile.remove();
+    }
+  });
+}

@@ -88,6 +88,7 @@ vi.mock("../settings/picker/color-picker", () => ({ renderColorPicker: vi.fn() }
 vi.mock("../editor/view/minimap", withStubs({ applyMinimapVisibility: vi.fn() }));
 vi.mock("../editor/view/show-tab", withStubs({ showNoTabInEditor: record("showNoTabInEditor") }));
 
+import { listenOpenFiles, loadInitialFiles } from "../documents";
 import { importSharedSettings } from "../settings/shared-sync";
 import { settingsState } from "../ui";
 import { askStartQuestions, startPage } from "./start-page";
@@ -154,8 +155,9 @@ describe("startPage", () => {
       "watchWindowGeometry",
       "restoreWorkspace",
       "loadInitialFiles",
-      "listenOpenFiles",
       "listenFileDrop",
+      // Once the start's own files are in.
+      "listenOpenFiles",
     ]);
     // The theme step's failure; the distribution check's comes after the first frame.
     expect(console.warn).toHaveBeenCalledTimes(1);
@@ -169,6 +171,22 @@ describe("startPage", () => {
     frames[0]!(performance.now());
     await vi.waitFor(() => expect(calls.slice(-2)).toEqual(["startSharedSettingsSync", "checkDistribution"]));
     await vi.waitFor(() => expect(vi.mocked(console.warn).mock.calls.map((call) => call[0])).toContain('Start step "checkDistribution" failed.'));
+  });
+
+  it.each([
+    ["are in", true],
+    ["failed to come", false],
+  ])("listens for a second launch's files only once the start's own %s", async (_case, loaded) => {
+    let settle: (loaded: boolean) => void = () => undefined;
+    vi.mocked(loadInitialFiles).mockImplementationOnce(
+      () => new Promise<void>((resolve, reject) => (settle = (ok) => (ok ? resolve() : reject(new Error("no store"))))),
+    );
+    await startPage();
+    await flush();
+    expect(calls).toContain("listenFileDrop");
+    expect(listenOpenFiles).not.toHaveBeenCalled();
+    settle(loaded);
+    await vi.waitFor(() => expect(listenOpenFiles).toHaveBeenCalledTimes(1));
   });
 
   it("takes the detached branch in a detached window", async () => {

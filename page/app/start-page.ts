@@ -88,8 +88,14 @@ function windowSteps(): StartStep[] {
   return [
     ["watchWindowGeometry", watchWindowGeometry],
     ["restoreWorkspace", () => restoreWorkspace(takeStartAppState())],
-    ["loadInitialFiles", () => loadInitialFiles().finally(finishStart)],
-    ["listenOpenFiles", listenOpenFiles],
+    // The shell keeps a second launch's files until this window listens,
+    // which it does once the session and the files named at launch are in:
+    // opened meanwhile, they came between those, and a large-file question
+    // of theirs took the place of the start's.
+    ["loadInitialFiles", () => loadInitialFiles().finally(() => {
+      finishStart();
+      return listenOpenFiles();
+    })],
   ];
 }
 

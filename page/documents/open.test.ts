@@ -7,7 +7,7 @@ import { parkActiveTabView, showTabInEditor } from "../editor";
 import { el } from "../ui";
 import { editorState } from "../editor/state";
 import { emit, listen } from "../shell";
-import { handleDragDrop, openDocumentPath, openDocumentPaths, openUntitledTab } from "./open";
+import { handleDragDrop, listenOpenFiles, openDocumentPath, openDocumentPaths, openUntitledTab } from "./open";
 import { connectDocumentsToPage } from "./page-hooks";
 import { resolveLargeFilePrompt, wireLargeFilePrompt } from "./large-file-prompt";
 import { documentsState } from "./state";
@@ -237,6 +237,30 @@ describe("dropped files", () => {
     handleDragDrop({ type: "over", paths: [], position: { x: 1, y: 1 } });
     handleDragDrop({ type: "leave" });
     expect(el("drop-overlay").dataset.visible).toBe("false");
+  });
+});
+
+describe("a second launch's files", () => {
+  it("open list after list in the order the lists came, a slow read holding back the later list", async () => {
+    for (const path of ["/w/a.txt", "/w/b.txt", "/w/c.txt"]) files.set(path, path);
+    let handler: ((event: { event: string; payload: unknown }) => void) | null = null;
+    vi.mocked(listen).mockImplementation(async (event, listener) => {
+      if (event === "open-files") handler = listener as typeof handler;
+      return () => undefined;
+    });
+    let readA: () => void = () => undefined;
+    const read = native.handlers.get("read_file_text")!;
+    answer("read_file_text", (args: Record<string, unknown>) =>
+      args.path === "/w/a.txt" ? new Promise((resolve) => (readA = () => resolve(read(args)))) : read(args),
+    );
+    await listenOpenFiles();
+    handler!({ event: "open-files", payload: { paths: ["/w/a.txt", "/w/b.txt"] } });
+    handler!({ event: "open-files", payload: { paths: ["/w/c.txt", 7] } });
+    await vi.waitFor(() => expect(callsOf("read_file_text")).toHaveLength(1));
+    readA();
+    await vi.waitFor(() => expect(editorState.openTabs).toHaveLength(3));
+    expect(titles()).toEqual(["a.txt", "b.txt", "c.txt"]);
+    expect(editorState.openTabs.find((tab) => tab.id === editorState.activeTabId)?.path).toBe("/w/c.txt");
   });
 });
 

@@ -212,6 +212,15 @@ export async function listenFileDrop(): Promise<void> {
   }
 }
 
+/** The second launches' lists, each opened after the one before. */
+let handedOver: Promise<void> = Promise.resolve();
+
+/**
+ * Opens the files of each second launch, one list after the other in the
+ * order they came. Called once the start's own tabs are in place: the shell
+ * keeps a second launch's files for this window until it listens, so the
+ * ones sent while the page was starting come now, after those.
+ */
 export async function listenOpenFiles(): Promise<void> {
   if (!hasNativeBridge()) {
     console.warn("Opening files of a second launch needs the window shell.");
@@ -220,7 +229,9 @@ export async function listenOpenFiles(): Promise<void> {
   try {
     await listen<{ paths?: unknown }>("open-files", (event) => {
       const paths = event.payload?.paths;
-      if (Array.isArray(paths)) void openDocumentPaths(paths.filter((path): path is string => typeof path === "string"));
+      if (!Array.isArray(paths)) return;
+      const files = paths.filter((path): path is string => typeof path === "string");
+      handedOver = handedOver.then(() => openDocumentPaths(files)).catch((error: unknown) => console.warn("Failed to open a second launch's files.", error));
     });
   } catch (error) {
     console.warn("Opening files of a second launch needs the window shell.", error);
