@@ -194,8 +194,9 @@ function spliceInputLineEdit(event: InputEvent): void {
   const part = { start: clamp(lineStartOffset, line.start, partEnd), end: partEnd };
   const lineEdit = { start: part.start, end: part.end, text: input.value };
   // The text is read through the model's buffer, never whole: the text after
-  // the edit is joined from its parts here (which copies nothing) and read
-  // only when the typing rules change more than the line.
+  // the edit is joined from its parts here (which copies nothing), read only
+  // when the typing rules change more than the line, and handed to the edit
+  // as it is when they change nothing.
   const buffer = model.buffer;
   const after = buffer.replace([lineEdit]);
   let newText = after.text;
@@ -227,6 +228,7 @@ function spliceInputLineEdit(event: InputEvent): void {
       changes: [inputReplacement(oldText, newText, change, lineEdit, cleanup.changed)],
       selection: [{ start: selectionStart, end: selectionEnd }],
       cause: composed ? "composition" : "input",
+      textAfter: cleanup.changed ? undefined : after,
     },
     {
       undo: record ? "record" : "none",
@@ -345,9 +347,13 @@ export function handleEditorInput(event: InputEvent): void {
     return;
   }
   clearMultiCursor(false);
+  const model = activeModel();
+  if (!model) return;
   const oldText = tab.text;
   const typedChange = editorInputChange(event, tab, snapshot, indentation);
-  const value = oldText.slice(0, typedChange.start) + typedChange.text + oldText.slice(typedChange.end);
+  // Joined from the buffer's parts (a slice of the text itself would copy it whole), and handed to the edit as it is.
+  const after = model.buffer.replace([typedChange]);
+  const value = after.text;
   const area = readAreaSelection();
   const cleanup = applyTypingCleanup(value, area.start, area.end, event);
   const selectionStart = cleanup.changed ? cleanup.selectionStart : area.start;
@@ -362,6 +368,7 @@ export function handleEditorInput(event: InputEvent): void {
       changes: [cleanup.changed ? replaceAllChange(oldText, cleanup.text) : typedChange],
       selection: [{ start: selectionStart, end: selectionEnd }],
       cause: paste ? "paste" : "input",
+      textAfter: cleanup.changed ? undefined : after,
     },
     {
       undo: snapshot ? "record" : "none",

@@ -5,6 +5,7 @@ import { countLines, getLineNumberAt, getLineStartOffset } from "../text";
 import { applyEdit, replaceAllChange, type Edit, type EditorDelta, type SelectionRange } from "./apply-edit";
 import { EditorModel } from "./editor-model";
 import { LineIndex } from "./line-index";
+import type { TextBuffer } from "../text-buffer";
 import { chooseRender } from "./render-choice";
 import { toEditDelta } from "./undo-history";
 
@@ -107,14 +108,19 @@ describe("applyEdit: input → model after, undo → model before", () => {
     expect(redo?.text).toBe(model.text);
   });
 
-  it("takes the text after from an edit that brings it, with the same delta as one it builds", () => {
+  it.each<[string, (model: EditorModel) => string | TextBuffer]>([
+    ["a string", () => "bb-bb\nbb"],
+    ["a buffer joined from the parts", (model) => model.buffer.replace([0, 2, 4].map((start) => ({ start, end: start + 1, text: "bb" })))],
+  ])("takes the text after from an edit that brings it as %s, with the same delta as one it builds", (_name, textAfter) => {
     const model = new EditorModel("a-a\na", [{ start: 0, end: 0 }]);
     const changes = [0, 2, 4].map((start) => ({ start, end: start + 1, text: "bb" }));
     const edit: Edit = { changes, selection: [{ start: 0, end: 0 }], cause: "replace" };
     const built = applyEdit(model, model, edit);
-    const brought = applyEdit(model, model, { ...edit, textAfter: "bb-bb\nbb" });
+    const given = textAfter(model);
+    const brought = applyEdit(model, model, { ...edit, textAfter: given });
     expect(brought.after.text).toBe(built.after.text);
     expect(brought).toEqual(built);
+    if (typeof given !== "string") expect(brought.after.buffer).toBe(given);
   });
 
   it("changes nothing for an empty replacement and records no line range", () => {

@@ -34,10 +34,11 @@ export interface Edit {
   cause: EditCause;
   /**
    * The text after the replacements when the caller has built it already
-   * (replace all builds it over several frames); it must be exactly the
-   * text before with `changes` applied.
+   * (replace all builds it over several frames; an input joins it from the
+   * buffer's parts to read the typed line); it must be exactly the text
+   * before with `changes` applied.
    */
-  textAfter?: string;
+  textAfter?: string | TextBuffer;
 }
 
 export interface DocumentState {
@@ -140,7 +141,8 @@ function lineCountChangeOf(changes: readonly TextChange[]): number {
 export function applyEdit(state: DocumentState, lines: LineLookup, edit: Edit): EditorDelta {
   const buffer = state.buffer ?? TextBuffer.of(state.text);
   const changes = sortedChanges(buffer, edit.changes);
-  const replaced = edit.textAfter !== undefined && changes.length > 0 ? TextBuffer.of(edit.textAfter) : null;
+  const built = changes.length > 0 ? edit.textAfter : undefined;
+  const replaced = typeof built === "string" ? TextBuffer.of(built) : built;
   const bufferAfter = replaced ?? buffer.replace(changes.map((change) => ({ start: change.beforeStart, end: change.beforeEnd, text: change.insertedText })));
   const text = bufferAfter.text;
   const selection = edit.selection.map((range) => clampRange(range, text.length));
