@@ -131,19 +131,28 @@ interface ChildMark {
 
 const childMarks = new WeakMap<MarkupElement, ChildMark>();
 
-/** The text node and offset of `remaining` characters into `element`, `path` leading to it; null when its text is shorter. */
+/**
+ * The text node and offset of `remaining` characters into `child`, child
+ * `index` of the element `path` leads to; null when its text is shorter
+ * (`remaining` then counts on past it).
+ */
+function findInChild(child: MarkupNode, index: number, path: number[], counter: { remaining: number }): TextPoint | null {
+  if (child.kind === "text") {
+    if (child.text.length >= counter.remaining) return { path: [...path, index], offset: counter.remaining };
+    counter.remaining -= child.text.length;
+    return null;
+  }
+  path.push(index);
+  const found = findInElement(child, path, counter);
+  path.pop();
+  return found;
+}
+
+/** As `findInChild`, over the children of `element`, `path` leading to it. */
 function findInElement(element: MarkupElement, path: number[], counter: { remaining: number }): TextPoint | null {
   for (let i = 0; i < element.children.length; i += 1) {
-    const child = element.children[i]!;
-    if (child.kind === "text") {
-      if (child.text.length >= counter.remaining) return { path: [...path, i], offset: counter.remaining };
-      counter.remaining -= child.text.length;
-    } else {
-      path.push(i);
-      const found = findInElement(child, path, counter);
-      path.pop();
-      if (found) return found;
-    }
+    const found = findInChild(element.children[i]!, i, path, counter);
+    if (found) return found;
   }
   return null;
 }
@@ -177,15 +186,8 @@ function findTextPoint(root: MarkupElement, offset: number): TextPoint {
   }
   const counter = { remaining: target - start };
   for (let i = index; i < root.children.length; i += 1) {
-    const child = root.children[i]!;
     const childStart = target - counter.remaining;
-    let found: TextPoint | null = null;
-    if (child.kind === "text") {
-      if (child.text.length >= counter.remaining) found = { path: [i], offset: counter.remaining };
-      else counter.remaining -= child.text.length;
-    } else {
-      found = findInElement(child, [i], counter);
-    }
+    const found = findInChild(root.children[i]!, i, [], counter);
     if (found) {
       childMarks.set(root, { index: i, start: childStart });
       return found;
