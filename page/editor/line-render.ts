@@ -2,7 +2,7 @@
 // around character ranges, whitespace markers and indent guides. Pure
 // string work; the DOM side puts the markup into the layers.
 import { highlightLineText, type HighlightSource } from "./highlight";
-import type { LineSearchText } from "./text-buffer";
+import type { TextReader } from "./text-buffer";
 import { linesOf } from "./model/editor-model";
 import { createSpan, escapeHtml, insertAtText, isOffsetInsideClass, parseMarkup, serializeChildren, wrapTextRange } from "./line-markup";
 import {
@@ -277,7 +277,7 @@ function isBlankLine(line: string): boolean {
  * blank line takes the deepest of its own indentation and that of the
  * nearest non-blank lines around it, found by searching the text.
  */
-export function indentGuideColumnsInText(text: LineSearchText, lineStart: number, lineEnd: number): number {
+export function indentGuideColumnsInText(text: TextReader, lineStart: number, lineEnd: number): number {
   const line = text.slice(lineStart, lineEnd);
   const own = leadingIndentColumns(line);
   if (!isBlankLine(line)) return own;

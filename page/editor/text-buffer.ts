@@ -9,28 +9,23 @@
 // Offsets are UTF-16 code units. No DOM here.
 
 /**
- * What reading a text a range or a character at a time needs: a string is
- * one, and so is a buffer, which reads its parts without joining them.
+ * What reading a text a range or a character at a time, or searching it,
+ * needs: a string is one, and so is a buffer, which reads its parts without
+ * joining them.
  */
 export interface TextReader {
   readonly length: number;
   slice(start?: number, end?: number): string;
   charCodeAt(offset: number): number;
   charAt(offset: number): string;
-}
-
-/** What a search for the lines around an offset reads: a string is one, and so is a buffer. */
-export interface LineSearchText extends TextReader {
+  codePointAt(offset: number): number | undefined;
   indexOf(search: string, from?: number): number;
   lastIndexOf(search: string, from?: number): number;
+  startsWith(search: string, position?: number): boolean;
 }
 
-/** What a scan's walks read of a text: a string is one, and so is a buffer. */
-export interface ScanText extends TextReader {
-  indexOf(search: string, from?: number): number;
-  startsWith(search: string, position?: number): boolean;
-  codePointAt(offset: number): number | undefined;
-}
+/** What a scan's walks read of a text (a reader as any other). */
+export type ScanText = TextReader;
 
 /** How much of the text a search reads at a time past the stretch's edges. */
 const searchWindow = 4096;
@@ -50,7 +45,7 @@ const stretchLimit = 1 << 16;
 /** Stands for one base string: buffers carrying the same one were edited from it. */
 type BaseMark = object;
 
-export class TextBuffer implements ScanText, LineSearchText {
+export class TextBuffer implements TextReader {
   private joined: string | null = null;
   readonly length: number;
   /** The end of the stretch in offsets of the whole text. */

@@ -1,6 +1,7 @@
 // Line arithmetic on document text. Text uses "\n" only; offsets are UTF-16
 // code units; lines are numbered from 1. Nothing here touches the DOM.
 import type { LineLookup } from "./model/line-index";
+import type { TextReader } from "./text-buffer";
 
 /** A half-open range of offsets, `end` exclusive. */
 export interface TextRange {
@@ -90,12 +91,6 @@ export function diffTexts(before: string, after: string): TextChange {
   };
 }
 
-/** What the edit delta reads of a text: its length and slices (a string, or the model's buffer of one). */
-export interface TextSlices {
-  readonly length: number;
-  slice(start: number, end: number): string;
-}
-
 /**
  * The change of one input event from the replaced selection and the two
  * lengths alone; the texts are never compared, so this stays cheap on large
@@ -103,8 +98,8 @@ export interface TextSlices {
  * of it). Null when the lengths cannot fit the assumed range.
  */
 export function computeEditDelta(
-  before: TextSlices,
-  after: TextSlices,
+  before: TextReader,
+  after: TextReader,
   selectionStart: number,
   selectionEnd: number,
   inputType: string,

@@ -1,6 +1,7 @@
 // Pure text rules of the editing keys: line blocks, indentation, the typing
 // clean-up, word moves and code-point steps. Nothing here touches the DOM.
-import { clamp, getLineNumberAt, getLineRangeAt, type TextRange, type TextSlices } from "../text";
+import { clamp, getLineNumberAt, getLineRangeAt, type TextRange } from "../text";
+import type { TextReader } from "../text-buffer";
 import type { LineLookup } from "./line-index";
 
 // Code points -----------------------------------------------------------------
@@ -207,7 +208,7 @@ export interface CleanupWindow {
  * `lines`) became `value`: the line before, the new text and the line
  * after, joined without reading the rest of the document.
  */
-export function neighbourLinesWindow(lines: LineLookup, before: TextSlices, line: TextRange, value: string): CleanupWindow {
+export function neighbourLinesWindow(lines: LineLookup, before: TextReader, line: TextRange, value: string): CleanupWindow {
   const row = lines.lineAt(line.start);
   const from = row > 1 ? lines.lineStart(row - 1) : line.start;
   const to = row < lines.lineCount ? lines.lineEnd(row + 1) : line.end;
