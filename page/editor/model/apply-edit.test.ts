@@ -146,7 +146,7 @@ describe("applyEdit: input → model after, undo → model before", () => {
     // The delta keeps the state before once the model has moved on.
     model.commit(delta);
     expect(delta.before).toMatchObject({ text: "one\ntwo", selection: [{ start: 3, end: 3 }] });
-    expect(delta.before.buffer?.slice(0)).toBe("one\ntwo");
+    expect(delta.before.buffer.slice(0)).toBe("one\ntwo");
   });
 });
 

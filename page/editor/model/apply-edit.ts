@@ -41,11 +41,24 @@ export interface Edit {
   textAfter?: string | TextBuffer;
 }
 
+/** A document's text and selection: what an edit applies to, and the states an edit's delta goes between. */
 export interface DocumentState {
-  readonly text: string;
+  /** The text as the model holds it, read a range at a time. */
+  readonly buffer: TextBuffer;
   readonly selection: readonly SelectionRange[];
-  /** The text as the model holds it, read a range at a time; made from `text` when absent. */
-  readonly buffer?: TextBuffer;
+  /** The buffer's text joined whole (see `TextBuffer.text`). */
+  readonly text: string;
+}
+
+/** A state whose text is its buffer's, joined when first read. */
+function stateOf(buffer: TextBuffer, selection: readonly SelectionRange[]): DocumentState {
+  return {
+    buffer,
+    selection,
+    get text() {
+      return buffer.text;
+    },
+  };
 }
 
 export interface EditDeltaLines {
@@ -134,18 +147,17 @@ function lineCountChangeOf(changes: readonly TextChange[]): number {
 }
 
 /**
- * Applies an edit to a state; `lines` is the index of `state.text`. Changes
+ * Applies an edit to a state; `lines` is the index of its text. Changes
  * nothing. An edit in one place reads only the text around it: the text
  * after is joined from the parts of the text before, never copied whole.
  */
-export function applyEdit(state: DocumentState, lines: LineLookup, edit: Edit): EditorDelta {
-  const buffer = state.buffer ?? TextBuffer.of(state.text);
+export function applyEdit(state: Pick<DocumentState, "buffer" | "selection">, lines: LineLookup, edit: Edit): EditorDelta {
+  const buffer = state.buffer;
   const changes = sortedChanges(buffer, edit.changes);
   const built = changes.length > 0 ? edit.textAfter : undefined;
   const replaced = typeof built === "string" ? TextBuffer.of(built) : built;
   const bufferAfter = replaced ?? buffer.replace(changes.map((change) => ({ start: change.beforeStart, end: change.beforeEnd, text: change.insertedText })));
-  const text = bufferAfter.text;
-  const selection = edit.selection.map((range) => clampRange(range, text.length));
+  const selection = edit.selection.map((range) => clampRange(range, bufferAfter.length));
   const change = coveringChange(buffer, bufferAfter, changes);
   let lineRange: EditDeltaLines | null = null;
   if (change) {
@@ -156,8 +168,8 @@ export function applyEdit(state: DocumentState, lines: LineLookup, edit: Edit): 
   }
   return {
     cause: edit.cause,
-    before: { text: state.text, selection: state.selection, buffer },
-    after: { text, selection, buffer: bufferAfter },
+    before: stateOf(buffer, state.selection),
+    after: stateOf(bufferAfter, selection),
     changes,
     change,
     lines: lineRange,

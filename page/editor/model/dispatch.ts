@@ -177,7 +177,7 @@ export function dispatchEdit(tab: EditorTab, edit: Edit, options: DispatchOption
     const scanning = scanCache.isScanning(before, language);
     const oldRanges = scanCache.peekCommentRanges(before, language);
     // A wide change is scanned anew in slices as the view draws it, never walked along at once.
-    const readers = typeof scan === "object" ? undefined : { before: delta.before.buffer ?? before, after: delta.after.buffer ?? after };
+    const readers = typeof scan === "object" ? undefined : { before: delta.before.buffer, after: delta.after.buffer };
     scanCache.update(before, after, wide ? null : change, language, readers);
     if (!scanning && !wide) {
       // A composition's change is from another text than the delta's replacements.

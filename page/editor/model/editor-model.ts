@@ -92,7 +92,7 @@ export class EditorModel implements LineLookup {
   /** Moves the model to the state after the delta; the index follows the replacements. */
   commit(delta: EditorDelta): void {
     this.lines.applyChanges(delta.changes);
-    this.buffer = delta.after.buffer ?? TextBuffer.of(delta.after.text);
+    this.buffer = delta.after.buffer;
     this.selection = [...delta.after.selection];
     this.lastDelta = delta;
   }
@@ -170,7 +170,7 @@ export function sourceOf(text: string): string | TextBuffer {
 /** What to read a text other than the active tab's through: the buffer before its latest edit when it is that text. */
 function sourceBeside(text: string): string | TextBuffer {
   const before = activeModel()?.lastDelta?.before;
-  return before?.buffer && before.text === text ? before.buffer : text;
+  return before && before.text === text ? before.buffer : text;
 }
 
 /** Per tab, the last text its model's text was found to be, with the buffer it was then. */

@@ -4,6 +4,7 @@ import { diffTexts, type TextRange } from "../text";
 import { scanCommentRanges } from "../scan";
 import { LineIndex } from "./line-index";
 import { applyEdit, type TextReplacement } from "./apply-edit";
+import { TextBuffer } from "../text-buffer";
 import { findChangedLines, mergeRenderRequests, rowsOfRangeList, rowsOfRanges, type RenderRequest } from "./render-diff";
 
 /** A range source that scans every text it is asked about and counts the scans. */
@@ -78,7 +79,7 @@ describe("findChangedLines of an edit at several places", () => {
 
   function changedRowsOf(replacements: TextReplacement[]) {
     const lines = LineIndex.of(code);
-    const delta = applyEdit({ text: code, selection: [] }, lines, { changes: replacements, selection: [], cause: "multi-caret" });
+    const delta = applyEdit({ buffer: TextBuffer.of(code), selection: [] }, lines, { changes: replacements, selection: [], cause: "multi-caret" });
     const { scanned, source } = scanningSource("c");
     const rows = findChangedLines(code, delta.after.text, delta.change, source, delta.changes);
     return { rows, scanned: scanned.length, after: delta.after.text };
