@@ -17,7 +17,8 @@ import {
   distributePasteText,
   isInputLineInputSuppressed,
 } from "../tools/multi-caret-dom";
-import { clamp, computeEditDelta, type TextChange } from "../text";
+import { clamp, computeEditDelta, type TextChange, type TextRange } from "../text";
+import type { TextBuffer } from "../text-buffer";
 import { editorTextArea, inputLineEditor } from "../dom";
 import { applyTypingCleanup, autoIndentAfterLineBreak } from "./indentation";
 import { neighbourLinesWindow } from "../model/text-rules";
@@ -122,6 +123,16 @@ function inputReplacement(
   return replaceAllChange(before, after);
 }
 
+/**
+ * Whether `replacement`, inside the input line's part of the text, turns
+ * that part into `value`: then the text after it is the part's edit. (A
+ * change worked out from the lengths alone may stand elsewhere.)
+ */
+function makesPart(buffer: TextBuffer, part: TextRange, replacement: TextReplacement, value: string): boolean {
+  if (replacement.start < part.start || replacement.end > part.end) return false;
+  return buffer.slice(part.start, replacement.start) + replacement.text + buffer.slice(replacement.end, part.end) === value;
+}
+
 function undoBaseOf(snapshot: EditSnapshot | null) {
   return snapshot ? { text: snapshot.beforeText, start: snapshot.beforeStart, end: snapshot.beforeEnd } : null;
 }
@@ -222,13 +233,14 @@ function spliceInputLineEdit(event: InputEvent): void {
   const typed = !cleanup.changed;
   // A window now ends where its edited text does (the view placing the input line again, or a composition's next input, starts from it).
   if (editingState.inputLineEnd !== null) editingState.inputLineEnd = part.start + input.value.length;
+  const replacement = inputReplacement(oldText, newText, change, lineEdit, cleanup.changed);
   dispatchEdit(
     tab,
     {
-      changes: [inputReplacement(oldText, newText, change, lineEdit, cleanup.changed)],
+      changes: [replacement],
       selection: [{ start: selectionStart, end: selectionEnd }],
       cause: composed ? "composition" : "input",
-      textAfter: cleanup.changed ? undefined : after,
+      textAfter: !cleanup.changed && makesPart(buffer, part, replacement, input.value) ? after : undefined,
     },
     {
       undo: record ? "record" : "none",
