@@ -11,7 +11,7 @@
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { Key } from "selenium-webdriver";
-import { makeProfile, startEditor, waitFor, waitForStart, waitWithin } from "../e2e/harness.mjs";
+import { makeProfile, startEditor, waitFor, waitWithin } from "../e2e/harness.mjs";
 import { bigInputs, countMatches, openFileScript, timedOperationScript } from "../e2e/big-input.mjs";
 import { WATCH_SAVES } from "../e2e/session-watch.mjs";
 
@@ -43,11 +43,9 @@ async function withEditor(files, work) {
     writeFileSync(path, text);
     return [name, path];
   }));
-  const { driver, stop } = await startEditor(profile);
+  const { driver, stop } = await startEditor(profile, { waitForStart: true });
   try {
     await driver.manage().setTimeouts({ script: OPERATION_LIMIT_MS });
-    // "open-files" is dropped until the page's start listens for it.
-    await waitForStart(driver);
     await work(driver, paths);
   } finally {
     await stop();

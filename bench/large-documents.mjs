@@ -13,7 +13,7 @@
 // 30 pages down and the page's own script per page.
 import { mkdirSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { editorBinary, makeProfile, startEditor, waitFor, waitForStart, waitWithin } from "../e2e/harness.mjs";
+import { editorBinary, makeProfile, startEditor, waitFor, waitWithin } from "../e2e/harness.mjs";
 
 const runs = Number(process.argv[2] ?? 2);
 const only = process.argv[3] ?? null;
@@ -159,10 +159,8 @@ async function benchOpen() {
       const file = join(profile.root, `sample-${lines ?? bytes}.js`);
       const text = sourceText(bytes, lines);
       writeFileSync(file, text);
-      const { driver, stop } = await startEditor(profile);
+      const { driver, stop } = await startEditor(profile, { waitForStart: true });
       try {
-        // "open-files" is dropped until the page's start has run.
-        await waitForStart(driver);
         // A figure, not a limit: the 50 MiB case alone can take minutes on a busy
         // machine, so the page gets as long as the whole run may take.
         await driver.manage().setTimeouts({ script: 30 * 60 * 1000 });

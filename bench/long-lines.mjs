@@ -14,7 +14,7 @@
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { Key } from "selenium-webdriver";
-import { chooseLineWrap, makeProfile, startEditor, waitFor, waitForStart } from "../e2e/harness.mjs";
+import { chooseLineWrap, makeProfile, startEditor, waitFor } from "../e2e/harness.mjs";
 import { bigInputs, longLines, openFileScript, readFrameGaps, shownLength, startFrameGaps, timedOperationScript } from "../e2e/big-input.mjs";
 import { chord } from "../e2e/editor-input.mjs";
 
@@ -70,11 +70,9 @@ async function withFile(name, text, work) {
   const profile = makeProfile();
   const path = join(profile.home, name);
   writeFileSync(path, text);
-  const { driver, stop } = await startEditor(profile);
+  const { driver, stop } = await startEditor(profile, { waitForStart: true });
   try {
     await driver.manage().setTimeouts({ script: OPERATION_LIMIT_MS });
-    // "open-files" is dropped until the page's start listens for it.
-    await waitForStart(driver);
     await work(driver, path);
   } finally {
     await stop();

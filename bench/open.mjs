@@ -6,7 +6,7 @@
 //   xvfb-run -a dbus-run-session --config-file=e2e/dbus-session.conf -- node bench/open.mjs [runs] [open|restore]
 import { mkdirSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { editorBinary, makeProfile, startEditor, waitFor, waitForStart, waitWithin } from "../e2e/harness.mjs";
+import { editorBinary, makeProfile, startEditor, waitFor, waitWithin } from "../e2e/harness.mjs";
 
 const runs = Number(process.argv[2] ?? 3);
 const only = process.argv[3] ?? null;
@@ -86,10 +86,8 @@ async function benchOpen() {
       const file = join(profile.root, `sample-${bytes}.js`);
       const text = sampleText(bytes);
       writeFileSync(file, text);
-      const { driver, stop } = await startEditor(profile);
+      const { driver, stop } = await startEditor(profile, { waitForStart: true });
       try {
-        // "open-files" is dropped until the page's start has run.
-        await waitForStart(driver);
         // A figure, not a limit: the 50 MiB case alone can take minutes on a busy
         // machine, so the page gets as long as the whole run may take.
         await driver.manage().setTimeouts({ script: 30 * 60 * 1000 });

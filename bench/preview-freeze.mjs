@@ -12,7 +12,7 @@
 //   xvfb-run -a dbus-run-session --config-file=e2e/dbus-session.conf -- node bench/preview-freeze.mjs [big] [headings] [formula] [notes]
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { makeProfile, startEditor, waitForStart } from "../e2e/harness.mjs";
+import { makeProfile, startEditor } from "../e2e/harness.mjs";
 import { timedOperationScript } from "../e2e/big-input.mjs";
 import { openPreviewScript, previewInputs, previewStateScript } from "../e2e/preview-input.mjs";
 
@@ -35,10 +35,8 @@ for (const [key, make] of Object.entries(inputs)) {
   const profile = makeProfile();
   const path = join(profile.home, input.file);
   writeFileSync(path, input.text);
-  const { driver, stop } = await startEditor(profile);
+  const { driver, stop } = await startEditor(profile, { waitForStart: true });
   try {
-    // "open-files" is dropped until the page's start has run.
-    await waitForStart(driver);
     await driver.manage().setTimeouts({ script: OPERATION_LIMIT_MS });
     const open = openPreviewScript.replace("arguments[0]", JSON.stringify(path)).replace("return true;", "");
     const { ms, longestGap, finished } = await driver.executeAsyncScript(

@@ -10,7 +10,7 @@
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { Key } from "selenium-webdriver";
-import { chooseLineWrap, makeProfile, startEditor, waitFor, waitForStart } from "../e2e/harness.mjs";
+import { chooseLineWrap, makeProfile, startEditor, waitFor } from "../e2e/harness.mjs";
 import { chord } from "../e2e/editor-input.mjs";
 
 const runs = Number(process.argv[2] ?? 2);
@@ -99,12 +99,9 @@ for (let run = 0; run < runs; run += 1) {
   const profile = makeProfile();
   const file = join(profile.root, "wrapped.js");
   writeFileSync(file, text);
-  const { driver, stop } = await startEditor(profile);
+  const { driver, stop } = await startEditor(profile, { waitForStart: true });
   try {
     await driver.manage().setTimeouts({ script: 10 * 60 * 1000 });
-    await waitFor(driver, "return document.readyState === 'complete' && !!document.getElementById('new-file')");
-    // "open-files" is dropped until the page's start listens for it.
-    await waitForStart(driver);
     await chooseLineWrap(driver, "wrap");
     opens.push(await driver.executeAsyncScript(OPEN_SCRIPT, file, text.length));
     for (const [name, fraction] of [["middle", 0.5], ["end", 1]]) {

@@ -11,7 +11,7 @@ import assert from "node:assert/strict";
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { Key } from "selenium-webdriver";
-import { makeProfile, startEditor, waitFor, waitForStart } from "./harness.mjs";
+import { makeProfile, startEditor, waitFor } from "./harness.mjs";
 import { chord, waitForEditorText } from "./editor-input.mjs";
 import { bigInputs, countMatches, longLines, openFileScript, shownLength } from "./big-input.mjs";
 
@@ -30,8 +30,7 @@ async function openWritten(name, text) {
 describe("big input", { concurrency: false }, () => {
   before(async () => {
     profile = makeProfile();
-    session = await startEditor(profile);
-    await waitForStart(session.driver);
+    session = await startEditor(profile, { waitForStart: true });
   });
 
   after(async () => {

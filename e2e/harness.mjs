@@ -107,8 +107,22 @@ const INSPECTOR_PORT_TAKEN = /Failed to start remote inspector server[^\n]*Addre
  * Starts the editor with `args` for `profile` (`env` adds to or replaces
  * the profile's environment). Returns { driver, stop }.
  * `stop` ends the session and the driver's whole process group.
+ * With `waitForStart`, returns once the page's start has shown the window
+ * (see `waitForStart`): a test that sends "open-files" itself asks for it.
  */
 export async function startEditor(profile, options = {}) {
+  const session = await startEditorRetrying(profile, options);
+  if (options.waitForStart) {
+    await waitForStart(session.driver).catch(async (error) => {
+      await session.stop().catch(() => undefined);
+      throw error;
+    });
+  }
+  return session;
+}
+
+/** Starts the editor, again with new ports while a port was taken. */
+async function startEditorRetrying(profile, options) {
   for (let attempt = 1; ; attempt += 1) {
     try {
       return await startEditorOnce(profile, options);
@@ -360,9 +374,7 @@ export function sharedEditor() {
   const state = { profile: null, session: null };
   before(async () => {
     state.profile = makeProfile();
-    state.session = await startEditor(state.profile);
-    await waitFor(state.session.driver, "return document.readyState === 'complete' && !!document.getElementById('new-file')");
-    await waitForStart(state.session.driver);
+    state.session = await startEditor(state.profile, { waitForStart: true });
   });
   after(async () => {
     await state.session?.stop();

@@ -7,7 +7,7 @@ import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { invokeInPage, makeProfile, startEditor, waitFor, waitForStart } from "./harness.mjs";
+import { invokeInPage, makeProfile, startEditor, waitFor } from "./harness.mjs";
 import { decodePng, paintedContrast } from "./screen-pixels.mjs";
 
 let profile;
@@ -16,9 +16,7 @@ const driver = () => session.driver;
 
 before(async () => {
   profile = makeProfile();
-  session = await startEditor(profile);
-  await waitFor(driver(), "return document.readyState === 'complete' && !!document.getElementById('new-file')");
-  await waitForStart(driver());
+  session = await startEditor(profile, { waitForStart: true });
   await driver().manage().window().setRect({ width: 1280, height: 760 });
   await waitFor(driver(), "return window.innerWidth === 1280 ? true : null");
 });

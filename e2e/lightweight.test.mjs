@@ -7,7 +7,7 @@ import { createHash } from "node:crypto";
 import { readFileSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { By, Key } from "selenium-webdriver";
-import { makeProfile, startEditor, until, waitFor, waitForStart } from "./harness.mjs";
+import { makeProfile, startEditor, until, waitFor } from "./harness.mjs";
 
 const MiB = 1024 * 1024;
 const sha256 = (bytes) => createHash("sha256").update(bytes).digest("hex");
@@ -32,9 +32,8 @@ test("a 50 MiB file opens lightweight, takes typing at its end and saves exactly
   const path = join(profile.home, "big.log");
   const text = bigText();
   writeFileSync(path, text);
-  const { driver, stop } = await startEditor(profile);
+  const { driver, stop } = await startEditor(profile, { waitForStart: true });
   try {
-    await waitForStart(driver);
     await driver.executeScript(
       `document.dispatchEvent(new CustomEvent("nebri:call", { detail: JSON.stringify({
          id: 1, command: "shell:event|emit", args: { event: "open-files", payload: { paths: [arguments[0]] } } }) }));`,

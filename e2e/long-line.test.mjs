@@ -12,7 +12,7 @@ import assert from "node:assert/strict";
 import { readFileSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { Key } from "selenium-webdriver";
-import { chooseLineWrap, makeProfile, startEditor, until, waitFor, waitForStart } from "./harness.mjs";
+import { chooseLineWrap, makeProfile, startEditor, until, waitFor } from "./harness.mjs";
 import { chord, editorText, waitForEditorText } from "./editor-input.mjs";
 import { longLines, openFileScript, shownLength } from "./big-input.mjs";
 
@@ -48,9 +48,7 @@ const heldScript = `
 /** Starts the editor with a home of its own and opens `content` there as the file `name`; answers its path. */
 async function startWithFile(name, content) {
   profile = makeProfile();
-  session = await startEditor(profile);
-  // The page drops "open-files" until its start listens for it.
-  await waitForStart(driver());
+  session = await startEditor(profile, { waitForStart: true });
   const path = join(profile.home, name);
   writeFileSync(path, content);
   const opened = await driver().executeAsyncScript(openFileScript(path, content.length), 600000);

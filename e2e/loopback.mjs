@@ -4,7 +4,7 @@ import { spawn } from "node:child_process";
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, renameSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
-import { buildDir, makeProfile, repoRoot, startEditor, waitFor, waitForStart } from "./harness.mjs";
+import { buildDir, makeProfile, repoRoot, startEditor, waitFor } from "./harness.mjs";
 
 /**
  * The loopback port, signing key and test authority the build was made
@@ -92,9 +92,8 @@ export async function startOnlineEditor(settings, routes = {}) {
   const xdgOpen = recordingXdgOpen(profile);
   let session;
   const launch = async () => {
-    session = await startEditor(profile, { env: xdgOpen.env });
+    session = await startEditor(profile, { env: xdgOpen.env, waitForStart: true });
     await waitFor(session.driver, "return document.readyState === 'complete' && !!document.getElementById('app-update-dot')");
-    await waitForStart(session.driver);
   };
   try {
     await launch();

@@ -9,7 +9,7 @@ import { chmodSync, copyFileSync, existsSync, mkdtempSync, renameSync, rmSync, w
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { By, Key } from "selenium-webdriver";
-import { WAIT_LIMIT_MS, invokeInPage, makeProfile, repoRoot, startEditor, until, waitFor, waitForStart } from "./harness.mjs";
+import { WAIT_LIMIT_MS, invokeInPage, makeProfile, repoRoot, startEditor, until, waitFor } from "./harness.mjs";
 import { onlineTestSettings } from "./loopback.mjs";
 
 const settings = onlineTestSettings();
@@ -78,9 +78,8 @@ describe("language tools in the real window", { skip }, () => {
     server = await startPackServer(settings.port);
     fakeBin = makeFakeServers();
     profile = makeProfile();
-    session = await startEditor(profile, { env: { PATH: `${fakeBin}:${process.env.PATH}` } });
+    session = await startEditor(profile, { env: { PATH: `${fakeBin}:${process.env.PATH}` }, waitForStart: true });
     await waitFor(driver(), "return document.readyState === 'complete' && !!document.getElementById('lsp-button')");
-    await waitForStart(driver());
   });
 
   after(async () => {

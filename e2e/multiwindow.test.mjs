@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { By, Key } from "selenium-webdriver";
-import { invokeInPage, makeProfile, startEditor, switchToLabel, WAIT_LIMIT_MS, waitFor, waitForStart } from "./harness.mjs";
+import { invokeInPage, makeProfile, startEditor, switchToLabel, WAIT_LIMIT_MS, waitFor } from "./harness.mjs";
 
 const TABS = `return [...document.querySelectorAll('#tab-list button.tab')].map((tab) => ({
   title: tab.querySelector('.tab-title').textContent,
@@ -50,9 +50,8 @@ test("compare view, external changes and one owner per file", async () => {
   writeFileSync(b, "one\nTWO\nthree\n");
   writeFileSync(same, "one\ntwo\nthree\n");
   writeFileSync(other, "other\n");
-  const { driver, stop } = await startEditor(profile);
+  const { driver, stop } = await startEditor(profile, { waitForStart: true });
   try {
-    await waitForStart(driver);
     await openInMain(driver, [a]);
     await waitFor(driver, `return document.getElementById('editor').value === 'one\\ntwo\\nthree\\n' || null`);
 

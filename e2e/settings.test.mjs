@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { By, Key } from "selenium-webdriver";
-import { makeProfile, startEditor, until, waitFor, waitForStart } from "./harness.mjs";
+import { makeProfile, startEditor, until, waitFor } from "./harness.mjs";
 
 const READY = "return document.readyState === 'complete' && document.getElementById('language-label').textContent !== ''";
 
@@ -18,10 +18,9 @@ async function withEditor(profile, body, environment = {}) {
   Object.assign(process.env, environment);
   let session;
   try {
-    session = await startEditor(profile);
-    await waitFor(session.driver, READY);
     // The page is built before its start steps apply the stored settings.
-    await waitForStart(session.driver);
+    session = await startEditor(profile, { waitForStart: true });
+    await waitFor(session.driver, READY);
     return await body(session.driver);
   } finally {
     for (const [key, value] of Object.entries(saved)) {

@@ -3,21 +3,14 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { By, Key } from "selenium-webdriver";
-import { makeProfile, startEditor, waitFor, waitForStart } from "./harness.mjs";
+import { makeProfile, startEditor, waitFor } from "./harness.mjs";
 import { waitForEditorText } from "./editor-input.mjs";
 
 const TITLE = "<img src=x onerror=alert(1)>";
 
-async function start(profile) {
-  const session = await startEditor(profile);
-  await waitFor(session.driver, "return document.readyState === 'complete' && !!document.getElementById('new-file')");
-  await waitForStart(session.driver);
-  return session;
-}
-
 test("a snippet is inserted as one undo step and is kept over a restart, its title shown as text", async () => {
   const profile = makeProfile();
-  let session = await start(profile);
+  let session = await startEditor(profile, { waitForStart: true });
   try {
     const { driver } = session;
     await driver.findElement(By.css("#new-file")).click();
@@ -44,7 +37,7 @@ test("a snippet is inserted as one undo step and is kept over a restart, its tit
     await driver.actions().keyDown(Key.CONTROL).sendKeys("z").keyUp(Key.CONTROL).perform();
     await waitForEditorText(driver, "keep WORD end");
     await session.stop();
-    session = await start(profile);
+    session = await startEditor(profile, { waitForStart: true });
     await session.driver.findElement(By.css("#snippets-button")).click();
     await waitFor(session.driver, `return document.querySelector("#snippets-list .snippet-row-title")?.textContent === ${JSON.stringify(TITLE)}`);
   } finally {

@@ -9,7 +9,7 @@ import { execFileSync } from "node:child_process";
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { By, Key } from "selenium-webdriver";
-import { invokeInPage, makeProfile, startEditor, switchToLabel, WAIT_LIMIT_MS, waitFor, waitForStart } from "./harness.mjs";
+import { invokeInPage, makeProfile, startEditor, switchToLabel, WAIT_LIMIT_MS, waitFor } from "./harness.mjs";
 
 /** The tab bar as a person reads it. */
 const TAB_LIST = `[...document.querySelectorAll('#tab-list button.tab')].map((tab) => ({
@@ -87,9 +87,8 @@ test("tabs dragged out of a window: onto the desktop, onto another window, and a
   writeFileSync(paths[0], `${lines}\n`);
   writeFileSync(paths[1], "bee\n");
   writeFileSync(paths[2], "sea\n");
-  const { driver, stop } = await startEditor(profile);
+  const { driver, stop } = await startEditor(profile, { waitForStart: true });
   try {
-    await waitForStart(driver);
     await invokeInPage(driver, "shell:event|emit_to", { target: "main", event: "open-files", payload: { paths } });
     await waitFor(driver, `return ${TAB_LIST}.length === 3 || null`);
     // The main window to the lower right leaves free desktop at the top left.
