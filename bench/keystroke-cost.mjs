@@ -18,7 +18,7 @@ import { createInterface } from "node:readline";
 import { Key } from "selenium-webdriver";
 import { makeProfile, repoRoot, startEditor, waitFor } from "../e2e/harness.mjs";
 import { editorPids, webProcessPids } from "../e2e/processes.mjs";
-import { installKeystrokeProbe } from "./keystroke-probe.mjs";
+import { clearKeystrokeProbe, installKeystrokeProbe, readKeystrokeProbe } from "./keystroke-probe.mjs";
 import { LARGE_LINE_COUNT, proseLines, sourceLines } from "./source-text.mjs";
 
 const keys = Number(process.argv[2] ?? 60);
@@ -128,7 +128,7 @@ async function measure(name, rows, line, needle, skip) {
     ? spawn("perf", ["record", "-q", "-F", "999", "-p", String(web), "-o", join(process.env.PERF_DIR, `${name}.data`)], { stdio: "ignore" })
     : null;
   damagedRects = new Map();
-  await driver.executeScript("window.__keystrokes = []; window.__scriptTimes = [];");
+  await clearKeystrokeProbe(driver);
   const threadsBefore = threadCpuMs(web);
   const typed = await costOf(async () => {
     for (let index = 0; index < keys; index += 1) {
@@ -141,7 +141,7 @@ async function measure(name, rows, line, needle, skip) {
     await new Promise((resolve) => perf.on("exit", resolve));
   }
   const perKey = (value) => (value / keys).toFixed(1);
-  const probe = await driver.executeScript("return [window.__keystrokes, window.__scriptTimes]");
+  const probe = await readKeystrokeProbe(driver, keys);
   const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]?.toFixed(1);
   const threads = [...threadCpuMs(web)]
     .map(([thread, total]) => [thread, total - (threadsBefore.get(thread) ?? 0)])
@@ -154,7 +154,7 @@ async function measure(name, rows, line, needle, skip) {
       `(idle: ${Math.round(idle.pixels / keys)} px, ${perKey(idle.web)} ms web CPU per key-length span)`,
   );
   const often = [...damagedRects].sort((a, b) => b[1] - a[1]).slice(0, 6);
-  console.log(`  page script per key: median ${median(probe[1])} ms; key to the frame after the edit: median ${median(probe[0])} ms (${probe[0].length} keys)`);
+  console.log(`  page script per key: median ${median(probe.scripts)} ms; key to the frame after the edit: median ${median(probe.keystrokes)} ms (${probe.keystrokes.length} keys)`);
   console.log(`  most often redrawn: ${often.map(([rect, count]) => `${rect} ×${count}`).join(", ")}`);
   damagedRects = null;
   console.log(`  web process threads, ms CPU per key (idle share in): ${threads.map(([thread, spent]) => `${thread} ${perKey(spent)}`).join(", ")}`);

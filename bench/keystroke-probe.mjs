@@ -66,6 +66,19 @@ export function installKeystrokeProbe(driver) {
     }`);
 }
 
+/** Empties the probe's figures: the next reading counts the keys typed from here on. */
+export function clearKeystrokeProbe(driver) {
+  return driver.executeScript("window.__keystrokes = []; window.__scriptTimes = [];");
+}
+
+/**
+ * The probe's figures for the `keys` keys typed since it was cleared, once
+ * the last of them has reached its frame: { keystrokes, scripts }.
+ */
+export function readKeystrokeProbe(driver, keys) {
+  return waitFor(driver, `return window.__keystrokes.length >= ${keys} ? { keystrokes: window.__keystrokes, scripts: window.__scriptTimes } : null`);
+}
+
 /**
  * Puts the caret `skip` characters after the start of `needle` (text on
  * line `line`) and waits until the input line holds it there; the input
@@ -92,13 +105,12 @@ export async function placeCaretInLine(driver, line, needle, skip = 0) {
 
 /** Types `keys` keys, x and Backspace in turn, and prints the probe's figures after `label`. */
 export async function typeAndReport(driver, keys, label) {
-  await driver.executeScript("window.__keystrokes = []; window.__scriptTimes = [];");
+  await clearKeystrokeProbe(driver);
   for (let index = 0; index < keys; index += 1) {
     await driver.actions().sendKeys(index % 2 === 0 ? "x" : Key.BACK_SPACE).perform();
     await new Promise((resolve) => setTimeout(resolve, 60));
   }
-  const keystrokes = await waitFor(driver, `return window.__keystrokes.length >= ${keys} ? window.__keystrokes : null`);
-  const scripts = await driver.executeScript("return window.__scriptTimes");
+  const { keystrokes, scripts } = await readKeystrokeProbe(driver, keys);
   console.log(
     `${label}: median ${ms(median(keystrokes))}, p95 ${ms(percentile(keystrokes, 0.95))}; ` +
       `page script per keystroke: median ${ms(median(scripts))}, p95 ${ms(percentile(scripts, 0.95))} (${keystrokes.length} keys)`,
