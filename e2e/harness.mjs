@@ -301,6 +301,17 @@ export async function waitWithin(driver, limitMs, script, ...args) {
 }
 
 /**
+ * Runs `script` (given `args`) again and again until `done` holds for its
+ * answer, and returns that answer; fails with the last one read.
+ */
+export async function readUntil(driver, script, done, ...args) {
+  const holds = (value) => value !== null && done(value);
+  const last = await until(() => driver.executeScript(script, ...args).catch(() => null), holds);
+  if (holds(last)) return last;
+  throw new Error(`not met within ${WAIT_LIMIT_MS} ms: ${done} (last: ${JSON.stringify(last)?.slice(0, 2000)})`);
+}
+
+/**
  * Clicks the element `css` finds. A click that another element takes is
  * rethrown with what lies at the element's centre, so the failure names it.
  */

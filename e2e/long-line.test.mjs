@@ -12,7 +12,7 @@ import assert from "node:assert/strict";
 import { readFileSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { Key } from "selenium-webdriver";
-import { chooseLineWrap, makeProfile, startEditor, until, waitFor } from "./harness.mjs";
+import { chooseLineWrap, makeProfile, readUntil, startEditor, until, waitFor } from "./harness.mjs";
 import { chord, editorText, waitForEditorText } from "./editor-input.mjs";
 import { longLines, openFileScript, shownLength } from "./big-input.mjs";
 
@@ -79,8 +79,7 @@ describe("a 1 MB line", { concurrency: false }, () => {
         `const bar = document.getElementById("editor-horizontal-scrollbar"); return Math.floor(bar.scrollLeft / arguments[0]);`,
         held.cell,
       );
-      await waitFor(driver(), `${heldScript.replace("return {", "const held = {")}; return held.start !== null && held.start <= ${column} && held.end >= Math.min(${text.length}, ${column} + 100);`);
-      const now = await driver().executeScript(heldScript);
+      const now = await readUntil(driver(), heldScript, (held) => held.start !== null && held.start <= column && held.end >= Math.min(text.length, column + 100));
       assert.ok(now.drawn < 20000, `the row draws ${now.drawn} characters, not the whole line`);
       assert.equal(now.drawnText, text.slice(now.start, now.end), `the row's text at ${share} of the line is the document's`);
     }
@@ -269,8 +268,7 @@ describe("a 1 MB line with lines wrapped", { concurrency: false }, () => {
     await driver().actions().sendKeys("xyz").perform();
     await waitFor(driver(), `return ${shownLength(text.length + 3)}`);
     await waitForEditorText(driver(), `${text}xyz`);
-    await waitFor(driver(), `${wrappedScript.replace("return {", "const held = {")}; return held.end === ${text.length + 3};`);
-    const held = await driver().executeScript(wrappedScript);
+    const held = await readUntil(driver(), wrappedScript, (seen) => seen.end === text.length + 3);
     assert.ok(held.area < 20000 && held.drawnText.length < 20000, `#editor holds ${held.area} characters, the row draws ${held.drawnText.length}`);
     assert.equal(held.drawnText, `${text}xyz`.slice(held.start, held.end), "the row draws the document's text");
     assert.ok(held.areaText.endsWith("xyz") && held.caret === held.area, `the caret (${held.caret}) is after the typed text, at the end of what #editor holds (${held.area}: …${JSON.stringify(held.areaText.slice(-12))})`);
@@ -285,8 +283,7 @@ describe("a 1 MB line with lines wrapped", { concurrency: false }, () => {
   test("scrolled to its middle, the row draws the document's text there from a bounded window", async () => {
     const current = await editorText(driver());
     await driver().executeScript(`const scroller = document.getElementById("editor-scroller"); scroller.scrollTop = scroller.scrollHeight / 2;`);
-    await waitFor(driver(), `${wrappedScript.replace("return {", "const held = {")}; return held.drawnBox !== null && held.drawnBox.top <= held.view.top && held.drawnBox.bottom >= held.view.bottom;`);
-    const held = await driver().executeScript(wrappedScript);
+    const held = await readUntil(driver(), wrappedScript, (seen) => seen.drawnBox !== null && seen.drawnBox.top <= seen.view.top && seen.drawnBox.bottom >= seen.view.bottom);
     assert.ok(held.start > current.length / 4 && held.end < (current.length * 3) / 4, `the window [${held.start}, ${held.end}) is in the middle`);
     assert.equal(held.drawnText, current.slice(held.start, held.end), "the row draws the document's text");
   });

@@ -9,7 +9,7 @@ import { describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { sharedEditor, waitFor } from "./harness.mjs";
+import { readUntil, sharedEditor, waitFor } from "./harness.mjs";
 import { openPreviewScript, previewInputs, previewStateScript, treeRowScript } from "./preview-input.mjs";
 
 /** Calls into the page until the preview is shown; answers how many calls were answered while it was being built. */
@@ -56,7 +56,7 @@ describe("hostile Markdown previews", { concurrency: false }, () => {
     const path = join(profile().home, "far.md");
     writeFileSync(path, input.text);
     await driver().executeScript(openPreviewScript, path);
-    await waitFor(driver(), `${previewStateScript(input)}`.replace("return { busy, shown };", "return shown;"));
+    await readUntil(driver(), previewStateScript(input), (state) => state.shown);
     assert.ok(await driver().executeScript("return document.querySelectorAll('#markdown-document h2').length") < input.headings / 10);
 
     // Scrolled to the bottom, the article ends with the document's last block.
@@ -103,8 +103,7 @@ describe("hostile Markdown previews", { concurrency: false }, () => {
     await driver().executeScript(toggle);
     await waitFor(driver(), "return !document.getElementById('markdown-preview').hidden && !document.getElementById('markdown-document').hasAttribute('aria-busy')");
     // The blocks at the kept position are placed on the next frame.
-    await waitFor(driver(), headingTop.replace("return heading ?", "return heading !== undefined; heading ?"), far);
-    const after = await driver().executeScript(headingTop, far);
+    const after = await readUntil(driver(), headingTop, (offset) => offset !== null, far);
     assert.ok(after !== null && Math.abs(after - before) < 2, `heading at ${after} px, was ${before} px`);
   });
 
@@ -114,7 +113,7 @@ describe("hostile Markdown previews", { concurrency: false }, () => {
     const path = join(profile().home, input.file);
     writeFileSync(path, input.text);
     await driver().executeScript(openPreviewScript, path);
-    await waitFor(driver(), `${previewStateScript(input)}`.replace("return { busy, shown };", "return shown;"));
+    await readUntil(driver(), previewStateScript(input), (state) => state.shown);
     // The 300th note ends the second part of the notes put in place, the last one the document.
     for (const number of [300, count]) {
       // Only the references near the view are placed: scrolled towards this one by the paragraphs between, it is clicked once placed.
