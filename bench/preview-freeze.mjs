@@ -12,9 +12,9 @@
 //   xvfb-run -a dbus-run-session --config-file=e2e/dbus-session.conf -- node bench/preview-freeze.mjs [big] [headings] [formula] [notes]
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { makeProfile, startEditor } from "../e2e/harness.mjs";
+import { makeProfile, startEditor, waitFor } from "../e2e/harness.mjs";
 import { timedOperationScript } from "../e2e/big-input.mjs";
-import { openPreviewScript, previewInputs, previewStateScript } from "../e2e/preview-input.mjs";
+import { noteReferenceScript, openPreviewScript, previewInputs, previewStateScript } from "../e2e/preview-input.mjs";
 
 const smoke = process.env.NEBRI_BENCH_SMOKE === "1";
 /** A figure, not a limit: an old build froze for minutes here. */
@@ -48,6 +48,8 @@ for (const [key, make] of Object.entries(inputs)) {
         `longest gap between frames ${longestGap.toFixed(0)} ms (target: gap <= ${TARGET_GAP_MS} ms)`,
     );
     if (finished && input.revealLast) {
+      // The view goes near the document's last reference first: only the references near it are placed.
+      await waitFor(driver, noteReferenceScript, input.notes, false);
       const reveal = await driver.executeAsyncScript(timedOperationScript(input.revealLast, input.lastPlaced), OPERATION_LIMIT_MS);
       console.log(
         `last note of the ${input.name} from a click on its reference: ${reveal.finished ? `in the article after ${reveal.ms.toFixed(0)} ms` : `not in the article after ${(reveal.ms / 1000).toFixed(0)} s`}, ` +

@@ -10,7 +10,7 @@ import assert from "node:assert/strict";
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { readUntil, sharedEditor, waitFor } from "./harness.mjs";
-import { openPreviewScript, previewInputs, previewStateScript, treeRowScript } from "./preview-input.mjs";
+import { noteReferenceScript, openPreviewScript, previewInputs, previewStateScript, treeRowScript } from "./preview-input.mjs";
 
 /** Calls into the page until the preview is shown; answers how many calls were answered while it was being built. */
 async function answeredWhileBuilding(driver, input) {
@@ -117,21 +117,7 @@ describe("hostile Markdown previews", { concurrency: false }, () => {
     // The 300th note ends the second part of the notes put in place, the last one the document.
     for (const number of [300, count]) {
       // Only the references near the view are placed: scrolled towards this one by the paragraphs between, it is clicked once placed.
-      await waitFor(driver(), `
-        const doc = document.getElementById("markdown-document");
-        const references = [...doc.querySelectorAll(".footnote-ref a:not(.footnote-anchor)")];
-        const number = (link) => Number(link.getAttribute("data-markdown-fragment").replace("footnote", ""));
-        const hit = references.find((link) => number(link) === arguments[0]);
-        if (hit) {
-          hit.click();
-          return true;
-        }
-        if (references.length < 2) doc.scrollTop -= doc.clientHeight;
-        else {
-          const step = references[1].getBoundingClientRect().top - references[0].getBoundingClientRect().top;
-          doc.scrollTop += (arguments[0] - number(references.at(-1))) * step;
-        }
-        return false;`, number);
+      await waitFor(driver(), noteReferenceScript, number, true);
       // The note is in the view, 18 px below its top as a heading is scrolled to, once the notes below it are in place.
       await waitFor(driver(), `
         const doc = document.getElementById("markdown-document");

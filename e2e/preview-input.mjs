@@ -76,14 +76,37 @@ function manyNotes(count = 20000) {
     headings: 1,
     lastHeading: { number: 1, text: "Notes" },
     shown: `doc.querySelector("h1")?.textContent === "Notes"`,
-    /** A page script: clicks the last note's reference, which shows the note. */
-    revealLast: `[...document.querySelectorAll("#markdown-document .footnote-ref a:not(.footnote-anchor)")].at(-1).click();`,
+    notes: count,
+    /** A page script: clicks the last note's reference, once placed (`noteReferenceScript`), which shows the note. */
+    revealLast: `document.querySelector('#markdown-document .footnote-ref a:not(.footnote-anchor)[data-markdown-fragment="footnote${count}"]').click();`,
     /** Whether the last note is in the article. */
     lastPlaced: `document.getElementById("footnote${count}")?.isConnected === true`,
   };
 }
 
 export const previewInputs = { bigDocument, manyHeadings, nestedFormula, manyNotes };
+
+/**
+ * A page script (arguments: a note's number, counted from 1, and whether to
+ * click): true once the reference to that note is placed, and clicked if
+ * asked; until then false, with the view scrolled towards it by the
+ * paragraphs between (only the references near the view are placed).
+ */
+export const noteReferenceScript = `
+  const doc = document.getElementById("markdown-document");
+  const references = [...doc.querySelectorAll(".footnote-ref a:not(.footnote-anchor)")];
+  const number = (link) => Number(link.getAttribute("data-markdown-fragment").replace("footnote", ""));
+  const hit = references.find((link) => number(link) === arguments[0]);
+  if (hit) {
+    if (arguments[1]) hit.click();
+    return true;
+  }
+  if (references.length < 2) doc.scrollTop -= doc.clientHeight;
+  else {
+    const step = references[1].getBoundingClientRect().top - references[0].getBoundingClientRect().top;
+    doc.scrollTop += (arguments[0] - number(references.at(-1))) * step;
+  }
+  return false;`;
 
 /**
  * A page script (executeScript, argument: the input's path) that opens the
