@@ -35,7 +35,7 @@ const MIN_MARGIN = 600;
 const ROUNDS = 4;
 const HEIGHT_CACHE_LIMIT = 200_000;
 /** Children added to a placed block's long lists per frame (a note or an item and the line break after it are two). */
-const LIST_PART = 200;
+export const LIST_PART = 200;
 
 type Placed = { block: ListedBlock; view: BlockView };
 

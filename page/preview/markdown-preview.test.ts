@@ -5,6 +5,8 @@ vi.mock("../shell/bridge", () => ({ invoke }));
 
 import hljs from "highlight.js/lib/common";
 import { renderMarkdownPreview } from "../test-support/preview-at-once";
+import { LIST_PART } from "./article-window";
+import { LONG_LIST_CHILDREN } from "./block-dom";
 import { createMarkdownRenderer } from "./markdown-renderer";
 
 function render(text: string, options: { onToggle?: (offset: number, checked: boolean) => void; folds?: Set<string>; autoExpand?: boolean } = {}) {
@@ -263,10 +265,11 @@ describe("a long list, put in place a part at a time", () => {
       const row = this === documentElement ? 0 : Math.max(0, items().indexOf(this));
       return DOMRect.fromRect({ x: 0, y: this === documentElement ? 0 : row * ROW - scrollTop, width: 800, height: ROW });
     });
-    // The first part holds 200 notes and each next one 100: the 300th ends the second part.
-    const reference = documentElement.querySelector<HTMLElement>('.footnote-ref a[data-markdown-fragment="footnote300"]')!;
+    // The note that ends the second part of the notes put in place (a note and the line break after it are two children).
+    const last = (LONG_LIST_CHILDREN + LIST_PART) / 2;
+    const reference = documentElement.querySelector<HTMLElement>(`.footnote-ref a[data-markdown-fragment="footnote${last}"]`)!;
     reference.click();
-    const top = () => document.getElementById("footnote300")?.getBoundingClientRect().top;
+    const top = () => document.getElementById(`footnote${last}`)?.getBoundingClientRect().top;
     for (let frame = 0; frame < 100 && items().length < 1000; frame += 1) await vi.advanceTimersToNextFrame();
     expect(items()).toHaveLength(1000);
     expect(top()).toBe(18);
