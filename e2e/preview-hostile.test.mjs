@@ -131,6 +131,35 @@ describe("hostile Markdown previews", { concurrency: false }, () => {
     }
   });
 
+  test("twenty thousand footnotes are all put in place, in order, and the last one's links lead to and from it", async () => {
+    const count = 20000;
+    const input = previewInputs.manyNotes(count);
+    const path = join(profile().home, "all-notes.md");
+    writeFileSync(path, input.text);
+    await driver().executeScript(openPreviewScript, path);
+    await waitFor(driver(), `${previewStateScript(input)}`.replace("return { busy, shown };", "return shown && document.querySelector('.tab[aria-selected=true]')?.textContent.includes('all-notes.md');"));
+    // A click on the last reference places the notes, a part a frame, down to the last.
+    await waitFor(driver(), noteReferenceScript, count, true);
+    await waitFor(driver(), `return ${input.lastPlaced};`);
+    // Every note, in order, each once: the first note out of place is named.
+    const wrong = await driver().executeScript(`
+      const notes = [...document.querySelectorAll("#markdown-document ol.footnotes-list > li")];
+      if (notes.length !== arguments[0]) return "notes: " + notes.length;
+      const index = notes.findIndex((note, index) => note.id !== "footnote" + (index + 1) || !note.textContent.startsWith("The note number " + (index + 1) + " with emphasis."));
+      return index < 0 ? null : "note " + (index + 1) + ": " + notes[index].id + " " + notes[index].textContent;`, count);
+    assert.equal(wrong, null);
+    // The last note's back-reference brings its reference into the view, and that reference the note.
+    const inView = `
+      const element = document.getElementById(arguments[0]);
+      const view = document.getElementById("markdown-document").getBoundingClientRect();
+      const box = element?.isConnected ? element.getBoundingClientRect() : null;
+      return box !== null && box.top >= view.top && box.top < view.bottom;`;
+    await driver().executeScript("document.querySelector(`#footnote${arguments[0]} .footnote-backref`).click();", count);
+    await waitFor(driver(), inView, `footnote-ref${count}`);
+    await driver().executeScript("document.querySelector(`.footnote-ref a[data-markdown-fragment='footnote${arguments[0]}']`).click();", count);
+    await waitFor(driver(), inView, `footnote${count}`);
+  });
+
   test("a task ticked while a long preview is still built gives the preview of the edited text, complete", async () => {
     const input = previewInputs.bigDocument(1e6);
     const path = join(profile().home, "ticked.md");

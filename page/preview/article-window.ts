@@ -4,9 +4,10 @@
 // once laid out keeps its measured height (per block source, at the width
 // it was measured at); the others count with their estimate. While heights
 // change, the block at the top of the view stays where it was on screen.
-import { createBlockView, growBlockView, type BlockView } from "./block-dom";
+import { createBlockView, growBlockView, type BlockView, type NotedElements } from "./block-dom";
 import { anchorAt, BlockHeights, blocksToPlace, scrollTopOf } from "./block-window";
 import type { RenderedBlock } from "./block-render";
+import { PART_ITEMS } from "./list-parts";
 
 /** A block of the article's list with what its placing needs. */
 export type ListedBlock = RenderedBlock & {
@@ -24,8 +25,8 @@ export type WindowHooks = {
   created(view: BlockView): void;
   /** A view put in the article for the block (again, or first). */
   placed(view: BlockView, block: ListedBlock): void;
-  /** Nodes added to a placed view's long lists. */
-  grown(view: BlockView, block: ListedBlock, added: readonly ChildNode[]): void;
+  /** Nodes added to a placed view's long lists, and the elements of note of the parts parsed for them. */
+  grown(view: BlockView, block: ListedBlock, added: readonly ChildNode[], noted: NotedElements): void;
 };
 
 /** Beyond the visible part, this many view heights are placed above and below. */
@@ -34,8 +35,8 @@ const MIN_MARGIN = 600;
 /** Rounds of placing and measuring within one update, when measured heights differ from estimates. */
 const ROUNDS = 4;
 const HEIGHT_CACHE_LIMIT = 200_000;
-/** Children added to a placed block's long lists per frame (a note or an item and the line break after it are two). */
-export const LIST_PART = 200;
+/** Children added to a placed block's long lists per frame (a note or an item and the line break after it are two): a part of a list's HTML. */
+export const LIST_PART = 2 * PART_ITEMS;
 
 type Placed = { block: ListedBlock; view: BlockView };
 
@@ -193,8 +194,8 @@ export class ArticleWindow {
     // Scrolled elsewhere since the element was scrolled to: the view stays where it was taken.
     const { revealing } = this;
     if (revealing?.scrollTop != null && revealing.scrollTop !== this.article.scrollTop) this.revealing = null;
-    const added = growBlockView(entry.view, LIST_PART);
-    this.hooks.grown(entry.view, entry.block, added);
+    const { added, noted } = growBlockView(entry.view, LIST_PART);
+    this.hooks.grown(entry.view, entry.block, added, noted);
     const view = this.revealedView();
     const target = view ? this.revealing!.find(view) : null;
     // Scrolled to before the heights are measured again: those may move the view's top away from its block.

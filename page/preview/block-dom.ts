@@ -3,13 +3,15 @@
 // notes, a list of thousands of items) is put in place a part at a time:
 // the web view laid out 20,000 notes put in at once for tens of seconds,
 // and far faster as parts added at its end, each laid out in its own frame.
+// A block that is such a list is parsed a part at a time as well, from the
+// offsets its render gives: the later parts of its HTML wait as text.
 import type { RenderedBlock } from "./block-render";
+import { FIRST_ITEMS } from "./list-parts";
 
 export const TASK_OFFSET = "data-markdown-task-offset";
 
-export type BlockView = {
-  key: string;
-  nodes: ChildNode[];
+/** The elements of note of a view, or of the part of it parsed last, in document order. */
+export type NotedElements = {
   /** Each task box with its offset from the block's start (null when it has none) and its label. */
   tasks: Array<[box: HTMLInputElement, offset: number | null, label: Element | null]>;
   /** Headings, elements with an id, and remote-image placeholders, in document order. */
@@ -19,44 +21,72 @@ export type BlockView = {
   /** Links by "#" (the footnote plugin's), and the elements already marked as links. */
   hashLinks: HTMLElement[];
   links: HTMLElement[];
-  /** Children of long lists not in their list yet, in document order; `growBlockView` adds them. */
-  pending: Array<{ parent: Element; children: ChildNode[] }>;
 };
 
-/** A list with more children than this keeps this many at first; the rest follow a part at a time. */
-export const LONG_LIST_CHILDREN = 400;
+export type BlockView = NotedElements & {
+  key: string;
+  nodes: ChildNode[];
+  /**
+   * Children of long lists not in their list yet, in document order, and
+   * after them the HTML of the list's parts not parsed yet; `growBlockView`
+   * adds them.
+   */
+  pending: Array<{ parent: Element; children: ChildNode[]; html: string[] }>;
+};
+
+/** A list with more children than this keeps this many at first (the items of a list's first parse); the rest follow a part at a time. */
+export const LONG_LIST_CHILDREN = 2 * FIRST_ITEMS;
 const LIST = "ol, ul, dl, tbody";
 
 /** Every element that one of the view's lists takes, in document order. */
 const OF_NOTE = "h1, h2, h3, h4, h5, h6, [id], [data-markdown-image], input.task-list-item-checkbox, a[href^='#'], [role='link']";
 const HEADING = /^H[1-6]$/;
 
-/** A new block's elements, gathered in one query per top-level node. */
-export function createBlockView(block: Pick<RenderedBlock, "key" | "html">, parse: HTMLTemplateElement): BlockView {
-  parse.innerHTML = block.html;
-  const nodes = [...parse.content.childNodes];
-  const view: BlockView = { key: block.key, nodes, tasks: [], headings: [], idElements: [], images: [], hashLinks: [], links: [], pending: [] };
+const noneNoted = (): NotedElements => ({ tasks: [], headings: [], idElements: [], images: [], hashLinks: [], links: [] });
+
+/** Gathers the elements of note in `nodes` into `noted`, in one query per top-level node. */
+function noteElements(noted: NotedElements, nodes: readonly ChildNode[]): void {
   const note = (element: Element): void => {
     const tag = element.tagName;
-    if (HEADING.test(tag)) view.headings.push(element as HTMLElement);
-    if (element.hasAttribute("id")) view.idElements.push(element);
-    if (element.hasAttribute("data-markdown-image")) view.images.push(element);
+    if (HEADING.test(tag)) noted.headings.push(element as HTMLElement);
+    if (element.hasAttribute("id")) noted.idElements.push(element);
+    if (element.hasAttribute("data-markdown-image")) noted.images.push(element);
     if (tag === "INPUT" && element.classList.contains("task-list-item-checkbox")) {
       const box = element as HTMLInputElement;
       const label = box.id ? (box.parentElement?.querySelector(`label[for="${box.id}"]`) ?? null) : null;
       const offset = box.getAttribute(TASK_OFFSET);
-      view.tasks.push([box, offset === null ? null : Number(offset), label]);
+      noted.tasks.push([box, offset === null ? null : Number(offset), label]);
     }
-    if (tag === "A" && element.getAttribute("href")?.startsWith("#")) view.hashLinks.push(element as HTMLElement);
-    if (element.getAttribute("role") === "link") view.links.push(element as HTMLElement);
+    if (tag === "A" && element.getAttribute("href")?.startsWith("#")) noted.hashLinks.push(element as HTMLElement);
+    if (element.getAttribute("role") === "link") noted.links.push(element as HTMLElement);
   };
   for (const node of nodes) {
     if (!(node instanceof Element)) continue;
     if (node.matches(OF_NOTE)) note(node);
     for (const element of node.querySelectorAll(OF_NOTE)) note(element);
   }
+}
+
+/** Stands in the first parse for the list's parts that wait (parsed Markdown holds no template of its own). */
+const PARTS_MARK = "<template data-markdown-parts></template>";
+
+/** A new block's elements; of a block given in parts, the first part's. */
+export function createBlockView(block: Pick<RenderedBlock, "key" | "html" | "parts">, parse: HTMLTemplateElement): BlockView {
+  const { html, parts } = block;
+  parse.innerHTML = parts ? html.slice(0, parts[0]) + PARTS_MARK + html.slice(parts.at(-1)) : html;
+  const nodes = [...parse.content.childNodes];
+  const view: BlockView = { key: block.key, nodes, ...noneNoted(), pending: [] };
+  noteElements(view, nodes);
+  let mark: Element | null = null;
+  if (parts) for (const node of nodes) if (!mark && node instanceof Element) mark = node.querySelector("template[data-markdown-parts]");
+  const partsParent = mark?.parentElement;
+  mark?.remove();
   // Only a long block can hold a long list.
-  if (block.html.length > LONG_LIST_CHILDREN * 20) holdLongLists(view);
+  if (html.length > LONG_LIST_CHILDREN * 20) holdLongLists(view);
+  if (parts && partsParent) {
+    const texts = parts.slice(1).map((end, index) => html.slice(parts[index], end));
+    view.pending.push({ parent: partsParent, children: [], html: texts });
+  }
   return view;
 }
 
@@ -70,21 +100,32 @@ function holdLongLists(view: BlockView): void {
       if (list.childNodes.length <= LONG_LIST_CHILDREN) continue;
       const children = [...list.childNodes].slice(LONG_LIST_CHILDREN);
       for (const child of children) child.remove();
-      view.pending.push({ parent: list, children });
+      view.pending.push({ parent: list, children, html: [] });
     }
   }
 }
 
-/** Adds up to `count` of the children that wait to their lists; answers the nodes added. */
-export function growBlockView(view: BlockView, count: number): ChildNode[] {
+/**
+ * Adds up to `count` of the children that wait to their lists, parsing the
+ * next part of a list's HTML when its parsed children are all in place;
+ * answers the nodes added and the elements of note of the parts parsed.
+ */
+export function growBlockView(view: BlockView, count: number): { added: ChildNode[]; noted: NotedElements } {
   const added: ChildNode[] = [];
+  const noted = noneNoted();
   while (added.length < count && view.pending.length > 0) {
     const first = view.pending[0]!;
+    if (first.children.length === 0 && first.html.length > 0) {
+      const parse = document.createElement("template");
+      parse.innerHTML = first.html.shift()!;
+      first.children = [...parse.content.childNodes];
+      noteElements(noted, first.children);
+    }
     const part = first.children.splice(0, count - added.length);
     first.parent.append(...part);
     added.push(...part);
-    if (first.children.length === 0) view.pending.shift();
+    if (first.children.length === 0 && first.html.length === 0) view.pending.shift();
   }
-  return added;
+  for (const key of Object.keys(noted) as Array<keyof NotedElements>) (view[key] as unknown[]).push(...noted[key]);
+  return { added, noted };
 }
-

@@ -207,3 +207,36 @@ describe("a long text's first blocks, from a parse of its start", () => {
     for (let index = 1; index < parts.length; index += 1) expect(parts[index]!.from).toBe(parts[index - 1]!.from + parts[index - 1]!.blocks.length);
   });
 });
+
+describe("a block that is a long list", () => {
+  const renderBlocks = createBlockRenderer(createMarkdownRenderer(hljs));
+  const lines = (count: number, line: (index: number) => string, separator = "\n") => Array.from({ length: count }, (_, index) => line(index)).join(separator);
+
+  it.each([
+    ["a list", (count: number) => lines(count, (index) => `- item ${index}`), "<li"],
+    ["a numbered list", (count: number) => lines(count, (index) => `${index + 1}. item`), "<li"],
+    ["a table", (count: number) => `| n |\n|---|\n${lines(count, (index) => `| ${index} |`)}`, "<tr"],
+    ["a notes section", (count: number) => `${lines(count, (index) => `See[^${index}].`, "\n\n")}\n\n${lines(count, (index) => `[^${index}]: Note ${index}.`, "\n\n")}`, "<li"],
+  ])("%s: its HTML cut before its 201st item and then every 100, up to the list's end", (_name, text, item) => {
+    const count = 1050;
+    const block = renderBlocks(text(count)).at(-1)!;
+    const parts = block.parts!;
+    expect(parts).toHaveLength(Math.ceil((count - 200) / 100) + 1);
+    const items = (html: string) => html.split(item).length - 1;
+    expect(items(block.html.slice(0, parts[0]))).toBe(200 + (item === "<tr" ? 1 : 0));
+    parts.slice(1).forEach((end, index) => {
+      const part = block.html.slice(parts[index], end);
+      expect(part.startsWith(item)).toBe(true);
+      expect(items(part)).toBe(Math.min(100, count - 200 - 100 * index));
+    });
+    // After the last part only the list's closing tags are left.
+    expect(block.html.slice(parts.at(-1))).toMatch(/^(<\/[a-z]+>\s*)+$/);
+  });
+
+  it.each([
+    ["a list of 200 items", lines(200, (index) => `- item ${index}`)],
+    ["a long list inside a quote", lines(1000, (index) => `> - item ${index}`)],
+  ])("%s: no block in parts", (_name, text) => {
+    expect(renderBlocks(text).every((block) => block.parts === undefined)).toBe(true);
+  });
+});

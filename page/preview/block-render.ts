@@ -10,6 +10,7 @@
 // parsed as a whole, and its blocks, the notes' section at the end among
 // them, are rendered from that parse, each on its own.
 import type { MarkdownIt } from "markdown-it";
+import { renderWithParts } from "./list-parts";
 import { lineStarts } from "./task-offsets";
 
 type Token = ReturnType<MarkdownIt["parse"]>[number];
@@ -19,9 +20,13 @@ export type RenderedBlock = {
   /** Equal keys render to equal HTML. */
   key: string;
   html: string;
+  /** Of a block that is a long list: where in `html` each later part of its items begins, and where the last ends. */
+  parts?: number[];
   /** Offset of the block's first character in the text. */
   start: number;
 };
+
+type BlockHtml = Pick<RenderedBlock, "html" | "parts">;
 
 /** A text longer than four times this shows its first blocks from a parse of this many characters first. */
 export const EARLY_PREFIX = 32 * 1024;
@@ -98,7 +103,7 @@ export type BlockRenderer = {
 };
 
 export function createBlockRenderer(md: MarkdownIt): BlockRenderer {
-  const cache = new Map<string, string>();
+  const cache = new Map<string, BlockHtml>();
   // Keys name the references by a number, so a key stays as long as its block:
   // equal numbers mean equal references (a number is never given twice, and
   // the numbers of this renderer are its own, apart from another's).
@@ -109,11 +114,11 @@ export function createBlockRenderer(md: MarkdownIt): BlockRenderer {
     return `${namespace}:${references.id}`;
   };
   let cacheLimit = CACHE_LIMIT;
-  const remember = (key: string, html: string): void => {
+  const remember = (key: string, html: BlockHtml): void => {
     cache.set(key, html);
     if (cache.size > cacheLimit) cache.delete(cache.keys().next().value!);
   };
-  const cached = (key: string): string | undefined => {
+  const cached = (key: string): BlockHtml | undefined => {
     const html = cache.get(key);
     if (html !== undefined) {
       cache.delete(key);
@@ -123,12 +128,12 @@ export function createBlockRenderer(md: MarkdownIt): BlockRenderer {
   };
 
   /** One block's HTML from its own lines, or null when alone they would not form the same block. */
-  const renderAlone = (source: string, shape: string, references: BlockEnv["references"]): string | null => {
+  const renderAlone = (source: string, shape: string, references: BlockEnv["references"]): BlockHtml | null => {
     // Reads find the document's references; a definition inside the block lands on the block's own layer.
     const env: BlockEnv = { references: Object.create(references ?? null) as BlockEnv["references"] };
     const tokens = md.parse(source, env);
     if (blockShape(tokens, 0) !== shape) return null;
-    return md.renderer.render(tokens, md.options, env);
+    return renderWithParts(md, tokens, env);
   };
 
   /**
@@ -142,12 +147,12 @@ export function createBlockRenderer(md: MarkdownIt): BlockRenderer {
     const starts = lineStarts(text);
     const output = partsOf(firstSize, maxSize);
     for (const group of topLevelGroups(tokens)) {
-      const html = md.renderer.render(group, md.options, env);
+      const { html, parts } = renderWithParts(md, group, env);
       if (html === "") continue;
       const map = group[0]?.map;
       const source = map ? text.slice(starts[map[0]] ?? text.length, starts[map[1]] ?? text.length) : "";
       // Task offsets count from the text's start; the HTML is the key, as a block's HTML may depend on the whole text.
-      const part = output.add({ key: `\u0002${html}\u0001${source}`, html, start: 0 });
+      const part = output.add({ key: `\u0002${html}\u0001${source}`, html, ...(parts && { parts }), start: 0 });
       if (part) yield part;
     }
     yield output.rest();
@@ -162,14 +167,13 @@ export function createBlockRenderer(md: MarkdownIt): BlockRenderer {
     const source = text.slice(start, end);
     const shape = blockShape(group, map[0]);
     const key = `${referenceKey}\u0001${shape}\u0001${source}`;
-    let html = cached(key);
-    if (html === undefined) {
-      const alone = renderAlone(source, shape, references);
-      if (alone === null) return null;
-      html = alone;
-      remember(key, html);
+    let rendered = cached(key);
+    if (rendered === undefined) {
+      rendered = renderAlone(source, shape, references) ?? undefined;
+      if (rendered === undefined) return null;
+      remember(key, rendered);
     }
-    return { key, html, start };
+    return { key, ...rendered, start };
   };
 
   /** The top-level groups of the text's block tokens, with its link references. */

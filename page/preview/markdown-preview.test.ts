@@ -192,6 +192,8 @@ describe("a long list, put in place a part at a time", () => {
   const notes = (count: number) =>
     `${Array.from({ length: count }, (_, index) => `See[^${index + 1}].`).join(" ")}\n\n${Array.from({ length: count }, (_, index) => `[^${index + 1}]: Note *${index + 1}*.`).join("\n\n")}\n`;
   const items = (count: number) => `${Array.from({ length: count }, (_, index) => `- item ${index} with [a link](#top)`).join("\n")}\n`;
+  const rows = (count: number) => `| n | link |\n|---|---|\n${Array.from({ length: count }, (_, index) => `| ${index} | [a link](#top) |`).join("\n")}\n`;
+  const terms = (count: number) => `${Array.from({ length: count }, (_, index) => `Term ${index}\n: [a link](#top)`).join("\n\n")}\n`;
   /** The list as one parse of the whole text gives it: its nodes' texts, in order. */
   const wholeList = (text: string, list: string): string[] => {
     const template = document.createElement("template");
@@ -210,6 +212,8 @@ describe("a long list, put in place a part at a time", () => {
   it.each([
     ["1,000 notes", notes(1000), "ol.footnotes-list"],
     ["a list of 1,000 items", items(1000), "ul"],
+    ["a table of 1,000 rows", rows(1000), "tbody"],
+    ["a list of 1,000 terms", terms(1000), "dl"],
   ])("%s: shows its first part at once, and ends as the whole render after some frames", async (_name, text, list) => {
     const expected = wholeList(text, list);
     vi.useFakeTimers({ toFake: ["requestAnimationFrame", "cancelAnimationFrame"] });
@@ -228,6 +232,27 @@ describe("a long list, put in place a part at a time", () => {
     // The links of the parts added later act as the first part's do.
     const last = [...documentElement.querySelectorAll<HTMLElement>(`${list} a`)].at(-1)!;
     expect(last.getAttribute("role")).toBe("link");
+  });
+
+  it("the task boxes of the parts added later tick their own marks and number on from the first part's", async () => {
+    const text = `${Array.from({ length: 1000 }, (_, index) => `- [${index % 3 === 0 ? "x" : " "}] task ${index}`).join("\n")}\n`;
+    vi.useFakeTimers({ toFake: ["requestAnimationFrame", "cancelAnimationFrame"] });
+    const onToggle = vi.fn();
+    const { documentElement } = render(text, { onToggle });
+    laidOut(documentElement);
+    const boxes = () => [...documentElement.querySelectorAll<HTMLInputElement>("input.task-list-item-checkbox")];
+    expect(boxes().length).toBeLessThan(1000);
+    for (let frame = 0; frame < 100 && boxes().length < 1000; frame += 1) await vi.advanceTimersToNextFrame();
+    expect(boxes().map((box) => box.id)).toEqual(Array.from({ length: 1000 }, (_, index) => `task-item-${index}`));
+    for (const index of [0, 399, 400, 999]) {
+      const box = boxes()[index]!;
+      expect(box.checked).toBe(index % 3 === 0);
+      expect(box.disabled).toBe(false);
+      expect(documentElement.querySelector(`label[for="${box.id}"]`)?.textContent?.trim()).toBe(`task ${index}`);
+      box.click();
+      const offset = onToggle.mock.calls.at(-1)![0] as number;
+      expect(text.slice(offset - 3, offset + 8 + String(index).length)).toBe(`- [${index % 3 === 0 ? "x" : " "}] task ${index}`);
+    }
   });
 
   it("a note not in place yet is scrolled to once its part is", async () => {

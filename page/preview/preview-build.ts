@@ -5,7 +5,7 @@
 // document are found in the blocks' HTML, not in the article.
 import { setAttr } from "../ui";
 import { ArticleWindow, type ListedBlock } from "./article-window";
-import { TASK_OFFSET, type BlockView } from "./block-dom";
+import { TASK_OFFSET, type BlockView, type NotedElements } from "./block-dom";
 import type { RenderedBlock } from "./block-render";
 import { estimateBlockHeight } from "./block-window";
 import { attachLinkActivation, type LinkTargets } from "./link-activation";
@@ -145,7 +145,7 @@ export class PreviewBuild {
     this.state.window.setHooks({
       created: (view) => this.wire(view),
       placed: (view, block) => this.placed(view, block),
-      grown: (view, _block, added) => this.grown(view, added),
+      grown: (view, block, added, noted) => this.grown(view, block, added, noted),
     });
   }
 
@@ -266,8 +266,8 @@ export class PreviewBuild {
     this.ended = true;
   }
 
-  /** A view made now: its task boxes edit the source, its links act. */
-  private wire(view: BlockView): void {
+  /** Elements made now (a view's, or those of a part of its list parsed later): its task boxes edit the source, its links act. */
+  private wire(view: NotedElements): void {
     const { handlers } = this;
     for (const [box, offset] of view.tasks) {
       if (offset === null) continue;
@@ -288,28 +288,39 @@ export class PreviewBuild {
 
   /** A view put in the article: its boxes' offsets in the text and ids, its headings' ids. */
   private placed(view: BlockView, block: ListedBlock): void {
+    this.placeElements(view, block, 0, 0);
+    if (this.ended && view.images.length > 0) this.imagesPlaced(view.images);
+  }
+
+  /** Elements of a placed view, the first of them its task box number `taskFrom` and heading number `headingFrom` (from 0). */
+  private placeElements(noted: NotedElements, block: ListedBlock, taskFrom: number, headingFrom: number): void {
     const disabled = block.stale || this.target.onToggleTask === undefined;
-    view.tasks.forEach(([box, offset, label], ordinal) => {
+    noted.tasks.forEach(([box, offset, label], index) => {
       const value = offset === null ? null : String(block.start + offset);
       if (value !== null) setAttr(box, TASK_OFFSET, value);
       // Each block numbers its boxes from 0; in the document they count on.
-      const id = `task-item-${block.taskBase + ordinal}`;
+      const id = `task-item-${block.taskBase + taskFrom + index}`;
       if (box.id !== id) {
         box.id = id;
         label?.setAttribute("for", id);
       }
       if (offset !== null && box.disabled !== disabled) box.disabled = disabled;
     });
-    view.headings.forEach((heading, ordinal) => {
-      if (headingText(heading) !== "") heading.id = headingId(block.headingBase + ordinal + 1);
+    noted.headings.forEach((heading, index) => {
+      if (headingText(heading) !== "") heading.id = headingId(block.headingBase + headingFrom + index + 1);
     });
     const { documentElement } = this.target;
-    for (const element of view.idElements) this.elementIds.set(element.id, () => scrollToTarget(documentElement, element));
-    if (this.ended && view.images.length > 0) this.imagesPlaced(view.images);
+    for (const element of noted.idElements) this.elementIds.set(element.id, () => scrollToTarget(documentElement, element));
   }
 
-  /** Nodes added to a placed view's long list: the remote images among them, after the build, load as a placed block's do. */
-  private grown(view: BlockView, added: readonly ChildNode[]): void {
+  /**
+   * Nodes added to a placed view's long list: the elements of the parts
+   * parsed for them act and are numbered as the view's first ones; the
+   * remote images among the nodes, after the build, load as a placed block's do.
+   */
+  private grown(view: BlockView, block: ListedBlock, added: readonly ChildNode[], noted: NotedElements): void {
+    this.wire(noted);
+    this.placeElements(noted, block, view.tasks.length - noted.tasks.length, view.headings.length - noted.headings.length);
     if (!this.ended || view.images.length === 0) return;
     this.imagesPlaced(view.images.filter((image) => added.some((node) => node.contains(image))));
   }
