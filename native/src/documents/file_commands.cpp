@@ -56,6 +56,11 @@ bool ends_in_dot_component(const std::string& path) {
   return last == "." || last == "..";
 }
 
+Status refuse_binary(std::string_view first_bytes) {
+  if (first_bytes.find('\0') == std::string_view::npos) return ok_status();
+  return make_error("Binary files cannot be opened.");
+}
+
 }  // namespace
 
 std::string path_kind(const std::string& path) {
@@ -66,22 +71,11 @@ std::string path_kind(const std::string& path) {
 
 Result<std::string> read_file_text(const std::string& path, std::size_t max_bytes) {
   if (has_nul(path)) return make_error(kNulInPathText);
-  if (!is_regular_file(path)) return make_error(kNotAFile);
-  if (max_bytes != SIZE_MAX) {
-    auto size = file_byte_length(path);
-    if (!size) return make_error(size.error());
-    if (*size > max_bytes) return make_error(kFileTooLargeText);
-  }
-  auto is_binary = [](std::string_view bytes) {
-    return bytes.substr(0, kBinaryProbeBytes).find('\0') != std::string_view::npos;
-  };
-  // The first bytes decide before the rest is read (or even allocated).
-  auto probe = read_whole_file(path, Links::Follow, kBinaryProbeBytes);
-  if (!probe) return probe;
-  if (is_binary(*probe)) return make_error("Binary files cannot be opened.");
-  auto bytes = max_bytes == SIZE_MAX ? read_whole_file(path) : read_bounded_file(path, max_bytes);
-  if (!bytes) return bytes;
-  if (is_binary(*bytes)) return make_error("Binary files cannot be opened.");
+  // One open: its descriptor gives the size, then the first bytes decide
+  // before the rest is read (or even allocated).
+  auto bytes = read_bounded_file(path, max_bytes, Links::Follow, {kBinaryProbeBytes, refuse_binary});
+  // A missing path answers as a folder or a pipe does, whatever opening it said.
+  if (!bytes) return make_error(is_regular_file(path) ? bytes.error() : kNotAFile);
   if (!is_valid_utf8(*bytes)) return make_error("This file is not valid UTF-8 text.");
   return bytes;
 }

@@ -127,11 +127,13 @@ Result<OpenedFile> open_regular_file(const std::string& path, Links links) {
   return OpenedFile{std::move(fd), static_cast<std::size_t>(info.st_size)};
 }
 
-Result<std::string> read_opened_file(const OpenedFile& file, std::size_t limit) {
+// Reads on after `bytes` (what was read of the file before) to the end, or
+// to `limit` bytes in all.
+Result<std::string> read_opened_file(const OpenedFile& file, std::size_t limit, std::string bytes = {}) {
   try {
-    std::string bytes;
-    bytes.resize(file.size < limit ? file.size + 1 : limit);
-    std::size_t filled = 0;
+    std::size_t filled = bytes.size();
+    // Room for one byte more than the file holds: its end is seen without growing.
+    bytes.resize(std::max(filled, file.size < limit ? file.size + 1 : limit));
     while (filled < limit) {
       if (filled == bytes.size()) bytes.resize(std::min(limit, bytes.size() * 2 + 4096));  // the file grew
       ssize_t n = ::read(file.fd.get(), bytes.data() + filled, bytes.size() - filled);
@@ -157,12 +159,24 @@ Result<std::string> read_whole_file(const std::string& path, Links links, std::s
   return read_opened_file(*file, limit);
 }
 
-Result<std::string> read_bounded_file(const std::string& path, std::size_t max_bytes, Links links) {
+Result<std::string> read_bounded_file(const std::string& path, std::size_t max_bytes, Links links,
+                                      FirstBytesCheck first) {
   auto file = open_regular_file(path, links);
   if (!file) return make_error(file.error());
   if (file->size > max_bytes) return make_error(kFileTooLargeText);
   // One byte more tells a file that grew since from one that did not.
-  auto bytes = read_opened_file(*file, max_bytes == SIZE_MAX ? max_bytes : max_bytes + 1);
+  const std::size_t limit = max_bytes == SIZE_MAX ? max_bytes : max_bytes + 1;
+  std::string head;
+  if (first.check != nullptr) {
+    const std::size_t wanted = std::min(first.bytes, limit);
+    auto read = read_opened_file(*file, wanted);
+    if (!read) return read;
+    if (Status checked = first.check(*read); !checked) return make_error(checked.error());
+    // Short of what was asked: the file ended there.
+    if (read->size() < wanted) return read;
+    head = std::move(read).value();
+  }
+  auto bytes = read_opened_file(*file, limit, std::move(head));
   if (bytes && bytes->size() > max_bytes) return make_error(kFileTooLargeText);
   return bytes;
 }

@@ -48,11 +48,20 @@ Result<std::string> read_whole_file(const std::string& path, Links links = Links
 
 inline constexpr const char* kFileTooLargeText = "File is too large.";
 
+// A look at a file's first bytes before the rest is read or room is made for
+// it: `check` is given the first `bytes` (all of a shorter file), and its
+// error ends the read.
+struct FirstBytesCheck {
+  std::size_t bytes = 0;
+  Status (*check)(std::string_view first) = nullptr;
+};
+
 // As read_whole_file, but a file of more than `max_bytes` is refused with
 // "File is too large." before any of it is read, also when it grows while
-// it is read: memory stays bounded whatever lies on disk.
+// it is read: memory stays bounded whatever lies on disk. The file is opened
+// once, and `first` looks at its first bytes on that same descriptor.
 Result<std::string> read_bounded_file(const std::string& path, std::size_t max_bytes,
-                                      Links links = Links::Follow);
+                                      Links links = Links::Follow, FirstBytesCheck first = {});
 
 // How a JSON file is read. A large file is read in chunks through one
 // buffer, and each long string's raw bytes go straight into the string that
