@@ -26,19 +26,11 @@ Result<std::string> CommandArgs::string(const char* key) const {
 }
 
 Result<std::optional<std::string>> CommandArgs::optional_string(const char* key) const {
-  const json::Json* value = find(key);
-  if (value == nullptr || value->is_null()) return std::optional<std::string>{};
-  auto text = json::as_string(*value);
-  if (!text) return make_error(wrap(key, text.error()));
-  return std::optional<std::string>(std::move(text).value());
+  return optional<std::string>(key, json::as_string);
 }
 
 Result<std::optional<std::uint64_t>> CommandArgs::optional_u64(const char* key) const {
-  const json::Json* value = find(key);
-  if (value == nullptr || value->is_null()) return std::optional<std::uint64_t>{};
-  auto number = json::as_u64(*value);
-  if (!number) return make_error(wrap(key, number.error()));
-  return std::optional<std::uint64_t>(number.value());
+  return optional<std::uint64_t>(key, json::as_u64);
 }
 
 Result<bool> CommandArgs::boolean(const char* key) const {
@@ -46,11 +38,9 @@ Result<bool> CommandArgs::boolean(const char* key) const {
 }
 
 Result<bool> CommandArgs::optional_boolean(const char* key) const {
-  const json::Json* value = find(key);
-  if (value == nullptr || value->is_null()) return false;
-  auto flag = json::as_bool(*value);
-  if (!flag) return make_error(wrap(key, flag.error()));
-  return flag.value();
+  auto flag = optional<bool>(key, json::as_bool);
+  if (!flag) return make_error(flag.error());
+  return flag->value_or(false);
 }
 
 Result<std::uint32_t> CommandArgs::u32(const char* key) const {

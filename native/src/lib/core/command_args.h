@@ -39,6 +39,16 @@ class CommandArgs {
     return std::move(decoded).value();
   }
 
+  // An optional value read by `read`: absent or null gives no value.
+  template <class T, class Reader>
+  Result<std::optional<T>> optional(const char* key, Reader read) const {
+    const json::Json* value = find(key);
+    if (value == nullptr || value->is_null()) return std::optional<T>{};
+    auto decoded = read(*value);
+    if (!decoded) return make_error(wrap(key, decoded.error()));
+    return std::optional<T>(std::move(decoded).value());
+  }
+
   const std::string& command() const { return command_; }
 
  private:
