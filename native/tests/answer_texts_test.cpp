@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <string_view>
@@ -39,25 +40,41 @@ TEST(AnswerTexts, NamesDifferAndAPageThatGoesDropsItsOwn) {
 TEST(AnswerTexts, APartQueryIsFromAndItsFirstByteOnly) {
   struct Case {
     std::string_view query;
-    std::optional<std::size_t> from;
+    std::optional<std::size_t> from;  // absent: refused
   };
   const Case cases[] = {
       {"from=0", 0},
       {"from=1048576", 1048576},
+      {"from=18446744073709551615", SIZE_MAX},
       {"from=", std::nullopt},
       {"from=-1", std::nullopt},
       {"from=+1", std::nullopt},
       {"from=01", std::nullopt},
+      {"from=00", std::nullopt},
       {"from=1.5", std::nullopt},
       {"from=1e3", std::nullopt},
+      {"from=0x10", std::nullopt},
+      {"from=abc", std::nullopt},
       {"from= 1", std::nullopt},
+      {"from=1 ", std::nullopt},
       {"from=1&to=2", std::nullopt},
       {"to=2", std::nullopt},
       {"From=1", std::nullopt},
       {"", std::nullopt},
+      {"from=18446744073709551616", std::nullopt},
       {"from=99999999999999999999999", std::nullopt},
   };
-  for (const auto& [query, from] : cases) EXPECT_EQ(answer_text_part_start(query), from) << query;
+  for (const auto& [query, from] : cases) {
+    auto start = answer_text_part_start(query);
+    if (from) {
+      ASSERT_TRUE(start.ok()) << query;
+      EXPECT_EQ(*start, *from) << query;
+    } else {
+      ASSERT_FALSE(start.ok()) << query;
+      EXPECT_EQ(start.error(), "an answer text part is asked for as from=N, N its first byte in decimal digits")
+          << query;
+    }
+  }
 }
 
 std::string part_text(const AnswerTextPart& part) { return part.text->substr(part.from, part.size); }
@@ -80,23 +97,44 @@ TEST(AnswerTexts, PartsAreServedInTurnAndTheLastOneForgetsTheString) {
   EXPECT_FALSE(take_answer_text(name, "main"));
 }
 
-TEST(AnswerTexts, APartOutsideTheStringIsRefusedAndTheStringStays) {
-  std::string name = keep_answer_text("main", "abcdef");
-  for (std::size_t from : {std::size_t{6}, std::size_t{7}, static_cast<std::size_t>(-1)}) {
-    EXPECT_EQ(take_answer_text_part(name, "main", from, 4).found, AnswerTextPart::Found::kOutside) << from;
+TEST(AnswerTexts, APartOutsideTheStringIsRefusedAndForgetsIt) {
+  struct Case {
+    std::size_t from;
+    std::size_t part_bytes;
+  };
+  const Case cases[] = {{6, 4}, {7, 4}, {SIZE_MAX, 4}, {0, 0}};
+  for (const auto& [from, part_bytes] : cases) {
+    std::string name = keep_answer_text("main", "abcdef");
+    // Another window's page gets nothing, and the string stays for its own.
+    EXPECT_EQ(take_answer_text_part(name, "tab-preview-1", from, part_bytes).found, AnswerTextPart::Found::kNoText);
+    EXPECT_EQ(take_answer_text_part(name, "main", from, part_bytes).found, AnswerTextPart::Found::kOutside) << from;
+    // The page gives up a string at its first refused part: it is not kept on.
+    EXPECT_EQ(take_answer_text_part(name, "main", 0, 4).found, AnswerTextPart::Found::kNoText) << from;
   }
-  EXPECT_EQ(take_answer_text_part(name, "main", 0, 0).found, AnswerTextPart::Found::kOutside);
   EXPECT_EQ(take_answer_text_part(std::string(32, '0'), "main", 0, 4).found, AnswerTextPart::Found::kNoText);
-  // A part that ends exactly at the end is the last one.
+}
+
+TEST(AnswerTexts, APartThatEndsAtTheEndIsTheLast) {
+  std::string name = keep_answer_text("main", "abcdef");
   EXPECT_EQ(part_text(take_answer_text_part(name, "main", 2, 4)), "cdef");
   EXPECT_EQ(take_answer_text_part(name, "main", 0, 4).found, AnswerTextPart::Found::kNoText);
   // An empty string is one empty part.
   std::string empty = keep_answer_text("main", "");
-  EXPECT_EQ(take_answer_text_part(empty, "main", 1, 4).found, AnswerTextPart::Found::kOutside);
   auto only = take_answer_text_part(empty, "main", 0, 4);
   ASSERT_EQ(only.found, AnswerTextPart::Found::kPart);
   EXPECT_EQ(only.size, 0u);
   EXPECT_EQ(take_answer_text_part(empty, "main", 0, 4).found, AnswerTextPart::Found::kNoText);
+  std::string outside = keep_answer_text("main", "");
+  EXPECT_EQ(take_answer_text_part(outside, "main", 1, 4).found, AnswerTextPart::Found::kOutside);
+}
+
+TEST(AnswerTexts, AStringThePageWillNotFetchIsDroppedByItsOwnPageOnly) {
+  std::string name = keep_answer_text("main", "abcdef");
+  drop_answer_text(name, "tab-preview-1");
+  EXPECT_EQ(take_answer_text_part(name, "main", 0, 4).found, AnswerTextPart::Found::kPart);
+  drop_answer_text(name, "main");
+  EXPECT_EQ(take_answer_text_part(name, "main", 4, 4).found, AnswerTextPart::Found::kNoText);
+  EXPECT_FALSE(take_answer_text(name, "main"));
 }
 
 TEST(AnswerTexts, APageThatGoesDropsAStringFetchedInPart) {

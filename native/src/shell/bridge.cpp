@@ -123,6 +123,8 @@ class ScriptReply {
     g_autoptr(JSCValue) name_list = jsc_value_new_from_json(context_, json::dump_compact(names).c_str());
     g_autoptr(JSCValue) places = jsc_value_new_from_json(context_, form.string_places.c_str());
     if (name_list == nullptr || places == nullptr) {
+      // The page is never told these names, so it fetches none of them.
+      for (const auto& name : names) drop_answer_text(name.get<std::string>(), label_);
       g_object_unref(object);
       return nullptr;
     }

@@ -93,7 +93,11 @@ void serve_answer_text(WebKitURISchemeRequest* request, const std::string& name,
     return finish(request, bytes, "text/plain");
   }
   auto from = answer_text_part_start(query);
-  if (!from) return refuse(request, 400, "an answer text part is asked for as from=N");
+  if (!from) {
+    // The page gives the string up, as it does any refused part.
+    if (!label.empty()) drop_answer_text(name, label);
+    return refuse(request, 400, from.error());
+  }
   auto part = label.empty() ? AnswerTextPart{} : take_answer_text_part(name, label, *from);
   if (part.found == AnswerTextPart::Found::kNoText) return refuse(request, 404, "answer text not found");
   if (part.found == AnswerTextPart::Found::kOutside) return refuse(request, 416, "answer text part outside the text");

@@ -43,6 +43,13 @@ std::string random_name() {
   return name;
 }
 
+// The entry kept under `name` for `label`'s page, or the end; `texts` is locked.
+std::map<std::string, KeptText>::iterator find_kept(KeptTexts& texts, const std::string& name,
+                                                    const std::string& label) {
+  auto found = texts.by_name.find(name);
+  return found != texts.by_name.end() && found->second.label == label ? found : texts.by_name.end();
+}
+
 }  // namespace
 
 std::string keep_answer_text(const std::string& label, std::string text) {
@@ -58,22 +65,25 @@ std::string keep_answer_text(const std::string& label, std::string text) {
 std::optional<std::shared_ptr<const std::string>> take_answer_text(const std::string& name, const std::string& label) {
   KeptTexts& texts = kept();
   std::lock_guard lock(texts.mutex);
-  auto found = texts.by_name.find(name);
-  if (found == texts.by_name.end() || found->second.label != label) return std::nullopt;
+  auto found = find_kept(texts, name, label);
+  if (found == texts.by_name.end()) return std::nullopt;
   auto text = std::move(found->second.text);
   texts.by_name.erase(found);
   return text;
 }
 
-std::optional<std::size_t> answer_text_part_start(std::string_view query) {
+Result<std::size_t> answer_text_part_start(std::string_view query) {
   constexpr std::string_view kFrom = "from=";
-  if (!query.starts_with(kFrom)) return std::nullopt;
+  constexpr const char* kNotFromN = "an answer text part is asked for as from=N, N its first byte in decimal digits";
+  if (!query.starts_with(kFrom)) return make_error(kNotFromN);
   std::string_view digits = query.substr(kFrom.size());
-  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
-  if (digits.size() > 1 && digits.front() == '0') return std::nullopt;
   std::size_t from = 0;
+  // Digits only: from_chars takes no sign or space and refuses an empty or
+  // too large number; what it leaves unread, or a leading zero, is not N.
   auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), from);
-  if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+  if (error != std::errc() || end != digits.data() + digits.size() || (digits.size() > 1 && digits.front() == '0')) {
+    return make_error(kNotFromN);
+  }
   return from;
 }
 
@@ -82,10 +92,11 @@ AnswerTextPart take_answer_text_part(const std::string& name, const std::string&
   KeptTexts& texts = kept();
   std::lock_guard lock(texts.mutex);
   AnswerTextPart part;
-  auto found = texts.by_name.find(name);
-  if (found == texts.by_name.end() || found->second.label != label) return part;
+  auto found = find_kept(texts, name, label);
+  if (found == texts.by_name.end()) return part;
   const std::size_t length = found->second.text->size();
   if (from > length || (from == length && length > 0) || part_bytes == 0) {
+    texts.by_name.erase(found);
     part.found = AnswerTextPart::Found::kOutside;
     return part;
   }
@@ -99,6 +110,13 @@ AnswerTextPart take_answer_text_part(const std::string& name, const std::string&
     part.text = found->second.text;
   }
   return part;
+}
+
+void drop_answer_text(const std::string& name, const std::string& label) {
+  KeptTexts& texts = kept();
+  std::lock_guard lock(texts.mutex);
+  auto found = find_kept(texts, name, label);
+  if (found != texts.by_name.end()) texts.by_name.erase(found);
 }
 
 void drop_answer_texts(const std::string& label) {

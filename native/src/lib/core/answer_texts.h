@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "lib/result.h"
+
 namespace nebri {
 
 // The path under which the app scheme serves a kept string: this, then its name.
@@ -31,8 +33,9 @@ std::optional<std::shared_ptr<const std::string>> take_answer_text(const std::st
 inline constexpr std::size_t kAnswerTextPartBytes = 1024 * 1024;
 
 // The query of a part request, "from=N" with N its first byte (decimal digits,
-// no sign, no leading zero): N, or nothing when the query is anything else.
-std::optional<std::size_t> answer_text_part_start(std::string_view query);
+// no sign, no leading zero): N, or an error saying so when the query is
+// anything else.
+Result<std::size_t> answer_text_part_start(std::string_view query);
 
 struct AnswerTextPart {
   enum class Found { kPart, kNoText, kOutside };
@@ -47,9 +50,15 @@ struct AnswerTextPart {
 // The part of up to `part_bytes` bytes from byte `from` of the string kept
 // under `name` for `label`'s page. The part that reaches the string's end
 // forgets it, as a whole fetch does. `from` must fall inside the string (0
-// for an empty one); another window's page gets nothing, and the string stays.
+// for an empty one): a part outside it forgets it too, since the page gives
+// a string up at its first refused part. Another window's page gets
+// nothing, and the string stays.
 AnswerTextPart take_answer_text_part(const std::string& name, const std::string& label, std::size_t from,
                                      std::size_t part_bytes = kAnswerTextPartBytes);
+
+// Forgets the string kept under `name` for `label`'s page: one it will not
+// fetch (its reply failed, or it asked for a part wrongly).
+void drop_answer_text(const std::string& name, const std::string& label);
 
 // Forgets the strings kept for `label`'s page.
 void drop_answer_texts(const std::string& label);
