@@ -82,6 +82,14 @@ constexpr auto saved_tab_tail_fields() {
   };
 }
 
+// Copies the fields a saved tab and a manifest entry share: all but the
+// texts and the content file.
+template <class From, class To>
+void copy_shared_tab_fields(const From& from, To& to) {
+  records::copy_fields(saved_tab_head_fields<From>(), from, saved_tab_head_fields<To>(), to);
+  records::copy_fields(saved_tab_tail_fields<From>(), from, saved_tab_tail_fields<To>(), to);
+}
+
 // One tab with its texts, as the page keeps it.
 struct SavedTabState {
   std::string id;

@@ -18,20 +18,8 @@ constexpr AtomicWriteModes kSessionModes{kSessionFileMode, kSessionFolderMode};
 
 SavedTabMetadata metadata_of(const SavedTabState& tab, std::string content_file) {
   SavedTabMetadata entry;
-  entry.id = tab.id;
-  entry.path = tab.path;
-  entry.title = tab.title;
+  copy_shared_tab_fields(tab, entry);
   entry.contentFile = std::move(content_file);
-  entry.lineEnding = tab.lineEnding;
-  entry.savedLineEnding = tab.savedLineEnding;
-  entry.encoding = tab.encoding;
-  entry.savedEncoding = tab.savedEncoding;
-  entry.lightweightMode = tab.lightweightMode;
-  entry.scrollTop = tab.scrollTop;
-  entry.scrollLeft = tab.scrollLeft;
-  entry.selectionStart = tab.selectionStart;
-  entry.selectionEnd = tab.selectionEnd;
-  entry.diskFingerprint = tab.diskFingerprint;
   return entry;
 }
 

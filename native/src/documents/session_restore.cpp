@@ -28,21 +28,9 @@ std::optional<SavedTabContent> read_content(const std::filesystem::path& session
 
 SavedTabState tab_of(const SavedTabMetadata& entry, SavedTabContent content) {
   SavedTabState tab;
-  tab.id = entry.id;
-  tab.path = entry.path;
-  tab.title = entry.title;
+  copy_shared_tab_fields(entry, tab);
   tab.text = std::move(content.text);
   tab.savedText = std::move(content.savedText);
-  tab.lineEnding = entry.lineEnding;
-  tab.savedLineEnding = entry.savedLineEnding;
-  tab.encoding = entry.encoding;
-  tab.savedEncoding = entry.savedEncoding;
-  tab.lightweightMode = entry.lightweightMode;
-  tab.scrollTop = entry.scrollTop;
-  tab.scrollLeft = entry.scrollLeft;
-  tab.selectionStart = entry.selectionStart;
-  tab.selectionEnd = entry.selectionEnd;
-  tab.diskFingerprint = entry.diskFingerprint;
   return tab;
 }
 

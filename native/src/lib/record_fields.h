@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <optional>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace nebri::records {
@@ -28,6 +30,18 @@ constexpr RecordField<R, T> field(std::string_view key, T R::*member) {
 template <class R, class T>
 constexpr RecordField<R, T> required_field(std::string_view key, T R::*member) {
   return {key, member, true};
+}
+
+// Copies each field that `from_fields` lists of `from` into the field at the
+// same place of `to_fields` in `to`: for two records that share a run of
+// fields, both listed by one table.
+template <class From, class To, class... FromFields, class... ToFields>
+void copy_fields(const std::tuple<FromFields...>& from_fields, const From& from,
+                 const std::tuple<ToFields...>& to_fields, To& to) {
+  static_assert(sizeof...(FromFields) == sizeof...(ToFields));
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    ((to.*(std::get<I>(to_fields).member) = from.*(std::get<I>(from_fields).member)), ...);
+  }(std::index_sequence_for<FromFields...>{});
 }
 
 // The two kinds of field that wrap another: a value that may be absent
