@@ -22,21 +22,32 @@ std::int64_t character_count(std::string_view text) {
   return count;
 }
 
+// One character of a text: its bytes, and its code point (negative where
+// the bytes are not UTF-8).
+struct Character {
+  std::string_view bytes;
+  UChar32 code;
+};
+
+// The character of `text` that starts at byte `at`; `at` moves past it.
+Character next_character(std::string_view text, std::int32_t& at) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  const std::int32_t start = at;
+  UChar32 code;
+  U8_NEXT(bytes, at, static_cast<std::int32_t>(text.size()), code);
+  return {text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(at - start)), code};
+}
+
 }  // namespace
 
 std::string search_needle(std::string_view query) {
   std::string trimmed = trim_white_space(query);
   std::string needle;
   needle.reserve(trimmed.size());
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(trimmed.data());
-  std::int32_t length = static_cast<std::int32_t>(trimmed.size());
-  std::int32_t i = 0;
-  while (i < length) {
-    std::int32_t start = i;
-    UChar32 c;
-    U8_NEXT(bytes, i, length, c);
-    if (c >= 0 && u_isUWhiteSpace(c)) continue;
-    needle.append(trimmed, static_cast<std::size_t>(start), static_cast<std::size_t>(i - start));
+  for (std::int32_t at = 0; at < static_cast<std::int32_t>(trimmed.size());) {
+    Character character = next_character(trimmed, at);
+    if (character.code >= 0 && u_isUWhiteSpace(character.code)) continue;
+    needle.append(character.bytes);
   }
   return needle;
 }
@@ -46,15 +57,8 @@ std::optional<std::int64_t> fuzzy_score(std::string_view lower_name, std::string
   std::size_t position = 0;
   bool first = true;
   std::size_t previous_end = 0;
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(lower_needle.data());
-  std::int32_t length = static_cast<std::int32_t>(lower_needle.size());
-  std::int32_t i = 0;
-  while (i < length) {
-    std::int32_t start = i;
-    UChar32 c;
-    U8_NEXT(bytes, i, length, c);
-    std::string_view character = lower_needle.substr(static_cast<std::size_t>(start),
-                                                     static_cast<std::size_t>(i - start));
+  for (std::int32_t at = 0; at < static_cast<std::int32_t>(lower_needle.size());) {
+    std::string_view character = next_character(lower_needle, at).bytes;
     std::size_t match = lower_name.find(character, position);
     if (match == std::string_view::npos) return std::nullopt;
     if (match == 0) {
