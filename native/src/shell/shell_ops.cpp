@@ -47,32 +47,27 @@ ShellWindow* target_of(Shell& shell, ShellWindow& caller, const json::Json& args
 
 int scale(ShellWindow& window) { return std::max(1, gtk_widget_get_scale_factor(window.toplevel)); }
 
-json::Json outer_position(ShellWindow& window) {
-  int x = 0, y = 0;
-  GdkWindow* gdk = gtk_widget_get_window(window.toplevel);
-  if (gdk) {
-    GdkRectangle frame{};
+// The window with its frame: as the window manager placed it once the
+// window is realised, else as GTK asks for it.
+GdkRectangle outer_frame(ShellWindow& window) {
+  GdkRectangle frame{};
+  if (GdkWindow* gdk = gtk_widget_get_window(window.toplevel)) {
     gdk_window_get_frame_extents(gdk, &frame);
-    x = frame.x;
-    y = frame.y;
   } else {
-    gtk_window_get_position(GTK_WINDOW(window.toplevel), &x, &y);
+    gtk_window_get_position(GTK_WINDOW(window.toplevel), &frame.x, &frame.y);
+    gtk_window_get_size(GTK_WINDOW(window.toplevel), &frame.width, &frame.height);
   }
-  return {{"x", x * scale(window)}, {"y", y * scale(window)}};
+  return frame;
+}
+
+json::Json outer_position(ShellWindow& window) {
+  GdkRectangle frame = outer_frame(window);
+  return {{"x", frame.x * scale(window)}, {"y", frame.y * scale(window)}};
 }
 
 json::Json outer_size(ShellWindow& window) {
-  GdkWindow* gdk = gtk_widget_get_window(window.toplevel);
-  int width = 0, height = 0;
-  if (gdk) {
-    GdkRectangle frame{};
-    gdk_window_get_frame_extents(gdk, &frame);
-    width = frame.width;
-    height = frame.height;
-  } else {
-    gtk_window_get_size(GTK_WINDOW(window.toplevel), &width, &height);
-  }
-  return {{"width", width * scale(window)}, {"height", height * scale(window)}};
+  GdkRectangle frame = outer_frame(window);
+  return {{"width", frame.width * scale(window)}, {"height", frame.height * scale(window)}};
 }
 
 json::Json inner_size(ShellWindow& window) {
