@@ -119,15 +119,7 @@ std::uint64_t units_after(std::uint64_t units, const std::optional<TextRange>& r
 }  // namespace
 
 Result<std::vector<SentTab>> sent_tab_list_from_json(const json::Json& value) {
-  if (!value.is_array()) return make_error(json::invalid_type(value, "a sequence"));
-  std::vector<SentTab> tabs;
-  tabs.reserve(value.size());
-  for (const auto& element : value) {
-    auto sent = sent_tab_from_json(element);
-    if (!sent) return make_error(sent.error());
-    tabs.push_back(std::move(sent).value());
-  }
-  return tabs;
+  return json::as_list<SentTab>(value, sent_tab_from_json);
 }
 
 void drop_staged_texts() {

@@ -105,15 +105,7 @@ Result<double> as_f64(const Json& value) {
 }
 
 Result<std::vector<std::string>> as_string_list(const Json& value) {
-  if (!value.is_array()) return make_error(invalid_type(value, "a sequence"));
-  std::vector<std::string> items;
-  items.reserve(value.size());
-  for (const auto& element : value) {
-    auto item = as_string(element);
-    if (!item) return make_error(item.error());
-    items.push_back(std::move(item).value());
-  }
-  return items;
+  return as_list<std::string>(value, as_string);
 }
 
 Result<std::map<std::string, std::string>> as_string_map(const Json& value) {

@@ -39,6 +39,21 @@ Result<std::uint64_t> as_u64(const Json& value);
 Result<std::int64_t> as_i64(const Json& value);
 Result<double> as_f64(const Json& value);
 Result<std::vector<std::string>> as_string_list(const Json& value);
+
+// Each element of an array, read by `read`; the first bad element's error.
+template <class T, class Reader>
+Result<std::vector<T>> as_list(const Json& value, Reader read) {
+  if (!value.is_array()) return make_error(invalid_type(value, "a sequence"));
+  std::vector<T> items;
+  items.reserve(value.size());
+  for (const auto& element : value) {
+    auto item = read(element);
+    if (!item) return make_error(item.error());
+    items.push_back(std::move(item).value());
+  }
+  return items;
+}
+
 Result<std::map<std::string, std::string>> as_string_map(const Json& value);
 
 // Serialises compactly, with invalid UTF-8 in strings replaced by U+FFFD,
