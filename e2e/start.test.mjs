@@ -4,11 +4,12 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { mkdirSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { By, Key } from "selenium-webdriver";
 import { buildDir, invokeInPage, makeProfile, profileEnv, runEditor, startEditor, until, waitFor, waitForStart } from "./harness.mjs";
 import { chord } from "./editor-input.mjs";
+import { startPrivateDisplay } from "./private-display.mjs";
 
 /** The tab bar and what the editor shows of the active tab. */
 const VIEW_SCRIPT = `
@@ -216,3 +217,31 @@ for (const [when, named, beforeLaunch, afterLaunch] of [
     }
   });
 }
+
+// The running instance confirms a second launch from the moment it holds the
+// instance lock, not once its window is up: here its display answers nothing
+// until the second launch has ended, and that launch is still handed over.
+test("a second launch while the first is still reaching its display: it is confirmed, and its file opens once the window is up", async () => {
+  const profile = makeProfile();
+  const file = join(profile.home, "early.txt");
+  writeFileSync(file, "handed over early\n");
+  const display = await startPrivateDisplay();
+  display.pause();
+  const starting = startEditor(profile, { env: { DISPLAY: display.name } });
+  starting.catch(() => undefined);
+  try {
+    // The lock is held and the socket bound before the display is opened.
+    const socket = join(profile.runtime, "com.nebri.desktop", "instance.sock");
+    assert.ok(await until(() => existsSync(socket)), "the first instance never took the lock");
+    assert.equal(await runEditor(profile, [file]), 0, "the second launch was not confirmed");
+    display.resume();
+    const { driver } = await starting;
+    const seen = await waitForView(driver, (view) => view.active === "early.txt" && view.text === "handed over early\n" && !view.loading);
+    assert.deepEqual(seen.titles, ["early.txt"]);
+  } finally {
+    display.resume();
+    await (await starting.catch(() => null))?.stop();
+    display.stop();
+    profile.remove();
+  }
+});

@@ -282,14 +282,20 @@ TEST(HandOverMessage, RoundTripsArgumentsAndFolder) {
 // A running instance in the test's folder that records what it receives.
 class SingleInstanceTest : public TempFolder {
  protected:
-  void start_primary() {
+  void acquire_primary() {
     auto first = SingleInstance::acquire(root_, {{"nebri"}, "/"}, &primary);
     ASSERT_TRUE(first.ok()) << first.error();
     ASSERT_EQ(first.value(), SingleInstance::Role::Primary);
+  }
+  void serve() {
     primary->serve([this](HandOver hand_over) {
       std::lock_guard lock(mutex);
       received.push_back(std::move(hand_over));
     });
+  }
+  void start_primary() {
+    ASSERT_NO_FATAL_FAILURE(acquire_primary());
+    serve();
   }
   std::mutex mutex;
   std::vector<HandOver> received;
@@ -315,6 +321,27 @@ TEST_F(SingleInstanceTest, ASecondLaunchHandsOverAndTheFirstReceives) {
   ASSERT_EQ(received.size(), 1u);
   EXPECT_EQ(received[0].args, (std::vector<std::string>{"nebri", "notes.txt"}));
   EXPECT_EQ(received[0].working_directory, "/work");
+}
+
+// Launches are confirmed as soon as the running instance holds the lock,
+// while it is still starting; their hand-overs wait for `serve`, which
+// passes them on in the order they came.
+TEST_F(SingleInstanceTest, LaunchesBeforeServeAreConfirmedAndKeptInOrder) {
+  ASSERT_NO_FATAL_FAILURE(acquire_primary());
+  const std::vector<std::string> names{"one.txt", "two.txt"};
+  for (const auto& name : names) {
+    std::unique_ptr<SingleInstance> unused;
+    auto second = SingleInstance::acquire(root_, {{"nebri", name}, "/work"}, &unused);
+    ASSERT_TRUE(second.ok()) << name << ": " << second.error();
+    EXPECT_EQ(second.value(), SingleInstance::Role::HandedOver) << name;
+  }
+  serve();
+  std::lock_guard lock(mutex);
+  ASSERT_EQ(received.size(), names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(received[i].args, (std::vector<std::string>{"nebri", names[i]}));
+    EXPECT_EQ(received[i].working_directory, "/work");
+  }
 }
 
 // Connections that never send anything hold none of the others up: a real

@@ -136,7 +136,10 @@ int run(int argc, char** argv) {
   bool automation = false;
   for (const auto& arg : args) automation = automation || arg == "--automation";
 
-  // Lets a second launch hand its files to the running instance.
+  // Lets a second launch hand its files to the running instance. Launches
+  // are confirmed from here on, also while the start below is slow (the
+  // display may take long to answer on a busy machine); their files wait
+  // until the windows are made (serve below).
   std::unique_ptr<nebri::SingleInstance> instance;
   auto directory = nebri::single_instance_directory();
   if (directory) {
@@ -201,6 +204,9 @@ int run(int argc, char** argv) {
   // read meanwhile. Nothing writes the state before that ask (the window's
   // geometry was restored above; the page saves only after it has read).
   early_app_state->start([app = shell.commands().app]() { return nebri::documents::saved_app_state_answer(app); });
+  // The files of the launches confirmed meanwhile, now that the shell that
+  // opens them exists, then of later ones; the callback's work runs in the
+  // main loop below.
   if (instance) instance->serve(single_instance_callback);
   // Ending the session or Ctrl+C: let each page save what is pending.
   for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {

@@ -94,6 +94,14 @@ Result<int> connect_to(const std::filesystem::path& socket_path) {
   return fd;
 }
 
+// A hand-over that cannot be handled is dropped; the instance runs on.
+void pass_on(const std::function<void(HandOver)>& on_hand_over, HandOver hand_over) {
+  try {
+    on_hand_over(std::move(hand_over));
+  } catch (...) {
+  }
+}
+
 }  // namespace
 
 std::string encode_hand_over(const HandOver& hand_over) {
@@ -186,6 +194,7 @@ Result<SingleInstance::Role> SingleInstance::acquire(const std::filesystem::path
       return make_error(error);
     }
     primary->reset(new SingleInstance(lock_fd, listen_fd, socket_path));
+    (*primary)->listen();
     return Role::Primary;
   }
   ::close(lock_fd);
@@ -210,28 +219,38 @@ Result<SingleInstance::Role> SingleInstance::acquire(const std::filesystem::path
   return make_error(last_error);
 }
 
-void SingleInstance::serve(std::function<void(HandOver)> on_hand_over) {
-  auto serve_client = [on_hand_over](Client* client) {
-    ucred peer{};
-    socklen_t length = sizeof peer;
-    bool trusted =
-        ::getsockopt(client->fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == getuid();
-    if (trusted) {
-      set_timeout(client->fd, 2);
-      auto hand_over = decode_hand_over(read_line(client->fd, std::chrono::steady_clock::now() + kClientTimeLimit));
-      if (hand_over) {
-        write_all(client->fd, "ok\n");
-        try {
-          on_hand_over(std::move(hand_over).value());
-        } catch (...) {
-          // A hand-over that cannot be handled is dropped; the instance runs on.
-        }
-      }
+void SingleInstance::answer(Client* client) {
+  ucred peer{};
+  socklen_t length = sizeof peer;
+  bool trusted = ::getsockopt(client->fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == getuid();
+  if (trusted) {
+    set_timeout(client->fd, 2);
+    auto hand_over = decode_hand_over(read_line(client->fd, std::chrono::steady_clock::now() + kClientTimeLimit));
+    if (hand_over) confirm(client->fd, std::move(hand_over).value());
+  }
+  ::shutdown(client->fd, SHUT_RDWR);
+  client->done = true;
+}
+
+void SingleInstance::confirm(int fd, HandOver hand_over) {
+  // Kept before the answer goes out: a launch confirmed before `serve` is
+  // among the ones `serve` passes on.
+  bool kept = false;
+  {
+    std::lock_guard lock(hand_over_mutex_);
+    if (!on_hand_over_) {
+      kept_.push_back(std::move(hand_over));
+      kept = true;
     }
-    ::shutdown(client->fd, SHUT_RDWR);
-    client->done = true;
-  };
-  thread_ = std::thread([this, serve_client]() {
+  }
+  write_all(fd, "ok\n");
+  if (kept) return;
+  std::lock_guard lock(hand_over_mutex_);
+  pass_on(on_hand_over_, std::move(hand_over));
+}
+
+void SingleInstance::listen() {
+  thread_ = std::thread([this]() {
     while (!stopping_) {
       int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
       if (fd < 0) {
@@ -250,9 +269,18 @@ void SingleInstance::serve(std::function<void(HandOver)> on_hand_over) {
       client->fd = fd;
       Client* raw = client.get();
       clients_.push_back(std::move(client));
-      raw->thread = std::thread(serve_client, raw);
+      raw->thread = std::thread([this, raw]() { answer(raw); });
     }
   });
+}
+
+void SingleInstance::serve(std::function<void(HandOver)> on_hand_over) {
+  // The kept ones are passed on with the lock held, so that a launch
+  // confirmed meanwhile follows them.
+  std::lock_guard lock(hand_over_mutex_);
+  on_hand_over_ = std::move(on_hand_over);
+  for (HandOver& hand_over : kept_) pass_on(on_hand_over_, std::move(hand_over));
+  kept_.clear();
 }
 
 }  // namespace nebri

@@ -32,14 +32,18 @@ class SingleInstance {
   enum class Role { Primary, HandedOver };
 
   // Becomes the running instance, or hands `hand_over` to the one that runs.
+  // The running instance confirms later launches from here on, however long
+  // its own start takes, each connection on a thread of its own with its own
+  // time limit, so that no client delays another. Their hand-overs are kept
+  // until `serve`.
   static Result<Role> acquire(const std::filesystem::path& directory, const HandOver& hand_over,
                               std::unique_ptr<SingleInstance>* primary);
 
   ~SingleInstance();
 
-  // Serves later launches, each connection on a thread of its own with its
-  // own time limit, so that no client delays another; `on_hand_over` runs
-  // on those threads.
+  // Gives `on_hand_over` the hand-overs kept so far, in the order they came,
+  // on this thread; then each later one on its connection's thread. One
+  // call runs at a time, and none of the later ones comes before the kept.
   void serve(std::function<void(HandOver)> on_hand_over);
 
  private:
@@ -50,6 +54,12 @@ class SingleInstance {
     std::thread thread;
     std::atomic<bool> done{false};
   };
+  // Accepts connections until the instance goes.
+  void listen();
+  // Reads one connection's hand-over and confirms it.
+  void answer(Client* client);
+  // Answers "ok" and keeps the hand-over, or passes it on once served.
+  void confirm(int fd, HandOver hand_over);
   // Joins and closes the connections that have been served.
   void reap_clients(bool all);
 
@@ -60,6 +70,10 @@ class SingleInstance {
   std::thread thread_;
   std::mutex clients_mutex_;
   std::list<std::unique_ptr<Client>> clients_;
+  // Held while a hand-over is kept or passed on.
+  std::mutex hand_over_mutex_;
+  std::function<void(HandOver)> on_hand_over_;
+  std::vector<HandOver> kept_;
 };
 
 // The wire form of a hand-over (one JSON line) and its reading.
