@@ -18,7 +18,7 @@ import { createInterface } from "node:readline";
 import { Key } from "selenium-webdriver";
 import { makeProfile, repoRoot, startEditor, waitFor } from "../e2e/harness.mjs";
 import { editorPids, webProcessPids } from "../e2e/processes.mjs";
-import { clearKeystrokeProbe, installKeystrokeProbe, readKeystrokeProbe } from "./keystroke-probe.mjs";
+import { clearKeystrokeProbe, installKeystrokeProbe, placeCaretAfterNeedle, readKeystrokeProbe } from "./keystroke-probe.mjs";
 import { LARGE_LINE_COUNT, proseLines, sourceLines } from "./source-text.mjs";
 
 const keys = Number(process.argv[2] ?? 60);
@@ -96,20 +96,7 @@ async function measure(name, rows, line, needle, skip) {
     name,
   )).click();
   // The caret on its line, the input line holding it.
-  await waitFor(driver, `
-    const editor = document.getElementById("editor");
-    const input = document.getElementById("input-line-editor");
-    if (document.activeElement === input && input.value.startsWith(${JSON.stringify(needle)})) return true;
-    // #editor holds the lines around the screen: scrolled there first.
-    document.getElementById("editor-scroller").scrollTop = ${line} * parseFloat(getComputedStyle(editor).lineHeight) - 200;
-    const found = editor.value.indexOf(${JSON.stringify(`\n${needle}`)});
-    if (found < 0) return null;
-    const offset = found + 1 + ${skip};
-    input.blur();
-    editor.focus();
-    editor.setSelectionRange(offset, offset);
-    editor.dispatchEvent(new Event("select"));
-    return null;`);
+  await placeCaretAfterNeedle(driver, line, needle, skip);
   // Edited once before: the keys after keep the tab unsaved, as typing does
   // (x and Backspace in turn on a saved text would show and hide its dot).
   await driver.actions().sendKeys("y").perform();

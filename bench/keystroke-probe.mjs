@@ -103,6 +103,28 @@ export async function placeCaretInLine(driver, line, needle, skip = 0) {
   await waitFor(driver, caretPlaced);
 }
 
+/**
+ * Puts the caret `skip` characters into the line that starts with `needle`
+ * (not the first line), scrolled to about line `line`, and waits until the
+ * input line holds it there.
+ */
+export async function placeCaretAfterNeedle(driver, line, needle, skip) {
+  await waitFor(driver, `
+    const editor = document.getElementById("editor");
+    const input = document.getElementById("input-line-editor");
+    if (document.activeElement === input && input.value.startsWith(${JSON.stringify(needle)})) return true;
+    // #editor holds the lines around the screen: scrolled there first.
+    document.getElementById("editor-scroller").scrollTop = ${line} * parseFloat(getComputedStyle(editor).lineHeight) - 200;
+    const found = editor.value.indexOf(${JSON.stringify(`\n${needle}`)});
+    if (found < 0) return null;
+    const offset = found + 1 + ${skip};
+    input.blur();
+    editor.focus();
+    editor.setSelectionRange(offset, offset);
+    editor.dispatchEvent(new Event("select"));
+    return null;`);
+}
+
 /** Types `keys` keys, x and Backspace in turn, and prints the probe's figures after `label`. */
 export async function typeAndReport(driver, keys, label) {
   await clearKeystrokeProbe(driver);

@@ -24,3 +24,17 @@ export function proseLines(bytes) {
   }
   return lines.join("\n");
 }
+
+/**
+ * JavaScript of `count` lines that gives the comment scan much to find: a
+ * block comment over two lines every 20 lines, a line comment, a regular
+ * expression literal and strings on most others.
+ */
+export function commentedSourceLines(count) {
+  return Array.from({ length: count }, (_, index) => {
+    if (index % 20 === 0) return `/* section ${index}`;
+    if (index % 20 === 1) return `   spans two lines */ let s${index} = "a /* not */ b";`;
+    if (index % 3 === 0) return `  const re${index} = /[a-z]+\\/${index}/g.test(s) ? 'x' : "y"; // ${index}`;
+    return `  call${index}(v, [${index}], \`t \${v}\`); // ${index}`;
+  }).join("\n");
+}
