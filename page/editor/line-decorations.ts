@@ -5,6 +5,7 @@ import { appendAll, getLineRangeAt, type TextRange } from "./text";
 import { mixColors, normalizeHexColor, parseHexColor, pickReadableTextColor, type RgbColor } from "./colors";
 import type { SyntaxBoundary } from "./scan-pairs";
 import { rangesTouching } from "./ranges-touching";
+import type { RangeList } from "./range-list";
 
 /** A class wrapped around a character range, or markup inserted at a point (`insertHtml` set). */
 export interface LineDecoration {
@@ -181,7 +182,7 @@ export interface DecorationSources {
   /** The PHP tags ("embedded-php-tag"), in order. */
   phpTags: readonly SyntaxBoundary[];
   /** The comment ranges, merged and in order, each drawn as "multiline-comment". */
-  commentRanges: readonly TextRange[];
+  commentRanges: RangeList;
   unmatchedRanges: readonly TextRange[];
   /** The text area or the input-line editor has focus. */
   editorFocused: boolean;
@@ -333,7 +334,7 @@ export function collectDecorationsOfStretches(text: string, stretches: readonly 
     // Touching [from, to] with the ends included is overlapping [from - 1, to + 1).
     const decorations = syntaxBoundaryDecorations(
       overlappingInRun(phpTags, 0, phpTags.length, from - 1, to + 1),
-      overlappingInRun(comments, 0, comments.length, from - 1, to + 1),
+      overlappingInList(comments, from - 1, to + 1),
     );
     appendAll(decorations, unmatchedPairDecorations(text, overlappingInRun(unmatched, 0, unmatched.length, from - 1, to + 1), sources));
     // Diagnostics are clamped to the text before they are compared.
@@ -376,13 +377,22 @@ function overlappingInRun<T extends TextRange>(
   return found;
 }
 
+/** `overlappingInRun` of a whole range list, sorted and apart likewise. */
+function overlappingInList(ranges: RangeList, lineStart: number, lineEnd: number, limit = Infinity): TextRange[] {
+  const found: TextRange[] = [];
+  for (let index = ranges.firstEndingAfter(lineStart); index < ranges.length && ranges.start(index) < lineEnd && found.length < limit; index += 1) {
+    found.push(ranges.at(index));
+  }
+  return found;
+}
+
 /**
  * The syntax boundaries drawn over the highlighting: the PHP tags, then the
  * comments. The scan keeps the comments as bare ranges and their class is
  * given here, for the ranges drawn: a keystroke that moves every comment
  * after it then builds no second object for each.
  */
-function syntaxBoundaryDecorations(phpTags: readonly SyntaxBoundary[], comments: readonly TextRange[]): LineDecoration[] {
+function syntaxBoundaryDecorations(phpTags: readonly SyntaxBoundary[], comments: Iterable<TextRange>): LineDecoration[] {
   const decorations: LineDecoration[] = phpTags.map((tag) => ({ start: tag.start, end: tag.end, className: tag.className }));
   for (const comment of comments) decorations.push({ start: comment.start, end: comment.end, className: "multiline-comment" });
   return decorations;
@@ -412,7 +422,7 @@ export function collectLineDecorations(
   const { phpTags, commentRanges: comments } = sources;
   const decorations = syntaxBoundaryDecorations(
     overlappingInRun(phpTags, 0, phpTags.length, lineStart, lineEnd, drawnDecorationLimit),
-    overlappingInRun(comments, 0, comments.length, lineStart, lineEnd, drawnDecorationLimit),
+    overlappingInList(comments, lineStart, lineEnd, drawnDecorationLimit),
   );
   const unmatched = sources.unmatchedRanges;
   const near = overlappingInRun(unmatched, 0, unmatched.length, lineStart, lineEnd, drawnDecorationLimit);

@@ -22,6 +22,7 @@ import {
   type LineRenderContext,
 } from "./line-render";
 import { ScanCache } from "./scan-cache";
+import { RangeList } from "./range-list";
 import { findPhpTagBoundaries } from "./scan-pairs";
 import { parseHtml as parse, scannedSources } from "../test-support/line-html";
 import { getHighlightLanguage, getScanLanguage } from "./languages";
@@ -203,7 +204,7 @@ describe("every rendered line's text content is the line", () => {
       const scan = new ScanCache().getScanResult(text, scanLanguage);
       const marks: LineDecoration[] = [
         ...scan.phpTags,
-        ...scan.commentRanges.map((r) => ({ ...r, className: "multiline-comment" })),
+        ...scan.commentRanges.toArray().map((r) => ({ ...r, className: "multiline-comment" })),
         ...scan.unmatchedRanges.map((r) => ({ ...r, className: "unmatched-pair" })),
       ];
       const decorations: LineDecoration[] = marks.concat(Array.from({ length: Math.floor(next() * 4) }, () => {
@@ -305,7 +306,7 @@ describe("collectDocumentDecorations", () => {
 
   test("the PHP tags come first, then the comments drawn as multiline comments", () => {
     const php = "<?PHP a ?> <?= b ?><?phpx /* c */";
-    const sources = { ...base, phpTags: findPhpTagBoundaries(php), commentRanges: [{ start: 26, end: 33 }], unmatchedRanges: [] };
+    const sources = { ...base, phpTags: findPhpTagBoundaries(php), commentRanges: RangeList.of([{ start: 26, end: 33 }]), unmatchedRanges: [] };
     const boundaries = collectDocumentDecorations(php, sources);
     expect(boundaries).toEqual([
       { start: 0, end: 5, className: "embedded-php-tag" },
@@ -355,12 +356,12 @@ describe("collectDocumentDecorations", () => {
     ["no occurrences without focus", { selectionStart: 0, selectionEnd: 1 }, []],
   ])("%s", (_name, sources, expected) => {
     const text2 = "y = 1\ny = 2";
-    const decorations = collectDocumentDecorations(text2, { ...base, phpTags: [], commentRanges: [], unmatchedRanges: [], ...sources });
+    const decorations = collectDocumentDecorations(text2, { ...base, phpTags: [], commentRanges: RangeList.empty, unmatchedRanges: [], ...sources });
     expect(decorations.map((decoration) => decoration.className)).toEqual(expected);
   });
 
   test("a caret becomes a point that inserts the caret mark", () => {
-    const [caret] = collectDocumentDecorations("ab", { ...base, phpTags: [], commentRanges: [], unmatchedRanges: [], multiCursorRanges: [{ start: 1, end: 1 }] });
+    const [caret] = collectDocumentDecorations("ab", { ...base, phpTags: [], commentRanges: RangeList.empty, unmatchedRanges: [], multiCursorRanges: [{ start: 1, end: 1 }] });
     expect(caret).toEqual({ start: 1, end: 1, className: "", insertHtml: '<span class="multi-caret" aria-hidden="true"></span>' });
   });
 });
@@ -427,7 +428,7 @@ describe("collectLineDecorations among many find matches", () => {
     });
     const sources: DecorationSources = {
       phpTags: [],
-      commentRanges: [],
+      commentRanges: RangeList.empty,
       unmatchedRanges: [],
       editorFocused: false,
       selectionStart: 0,

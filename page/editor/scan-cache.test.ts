@@ -135,7 +135,7 @@ describe("ScanCache", () => {
     cache.getScanResult(before, "python");
     const after = "x = 1  # notes\ny = 2";
     cache.update(before, after, change(before, after), "python");
-    expect(cache.peekCommentRanges(after, "python")).toEqual([{ start: 7, end: 14 }]);
+    expect(cache.peekCommentRanges(after, "python")?.toArray()).toEqual([{ start: 7, end: 14 }]);
     expect(cache.getScanResult(after, "python").text).toBe(after);
   });
 
@@ -162,7 +162,7 @@ describe("ScanCache", () => {
     const text = "a\n// b";
     cache.replaceCommentRanges(text, "c", []);
     cache.refreshLineComment(text, 2, 6, "c");
-    expect(cache.getScanResult(text, "c").commentRanges).toEqual([{ start: 2, end: 6 }]);
+    expect(cache.getScanResult(text, "c").commentRanges.toArray()).toEqual([{ start: 2, end: 6 }]);
   });
 
   test("a kept scan comes back for its text, and a kept scan under way goes on where it stopped", () => {
@@ -206,7 +206,7 @@ describe("ScanCache", () => {
 
   test("no scan language: no comments, brackets still examined", () => {
     const result = new ScanCache().getScanResult("(// x", null);
-    expect(result).toMatchObject({ language: "", commentRanges: [], unmatchedRanges: [{ start: 0, end: 1 }] });
+    expect(result).toMatchObject({ language: "", commentRanges: { length: 0 }, unmatchedRanges: [{ start: 0, end: 1 }] });
   });
 });
 

@@ -7,21 +7,24 @@ import { findPhpTagBoundaries, findUnmatchedPairs, phpTagsAfterEdit } from "./sc
 import { ScanJob, type ScanResult } from "./scan-job";
 import type { TextBuffer } from "./text-buffer";
 import { extendCommentsAtLineEnd, needsFullRescan, shiftCommentRanges, shiftRanges } from "./scan-edits";
+import { RangeList } from "./range-list";
 
 export { needsFullRescan, shiftCommentRanges, shiftRanges } from "./scan-edits";
 
 const phpTagTokens = new Set(["<?php", "<?=", "?>"]);
 
-function rangeContaining(ranges: readonly TextRange[], offset: number): TextRange | undefined {
-  return ranges.find((range) => range.start <= offset && offset < range.end);
+/** The range of sorted, apart `ranges` that holds `offset`. */
+function rangeContaining(ranges: RangeList, offset: number): TextRange | undefined {
+  const index = ranges.firstEndingAfter(offset);
+  return index < ranges.length && ranges.start(index) <= offset ? ranges.at(index) : undefined;
 }
 
 interface CommentRangeEntry {
   text: string;
   language: string;
-  ranges: TextRange[];
+  ranges: RangeList;
   /** Known when the entry came from a scan (or was moved along with one). */
-  regexLiterals: TextRange[] | null;
+  regexLiterals: RangeList | null;
 }
 
 /** What was known of one text's scan when the text left the editor: any of its three parts. */
@@ -180,22 +183,22 @@ export class ScanCache {
   }
 
   /** Comment ranges of `text` in `language` (none without a scan language), scanning only on a miss. */
-  getCommentRanges(text: string, language: string | null): TextRange[] {
-    if (!language) return [];
+  getCommentRanges(text: string, language: string | null): RangeList {
+    if (!language) return RangeList.empty;
     this.takeBack(text, language);
     const job = this.jobFor(text, language);
     if (job) return job.knownCommentRanges();
     const cached = this.peekCommentRanges(text, language);
     if (cached) return cached;
     const regexLiterals: TextRange[] = [];
-    const ranges = scanCommentRanges(text, language, regexLiterals);
-    this.comments = { text, language, ranges, regexLiterals: mergeRanges(regexLiterals) };
+    const ranges = RangeList.of(scanCommentRanges(text, language, regexLiterals));
+    this.comments = { text, language, ranges, regexLiterals: RangeList.of(mergeRanges(regexLiterals)) };
     return ranges;
   }
 
   /** The cached comment ranges of `text`, or null; never scans. */
-  peekCommentRanges(text: string, language: string | null): TextRange[] | null {
-    if (!language) return [];
+  peekCommentRanges(text: string, language: string | null): RangeList | null {
+    if (!language) return RangeList.empty;
     const job = this.jobFor(text, language);
     if (job) return job.knownCommentRanges();
     const entry = this.comments;
@@ -265,12 +268,16 @@ export class ScanCache {
       this.result = null;
       return;
     }
-    const commentRanges = extendCommentsAtLineEnd(
-      result.commentRanges,
-      shiftCommentRanges(result.commentRanges, change, before, getLineCommentTokens(language)),
-      change,
-      before,
-      getCommentTokens(language),
+    // Only texts scanned whole come here (markup, line-anchored comments): their ranges are moved one by one.
+    const oldRanges = result.commentRanges.toArray();
+    const commentRanges = RangeList.of(
+      extendCommentsAtLineEnd(
+        oldRanges,
+        shiftCommentRanges(oldRanges, change, before, getLineCommentTokens(language)),
+        change,
+        before,
+        getCommentTokens(language),
+      ),
     );
     this.result = {
       text: newText,
@@ -286,15 +293,15 @@ export class ScanCache {
         text: newText,
         language,
         ranges: commentRanges,
-        regexLiterals: literals ? shiftRanges(literals, change) : null,
+        regexLiterals: literals ? RangeList.of(shiftRanges(literals.toArray(), change)) : null,
       };
     }
   }
 
   /** Stores a fresh scan of `text` as the comment ranges; the next scan result is rebuilt from it. */
-  replaceCommentRanges(text: string, language: string, ranges: TextRange[], regexLiterals: TextRange[] | null = null): void {
+  replaceCommentRanges(text: string, language: string, ranges: readonly TextRange[], regexLiterals: readonly TextRange[] | null = null): void {
     this.forgetKeptScan(text, language);
-    this.comments = { text, language, ranges, regexLiterals };
+    this.comments = { text, language, ranges: RangeList.of(ranges), regexLiterals: regexLiterals && RangeList.of(regexLiterals) };
     this.result = null;
     this.job = null;
   }
@@ -319,10 +326,10 @@ export class ScanCache {
     const holder = rangeContaining(cached, position);
     if (holder && holder.end >= lineEnd) return;
     const regexLiterals: TextRange[] = [];
-    const fresh = scanCommentRanges(text, language, regexLiterals);
+    const fresh = RangeList.of(scanCommentRanges(text, language, regexLiterals));
     const freshHolder = rangeContaining(fresh, position);
     if (freshHolder && (!holder || freshHolder.end > holder.end)) {
-      this.replaceCommentRanges(text, language, fresh, mergeRanges(regexLiterals));
+      this.replaceCommentRanges(text, language, fresh.toArray(), mergeRanges(regexLiterals));
     }
   }
 

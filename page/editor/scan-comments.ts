@@ -149,8 +149,10 @@ export function sameCommentState(a: CommentWalkMark, b: CommentWalkMark): boolea
  * before the mark.
  */
 export class CommentWalk {
-  /** Comment ranges found so far, in text order, not merged. */
+  /** Comment ranges found so far (since the mark it went on from), in text order, not merged. */
   comments: TextRange[] = [];
+  /** Comments and literals found before the mark the walk went on from, by the walk that took it. */
+  private earlier = { comments: 0, literals: 0 };
   /** The walk has read every character before this offset. */
   position: number;
   private quote: string | null = null;
@@ -195,17 +197,17 @@ export class CommentWalk {
       regexAllowed: this.regexAllowed,
       lastWord: this.lastWord,
       parens: [...this.parens],
-      comments: this.comments.length,
-      literals: this.regexLiterals.length,
+      comments: this.earlier.comments + this.comments.length,
+      literals: this.earlier.literals + this.regexLiterals.length,
     };
   }
 
   /**
    * Goes on from `mark`, taken by a walk over a text equal to `text` before
-   * the mark, with what that walk had found before it (`comments` and
-   * `literals`); `text` runs to its own end.
+   * the mark; `text` runs to its own end. What that walk had found before
+   * the mark stays with it: this walk's findings start at the mark.
    */
-  resumeAt(mark: CommentWalkMark, text: ScanText, comments: readonly TextRange[], literals: readonly TextRange[]): void {
+  resumeAt(mark: CommentWalkMark, text: ScanText): void {
     this.text = text;
     this.limit = text.length;
     this.position = mark.position;
@@ -214,10 +216,9 @@ export class CommentWalk {
     this.lastWord = mark.lastWord;
     this.parens.length = 0;
     appendAll(this.parens, mark.parens);
-    // A copy at once: a walk resumed near the end of a long text takes nearly all of them.
-    this.comments = comments.slice(0, mark.comments);
+    this.earlier = { comments: mark.comments, literals: mark.literals };
+    this.comments = [];
     this.regexLiterals.length = 0;
-    for (let index = 0; index < mark.literals; index += 1) this.regexLiterals.push(literals[index]!);
     // Without comment tokens there is nothing to walk for, as at the start.
     if (this.syntax.line.length === 0 && this.syntax.block.length === 0) this.position = Math.max(this.position, this.limit);
   }

@@ -59,7 +59,7 @@ describe("ScanJob", () => {
     const known = job.knownCommentRanges();
     expect(known.length).toBeGreaterThan(0);
     // Every known range is a range of the finished scan, and every finished range starting before the frontier is known.
-    expect(known).toEqual(whole.commentRanges.filter((range) => range.start < frontier));
+    expect(known.toArray()).toEqual(whole.commentRanges.toArray().filter((range) => range.start < frontier));
     expect(job.partialResult().unmatchedRanges).toEqual([]);
   });
 
@@ -86,7 +86,7 @@ describe("ScanCache with a scan under way", () => {
     cache.beginScan(javascriptText, "javascript");
     expect(cache.isScanning(javascriptText, "javascript")).toBe(true);
     expect(cache.scanFrontier(javascriptText, "javascript")).toBe(0);
-    expect(cache.getScanResult(javascriptText, "javascript").commentRanges).toEqual([]);
+    expect(cache.getScanResult(javascriptText, "javascript").commentRanges.length).toBe(0);
     const generation = cache.scanGeneration();
 
     const next = `x${javascriptText}`;
@@ -97,7 +97,7 @@ describe("ScanCache with a scan under way", () => {
     const clock = stepClock();
     while (!cache.advanceScan(next, "javascript", clock() + 1, clock)) {
       const frontier = cache.scanFrontier(next, "javascript");
-      expect(cache.getCommentRanges(next, "javascript").every((range) => range.start < frontier)).toBe(true);
+      expect(cache.getCommentRanges(next, "javascript").toArray().every((range) => range.start < frontier)).toBe(true);
     }
     expect(cache.isScanning(next, "javascript")).toBe(false);
     expect(cache.hasScanResult(next, "javascript")).toBe(true);

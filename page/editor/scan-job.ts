@@ -9,7 +9,8 @@ import { getCommentSyntax, mergeRanges, scanCommentRanges } from "./scan";
 import type { CommentSyntax } from "./scan-syntax";
 import { CommentWalk, type CommentWalkMark } from "./scan-comments";
 import { PairWalk, findPhpTagBoundaries, phpTagsAfterEdit, type PairWalkMark, type SyntaxBoundary } from "./scan-pairs";
-import { commentStop, joinComments, joinPairs, joinTouching, pairStop, type Rejoin } from "./scan-rejoin";
+import { commentStop, joinComments, joinFindings, joinPairs, pairStop, type Rejoin } from "./scan-rejoin";
+import { RangeList } from "./range-list";
 import { OpenerTree, emptyStack } from "./scan-openers";
 
 /** The scan of one text: comment ranges, unmatched pairs and the boundaries drawn over the highlighting. */
@@ -17,7 +18,7 @@ export interface ScanResult {
   text: string;
   /** The scan language, or "" when the tab has none. */
   language: string;
-  commentRanges: TextRange[];
+  commentRanges: RangeList;
   /** One-character ranges, sorted by start. */
   unmatchedRanges: TextRange[];
   /** The PHP tags ("embedded-php-tag"), drawn over the highlighting with the comments. */
@@ -59,12 +60,21 @@ export class ScanJob {
   /** Characters the pair walk has read since the scan began (again). */
   pairCharactersWalked = 0;
   private walk: CommentWalk | null = null;
+  /** The literals the comment walk has found since the mark it went on from. */
   private literals: TextRange[] = [];
-  private comments: TextRange[] | null = null;
-  private mergedLiterals: TextRange[] = [];
+  /** What the walk that took the comment walk's resume mark had found before it. */
+  private earlier: { comments: RangeList; literals: RangeList } = { comments: RangeList.empty, literals: RangeList.empty };
+  /** What the old walk had found past the mark the comment walk joined it at, moved. */
+  private later: { comments: RangeList; literals: RangeList } | null = null;
+  /** Every comment and literal of the finished comment walk, in text order, not merged. */
+  private found: { comments: RangeList; literals: RangeList } | null = null;
+  /** Whether those were apart already (merging them changed nothing). */
+  private apart = { comments: true, literals: true };
+  private comments: RangeList | null = null;
+  private mergedLiterals: RangeList = RangeList.empty;
   private pairs: PairWalk | null = null;
   private finished: ScanResult | null = null;
-  private known: { count: number; ranges: TextRange[] } = { count: -1, ranges: [] };
+  private known: { count: number; ranges: RangeList } = { count: -1, ranges: RangeList.empty };
   private partial: ScanResult | null = null;
   /** The comment walk's state at each of its stops, in text order. */
   private commentMarks: CommentWalkMark[] = [];
@@ -106,11 +116,13 @@ export class ScanJob {
   /** Forgets what the walks found: they go on (or start) from where they are put next. */
   private forgetFindings(): void {
     this.literals = [];
+    this.later = null;
+    this.found = null;
     this.comments = null;
-    this.mergedLiterals = [];
+    this.mergedLiterals = RangeList.empty;
     this.pairs = null;
     this.finished = null;
-    this.known = { count: -1, ranges: [] };
+    this.known = { count: -1, ranges: RangeList.empty };
     this.partial = null;
   }
 
@@ -123,6 +135,8 @@ export class ScanJob {
     this.pairStart = null;
     this.rejoin = null;
     this.previous = null;
+    this.earlier = { comments: RangeList.empty, literals: RangeList.empty };
+    this.apart = { comments: true, literals: true };
     this.walk = this.progressive ? new CommentWalk(this.text, 0, this.text.length, getCommentSyntax(this.language), this.literals) : null;
     this.commentMarks = this.walk ? [this.walk.mark()] : [];
   }
@@ -156,14 +170,18 @@ export class ScanJob {
       if (walk && !walk.done) {
         walk.run(commentStop(this.rejoin, walk.position, scanChunkCharacters));
         const here = walk.mark();
-        if (joinComments(this.rejoin, this.source, here, walk.comments, this.literals, this.commentMarks)) walk.passRest();
-        else this.commentMarks.push(here);
+        const later = joinComments(this.rejoin, this.source, here, this.commentMarks);
+        if (later) {
+          this.later = later;
+          walk.passRest();
+        } else this.commentMarks.push(here);
         return;
       }
-      if (!this.language) this.comments = [];
-      else if (walk) this.comments = joinTouching(walk.comments);
-      else this.comments = scanCommentRanges(this.text, this.language, this.literals);
-      this.mergedLiterals = walk ? joinTouching(this.literals) : mergeRanges(this.literals);
+      if (walk) this.finishComments(walk);
+      else {
+        this.comments = this.language ? RangeList.of(scanCommentRanges(this.text, this.language, this.literals)) : RangeList.empty;
+        this.mergedLiterals = RangeList.of(mergeRanges(this.literals));
+      }
       // Without a scan language, or comment tokens in it, there are no comments for the pair walk to wait for.
       if (this.rejoin && (!this.language || !hasCommentTokens(getCommentSyntax(this.language)))) this.rejoin.commentsJoinedAt ??= 0;
       return;
@@ -196,6 +214,26 @@ export class ScanJob {
     };
     this.rejoin = null;
     this.previous = null;
+  }
+
+  /** The finished comment walk's findings: those before its resume mark, its own, those past where it joined the old walk. */
+  private finishComments(walk: CommentWalk): void {
+    const later = this.later ?? { comments: RangeList.empty, literals: RangeList.empty };
+    const comments = joinFindings(this.earlier.comments, walk.comments, later.comments, this.apart.comments);
+    const literals = joinFindings(this.earlier.literals, this.literals, later.literals, this.apart.literals);
+    this.found = { comments: comments.raw, literals: literals.raw };
+    this.apart = { comments: comments.apart, literals: literals.apart };
+    this.comments = comments.merged;
+    this.mergedLiterals = literals.merged;
+  }
+
+  /** What the comment walk has found so far, in text order, not merged. */
+  private foundSoFar(): { comments: RangeList; literals: RangeList } {
+    if (this.found) return this.found;
+    return {
+      comments: RangeList.join([this.earlier.comments, this.walk?.comments ?? []]),
+      literals: RangeList.join([this.earlier.literals, this.literals]),
+    };
   }
 
   /**
@@ -241,16 +279,17 @@ export class ScanJob {
     this.pairStart = oldPairs && pairIndex >= 0 ? { mark: kept.before[pairIndex]!, unmatched: [...oldPairs.unmatchedClosers()] } : null;
     this.pairMarks = kept.before;
     const oldMarks = this.commentMarks;
-    const oldComments = walk ? walk.comments : [];
-    const oldLiterals = this.literals;
+    const old = this.foundSoFar();
+    // Until the comment walk has finished once, nobody has looked whether its findings are apart.
+    if (!commentsWereDone) this.apart = { comments: false, literals: false };
     this.rejoin = commentsWereDone
       ? {
           change,
           delta: change.nextEnd - change.beforeEnd,
           from: change.nextEnd + 1,
           commentMarks: oldMarks.slice(resume + 1),
-          comments: oldComments,
-          literals: oldLiterals,
+          comments: old.comments,
+          literals: old.literals,
           commentIndex: 0,
           commentsJoinedAt: null,
           pairMarks: kept.after,
@@ -266,7 +305,8 @@ export class ScanJob {
     this.forgetFindings();
     if (walk && mark) {
       this.walk = new CommentWalk(source, 0, source.length, getCommentSyntax(this.language), this.literals);
-      this.walk.resumeAt(mark, source, oldComments, oldLiterals);
+      this.walk.resumeAt(mark, source);
+      this.earlier = { comments: old.comments.slice(0, mark.comments), literals: old.literals.slice(0, mark.literals) };
       this.commentMarks = oldMarks.slice(0, resume + 1);
     }
     // Rows drawn from the comment state between the resume point and the old frontier may be out of date.
@@ -303,15 +343,15 @@ export class ScanJob {
   }
 
   /** The merged regular-expression literals, once the comment walk is over. */
-  regexLiterals(): TextRange[] | null {
+  regexLiterals(): RangeList | null {
     return this.comments === null ? null : this.mergedLiterals;
   }
 
   /** The comment ranges found so far, merged (every one that starts before the frontier). */
-  knownCommentRanges(): TextRange[] {
+  knownCommentRanges(): RangeList {
     if (this.comments !== null) return this.comments;
-    const found = this.walk?.comments ?? [];
-    if (this.known.count !== found.length) this.known = { count: found.length, ranges: mergeRanges(found) };
+    const found = this.foundSoFar().comments;
+    if (this.known.count !== found.length) this.known = { count: found.length, ranges: RangeList.of(mergeRanges(found.toArray())) };
     return this.known.ranges;
   }
 

@@ -6,6 +6,7 @@ import { wholeText, type TextBuffer, type TextReader } from "./text-buffer";
 import type { TextChange, TextRange } from "./text";
 import { findRegexLiteralRanges, isEscapedAt } from "./scan";
 import { OpenerTree, emptyStack } from "./scan-openers";
+import { RangeList } from "./range-list";
 
 export interface SyntaxBoundary extends TextRange {
   className: string;
@@ -43,18 +44,6 @@ export interface PairWalkMark {
   unmatched: number;
 }
 
-/** The first range of sorted, apart `ranges` that ends after `offset`. */
-function firstEndingAfter(ranges: readonly TextRange[], offset: number): number {
-  let low = 0;
-  let high = ranges.length;
-  while (low < high) {
-    const middle = (low + high) >>> 1;
-    if (ranges[middle]!.end <= offset) low = middle + 1;
-    else high = middle;
-  }
-  return low;
-}
-
 function isAscending(values: ArrayLike<number>): boolean {
   for (let index = 1; index < values.length; index += 1) if (values[index]! < values[index - 1]!) return false;
   return true;
@@ -80,7 +69,7 @@ export class PairWalk {
    * edit reads only the ranges near it, where one joined list would cost a
    * pass over every comment of the text.
    */
-  private readonly skip: readonly [TextRange[], TextRange[]];
+  private readonly skip: readonly [RangeList, RangeList];
   private readonly quotes: boolean;
   private readonly unmatched: number[] = [];
   /** The open brackets: the top entry in `openers`. */
@@ -97,16 +86,17 @@ export class PairWalk {
   /** `text` is read a character at a time: after an edit, only near it. */
   constructor(
     private readonly text: TextReader,
-    commentRanges: readonly TextRange[],
+    commentRanges: RangeList | readonly TextRange[],
     language: string | null,
-    regexLiterals: readonly TextRange[],
+    regexLiterals: RangeList | readonly TextRange[],
     apart = false,
     readonly openers = new OpenerTree(),
   ) {
     this.quotes = tracksQuotes(language);
+    const list = (ranges: RangeList | readonly TextRange[]) => (ranges instanceof RangeList ? ranges : RangeList.of(ranges));
     this.skip = apart
-      ? [commentRanges as TextRange[], regexLiterals as TextRange[]]
-      : [[...commentRanges, ...regexLiterals].sort((a, b) => a.start - b.start || b.end - a.end), []];
+      ? [list(commentRanges), list(regexLiterals)]
+      : [RangeList.of([...list(commentRanges), ...list(regexLiterals)].sort((a, b) => a.start - b.start || b.end - a.end)), RangeList.empty];
   }
 
   /** The walk's state where it stands now. */
@@ -125,7 +115,7 @@ export class PairWalk {
     this.openQuote = mark.openQuote;
     this.unmatched.length = 0;
     for (let index = 0; index < mark.unmatched; index += 1) this.unmatched.push(unmatched[index]!);
-    this.skipIndex = [firstEndingAfter(this.skip[0], mark.position), firstEndingAfter(this.skip[1], mark.position)];
+    this.skipIndex = [this.skip[0].firstEndingAfter(mark.position), this.skip[1].firstEndingAfter(mark.position)];
   }
 
   /**
@@ -160,14 +150,31 @@ export class PairWalk {
     let openQuote = this.openQuote;
     let stack = this.stack;
     let [commentIndex, literalIndex] = this.skipIndex;
+    // The next comment's and literal's offsets, read once each (past the last: never reached).
+    const startOf = (ranges: RangeList, index: number) => (index < ranges.length ? ranges.start(index) : Infinity);
+    const endOf = (ranges: RangeList, index: number) => (index < ranges.length ? ranges.end(index) : Infinity);
+    let commentStart = startOf(comments, commentIndex);
+    let commentEnd = endOf(comments, commentIndex);
+    let literalStart = startOf(literals, literalIndex);
+    let literalEnd = endOf(literals, literalIndex);
     let i = this.position;
     for (; i < stop; i += 1) {
-      while (commentIndex < comments.length && comments[commentIndex]!.end <= i) commentIndex += 1;
-      while (literalIndex < literals.length && literals[literalIndex]!.end <= i) literalIndex += 1;
-      const comment = comments[commentIndex];
-      const skipped = comment && comment.start <= i ? comment : literals[literalIndex];
-      if (skipped && skipped.start <= i) {
-        i = skipped.end - 1;
+      while (commentEnd <= i) {
+        commentIndex += 1;
+        commentStart = startOf(comments, commentIndex);
+        commentEnd = endOf(comments, commentIndex);
+      }
+      while (literalEnd <= i) {
+        literalIndex += 1;
+        literalStart = startOf(literals, literalIndex);
+        literalEnd = endOf(literals, literalIndex);
+      }
+      if (commentStart <= i) {
+        i = commentEnd - 1;
+        continue;
+      }
+      if (literalStart <= i) {
+        i = literalEnd - 1;
         continue;
       }
       const raw = text.charAt(i);
@@ -250,9 +257,9 @@ export class PairWalk {
  */
 export function findUnmatchedPairs(
   text: string,
-  commentRanges: readonly TextRange[],
+  commentRanges: RangeList | readonly TextRange[],
   language: string | null,
-  regexLiterals: readonly TextRange[] = findRegexLiteralRanges(text, language ?? ""),
+  regexLiterals: RangeList | readonly TextRange[] = findRegexLiteralRanges(text, language ?? ""),
 ): TextRange[] {
   const walk = new PairWalk(text, commentRanges, language, regexLiterals);
   walk.run();

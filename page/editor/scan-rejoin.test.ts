@@ -23,6 +23,13 @@ const texts: Record<string, [string | null, string]> = {
   rust: ["rust", lines(2000, (i) => (i % 40 === 0 ? "/* a /* nested */ b */" : `let v${i} = "s ${i}"; // n ${i} ]`))],
   python: ["python", lines(3000, (i) => `value_${i} = ('#not', "x") # note ${i} ${i % 500 === 0 ? "[" : ""}`)],
   plain: [null, lines(3000, (i) => `plain ( line ${i} ${i % 13 === 0 ? ")" : ""} "quote`)],
+  // Strings and literals holding comment tokens, comments that touch, a comment left open near the end.
+  unclosed: [
+    "javascript",
+    `${lines(2500, (i) =>
+      i % 9 === 0 ? `/* c ${i} *//* touching */ s = "/* no"; t = '*/'; r = /\/\*[*/]/; // ${i}` : `x${i} = y / 2 / z; f(\`// \${i}\`);`,
+    )}\n/* open to the end\n${lines(40, (i) => `still ${i}`)}`,
+  ],
 };
 
 type Edit = [label: string, at: (text: string) => number, removed: number, inserted: string];
@@ -42,6 +49,11 @@ const edits: Edit[] = [
   ["a span across lines replaced", (t) => t.length >> 2, 300, "q = 1;\n// c\n"],
   ["the whole text replaced", () => 0, Number.POSITIVE_INFINITY, "fresh ( text"],
   ["the end taken away", (t) => t.length - 500, 500, ""],
+  ["a letter taken out at the top", () => 3, 1, ""],
+  ["a letter taken out in the middle", (t) => t.length >> 1, 1, ""],
+  ["a letter taken out at the end", (t) => t.length - 1, 1, ""],
+  ["a comment closed near the top of one left open", (t) => Math.max(0, t.indexOf("/* open")) + 3, 0, "*/"],
+  ["a comment opened far above the end", () => 40, 0, "/*"],
 ];
 
 function applyEdit(text: string, [, at, removed, inserted]: Edit): { next: string; change: TextChange } {
@@ -119,6 +131,32 @@ describe("a scan followed through edits equals a scan of the new text", () => {
     }
   });
 
+  test("many keys typed and taken back at the top, in the middle and at the end, each followed from the scan before", () => {
+    // Each place in turn, so the moved ranges are cut and moved again many times over.
+    const places = [() => 3, (t: string) => t.length >> 1, (t: string) => t.length - 2, (t: string) => t.length >> 3];
+    const typed = ["x", "", "/", "", '"', "", "*/", "", "(", ""];
+    for (const [language, start] of Object.values(texts)) {
+      const cache = new ScanCache();
+      let text = start;
+      cache.getScanResult(text, language);
+      let at = 0;
+      for (let step = 0; step < 120; step += 1) {
+        const inserted = typed[step % typed.length]!;
+        // Taken back: what the step before typed there.
+        const removed = inserted === "" ? typed[(step - 1) % typed.length]!.length : 0;
+        if (step % 2 === 0) at = places[(step / 2) % places.length]!(text);
+        const { next, change } = applyEdit(text, ["", () => at, removed, inserted]);
+        cache.update(text, next, change, language);
+        text = next;
+        if (step % 7 === 0 || step === 119) {
+          expect(cache.getScanResult(text, language), `${language} step ${step}`).toEqual(referenceScan(text, language));
+        }
+      }
+      expect(text).toBe(start);
+      expect(cache.getScanResult(text, language)).toEqual(referenceScan(text, language));
+    }
+  });
+
   test("edits while the scan goes a slice at a time, then to its end", () => {
     const [language, text] = texts.javascript!;
     const job = new ScanJob(text, language);
@@ -141,9 +179,9 @@ describe("a scan followed through edits equals a scan of the new text", () => {
     const { next, change } = applyEdit(text, edits[1]!);
     cache.update(text, next, change, language);
     const after = cache.getScanResult(next, language);
-    const early = before.commentRanges.filter((range) => range.end < change.beforeStart - 2 * scanChunkCharacters);
+    const early = before.commentRanges.toArray().filter((range) => range.end < change.beforeStart - 2 * scanChunkCharacters);
     expect(early.length).toBeGreaterThan(10);
-    expect(early.every((range, index) => range === after.commentRanges[index])).toBe(true);
+    expect(early.every((range, index) => range === after.commentRanges.at(index))).toBe(true);
   });
 });
 

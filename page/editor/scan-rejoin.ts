@@ -6,6 +6,7 @@ import type { TextChange, TextRange } from "./text";
 import { sameCommentState, type CommentWalkMark } from "./scan-comments";
 import type { PairWalkMark } from "./scan-pairs";
 import type { OpenerTree } from "./scan-openers";
+import { RangeList } from "./range-list";
 
 /** What the scan before an edit found past the point where the walks go on from. */
 export interface Rejoin {
@@ -16,8 +17,8 @@ export interface Rejoin {
   from: number;
   /** The old comment walk's marks past its resume point, its comments and literals (not merged). */
   commentMarks: readonly CommentWalkMark[];
-  comments: readonly TextRange[];
-  literals: readonly TextRange[];
+  comments: RangeList;
+  literals: RangeList;
   commentIndex: number;
   /** Where the comment walk joined (new offsets), or null while it has not. */
   commentsJoinedAt: number | null;
@@ -38,10 +39,6 @@ function movedOffset(rejoin: Rejoin, at: number): number {
   const { beforeStart, beforeEnd } = rejoin.change;
   if (at < beforeStart) return at;
   return at >= beforeEnd ? at + rejoin.delta : Number.NaN;
-}
-
-function moved(range: TextRange, delta: number): TextRange {
-  return { start: range.start + delta, end: range.end + delta };
 }
 
 /** The index of the first mark that may be joined at or after new offset `after` (exclusive). */
@@ -67,23 +64,20 @@ function mayJoinAt(text: Pick<string, "charCodeAt">, position: number, from: num
 
 /**
  * Joins the comment walk that stands at `here` with the old one when the
- * old one stood there in the same state: the old comments, literals and
- * marks past that point are appended, moved. True when joined.
+ * old one stood there in the same state: the old marks past that point are
+ * appended, moved, and the old comments and literals past it are answered,
+ * moved (read through a shift, not copied). Null when it may not join there.
  */
 export function joinComments(
   rejoin: Rejoin | null,
   text: Pick<string, "charCodeAt">,
   here: CommentWalkMark,
-  comments: TextRange[],
-  literals: TextRange[],
   marks: CommentWalkMark[],
-): boolean {
-  if (!rejoin || rejoin.commentsJoinedAt !== null || !mayJoinAt(text, here.position, rejoin.from)) return false;
+): { comments: RangeList; literals: RangeList } | null {
+  if (!rejoin || rejoin.commentsJoinedAt !== null || !mayJoinAt(text, here.position, rejoin.from)) return null;
   const candidate = rejoin.commentMarks[rejoin.commentIndex];
   const { delta } = rejoin;
-  if (!candidate || candidate.position + delta !== here.position || !sameCommentState(here, candidate)) return false;
-  for (let index = candidate.comments; index < rejoin.comments.length; index += 1) comments.push(moved(rejoin.comments[index]!, delta));
-  for (let index = candidate.literals; index < rejoin.literals.length; index += 1) literals.push(moved(rejoin.literals[index]!, delta));
+  if (!candidate || candidate.position + delta !== here.position || !sameCommentState(here, candidate)) return null;
   marks.push(here);
   for (let index = rejoin.commentIndex + 1; index < rejoin.commentMarks.length; index += 1) {
     const mark = rejoin.commentMarks[index]!;
@@ -95,7 +89,10 @@ export function joinComments(
     });
   }
   rejoin.commentsJoinedAt = here.position;
-  return true;
+  return {
+    comments: rejoin.comments.slice(candidate.comments).shifted(delta),
+    literals: rejoin.literals.slice(candidate.literals).shifted(delta),
+  };
 }
 
 /** Where the pair walk standing at `position` stops next. */
@@ -146,6 +143,15 @@ export function joinPairs(
   };
 }
 
+/** Whether the ranges of `list` from `from` to `to` are non-empty and each ends before the next one starts. */
+function apartWithin(list: RangeList, from: number, to: number): boolean {
+  for (let index = from; index < to; index += 1) {
+    const start = list.start(index);
+    if (start >= list.end(index) || (index > from && start <= list.end(index - 1))) return false;
+  }
+  return true;
+}
+
 /** Whether every range is non-empty and ends before the next one starts: `joinTouching` would change nothing. */
 function apartAlready(ranges: readonly TextRange[]): boolean {
   let end = -1;
@@ -159,8 +165,7 @@ function apartAlready(ranges: readonly TextRange[]): boolean {
 /**
  * Sequential ranges (each starting at or after the end of the one before)
  * with touching ones joined and empty ones left out; untouched ranges stay
- * the same objects, and with nothing to join the array itself is answered
- * (read past, not copied: an edit's scan asks this of every comment).
+ * the same objects, and with nothing to join the array itself is answered.
  */
 export function joinTouching(ranges: TextRange[]): TextRange[] {
   if (apartAlready(ranges)) return ranges;
@@ -172,4 +177,28 @@ export function joinTouching(ranges: TextRange[]): TextRange[] {
     else joined.push(range);
   }
   return joined;
+}
+
+/** A walk's findings in text order (`raw`), the same with touching ones joined (`merged`), and whether the two are one. */
+export interface WalkFindings {
+  raw: RangeList;
+  merged: RangeList;
+  apart: boolean;
+}
+
+/**
+ * The findings of a walk that went on from a mark of an older walk and
+ * joined it again further on: the older walk's findings before the mark,
+ * the walk's own, the older walk's after the join. When the older walk's
+ * were apart, only the seams and the walk's own are looked at: a key typed
+ * in a long text costs the ranges near it, not every range of the text.
+ */
+export function joinFindings(before: RangeList, found: readonly TextRange[], after: RangeList, olderApart: boolean): WalkFindings {
+  const raw = RangeList.join([before, found, after]);
+  const seamsFrom = Math.max(0, before.length - 1);
+  const seamsTo = Math.min(raw.length, before.length + found.length + 1);
+  if (olderApart && apartWithin(raw, seamsFrom, seamsTo)) return { raw, merged: raw, apart: true };
+  const all = raw.toArray();
+  const merged = joinTouching(all);
+  return { raw, merged: merged === all ? raw : RangeList.of(merged), apart: merged === all };
 }

@@ -4,10 +4,11 @@ import { mergeRanges, scanCommentRanges } from "../editor/scan";
 import { findPhpTagBoundaries, findUnmatchedPairs } from "../editor/scan-pairs";
 import type { ScanResult } from "../editor/scan-job";
 import type { TextRange } from "../editor/text";
+import { RangeList } from "../editor/range-list";
 
 export function referenceScan(text: string, language: string | null): ScanResult {
   const literals: TextRange[] = [];
-  const commentRanges = language ? scanCommentRanges(text, language, literals) : [];
+  const commentRanges = RangeList.of(language ? scanCommentRanges(text, language, literals) : []);
   return {
     text,
     language: language ?? "",

@@ -5,6 +5,8 @@ import { scanCommentRanges } from "../scan";
 import { LineIndex } from "./line-index";
 import { applyEdit, type TextReplacement } from "./apply-edit";
 import { TextBuffer } from "../text-buffer";
+import { ScanCache } from "../scan-cache";
+import { RangeList } from "../range-list";
 import { findChangedLines, mergeRenderRequests, rowsOfRangeList, rowsOfRanges, type RenderRequest } from "./render-diff";
 
 /** A range source that scans every text it is asked about and counts the scans. */
@@ -68,6 +70,35 @@ describe("findChangedLines", () => {
     const { scanned, source } = scanningSource("c");
     findChangedLines(code, code.replace("c = 3", "c = 35"), null, source);
     expect(scanned).toEqual([]);
+  });
+});
+
+describe("findChangedLines with the scan's moved ranges", () => {
+  // Lines with comments, strings and literals, and a block left open at the end.
+  const text = Array.from({ length: 600 }, (_, i) =>
+    i % 5 === 0 ? `/* c ${i} */ a = "s";` : i % 5 === 1 ? `r = /x\\/y/; // n ${i}` : `f(${i}, 'q');`,
+  ).join("\n") + "\n/* open\nend";
+  const edits: [string, number, number, string][] = [
+    ["a quote at the top", 10, 0, '"'],
+    ["a comment opened at the top", 2, 0, "/*"],
+    ["a comment token in the middle", text.length >> 1, 0, "//"],
+    ["a comment closed at the end", text.length - 4, 0, "*/"],
+    ["a comment's close taken out near the top", text.indexOf("*/"), 2, ""],
+    ["a slash at the end", text.length - 1, 0, "/"],
+  ];
+  test.each(edits)("%s: the same rows as from ranges stored apart", (_name, at, removed, inserted) => {
+    const cache = new ScanCache();
+    const before = cache.getCommentRanges(text, "javascript");
+    const next = text.slice(0, at) + inserted + text.slice(at + removed);
+    const change = { beforeStart: at, beforeEnd: at + removed, nextStart: at, nextEnd: at + inserted.length, removedText: text.slice(at, at + removed), insertedText: inserted };
+    cache.getScanResult(text, "javascript");
+    cache.update(text, next, change, "javascript");
+    const after = cache.getCommentRanges(next, "javascript");
+    const rows = findChangedLines(text, next, change, { language: "javascript", oldRanges: before, rangesOf: () => after });
+    // Copies share no stored ranges: every range is compared.
+    const copy = (ranges: RangeList) => ranges.toArray().map((range) => ({ ...range }));
+    expect(rows.length).toBeGreaterThan(0);
+    expect(rows).toEqual(findChangedLines(text, next, change, { language: "javascript", oldRanges: copy(before), rangesOf: () => copy(after) }));
   });
 });
 

@@ -5,6 +5,7 @@ import { touchesCommentToken } from "../scan-edits";
 import { linesOf } from "./editor-model";
 import type { LineLookup } from "./line-index";
 import type { TextReader } from "../text-buffer";
+import { RangeList } from "../range-list";
 
 /**
  * Every row touched by any of the ranges (from the row of a range's start
@@ -37,9 +38,9 @@ export interface CommentRangeSource {
   /** The active tab's scan language, or null. */
   language: string | null;
   /** Comment ranges of the old text, when already known. */
-  oldRanges?: readonly TextRange[] | null;
+  oldRanges?: RangeList | readonly TextRange[] | null;
   /** Comment ranges of a text (from the scan cache, scanning on a miss). */
-  rangesOf(text: string): readonly TextRange[];
+  rangesOf(text: string): RangeList | readonly TextRange[];
 }
 
 const stringStructure = /["'`\\/<>\n]/;
@@ -66,6 +67,41 @@ function changesStringStructure(oldText: TextReader, newText: TextReader, change
 
 function sameRanges(a: readonly TextRange[], b: readonly TextRange[]): boolean {
   return a.length === b.length && a.every((range, i) => range.start === b[i]!.start && range.end === b[i]!.end);
+}
+
+function listOf(ranges: RangeList | readonly TextRange[]): RangeList {
+  return ranges instanceof RangeList ? ranges : RangeList.of(ranges);
+}
+
+/** The index of the first of sorted, apart ranges that starts after `offset`. */
+function firstStartingAfter(ranges: RangeList, offset: number): number {
+  let low = 0;
+  let high = ranges.length;
+  while (low < high) {
+    const middle = (low + high) >>> 1;
+    if (ranges.start(middle) <= offset) low = middle + 1;
+    else high = middle;
+  }
+  return low;
+}
+
+/**
+ * The comment ranges of both texts without those that stand as they did,
+ * moved along, well before and well after the edit and shared by the two
+ * lists (the scan moves the old ranges past an edit rather than finding
+ * them again), and whether the lists are equal. What is left out would
+ * count as unchanged anyway: it does not touch the edit and finds itself,
+ * carried, in the other list.
+ */
+function differingRanges(oldList: RangeList, newList: RangeList, edit: TextChange): { before: TextRange[]; after: TextRange[]; same: boolean } {
+  const delta = edit.nextEnd - edit.beforeEnd;
+  const head = Math.min(oldList.sharedStart(newList), oldList.firstEndingAfter(edit.beforeStart - 1));
+  const tail = Math.min(oldList.sharedEnd(newList, delta), oldList.length - firstStartingAfter(oldList, edit.beforeEnd));
+  const before = oldList.slice(head, oldList.length - tail).toArray();
+  const after = newList.slice(head, newList.length - tail).toArray();
+  // Moved ranges past the edit are equal only when nothing moved.
+  const same = oldList.length === newList.length && (delta === 0 || tail === 0) && sameRanges(before, after);
+  return { before, after, same };
 }
 
 function touches(range: TextRange, a: number, b: number): boolean {
@@ -111,9 +147,12 @@ export function findChangedLines(
   const mayMoveComments = (part: TextChange) =>
     touchesCommentToken(readers.before, readers.after, part, source.language) || changesStringStructure(readers.before, readers.after, part);
   if (!tested.some(mayMoveComments)) return [];
-  const oldRanges = source.oldRanges ?? source.rangesOf(oldText);
-  const newRanges = source.rangesOf(newText);
-  if (sameRanges(oldRanges, newRanges)) return [];
+  const { before: oldRanges, after: newRanges, same } = differingRanges(
+    listOf(source.oldRanges ?? source.rangesOf(oldText)),
+    listOf(source.rangesOf(newText)),
+    edit,
+  );
+  if (same) return [];
 
   const index = linesOf(newText);
   const changed: TextRange[] = [

@@ -16,6 +16,7 @@ import { getEditorSelection } from "../editing/selection";
 import type { SelectionRange } from "../model/apply-edit";
 import { linesOf, multiCaretRanges, sourceOf } from "../model/editor-model";
 import { scanCache } from "../scan-cache";
+import { RangeList } from "../range-list";
 import { getVisibleTextRange, type TextRange, type WrappedRowGeometry } from "../text";
 import { isWrapMode } from "../settings-access";
 import { wrapHeightsFor, wrapRowScreenAt } from "../layout/wrap-layout";
@@ -55,7 +56,7 @@ export function currentMultiCursorRanges(): readonly SelectionRange[] {
 }
 
 /** A lightweight tab is plain text: its text is never scanned (a scan of 50 MiB took seconds, again after each key). */
-const plainTextScan = { phpTags: [], commentRanges: [], unmatchedRanges: [] } as const;
+const plainTextScan = { phpTags: [], commentRanges: RangeList.empty, unmatchedRanges: [] } as const;
 
 export function currentDecorationSources(text: string): DecorationSources {
   const tab = getActiveTab();
