@@ -1,6 +1,7 @@
 // @vitest-environment node
 import { describe, expect, test } from "vitest";
 import { diffTexts, type TextChange } from "./text";
+import { TextBuffer } from "./text-buffer";
 import { scanCommentRanges } from "./scan";
 import { findPhpTagBoundaries, findUnmatchedPairs, phpTagsAfterEdit } from "./scan-pairs";
 import {
@@ -86,7 +87,15 @@ describe("needsFullRescan", () => {
     ["a word before a / on the next line", "javascript", "return\n/x'/", "returnx\n/x'/", true],
     ["a condition keyword before (", "javascript", "if (a)\n/x/", "iff (a)\n/x/", true],
   ])("%s → %j", (_name, language, before, after, expected) => {
-    expect(needsFullRescan(before, after, change(before, after), language)).toBe(expected);
+    const edit = change(before, after);
+    expect(needsFullRescan(before, after, edit, language)).toBe(expected);
+    // Read through the model's buffers, a long text on either side of the edit.
+    const margin = "q;\n".repeat(3000);
+    const far = { ...edit, beforeStart: edit.beforeStart + margin.length, beforeEnd: edit.beforeEnd + margin.length, nextStart: edit.nextStart + margin.length, nextEnd: edit.nextEnd + margin.length };
+    const old = TextBuffer.of(margin + before + margin);
+    const next = old.replace([{ start: far.beforeStart, end: far.beforeEnd, text: edit.insertedText }]);
+    expect(next.text).toBe(margin + after + margin);
+    expect(needsFullRescan(old, next, far, language)).toBe(expected);
   });
 });
 

@@ -1,8 +1,8 @@
 // Whether an edit may have changed the comment, string or pair structure of
 // a text, and moving cached ranges along with edits that cannot have.
-import { getLineRangeAt, type TextChange, type TextRange } from "./text";
+import type { TextChange, TextRange } from "./text";
 import { getCommentTokens, isEscapedAt } from "./scan";
-import { wholeText, type TextBuffer, type TextReader } from "./text-buffer";
+import type { TextBuffer, TextReader } from "./text-buffer";
 
 function isQuote(ch: string): boolean {
   return ch === '"' || ch === "'" || ch === "`";
@@ -26,23 +26,23 @@ function nearEdit(text: TextReader, start: number, end: number, reach: number): 
  * style (their names, a style's lang attribute) or whether "<" starts a tag
  * (the letter right after it), none of which involves a structural character.
  */
-function touchesMarkupStructure(oldText: string, newText: string, change: TextChange): boolean {
+function touchesMarkupStructure(oldText: TextReader, newText: TextReader, change: TextChange): boolean {
   const before = nearEdit(oldText, change.beforeStart, change.beforeEnd, 16);
   const after = nearEdit(newText, change.nextStart, change.nextEnd, 16);
   if (elementWords.some((word) => before.includes(word) || after.includes(word))) return true;
-  const justBefore = (text: string, at: number) => text.slice(Math.max(0, at - 2), at).includes("<");
+  const justBefore = (text: TextReader, at: number) => text.slice(Math.max(0, at - 2), at).includes("<");
   return justBefore(oldText, change.beforeStart) || justBefore(newText, change.nextStart);
 }
 
 const scriptWordCharacter = /[\p{L}\p{N}_$]/u;
 const conditionWords = new Set(["if", "while", "for", "with", "switch", "catch"]);
 
-function isScriptWordAt(text: string, index: number): boolean {
-  const ch = text[index];
-  return ch !== undefined && scriptWordCharacter.test(ch);
+function isScriptWordAt(text: TextReader, index: number): boolean {
+  const ch = text.charAt(index);
+  return ch !== "" && scriptWordCharacter.test(ch);
 }
 
-function wordAround(text: string, start: number, end: number): string {
+function wordAround(text: TextReader, start: number, end: number): string {
   let from = start;
   while (from > 0 && isScriptWordAt(text, from - 1)) from -= 1;
   let to = end;
@@ -51,21 +51,21 @@ function wordAround(text: string, start: number, end: number): string {
 }
 
 /** Where the next character that decides how script code reads on stands, past the word at `from`, blanks, line breaks and "++"/"--". */
-function nextSignificantIndex(text: string, from: number): number {
+function nextSignificantIndex(text: TextReader, from: number): number {
   let at = from;
   while (isScriptWordAt(text, at)) at += 1;
   for (;;) {
-    while (at < text.length && /\s/.test(text[at]!)) at += 1;
-    const ch = text[at];
-    if ((ch === "+" || ch === "-") && text[at + 1] === ch) at += 2;
+    while (at < text.length && /\s/.test(text.charAt(at))) at += 1;
+    const ch = text.charAt(at);
+    if ((ch === "+" || ch === "-") && text.charAt(at + 1) === ch) at += 2;
     else return at;
   }
 }
 
 /** The word the scanner last read before `at`: only blanks may stand between. */
-function wordBefore(text: string, at: number): string {
+function wordBefore(text: TextReader, at: number): string {
   let end = at;
-  while (end > 0 && /\s/.test(text[end - 1]!)) end -= 1;
+  while (end > 0 && /\s/.test(text.charAt(end - 1))) end -= 1;
   let start = end;
   while (start > 0 && isScriptWordAt(text, start - 1)) start -= 1;
   return text.slice(start, end);
@@ -76,13 +76,13 @@ function wordBefore(text: string, at: number): string {
  * regular expression: the next significant character is a "/", or a "("
  * whose word before it is or was a condition keyword.
  */
-function changesRegexContext(oldText: string, newText: string, change: TextChange): boolean {
+function changesRegexContext(oldText: TextReader, newText: TextReader, change: TextChange): boolean {
   // The scanner remembers a condition keyword across strings and comments up to its "(".
   if (conditionWords.has(wordAround(oldText, change.beforeStart, change.beforeEnd))) return true;
   if (conditionWords.has(wordAround(newText, change.nextStart, change.nextEnd))) return true;
   const oldNext = nextSignificantIndex(oldText, change.beforeEnd);
-  if (oldText[oldNext] === "/") return true;
-  if (oldText[oldNext] !== "(") return false;
+  if (oldText.charAt(oldNext) === "/") return true;
+  if (oldText.charAt(oldNext) !== "(") return false;
   const newNext = nextSignificantIndex(newText, change.nextEnd);
   const oldWord = wordBefore(oldText, oldNext);
   const newWord = wordBefore(newText, newNext);
@@ -92,11 +92,11 @@ function changesRegexContext(oldText: string, newText: string, change: TextChang
 }
 
 /** Whether a "/" follows the word at `from` with nothing but blanks, line breaks, "+" and "-" between. */
-function slashFollowsToken(text: string, from: number): boolean {
+function slashFollowsToken(text: TextReader, from: number): boolean {
   let at = from;
   while (isScriptWordAt(text, at)) at += 1;
-  while (at < text.length && (text[at] === "+" || text[at] === "-" || /\s/.test(text[at]!))) at += 1;
-  return text[at] === "/";
+  while (at < text.length && (text.charAt(at) === "+" || text.charAt(at) === "-" || /\s/.test(text.charAt(at)))) at += 1;
+  return text.charAt(at) === "/";
 }
 
 /**
@@ -106,14 +106,26 @@ function slashFollowsToken(text: string, from: number): boolean {
  * after the edit is a comment whatever precedes it, so a line that ends in
  * "// ..." after the edit does not count.
  */
-function lineSlashMayReadDifferently(oldText: string, change: TextChange): boolean {
-  const lineStart = getLineRangeAt(oldText, change.beforeStart).start;
+function lineSlashMayReadDifferently(oldText: TextReader, change: TextChange): boolean {
+  const lineStart = lineStartAt(oldText, change.beforeStart);
   if (oldText.slice(lineStart, change.beforeStart).includes("/")) return true;
-  const lineEnd = getLineRangeAt(oldText, change.beforeEnd).end;
-  const slash = oldText.indexOf("/", change.beforeEnd);
-  if (slash === -1 || slash >= lineEnd) return false;
-  const next = oldText[slash + 1];
+  const lineEnd = lineEndAt(oldText, change.beforeEnd);
+  const found = oldText.slice(change.beforeEnd, lineEnd).indexOf("/");
+  if (found === -1) return false;
+  const next = oldText.charAt(change.beforeEnd + found + 1);
   return next !== "/" && next !== "*";
+}
+
+/** Where the line holding `offset` starts, read back from it. */
+function lineStartAt(text: TextReader, offset: number): number {
+  const at = Math.min(Math.max(offset, 0), text.length);
+  return at === 0 ? 0 : text.lastIndexOf("\n", at - 1) + 1;
+}
+
+/** Where the line holding `offset` ends, before its line break. */
+function lineEndAt(text: TextReader, offset: number): number {
+  const lineFeed = text.indexOf("\n", Math.min(Math.max(offset, 0), text.length));
+  return lineFeed === -1 ? text.length : lineFeed;
 }
 
 function quoteAfterBackslashes(text: TextReader, from: number): number {
@@ -138,9 +150,8 @@ export function touchesCommentToken(oldText: TextReader, newText: TextReader, ch
 
 /**
  * Whether an edit may have changed comments, strings or pairs, so the cached
- * scan cannot be moved along. The texts are read near the edit; a language
- * with regular expressions, markup or line-anchored comments reads them as
- * whole strings.
+ * scan cannot be moved along. The texts are read near the edit (a buffer is
+ * never joined whole: at the top of a long text that costs a copy of it).
  */
 export function needsFullRescan(
   oldSource: string | TextBuffer,
@@ -155,22 +166,18 @@ export function needsFullRescan(
   if (isQuote(oldQuote) && newSource.charAt(newQuoteAt) === oldQuote) {
     if (isEscapedAt(oldSource, oldQuoteAt) !== isEscapedAt(newSource, newQuoteAt)) return true;
   }
-  const wholeRead = language !== null && (regexLanguages.has(language) || markupLanguages.has(language) || lineAnchoredLanguages.has(language));
-  if (!wholeRead) return touchesCommentToken(oldSource, newSource, change, language);
-  const oldText = wholeText(oldSource);
-  const newText = wholeText(newSource);
   if (language !== null && regexLanguages.has(language)) {
-    if (lineSlashMayReadDifferently(oldText, change)) return true;
-    if (slashFollowsToken(oldText, change.beforeEnd) || slashFollowsToken(newText, change.nextEnd)) return true;
-    if (changesRegexContext(oldText, newText, change)) return true;
+    if (lineSlashMayReadDifferently(oldSource, change)) return true;
+    if (slashFollowsToken(oldSource, change.beforeEnd) || slashFollowsToken(newSource, change.nextEnd)) return true;
+    if (changesRegexContext(oldSource, newSource, change)) return true;
   }
-  if (language !== null && markupLanguages.has(language) && touchesMarkupStructure(oldText, newText, change)) return true;
+  if (language !== null && markupLanguages.has(language) && touchesMarkupStructure(oldSource, newSource, change)) return true;
   if (language !== null && lineAnchoredLanguages.has(language)) {
-    const lineStart = getLineRangeAt(oldText, change.beforeStart).start;
+    const lineStart = lineStartAt(oldSource, change.beforeStart);
     // An edit within the first word of a line may make or break "=begin", "=head2", "@rem" and the like.
-    if (lineFirstWordPrefix.test(oldText.slice(lineStart, change.beforeStart))) return true;
+    if (lineFirstWordPrefix.test(oldSource.slice(lineStart, change.beforeStart))) return true;
   }
-  return touchesCommentToken(oldText, newText, change, language);
+  return touchesCommentToken(oldSource, newSource, change, language);
 }
 
 function isPureInsertion(change: TextChange): boolean {
