@@ -3,7 +3,7 @@
 // not count.
 import { appendAll, type TextRange } from "./text";
 import type { BlockCommentPair, CommentSyntax } from "./scan-syntax";
-import type { ScanText } from "./text-buffer";
+import type { TextReader } from "./text-buffer";
 
 /** True when the run of backslashes right before `index` has odd length. */
 export function isEscapedAt(text: Pick<string, "charCodeAt">, index: number): boolean {
@@ -28,7 +28,7 @@ export function mergeRanges(ranges: readonly TextRange[]): TextRange[] {
 }
 
 /** End of a block comment that opens at `openAt`; the limit when it is never closed. */
-function findBlockCommentEnd(text: ScanText, openAt: number, pair: BlockCommentPair, limit: number): number {
+function findBlockCommentEnd(text: TextReader, openAt: number, pair: BlockCommentPair, limit: number): number {
   let depth = 1;
   let searchFrom = openAt + pair.open.length;
   for (;;) {
@@ -52,7 +52,7 @@ function isAsciiLetter(code: number): boolean {
 }
 
 /** End (after the flags) of a regular-expression literal whose "/" is at `slashAt`, or -1. */
-function findRegexLiteralEnd(text: ScanText, slashAt: number, limit: number): number {
+function findRegexLiteralEnd(text: TextReader, slashAt: number, limit: number): number {
   let inClass = false;
   for (let i = slashAt + 1; i < limit; i += 1) {
     const ch = text.charAt(i);
@@ -90,7 +90,7 @@ function isAsciiWordCode(code: number): boolean {
 }
 
 /** End of the word-character run starting at `from`; walks code points so astral letters count. */
-function wordRunEnd(text: ScanText, from: number, limit: number): number {
+function wordRunEnd(text: TextReader, from: number, limit: number): number {
   let end = from;
   while (end < limit) {
     const code = text.charCodeAt(end);
@@ -164,7 +164,7 @@ export class CommentWalk {
 
   /** `text` is read a character at a time (after an edit, the model's buffer, read near the edit). */
   constructor(
-    private text: ScanText,
+    private text: TextReader,
     from: number,
     to: number,
     private readonly syntax: CommentSyntax,
@@ -184,7 +184,7 @@ export class CommentWalk {
    * Carries on over a text that differs from the walked one only after
    * `position` and that runs to its own end. The caller checks that.
    */
-  retarget(text: ScanText): void {
+  retarget(text: TextReader): void {
     this.text = text;
     this.limit = text.length;
   }
@@ -207,7 +207,7 @@ export class CommentWalk {
    * the mark; `text` runs to its own end. What that walk had found before
    * the mark stays with it: this walk's findings start at the mark.
    */
-  resumeAt(mark: CommentWalkMark, text: ScanText): void {
+  resumeAt(mark: CommentWalkMark, text: TextReader): void {
     this.text = text;
     this.limit = text.length;
     this.position = mark.position;

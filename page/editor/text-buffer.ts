@@ -24,9 +24,6 @@ export interface TextReader {
   startsWith(search: string, position?: number): boolean;
 }
 
-/** What a scan's walks read of a text (a reader as any other). */
-export type ScanText = TextReader;
-
 /** How much of the text a search reads at a time past the stretch's edges. */
 const searchWindow = 4096;
 
