@@ -6,7 +6,8 @@
 // text area holds only the lines near the screen, yet scrolls as wide as the
 // longest line, and select all followed by Shift+arrow, a composition or a
 // delete acts on the whole text (and undo gives it back exactly); typing into
-// a file that is still being drawn loses nothing.
+// a file that is still being drawn loses nothing, and a file past the
+// large-file size edited as soon as it shows saves exactly what was typed.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
@@ -418,6 +419,38 @@ describe("large documents in the real window", () => {
     const last = await drawnRow(20000);
     assert.equal(last.text, `  const item20000 = [20000, "20000"];`);
     assert.ok(last.keyword, "the last row is highlighted");
+  });
+
+  test("a file past the large-file size, opened in full and edited at both ends at once, saves exactly the edited text", async () => {
+    // About 4 MB: its text and its lines come from the worker that reads long answers; a CR LF file's lines are found on the page.
+    const body = lines(60000, (line) => (line % 500 === 0 ? `  const wide${line} = "😀 ${"w".repeat(line % 7000)}";` : `  const item${line} = [${line}, "${line}"]; // 😀 ${line}`));
+    for (const [name, lineEnding] of [["lf.js", "\n"], ["crlf.js", "\r\n"]]) {
+      const path = join(profile.home, name);
+      writeFileSync(path, body.replaceAll("\n", lineEnding));
+      await driver().executeScript(
+        `const id = Math.floor(Math.random() * 1e9);
+         document.dispatchEvent(new CustomEvent("nebri:call", { detail: JSON.stringify({
+           id, command: "shell:event|emit", args: { event: "open-files", payload: { paths: [arguments[0]] } } }) }));`,
+        path,
+      );
+      await waitFor(driver(), `const modal = document.getElementById("large-file-modal");
+        if (modal.hidden) return null;
+        document.getElementById("large-file-full").click();
+        return true;`);
+      await waitForCount(body);
+      // Typed once the caret is in the text, as a user does once the prompt has gone.
+      await waitFor(driver(), `return ["editor", "input-line-editor"].includes(document.activeElement?.id) ? true : null`);
+      for (const key of "first") await driver().actions().sendKeys(key).perform();
+      await chord(driver(), [Key.CONTROL], Key.END);
+      for (const key of "last") await driver().actions().sendKeys(key).perform();
+      const edited = `first${body}last`;
+      await waitForEditorText(driver(), edited);
+      await chord(driver(), [Key.CONTROL], "s");
+      await waitUntilClean();
+      assert.equal(readFileSync(path, "utf8"), edited.replaceAll("\n", lineEnding), name);
+      await scrollToLine(59999);
+      assert.equal((await drawnRow(59999)).text, body.split("\n")[59998], name);
+    }
   });
 
   test("after a long run of typing in a 20,000-line file, undoing the keys typed since a save gives the saved text exactly", async () => {

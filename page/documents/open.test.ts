@@ -3,10 +3,12 @@ import { beforeEach, describe, expect, it, vi } from "vitest";
 vi.mock("../shell", async () => (await import("../test-support/test-native")).shellMock());
 vi.mock("../editor", async (importOriginal) => (await import("../test-support/test-native")).editorMock(await importOriginal()));
 
-import { parkActiveTabView, showTabInEditor } from "../editor";
+import { LineIndex, parkActiveTabView, showTabInEditor } from "../editor";
+import { modelOf } from "../editor/model/editor-model";
+import { linesOfString } from "../shell/answer-text";
 import { el } from "../ui";
 import { editorState } from "../editor/state";
-import { emit, listen } from "../shell";
+import { emit, listen, takeAnswerLines } from "../shell";
 import { handleDragDrop, listenOpenFiles, openDocumentPath, openDocumentPaths, openUntitledTab } from "./open";
 import { connectDocumentsToPage } from "./page-hooks";
 import { resolveLargeFilePrompt, wireLargeFilePrompt } from "./large-file-prompt";
@@ -64,6 +66,35 @@ describe("openDocumentPath", () => {
     expect(editorState.activeTabId).toBe(tab.id);
     expect(titles()).toEqual(["w.txt"]);
     expect(documentsState.rememberedFingerprints.get("/w/w.txt")).toEqual({ length: 7, modifiedMs: 7 });
+  });
+
+  it.each([
+    ["LF breaks and a character beyond the BMP", "a\nb\n😀c\n", true],
+    ["CR LF breaks", "a\r\nb\r\nc", false],
+    ["a lone CR", "a\rb\nc", false],
+    ["a byte-order mark", "\uFEFFa\nb", false],
+  ])("indexes a file of %s exactly, with the lines found as it was read only while decoding left it as it was", async (_name, raw, taken) => {
+    files.set("/w/lines.txt", raw);
+    vi.mocked(takeAnswerLines).mockImplementation((text: string) => linesOfString(text));
+    const whole = vi.spyOn(LineIndex, "of");
+    try {
+      await openDocumentPath("/w/lines.txt");
+      const tab = editorState.openTabs.find((open) => open.path === "/w/lines.txt")!;
+      const model = modelOf(tab);
+      const lines = tab.text.split("\n");
+      expect(model.lineCount).toBe(lines.length);
+      let start = 0;
+      const expected = lines.map((line) => {
+        const range = { start, end: start + line.length };
+        start += line.length + 1;
+        return range;
+      });
+      expect(lines.map((_line, at) => ({ start: model.lineStart(at + 1), end: model.lineEnd(at + 1) }))).toEqual(expected);
+      expect(whole.mock.calls.some(([text]) => text === tab.text)).toBe(!taken);
+    } finally {
+      whole.mockRestore();
+      vi.mocked(takeAnswerLines).mockImplementation(() => null);
+    }
   });
 
   it("activates the open tab of the same path without reading it again", async () => {

@@ -8,12 +8,13 @@ import {
   type EditorTab,
   insertOpenTab,
   makeUntitledTab,
+  offerFoundLines,
   parkActiveTabView,
   setOpenTabs,
   showRenderLoading,
   showTabInEditor,
 } from "../editor";
-import { dialog, getCurrentWindow, hasNativeBridge, listen, type DragDropPayload } from "../shell";
+import { dialog, getCurrentWindow, hasNativeBridge, listen, takeAnswerLines, type DragDropPayload } from "../shell";
 import { earlyOrFreshText, takeEarlyRead } from "./early-reads";
 import { readFileByteLength, readPathKind } from "./file-commands";
 import { rememberFingerprint } from "./fingerprints";
@@ -38,6 +39,9 @@ function findOpenTab(path: string): EditorTab | null {
 
 function buildFileTab(path: string, raw: string, lightweightMode: boolean): EditorTab {
   const { text, encoding, lineEnding } = decodeFileText(raw);
+  // Lines found in the text as read hold for the tab's text when decoding left it as it was.
+  const lines = takeAnswerLines(raw);
+  if (lines !== null && text === raw) offerFoundLines(text, lines);
   return {
     ...makeUntitledTab(crypto.randomUUID()),
     path,

@@ -66,6 +66,24 @@ describe("fetchAnswerText", () => {
     expect(fetched).toEqual([]);
   });
 
+  it("keeps the lines the worker found in its last string for one taker of that same string", async () => {
+    const { fetchAnswerText } = await loadWithWorker();
+    const { takeAnswerLines } = await import("./answer-text");
+    const first = fetchAnswerText("e".repeat(32));
+    const [worker] = StandInWorker.made;
+    worker!.onmessage!({ data: { id: worker!.posted[0]!.id, text: "a\nb\nc", lines: { starts: Uint32Array.of(0, 2, 4), longest: 1 } } });
+    const text = await first;
+    expect(takeAnswerLines("other")).toBeNull();
+    // The ask for another string let them go.
+    expect(takeAnswerLines(text)).toBeNull();
+    const second = fetchAnswerText("f".repeat(32));
+    const lines = { starts: Uint32Array.of(0, 2), longest: 2 };
+    worker!.onmessage!({ data: { id: worker!.posted[1]!.id, text: "x\nyz", lines } });
+    const again = await second;
+    expect(takeAnswerLines(again)).toBe(lines);
+    expect(takeAnswerLines(again)).toBeNull();
+  });
+
   it("fetches on the page what a broken worker still had, and everything after, without a new worker", async () => {
     const { fetchAnswerText, fetched } = await loadWithWorker();
     const waiting = fetchAnswerText("c".repeat(32));

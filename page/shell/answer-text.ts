@@ -6,7 +6,8 @@
 export const ANSWER_TEXT_PATH = "/answer-text/";
 
 export type AnswerTextRequest = { id: number; path: string };
-export type AnswerTextReply = { id: number; text: string } | { id: number; error: string };
+/** `lines`: the text's lines, found where it was decoded. */
+export type AnswerTextReply = { id: number; text: string; lines?: StringLines } | { id: number; error: string };
 
 /** The header of a part's answer that gives the whole string's length in bytes. */
 const LENGTH_HEADER = "X-Answer-Length";
@@ -35,6 +36,45 @@ export async function decodeAnswerText(path: string): Promise<string> {
     texts.push(decoder.decode(bytes, { stream: !last }));
     if (last) return texts.join("");
   }
+}
+
+/** Where each line of a string starts (0, then the offset after each "\n"), and its first longest line (1-based). */
+export interface StringLines {
+  starts: Uint32Array;
+  longest: number;
+}
+
+/**
+ * The lines of a string, found off the page's thread beside its decoding:
+ * a reader indexing the lines of a long text need not walk it on the page
+ * (a cold walk of 10 MB there took tens of milliseconds).
+ */
+export function linesOfString(text: string): StringLines {
+  const starts = [0];
+  let longest = 1;
+  let longestLength = -1;
+  let index = text.indexOf("\n");
+  while (index !== -1) {
+    const length = index - starts[starts.length - 1]!;
+    if (length > longestLength) {
+      longest = starts.length;
+      longestLength = length;
+    }
+    starts.push(index + 1);
+    index = text.indexOf("\n", index + 1);
+  }
+  if (text.length - starts[starts.length - 1]! > longestLength) longest = starts.length;
+  return { starts: Uint32Array.from(starts), longest };
+}
+
+/** The lines of the last string the worker answered, until someone takes them. */
+let lastLines: { text: string; lines: StringLines } | null = null;
+
+/** The lines of `text` when it is the long string the worker answered last (found there as it was decoded), or null. Taken once. */
+export function takeAnswerLines(text: string): StringLines | null {
+  const kept = lastLines;
+  lastLines = null;
+  return kept !== null && kept.text === text ? kept.lines : null;
 }
 
 type Waiting = { path: string; resolve: (text: string) => void; reject: (error: Error) => void };
@@ -69,7 +109,10 @@ function workerToUse(): Worker | null {
     const entry = waiting.get(reply.id);
     if (!entry) return;
     waiting.delete(reply.id);
-    if ("text" in reply) entry.resolve(reply.text);
+    if ("text" in reply) {
+      lastLines = reply.lines ? { text: reply.text, lines: reply.lines } : null;
+      entry.resolve(reply.text);
+    }
     else entry.reject(new Error(reply.error));
   };
   worker.onerror = (event) => failWorker(event);

@@ -92,6 +92,7 @@ export function shellMock() {
     APP_VERSION,
     invoke,
     hasNativeBridge: () => true,
+    takeAnswerLines: vi.fn((_text: string): { starts: Uint32Array; longest: number } | null => null),
     listen: vi.fn(async () => () => undefined),
     emit: vi.fn(async () => undefined),
     emitTo: vi.fn(async () => undefined),

@@ -6,7 +6,7 @@
 import { getActiveTab } from "../state";
 import type { EditorTab } from "../tab-record";
 import type { EditorDelta, SelectionRange } from "./apply-edit";
-import { LineIndex, type LineLookup } from "./line-index";
+import { LineIndex, type FoundLines, type LineLookup } from "./line-index";
 import { TextBuffer } from "../text-buffer";
 
 /** The document and selection when a composition began. */
@@ -50,7 +50,7 @@ export class EditorModel implements LineLookup {
 
   constructor(text: string, selection: SelectionRange[]) {
     this.buffer = TextBuffer.of(text);
-    this.lines = LineIndex.of(text);
+    this.lines = takeOfferedLines(text) ?? LineIndex.of(text);
     this.selection = selection;
   }
 
@@ -96,6 +96,25 @@ export class EditorModel implements LineLookup {
     this.selection = [...delta.after.selection];
     this.lastDelta = delta;
   }
+}
+
+/** Lines found for a text before its model was made, until a model of that text takes them. */
+let offeredLines: { text: string; lines: FoundLines } | null = null;
+
+/**
+ * Hands the model of `text`, when it is made, the lines found where the
+ * text was read, so that it need not walk the text for them. One offer is
+ * kept: a later one replaces it.
+ */
+export function offerFoundLines(text: string, lines: FoundLines): void {
+  offeredLines = { text, lines };
+}
+
+function takeOfferedLines(text: string): LineIndex | null {
+  const offered = offeredLines;
+  if (offered === null || offered.text !== text) return null;
+  offeredLines = null;
+  return LineIndex.fromFoundLines(offered.lines, text.length);
 }
 
 const models = new WeakMap<EditorTab, EditorModel>();

@@ -4,6 +4,7 @@
 import { describe, expect, it } from "vitest";
 import { LineIndex } from "./line-index";
 import type { TextChange } from "../text";
+import { linesOfString } from "../../shell/answer-text";
 
 /** Every line's start and end, as a plain split of the text gives them. */
 function splitLines(text: string): Array<{ start: number; end: number }> {
@@ -137,5 +138,66 @@ describe("LineIndex.applyChanges", () => {
     expect(index.lineStart(fresh.lineCount + 1)).toBe(after.length);
     const longest = (lines: LineIndex) => lines.lineEnd(lines.longestLine()) - lines.lineStart(lines.longestLine());
     expect(longest(index)).toBe(longest(fresh));
+  });
+});
+
+describe("LineIndex.fromFoundLines", () => {
+  /** Every line's start and end, each line's number at its start, end and middle, and a longest line's length. */
+  const answers = (index: LineIndex, text: string) => {
+    const lines = Array.from({ length: index.lineCount + 2 }, (_line, at) => at);
+    const offsets = Array.from({ length: text.length + 2 }, (_offset, at) => at - 1);
+    return {
+      count: index.lineCount,
+      ranges: lines.map((line) => [index.lineStart(line), index.lineEnd(line)]),
+      lineOfOffset: offsets.map((offset) => index.lineAt(offset)),
+      longest: index.lineEnd(index.longestLine()) - index.lineStart(index.longestLine()),
+    };
+  };
+
+  it.each([
+    ["an empty text", ""],
+    ["no line break", "abc"],
+    ["breaks only", "\n\n"],
+    ["LF breaks with a trailing one", "ab\ncd\n"],
+    ["no trailing break", "ab\ncd"],
+    ["CR LF breaks (the CR a character of its line)", "ab\r\ncd\r\n\r\ne"],
+    ["lone CR breaks (not lines)", "ab\rcd\ref\n"],
+    ["characters beyond the BMP", "😀\n a😀b\n\n😀😀"],
+  ])("answers for %s as the index of the whole text does, before and after edits", (_name, text) => {
+    const index = LineIndex.fromFoundLines(linesOfString(text), text.length);
+    const whole = LineIndex.of(text);
+    expect(answers(index, text)).toEqual(answers(whole, text));
+    // A break added in the first character's place, and the second half replaced by lines.
+    const replacements: Array<[number, number, string]> = [[0, Math.min(1, text.length), "x\ny"]];
+    if (text.length > 1) replacements.push([Math.max(1, Math.floor(text.length / 2)), text.length, "\nlast\n"]);
+    const changes = changesOf(text, replacements);
+    index.applyChanges(changes);
+    whole.applyChanges(changes);
+    const after = applied(text, changes);
+    expect(answers(index, after)).toEqual(answers(whole, after));
+    expect(answers(index, after)).toEqual(answers(LineIndex.of(after), after));
+  });
+
+  it("indexes a long text of many lines as the whole-text index does", () => {
+    const text = Array.from({ length: 30000 }, (_line, at) => "x".repeat(at % 97)).join("\n");
+    const index = LineIndex.fromFoundLines(linesOfString(text), text.length);
+    const whole = LineIndex.of(text);
+    const same = () => {
+      const lines = Array.from({ length: whole.lineCount + 1 }, (_line, at) => at + 1);
+      expect(index.lineCount).toBe(whole.lineCount);
+      expect(lines.map((line) => index.lineStart(line))).toEqual(lines.map((line) => whole.lineStart(line)));
+      expect(index.longestLine()).toBe(whole.longestLine());
+    };
+    same();
+    // Edits within lines, then one that adds lines: each moves both indexes alike.
+    const edits: Array<(lines: LineIndex) => void> = [
+      (lines) => lines.applyChanges(changesOf(text, [[200, 201, "yy"], [90000, 90003, ""]])),
+      (lines) => lines.applyChange(5000, "", "a\nb\nc"),
+    ];
+    for (const edit of edits) {
+      edit(index);
+      edit(whole);
+      same();
+    }
   });
 });

@@ -18,6 +18,15 @@ export interface LineLookup {
   longestLine(): number;
 }
 
+/**
+ * Where each line of a text starts (0, then the offset after each "\n") and
+ * its first longest line (1-based), found elsewhere from the same text.
+ */
+export interface FoundLines {
+  starts: Uint32Array;
+  longest: number;
+}
+
 /** Above this many new lines an edit builds the array anew instead of splicing it. */
 const spliceLimit = 20000;
 
@@ -46,12 +55,13 @@ export function countLineBreaks(text: string): number {
 }
 
 export class LineIndex implements LineLookup {
-  private starts: number[];
+  /** Found lines come as a typed array, read as they are and copied into an array at the first edit. */
+  private starts: number[] | Uint32Array;
   private length: number;
   /** A longest line, found on the first ask and kept along the edits that cannot shorten it. */
   private longest: { line: number; length: number } | null = null;
 
-  private constructor(starts: number[], length: number) {
+  private constructor(starts: number[] | Uint32Array, length: number) {
     this.starts = starts;
     this.length = length;
   }
@@ -60,6 +70,14 @@ export class LineIndex implements LineLookup {
   static of(text: string): LineIndex {
     // Filled in place: a spread copy of a long document's starts cost as much as finding them.
     return new LineIndex(lineBreakOffsets(text, 0, [0]), text.length);
+  }
+
+  /** The index of a text of `length` code units from its lines found elsewhere (as `of` finds them). */
+  static fromFoundLines(found: FoundLines, length: number): LineIndex {
+    const index = new LineIndex(found.starts, length);
+    const line = found.longest;
+    index.longest = { line, length: index.lineEnd(line) - index.lineStart(line) };
+    return index;
   }
 
   get lineCount(): number {
@@ -134,6 +152,11 @@ export class LineIndex implements LineLookup {
     if (changed.length > kept.length) this.longest = changed;
   }
 
+  private editableStarts(): number[] {
+    if (!Array.isArray(this.starts)) this.starts = Array.from(this.starts);
+    return this.starts;
+  }
+
   /**
    * Moves the index along one replacement: `removedText` at `start` became
    * `insertedText`. Costs the changed lines plus one shift of the later starts.
@@ -144,15 +167,16 @@ export class LineIndex implements LineLookup {
     const added = lineBreakOffsets(insertedText, start);
     const shift = insertedText.length - removedText.length;
     const tailFrom = first + 1 + removed;
+    const starts = this.editableStarts();
     if (added.length > spliceLimit) {
-      const tail = this.starts.slice(tailFrom);
+      const tail = starts.slice(tailFrom);
       for (let index = 0; index < tail.length; index += 1) tail[index]! += shift;
-      this.starts = this.starts.slice(0, first + 1).concat(added, tail);
+      this.starts = starts.slice(0, first + 1).concat(added, tail);
     } else {
       if (shift !== 0) {
-        for (let index = tailFrom; index < this.starts.length; index += 1) this.starts[index]! += shift;
+        for (let index = tailFrom; index < starts.length; index += 1) starts[index]! += shift;
       }
-      if (removed > 0 || added.length > 0) this.starts.splice(first + 1, removed, ...added);
+      if (removed > 0 || added.length > 0) starts.splice(first + 1, removed, ...added);
     }
     this.length += shift;
     this.moveLongest(first + 1, removed, added.length);
@@ -181,7 +205,7 @@ export class LineIndex implements LineLookup {
 
   /** Moves the starts in place along replacements that neither remove nor add a line break; answers the growth. */
   private shiftStarts(changes: readonly TextChange[]): number {
-    const starts = this.starts;
+    const starts = this.editableStarts();
     let at = 0;
     let shift = 0;
     for (const change of changes) {
