@@ -1,5 +1,5 @@
 // @vitest-environment node
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import core from "highlight.js/lib/core";
 import { hasGrammar, highlighter } from "./grammars";
 import { highlightLanguageByExtension } from "./languages";
@@ -35,5 +35,26 @@ describe("the page's highlight.js grammars", () => {
     for (const name of ["js", "toml", "apache", "nothing-like-this", ""]) {
       expect(hasGrammar(name), name).toBe(api.getLanguage(name) !== undefined);
     }
+  });
+
+  it("are readied a slice at a time: the grammars in their order until each deadline, then the language's compile alone", async () => {
+    const names = highlighter().listLanguages().sort();
+    const aliases = someAliases.map((alias) => core.getLanguage(alias)?.name ?? null);
+    vi.resetModules();
+    const fresh = await import("./grammars");
+    expect(fresh.readyHighlighterFor(null, 0, () => 1)).toBe(true);
+    let now = 0;
+    const clock = () => (now += 1);
+    let slices = 0;
+    // Python's grammar is registered anew by the fresh module, not compiled yet.
+    while (!fresh.readyHighlighterFor("python", now + 4, clock)) {
+      slices += 1;
+      if (slices > 100) throw new Error("never ready");
+    }
+    expect(slices).toBeGreaterThan(2);
+    expect((core.getLanguage("python") as { isCompiled?: boolean }).isCompiled).toBe(true);
+    expect(fresh.readyHighlighterFor("python", now + 4, clock)).toBe(true);
+    expect(fresh.highlighter().listLanguages().sort()).toEqual(names);
+    expect(someAliases.map((alias) => core.getLanguage(alias)?.name ?? null)).toEqual(aliases);
   });
 });

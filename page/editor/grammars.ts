@@ -84,15 +84,43 @@ const commonGrammars: ReadonlyArray<readonly [name: string, grammar: LanguageFn]
 
 const commonNames: ReadonlySet<string> = new Set(commonGrammars.map(([name]) => name));
 
-let registered = false;
+/** How many of the common grammars are registered, in their order. */
+let registered = 0;
+/** Languages whose grammar was compiled here, ahead of their first line. */
+const compiled = new Set<string>();
+
+function registerNextGrammar(): void {
+  const [name, grammar] = commonGrammars[registered]!;
+  registered += 1;
+  hljs.registerLanguage(name, grammar);
+}
 
 /** The page's highlight.js instance, every grammar of the common build registered. */
 export function highlighter(): HLJSApi {
-  if (!registered) {
-    registered = true;
-    for (const [name, grammar] of commonGrammars) hljs.registerLanguage(name, grammar);
-  }
+  while (registered < commonGrammars.length) registerNextGrammar();
   return hljs;
+}
+
+/**
+ * Readies the highlighter for `language` a part at a time, for work done in
+ * slices: registering every grammar and compiling the language's one took
+ * tens of milliseconds at the first highlighted line. Registers grammars
+ * until `deadline` (by `clock`); once all are, a call compiles the
+ * language's grammar, a part that cannot be cut. True when it was ready
+ * already and did nothing; false when it spent the slice.
+ */
+export function readyHighlighterFor(language: string | null, deadline: number, clock: () => number): boolean {
+  if (language === null) return true;
+  if (registered < commonGrammars.length) {
+    while (registered < commonGrammars.length && clock() < deadline) registerNextGrammar();
+    return false;
+  }
+  // highlight.js marks a grammar it compiled (at its first line) on the grammar itself.
+  const grammar = hljs.getLanguage(language) as { isCompiled?: boolean } | undefined;
+  if (!grammar || grammar.isCompiled === true || compiled.has(language)) return true;
+  compiled.add(language);
+  hljs.highlight("x", { language, ignoreIllegals: true });
+  return false;
 }
 
 /**

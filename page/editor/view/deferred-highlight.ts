@@ -12,7 +12,8 @@
 // and each slice laid out the whole page beside the preview's build.
 import { part } from "../../ui";
 import { editorHooks } from "../hooks";
-import { getScanLanguage } from "../languages";
+import { readyHighlighterFor } from "../grammars";
+import { getHighlightLanguage, getScanLanguage } from "../languages";
 import { linesOf } from "../model/editor-model";
 import { scanCache } from "../scan-cache";
 import { editorState, getActiveTab } from "../state";
@@ -180,7 +181,9 @@ function step(): void {
     slices.finalPass = false;
     markPending();
   }
-  drawPassedRows(text, scanCache.scanFrontier(text, language), deadline, screen);
+  // No row is drawn in a slice that readied the highlighter: the scan may walk on in what is left of it.
+  const ready = readyHighlighterFor(getHighlightLanguage(tab), deadline, slices.clock);
+  if (ready) drawPassedRows(text, scanCache.scanFrontier(text, language), deadline, screen);
   const scanned = slices.clock() < deadline ? scanCache.advanceScan(text, language, deadline, slices.clock) : !scanCache.isScanning(text, language);
   if (scanned && !slices.finalPass) {
     slices.finalPass = true;
@@ -188,7 +191,7 @@ function step(): void {
     markPending(result.unmatchedRanges);
     markPending(result.phpTags);
   }
-  const rowsDone = drawPassedRows(text, scanCache.scanFrontier(text, language), deadline, screen);
+  const rowsDone = ready && drawPassedRows(text, scanCache.scanFrontier(text, language), deadline, screen);
   if (scanned && rowsDone && !minimapLeft) {
     slices.tabId = null;
     setMark(false);

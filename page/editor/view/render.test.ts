@@ -18,6 +18,7 @@ import { applyTextEdit } from "../editing/document";
 import { editingState } from "../editing/state";
 import { columnWindowMinLength } from "../layout/column-window";
 import { drawnColumnWindow } from "./column-redraw";
+import { highlighter } from "../grammars";
 
 /** Makes the tab active and draws it the way a full render does. */
 function show(tab: EditorTab): void {
@@ -106,6 +107,8 @@ describe("a long document", () => {
   });
 
   it("shows the first screen as plain text, then highlights it in the next frame from the text then", async () => {
+    // The highlighter is ready, as after any line highlighted before: no frame goes to readying it.
+    highlighter().highlight("const a = 1;", { language: "javascript", ignoreIllegals: true });
     const tab = addTab(longText, { path: "/long.js" });
     show(tab);
     expect(highlightLayer().querySelectorAll(".is-pending-highlight").length).toBe(drawnLines().length);
