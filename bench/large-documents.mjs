@@ -1,16 +1,17 @@
 // Prints figures for large documents in the real window: opening source
-// files of 5,000 and 10,000 lines, 1 MiB and 3 MiB (request to editable, and
-// to the first screen painted),
+// files of 5,000 and 10,000 lines, 1 MiB, 3 MiB and 10 MB (request to
+// editable, to the first screen painted, and the longest gap between frames
+// from the request until a second after both),
 // 50 MiB in the lightweight mode, one page of scrolling in the 1 MiB file and
 // in the 5,000- and 10,000-line files
 // (to the next painted frame), 50 files of 100 KB named on the command line
 // (exec to the last tab open), and the PSS of the editor's processes with
 // the 1 MiB and the 3 MiB file open. Figures only: nothing here fails on speed.
 //
-//   xvfb-run -a dbus-run-session --config-file=e2e/dbus-session.conf -- node bench/large-documents.mjs [runs] [open|many|quick|lines]
+//   xvfb-run -a dbus-run-session --config-file=e2e/dbus-session.conf -- node bench/large-documents.mjs [runs] [open|many|quick|lines|scroll|10mb]
 // "quick" leaves out the 50 MiB file (minutes on a busy machine); "lines" runs
 // only the 5,000- and 10,000-line files; "scroll" only the 1 MiB file, with
-// 30 pages down and the page's own script per page.
+// 30 pages down and the page's own script per page; "10mb" only the 10 MB file.
 import { mkdirSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { editorBinary, makeProfile, startEditor, waitFor, waitWithin } from "../e2e/harness.mjs";
@@ -83,13 +84,17 @@ function pssMb(pids) {
 
 /**
  * Sends "open-files" as a second launch does, answers a large-file prompt
- * with `choice`, and resolves {editable, painted} in ms from the request:
- * editable once the tab holds the whole text and the loader is gone,
- * painted at the next frame after the first screen's rows hold text.
+ * with `choice`, and resolves {editable, painted, longestGap} in ms from the
+ * request: editable once the tab holds the whole text and the loader is
+ * gone, painted at the next frame after the first screen's rows hold text;
+ * the longest gap between two frames from the request until a second after
+ * both (the work the open leaves for later frames counts too).
  */
 const OPEN_SCRIPT = `
   const [path, choice, length, done] = arguments;
   const started = performance.now();
+  let lastFrame = started;
+  let longestGap = 0;
   const id = Math.floor(Math.random() * 1e9);
   document.dispatchEvent(new CustomEvent("nebri:call", { detail: JSON.stringify({
     id, command: "shell:event|emit", args: { event: "open-files", payload: { paths: [path] } } }) }));
@@ -98,7 +103,17 @@ const OPEN_SCRIPT = `
     const layer = document.getElementById("highlight-layer");
     return (layer.textContent ?? "").length > 200;
   };
-  const check = () => {
+  let painted = null;
+  const check = (now) => {
+    if (now !== undefined) {
+      longestGap = Math.max(longestGap, now - lastFrame);
+      lastFrame = now;
+    }
+    if (painted !== null) {
+      if (performance.now() - started - Math.max(editable, painted) >= 1000) done({ editable, painted, longestGap });
+      else requestAnimationFrame(check);
+      return;
+    }
     const modal = document.getElementById("large-file-modal");
     if (!modal.hidden) document.getElementById(choice).click();
     const loading = document.getElementById("editor-render-loader").dataset.visible === "true";
@@ -106,7 +121,10 @@ const OPEN_SCRIPT = `
     if (editable === null && tabShown && !loading && !document.getElementById("editor").disabled &&
         document.getElementById("document-count").textContent.includes("/ " + length + " chars")) editable = performance.now() - started;
     if (editable !== null && firstScreenDrawn()) {
-      requestAnimationFrame(() => done({ editable, painted: performance.now() - started }));
+      requestAnimationFrame((now) => {
+        painted = performance.now() - started;
+        check(now);
+      });
       return;
     }
     requestAnimationFrame(check);
@@ -142,15 +160,18 @@ async function benchOpen() {
     { name: "10,000 lines", bytes: Infinity, lines: 10000, choice: "large-file-full", scroll: true },
     { name: "1 MiB, full", bytes: 1 * MiB, choice: "large-file-full", scroll: true },
     { name: "3 MiB, full", bytes: 3 * MiB - 4096, choice: "large-file-full" },
+    { name: "10 MB, full", bytes: 10 * 1000 * 1000, choice: "large-file-full" },
     { name: "50 MiB, lightweight", bytes: 50 * MiB, choice: "large-file-light" },
   ]
     .filter((entry) => only !== "quick" || entry.bytes < 50 * MiB)
     .filter((entry) => only !== "lines" || entry.lines !== undefined)
-    .filter((entry) => only !== "scroll" || entry.bytes === 1 * MiB);
+    .filter((entry) => only !== "scroll" || entry.bytes === 1 * MiB)
+    .filter((entry) => only !== "10mb" || entry.bytes === 10 * 1000 * 1000);
   const pages = only === "scroll" ? 30 : 10;
   for (const { name, bytes, lines, choice, scroll } of cases) {
     const editable = [];
     const painted = [];
+    const gaps = [];
     const scrolls = [];
     const scrollScripts = [];
     const pss = [];
@@ -167,6 +188,7 @@ async function benchOpen() {
         const result = await driver.executeAsyncScript(OPEN_SCRIPT, file, choice, text.length);
         editable.push(result.editable);
         painted.push(result.painted);
+        gaps.push(result.longestGap);
         if (scroll) {
           await driver.executeScript("document.getElementById('editor-scroller').scrollTop = 0");
           // The first screen's deferred work (highlighting, the minimap) settles first.
@@ -185,6 +207,7 @@ async function benchOpen() {
       }
     }
     console.log(`open ${name}: request to editable ${format(editable)}; to painted ${format(painted)}`);
+    console.log(`  longest gap between frames from the request to a second after it was painted: ${format(gaps)}`);
     console.log(`  PSS of the editor's processes with it open: ${pss.map((value) => `${value.toFixed(0)} MB`).join(", ")}`);
     if (scroll) {
       console.log(`  one page down, to the painted frame: ${format(scrolls)}`);
@@ -225,4 +248,4 @@ async function benchManyFiles() {
 
 console.log(`runs: ${runs}`);
 if (only !== "many") await benchOpen();
-if (only !== "open" && only !== "lines" && only !== "scroll") await benchManyFiles();
+if (only !== "open" && only !== "lines" && only !== "scroll" && only !== "10mb") await benchManyFiles();
