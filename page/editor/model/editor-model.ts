@@ -171,8 +171,12 @@ export function activeModel(): EditorModel | null {
   return tab ? modelOf(tab) : null;
 }
 
-/** The active tab's model when `text` is its text, which it is on every edit and render. */
-function modelHolding(text: string): EditorModel | null {
+/**
+ * The active tab's model when `text` is its text, which it is on every edit
+ * and render: the one place a text handed to the view is compared with the
+ * document's.
+ */
+export function modelHolding(text: string): EditorModel | null {
   const model = activeModel();
   return model && model.text === text ? model : null;
 }

@@ -1,5 +1,9 @@
 // @vitest-environment node
-import { describe, expect, test } from "vitest";
+import { afterEach, describe, expect, it, test } from "vitest";
+import { editorState } from "../state";
+import { makeUntitledTab } from "../tab-record";
+import { dispatchEdit } from "../model/dispatch";
+import { undoHistory } from "../model/history";
 import { bracketLineReach, findBracketMatchLines } from "./bracket-match";
 import { findMatchLines, findMatchingTag, findTagAtCaret, parseTagAt, TagWalk, walkTags, type TagToken } from "./tag-match";
 
@@ -322,5 +326,45 @@ describe("findMatchLines", () => {
   ])("%j", (source, lines) => {
     const [text, caret] = at(source);
     expect(findMatchLines(text, caret)).toEqual(lines);
+  });
+});
+
+describe("the tag pairs of the shown tab's text along its edits", () => {
+  afterEach(() => {
+    editorState.openTabs = [];
+    editorState.activeTabId = null;
+    undoHistory.discard(["first", "second"]);
+  });
+  const markup = `<hr>\n<ul>\n${"  <li>item</li>\n".repeat(3000)}</ul>\n<p>\n  plain\n</p>\n`;
+  const plainLine = markup.indexOf("plain");
+  const afterItem = markup.indexOf("item") + 4;
+  const lastTag = markup.lastIndexOf("</p>");
+  type Step = { tab: "first" | "second"; start: number; end: number; text: string; caret: number } | { show: "first" | "second"; caret: number };
+  const key = (tab: "first" | "second", start: number, end: number, text: string, caret = start + text.length): Step => ({ tab, start, end, text, caret });
+  it.each<[string, Step[]]>([
+    ["a tag typed and erased: another state of the same text", [key("first", afterItem, afterItem, "<"), key("first", afterItem, afterItem + 1, ""), key("first", afterItem, afterItem, "<b>"), key("first", afterItem, afterItem + 3, "")]],
+    ["a line closed then opened again, the same length as before", [key("first", 2, 3, "l"), key("first", 3, 4, "X"), key("first", 3, 4, ">")]],
+    ["edits on a line without tags, then one on a line with them", [key("first", plainLine, plainLine, "x"), key("first", plainLine, plainLine + 1, ""), key("first", plainLine, plainLine, "y"), key("first", 0, 0, "<ol>\n"), key("first", afterItem, afterItem, " ")]],
+    // The walk asked last stands for a text two edits back: it is not followed along the latest edit alone.
+    ["a comment opened with the caret on a line without tags, then a key far after it", [{ show: "first", caret: lastTag }, key("first", 0, 0, "<!--", plainLine + 4), key("first", lastTag + 4, lastTag + 4, " ")]],
+    ["a switch to another tab and back", [key("first", afterItem, afterItem, "x"), { show: "second", caret: 3 }, key("second", 3, 3, "<i>"), { show: "first", caret: afterItem }, key("first", afterItem, afterItem + 1, "")]],
+  ])("%s", (_name, steps) => {
+    const first = { ...makeUntitledTab("first"), text: markup };
+    const second = { ...makeUntitledTab("second"), text: markup.slice(0, 400) };
+    editorState.openTabs = [first, second];
+    editorState.activeTabId = first.id;
+    const tabs = { first, second };
+    for (const step of steps) {
+      if ("show" in step) editorState.activeTabId = step.show;
+      else dispatchEdit(tabs[step.tab], { changes: [step], selection: [{ start: step.caret, end: step.caret }], cause: "input" });
+      const tab = editorState.activeTabId === "first" ? first : second;
+      const caret = step.caret;
+      // Asked of the tab's own text and of another string of the same text: both as a walk of that text alone finds.
+      const fresh = tab.text.split("").join("");
+      const expected = findTagAtCaret(fresh, caret, new TagWalk(fresh));
+      expect(findTagAtCaret(tab.text, caret)).toEqual(expected);
+      expect(findTagAtCaret(fresh, caret)).toEqual(expected);
+      expect(findMatchLines(tab.text, caret)).toEqual(findMatchLines(fresh, caret));
+    }
   });
 });

@@ -4,6 +4,7 @@
 import { clamp } from "../text";
 import { activeModel, linesOf, readersOf } from "../model/editor-model";
 import { findBracketMatchLines } from "./bracket-match";
+import type { TextBuffer } from "../text-buffer";
 
 const voidElements: ReadonlySet<string> = new Set(
   "area base br col embed hr img input link meta param source track wbr".split(" "),
@@ -238,18 +239,30 @@ function tagDistance(tag: TagToken, caret: number): number {
   return Math.min(Math.abs(tag.start - caret), Math.abs(tag.end - caret));
 }
 
-let lastWalk: TagWalk | null = null;
+/** The last walk asked for, and what it is of: the active model's buffer when it was its text, else the text itself. */
+let lastWalk: { walk: TagWalk; of: string | TextBuffer } | null = null;
 
-/** The tag walk of `text`: the last one, followed along the edit that made `text` from its text when there was one. */
-export function tagWalkOf(text: string, edited: { before: string; from: number } | null = null): TagWalk {
-  if (lastWalk?.text === text) return lastWalk;
-  if (lastWalk && edited && lastWalk.text === edited.before) lastWalk.follow(text, edited.from);
-  else lastWalk = new TagWalk(text);
-  return lastWalk;
+/**
+ * The tag walk of `text`, which `source` reads (see `readersOf`): the last
+ * one when it is of the same text, followed along the edit that made the
+ * active model's buffer when it was of the buffer before it. A buffer stands
+ * for its text, never compared with another (that reads both texts whole).
+ */
+export function tagWalkOf(text: string, source: string | TextBuffer = text): TagWalk {
+  if (lastWalk?.of === source) return lastWalk.walk;
+  const edited = lastEditOf(source);
+  if (lastWalk && edited && lastWalk.of === edited.before) lastWalk.walk.follow(text, edited.from);
+  else lastWalk = { walk: new TagWalk(text), of: source };
+  lastWalk.of = source;
+  return lastWalk.walk;
 }
 
-/** The tag touching the caret's line that lies nearest to the caret (text order on ties), or null. */
-export function findTagAtCaret(text: string, caret: number, walk: TagWalk = tagWalkOf(text)): TagToken | null {
+/**
+ * The tag touching the caret's line that lies nearest to the caret (text
+ * order on ties), or null; `walk` is asked for only when the line holds a
+ * "<", else the text's tags are never walked.
+ */
+export function findTagAtCaret(text: string, caret: number, walk?: TagWalk): TagToken | null {
   const at = clamp(caret, 0, text.length);
   // The caret's line from the index and the buffer: the text is read whole only by a walk over its tags.
   const { lines, source } = readersOf(text);
@@ -257,7 +270,7 @@ export function findTagAtCaret(text: string, caret: number, walk: TagWalk = tagW
   if (!source.slice(line.start, line.end).includes("<")) return null;
   let best: TagToken | null = null;
   let bestDistance = Infinity;
-  for (const tag of walk.tokensAround(at, line.end)) {
+  for (const tag of (walk ?? tagWalkOf(text, source)).tokensAround(at, line.end)) {
     if (tag.start >= line.end || tag.end <= line.start) continue;
     const distance = tagDistance(tag, at);
     if (distance < bestDistance) {
@@ -301,16 +314,16 @@ export function findMatchingTag(text: string, tag: TagToken): TagToken | null {
   return partner;
 }
 
-/** The edit that made `text` the active model's text, as a tag walk follows it, or null. */
-function lastEditOf(text: string): { before: string; from: number } | null {
+/** The active model's latest edit when it made `source`, its buffer, as a tag walk follows it; else null. */
+function lastEditOf(source: string | TextBuffer): { before: TextBuffer; from: number } | null {
   const delta = activeModel()?.lastDelta;
-  return delta && delta.after.text === text && delta.change ? { before: delta.before.text, from: delta.change.beforeStart } : null;
+  return delta && delta.after.buffer === source && delta.change ? { before: delta.before.buffer, from: delta.change.beforeStart } : null;
 }
 
 /** The gutter lines to mark for a caret: the bracket pair's and the tag pair's, ascending. */
 export function findMatchLines(text: string, caret: number): number[] {
   const rows = new Set(findBracketMatchLines(text, caret));
-  const tag = findTagAtCaret(text, caret, tagWalkOf(text, lastEditOf(text)));
+  const tag = findTagAtCaret(text, caret);
   const partner = tag ? findMatchingTag(text, tag) : null;
   if (tag && partner) {
     rows.add(linesOf(text).lineAt(tag.start));

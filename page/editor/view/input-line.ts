@@ -13,7 +13,7 @@ import { hideEditingLine, renderEditingLine, type EditingLineFrame } from "./edi
 import { isDeferredRenderActive } from "./deferred-highlight";
 import { renderLine } from "./row-render";
 import { clamp, getLineRangeAt } from "../text";
-import { activeModel, linesOf, multiCaretRanges, sourceOf } from "../model/editor-model";
+import { linesOf, modelHolding, multiCaretRanges, sourceOf } from "../model/editor-model";
 import { editorPane, documentScroller, editorTextArea, focusQuietly, inputLineEditor, isEditorComposing } from "../dom";
 import { getTextRightPadding, measureLineX, readEditorMetrics } from "../editing/metrics";
 import { isAreaLagging } from "../editing/area-window";
@@ -228,8 +228,8 @@ function placedLineStart(text: string): number | null {
  * whole of a line of a megabyte, several times a key).
  */
 function lineAround(text: string, offset: number): { start: number; end: number } {
-  const model = activeModel();
-  return model && model.text === text ? model.lineRangeAt(clamp(offset, 0, text.length)) : getLineRangeAt(text, offset);
+  const model = modelHolding(text);
+  return model ? model.lineRangeAt(clamp(offset, 0, text.length)) : getLineRangeAt(text, offset);
 }
 
 /** Draws the line the input line left in the highlight layer again. */
