@@ -133,6 +133,32 @@ describe("dispatchEdit", () => {
     // A new record (a tab opened or moved in) is indexed from its text.
     expect(modelOf({ ...tab }).lineCount).toBe(2);
   });
+
+  it.each<[string, string, boolean]>([
+    ["another text of the same length", "two", true],
+    ["a longer text", "one\ntwo", true],
+    ["the same text in another string", ["o", "n", "e", "!"].join(""), false],
+    ["the text an edit made, written again", "one!", false],
+  ])("a record written past the dispatch after an edit, with %s", (_case, written, refused) => {
+    const tab = tabWith("active", "one");
+    editorState.openTabs = [tab];
+    editorState.activeTabId = tab.id;
+    dispatchEdit(tab, { changes: [{ start: 3, end: 3, text: "!" }], selection: [{ start: 4, end: 4 }], cause: "input" });
+    tab.text = written;
+    expect(tab.text).toBe(written);
+    expect({ ...tab }.text).toBe(written);
+    expect(JSON.parse(JSON.stringify(tab)).text).toBe(written);
+    // The dirty state reads the record's text whether or not its model still holds it.
+    expect(isTabDirty(tab)).toBe(written !== tab.savedText);
+    if (refused) expect(() => modelOf(tab)).toThrow("written outside the edit dispatch");
+    else expect(modelOf(tab).text).toBe(written);
+    // Written back to what the model holds, the record is its model's again.
+    tab.text = "one!";
+    expect(modelOf(tab).lineCount).toBe(1);
+    dispatchEdit(tab, { changes: [{ start: 0, end: 0, text: "\n" }], selection: [{ start: 1, end: 1 }], cause: "input" });
+    expect(tab.text).toBe("\none!");
+    expect(modelOf(tab).lineCount).toBe(2);
+  });
 });
 
 describe("a tab's dirty state while typing", () => {

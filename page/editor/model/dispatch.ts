@@ -152,8 +152,8 @@ export function dispatchEdit(tab: EditorTab, edit: Edit, options: DispatchOption
   const model = modelOf(tab);
   const lineCountBefore = model.lineCount;
   const delta = applyEdit(model, model, edit);
+  // The record reads its text from the model (see `modelOf`).
   model.commit(delta);
-  tab.text = delta.after.text;
   const primary = delta.after.selection.at(-1);
   if (primary) {
     tab.selectionStart = primary.start;

@@ -119,6 +119,28 @@ function takeOfferedLines(text: string): LineIndex | null {
 
 const models = new WeakMap<EditorTab, EditorModel>();
 
+/** Per record, a text written to it past the edit dispatch after its model was made. */
+const writtenPast = new WeakMap<EditorTab, string>();
+
+/**
+ * From the model's making on, the record's text is its model's: the edit
+ * dispatch moves the model and the record reads the text from it, so
+ * knowing that both hold the same text never compares the two (a compare
+ * of the strings reads both whole). A write from anywhere else is kept and
+ * read back as it was, and the model refuses it.
+ */
+function readTextFromModel(tab: EditorTab, model: EditorModel): void {
+  Object.defineProperty(tab, "text", {
+    configurable: true,
+    enumerable: true,
+    get: () => writtenPast.get(tab) ?? model.text,
+    set: (text: string) => {
+      if (text === model.text) writtenPast.delete(tab);
+      else writtenPast.set(tab, text);
+    },
+  });
+}
+
 /** The model whose multi-caret ranges are shown: one tab of the window at a time has them. */
 let caretHolder: EditorModel | null = null;
 
@@ -141,16 +163,17 @@ function tabSelection(tab: EditorTab): SelectionRange[] {
 /**
  * The model of a tab, made from the record the first time it is asked for
  * (a tab opened, restored or moved in from another window is a new record).
- * Afterwards only the edit dispatch writes the text, into both: a record
- * whose text no longer matches its model was written past it, and that is
- * refused rather than indexed anew.
+ * Afterwards only the edit dispatch writes the text, into the model the
+ * record reads it from: a record written past it is refused rather than
+ * indexed anew.
  */
 export function modelOf(tab: EditorTab): EditorModel {
   let model = models.get(tab);
   if (!model) {
     model = new EditorModel(tab.text, tabSelection(tab));
     models.set(tab, model);
-  } else if (model.text !== tab.text) {
+    readTextFromModel(tab, model);
+  } else if (writtenPast.has(tab)) {
     throw new Error(`The text of tab ${tab.id} was written outside the edit dispatch.`);
   }
   const primary = model.selection.at(-1);
@@ -207,7 +230,7 @@ const matchedTexts = new WeakMap<EditorTab, { text: string; buffer: TextBuffer }
  */
 export function isTabTextEqual(tab: EditorTab, other: string): boolean {
   const model = models.get(tab);
-  if (!model || model.text !== tab.text) return tab.text === other;
+  if (!model || writtenPast.has(tab)) return tab.text === other;
   const buffer = model.buffer;
   if (buffer.length !== other.length) return false;
   const matched = matchedTexts.get(tab);
