@@ -4,7 +4,8 @@
 // the web view laid out 20,000 notes put in at once for tens of seconds,
 // and far faster as parts added at its end, each laid out in its own frame.
 // A block that is such a list is parsed a part at a time as well, from the
-// offsets its render gives: the later parts of its HTML wait as text.
+// offsets its render gives: the later parts of its HTML wait as text. So
+// does the end of a long text (a formula's error box with its source).
 import type { RenderedBlock } from "./block-render";
 import { FIRST_ITEMS } from "./list-parts";
 
@@ -27,9 +28,9 @@ export type BlockView = NotedElements & {
   key: string;
   nodes: ChildNode[];
   /**
-   * Children of long lists not in their list yet, in document order, and
-   * after them the HTML of the list's parts not parsed yet; `growBlockView`
-   * adds them.
+   * Children of long lists not in their list yet, and after them the HTML
+   * of the list's parts not parsed yet (or of the later parts of a long
+   * text); `growBlockView` adds them.
    */
   pending: Array<{ parent: Element; children: ChildNode[]; html: string[] }>;
 };
@@ -37,6 +38,8 @@ export type BlockView = NotedElements & {
 /** A list with more children than this keeps this many at first (the items of a list's first parse); the rest follow a part at a time. */
 export const LONG_LIST_CHILDREN = 2 * FIRST_ITEMS;
 const LIST = "ol, ul, dl, tbody";
+/** A text longer than this that ends its element keeps this much at first; the rest follows this much a frame. */
+export const LONG_TEXT = 8000;
 
 /** Every element that one of the view's lists takes, in document order. */
 const OF_NOTE = "h1, h2, h3, h4, h5, h6, [id], [data-markdown-image], input.task-list-item-checkbox, a[href^='#'], [role='link']";
@@ -83,6 +86,7 @@ export function createBlockView(block: Pick<RenderedBlock, "key" | "html" | "par
   mark?.remove();
   // Only a long block can hold a long list.
   if (html.length > LONG_LIST_CHILDREN * 20) holdLongLists(view);
+  if (html.length > LONG_TEXT) holdLongTexts(view);
   if (parts && partsParent) {
     const texts = parts.slice(1).map((end, index) => html.slice(parts[index], end));
     view.pending.push({ parent: partsParent, children: [], html: texts });
@@ -105,17 +109,56 @@ function holdLongLists(view: BlockView): void {
   }
 }
 
+/** `at`, or one before it where `at` would part a UTF-16 pair; the text's end past it. */
+function cutAt(text: string, at: number): number {
+  if (at >= text.length) return text.length;
+  const before = text.charCodeAt(at - 1);
+  return before >= 0xd800 && before <= 0xdbff ? at - 1 : at;
+}
+
+const escapeText = (text: string): string => text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;");
+
+/**
+ * Holds the end of each long text that is the last child of its element (a
+ * formula's error box with a source of 100 KB took tens of milliseconds of
+ * layout): its later parts wait as HTML, one parsed and put in place a frame.
+ */
+function holdLongTexts(view: BlockView): void {
+  for (const node of view.nodes) {
+    const walker = document.createTreeWalker(node, NodeFilter.SHOW_TEXT);
+    const long: Text[] = [];
+    for (let text = walker.currentNode; text; text = walker.nextNode()!) {
+      if (text instanceof Text && text.length > LONG_TEXT && text.parentElement && text.nextSibling === null) long.push(text);
+    }
+    for (const text of long) {
+      const { data } = text;
+      const parts: string[] = [];
+      for (let start = cutAt(data, LONG_TEXT); start < data.length; ) {
+        const end = cutAt(data, start + LONG_TEXT);
+        parts.push(escapeText(data.slice(start, end)));
+        start = end;
+      }
+      text.data = data.slice(0, cutAt(data, LONG_TEXT));
+      view.pending.push({ parent: text.parentElement!, children: [], html: parts });
+    }
+  }
+}
+
 /**
  * Adds up to `count` of the children that wait to their lists, parsing the
- * next part of a list's HTML when its parsed children are all in place;
+ * next part of a list's HTML (one at most) when its parsed children are all in place;
  * answers the nodes added and the elements of note of the parts parsed.
  */
 export function growBlockView(view: BlockView, count: number): { added: ChildNode[]; noted: NotedElements } {
   const added: ChildNode[] = [];
   const noted = noneNoted();
+  let parsed = false;
   while (added.length < count && view.pending.length > 0) {
     const first = view.pending[0]!;
     if (first.children.length === 0 && first.html.length > 0) {
+      // One part of HTML a call: a part of a long text is one node, and as much layout as a list's part.
+      if (parsed) break;
+      parsed = true;
       const parse = document.createElement("template");
       parse.innerHTML = first.html.shift()!;
       first.children = [...parse.content.childNodes];

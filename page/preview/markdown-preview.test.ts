@@ -205,6 +205,17 @@ describe("a long list, put in place a part at a time", () => {
     Object.defineProperty(documentElement, "clientWidth", { configurable: true, value: 800 });
   };
 
+  /** The text's preview in an article laid out 800 by 600 px, frames on fake timers. */
+  const renderLaidOut = (text: string): HTMLElement => {
+    vi.useFakeTimers({ toFake: ["requestAnimationFrame", "cancelAnimationFrame"] });
+    const documentElement = document.createElement("article");
+    const outline = document.createElement("div");
+    document.body.append(documentElement, outline);
+    laidOut(documentElement);
+    renderMarkdownPreview(text, { documentElement, outlineContainer: outline, folds: new Set(), title: "notes.md" });
+    return documentElement;
+  };
+
   afterEach(() => {
     vi.useRealTimers();
   });
@@ -216,12 +227,7 @@ describe("a long list, put in place a part at a time", () => {
     ["a list of 1,000 terms", terms(1000), "dl"],
   ])("%s: shows its first part at once, and ends as the whole render after some frames", async (_name, text, list) => {
     const expected = wholeList(text, list);
-    vi.useFakeTimers({ toFake: ["requestAnimationFrame", "cancelAnimationFrame"] });
-    const documentElement = document.createElement("article");
-    const outline = document.createElement("div");
-    document.body.append(documentElement, outline);
-    laidOut(documentElement);
-    renderMarkdownPreview(text, { documentElement, outlineContainer: outline, folds: new Set(), title: "notes.md" });
+    const documentElement = renderLaidOut(text);
     const shownFirst = documentElement.querySelector(list)!.children.length;
     expect(shownFirst).toBeGreaterThan(0);
     expect(shownFirst).toBeLessThan(1000);
@@ -253,6 +259,33 @@ describe("a long list, put in place a part at a time", () => {
       const offset = onToggle.mock.calls.at(-1)![0] as number;
       expect(text.slice(offset - 3, offset + 8 + String(index).length)).toBe(`- [${index % 3 === 0 ? "x" : " "}] task ${index}`);
     }
+  });
+
+  describe("a long text, put in place a part at a time", () => {
+    const tex = `${"\\frac{1}{".repeat(1500)}x${"}".repeat(1500)}`;
+    // Each text, and the parts of it in an element, a UTF-16 pair across the first cut.
+    const code = `${"a".repeat(7999)}\u{1F600}${"b".repeat(20000)}`;
+    it.each([
+      ["a display formula too deep", `# Formula\n\n$$\n${tex}\n$$\n`, ".katex-error", [tex]],
+      ["a math fence too deep", `\`\`\`math\n${tex}\n\`\`\`\n`, ".katex-error", [tex]],
+      ["two inline formulas too deep in a paragraph", `Before $${tex}$ between $${tex}y$ after.\n`, ".katex-error", [tex, `${tex}y`]],
+      ["a long fence", `\`\`\`\n${code}\n\`\`\`\n`, "code", [code]],
+    ])("%s shows its whole text, the long text growing a part a frame", async (_name, text, selector, expected) => {
+      const documentElement = renderLaidOut(text);
+      const elements = () => [...documentElement.querySelectorAll(selector)];
+      const texts = () => elements().map((element) => element.textContent?.trim());
+      expect(texts()[0]!.length).toBeLessThan(expected[0]!.length);
+      let frames = 0;
+      for (; frames < 100 && texts().join() !== expected.join(); frames += 1) await vi.advanceTimersToNextFrame();
+      expect(texts()).toEqual(expected);
+      expect(frames).toBeGreaterThan(0);
+      for (const element of elements()) {
+        expect([...element.childNodes].some((node) => /[\uD800-\uDBFF]$|^[\uDC00-\uDFFF]/.test(node.textContent ?? ""))).toBe(false);
+        // The reason stays the box's tooltip.
+        if (selector === ".katex-error") expect(element.getAttribute("title")).toBe("ParseError: KaTeX parse error: Formula nested too deeply (more than 100 levels)");
+      }
+      if (expected.length > 1) expect(documentElement.querySelector("p")!.textContent).toBe(`Before ${tex} between ${tex}y after.`);
+    });
   });
 
   it("a note not in place yet is scrolled to once its part is", async () => {
