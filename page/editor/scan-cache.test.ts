@@ -174,6 +174,29 @@ describe("ScanCache", () => {
     expect(cache.getScanResult(text, "c").commentRanges.toArray()).toEqual([{ start: 2, end: 6 }]);
   });
 
+  // The edited text read through its buffer, whose stretch and base split the line differently in each case.
+  test.each([
+    { name: "the token typed at the text's start", base: "x = 1;\nend", edit: { start: 0, end: 0, text: "// " }, line: 1 },
+    { name: "blanks in the stretch, the token in the base", base: "a\n\t// b\nc", edit: { start: 2, end: 2, text: "  " }, line: 2 },
+    { name: "the token split across the stretch's end, CRLF", base: "a\n/ b\r\nc", edit: { start: 2, end: 2, text: "/" }, line: 2 },
+    { name: "the last line, past the stretch, CRLF", base: "a\r\nb\r\n  // c", edit: { start: 0, end: 1, text: "aa" }, line: 3 },
+    { name: "a line that opens with no token", base: "a\nb // c", edit: { start: 0, end: 0, text: "z" }, line: 2 },
+  ])("a line read through the buffer is refreshed as the string's: $name", ({ base, edit, line }) => {
+    const buffer = TextBuffer.of(base).replace([edit]);
+    const text = buffer.text;
+    const starts = [0, ...[...text.matchAll(/\n/g)].map((found) => found.index + 1)];
+    const lineStart = starts[line - 1]!;
+    const lineEnd = line < starts.length ? starts[line]! - 1 : text.length;
+    const refreshed = (source?: TextBuffer) => {
+      const cache = new ScanCache();
+      cache.replaceCommentRanges(text, "c", []);
+      cache.refreshLineComment(text, lineStart, lineEnd, "c", source);
+      return cache.peekCommentRanges(text, "c")!.toArray();
+    };
+    expect(refreshed(buffer)).toEqual(refreshed());
+    expect(refreshed().length).toBe(text.slice(lineStart, lineEnd).trimStart().startsWith("//") ? 1 : 0);
+  });
+
   test("a kept scan comes back for its text, and a kept scan under way goes on where it stopped", () => {
     const cache = new ScanCache();
     const first = "a = (1) // one";

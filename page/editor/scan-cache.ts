@@ -5,7 +5,7 @@ import type { TextChange, TextRange } from "./text";
 import { getCommentTokens, getLineCommentTokens, mergeRanges, scanCommentRanges } from "./scan";
 import { findPhpTagBoundaries, findUnmatchedPairs, phpTagsAfterEdit } from "./scan-pairs";
 import { ScanJob, type ScanResult } from "./scan-job";
-import type { TextBuffer } from "./text-buffer";
+import type { TextBuffer, TextReader } from "./text-buffer";
 import { extendCommentsAtLineEnd, needsFullRescan, shiftCommentRanges, shiftRanges } from "./scan-edits";
 import { RangeList } from "./range-list";
 
@@ -309,14 +309,15 @@ export class ScanCache {
   /**
    * A line that begins (after blanks and tabs) with a comment token but is
    * not covered through its end by the cached comments gets a fresh scan,
-   * which replaces the cached ranges when it covers the line further.
+   * which replaces the cached ranges when it covers the line further. The
+   * line is read through `source`, the text's own reader when it has one.
    */
-  refreshLineComment(text: string, lineStart: number, lineEnd: number, language: string | null): void {
+  refreshLineComment(text: string, lineStart: number, lineEnd: number, language: string | null, source: TextReader = text): void {
     if (!language || this.jobFor(text, language)) return;
     let position = lineStart;
-    while (position < lineEnd && (text[position] === " " || text[position] === "\t")) position += 1;
+    while (position < lineEnd && (source.charAt(position) === " " || source.charAt(position) === "\t")) position += 1;
     const tokens = getCommentTokens(language).filter((token) => !phpTagTokens.has(token));
-    if (!tokens.some((token) => text.startsWith(token, position))) return;
+    if (!tokens.some((token) => source.startsWith(token, position))) return;
     const cached = this.peekCommentRanges(text, language);
     if (!cached) {
       // A miss scans afresh anyway.

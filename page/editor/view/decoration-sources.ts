@@ -144,7 +144,7 @@ export function collectScannedLineDecorations(text: string, lineStart: number, l
  * token the cached comments do not cover gets a fresh comment scan first.
  */
 export function collectLineDecorationsNow(text: string, lineStart: number, lineEnd: number): LineDecoration[] {
-  scanCache.refreshLineComment(text, lineStart, lineEnd, getScanLanguage(getActiveTab()));
+  scanCache.refreshLineComment(text, lineStart, lineEnd, getScanLanguage(getActiveTab()), sourceOf(text));
   return collectDrawnLineDecorations(text, lineStart, lineEnd);
 }
 

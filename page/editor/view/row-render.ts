@@ -10,11 +10,12 @@ import {
   renderLineHtml,
   type LineDecoration,
 } from "../line-render";
-import { linesOf, readersOf, sourceOf } from "../model/editor-model";
+import { linesOf, readersOf } from "../model/editor-model";
 import { findChangedLines as findChangedRows } from "../model/render-diff";
 import { needsFullRescan, scanCache } from "../scan-cache";
 import { getActiveTab } from "../state";
 import type { TextChange, TextRange } from "../text";
+import type { TextBuffer } from "../text-buffer";
 import { collectLineDecorationsNow, decorationsOfRows, lineRenderContext, unmatchedDecorationsNow } from "./decoration-sources";
 import { syncLineNumberHeights } from "./line-numbers";
 import { measureCharWidth } from "../layout/measure";
@@ -154,9 +155,17 @@ export function findChangedLines(
   });
 }
 
-/** The drawn rows that hold unmatched marks now, or null when the edit cannot change pairing. */
-export function snapshotUnmatchedRows(oldText: string, newText: string, change: TextChange | null): ReadonlySet<Element> | null {
-  if (!change || !needsFullRescan(sourceOf(oldText), sourceOf(newText), change, getScanLanguage(getActiveTab()))) return null;
+/**
+ * The drawn rows that hold unmatched marks now, or null when the edit cannot
+ * change pairing. The texts come as what reads them (the delta's buffers):
+ * looking their buffers up by the strings compares two texts just joined.
+ */
+export function snapshotUnmatchedRows(
+  oldSource: string | TextBuffer,
+  newSource: string | TextBuffer,
+  change: TextChange | null,
+): ReadonlySet<Element> | null {
+  if (!change || !needsFullRescan(oldSource, newSource, change, getScanLanguage(getActiveTab()))) return null;
   const rows = new Set<Element>();
   for (const mark of highlightLayer().querySelectorAll(".unmatched-pair")) {
     const row = mark.closest(".syntax-line");

@@ -5,7 +5,7 @@
 import { tellViewUpdate } from "../hooks";
 import { renderPendingRowHtml } from "../line-render";
 import { el } from "../../ui";
-import { activeModel, existingModelOf, linesOf } from "../model/editor-model";
+import { activeModel, existingModelOf, linesOf, readersOf, type TextReaders } from "../model/editor-model";
 import type { LineLookup } from "../model/line-index";
 import { rowSpliceOf } from "../model/render-choice";
 import { getActiveTab } from "../state";
@@ -54,8 +54,8 @@ function insertedRows(splice: RowSplice): number[] {
   return Array.from({ length: splice.insertRowCount }, (_, index) => splice.startRow + index);
 }
 
-function lineTextOf(text: string, lines: LineLookup, row: number): string {
-  return row > lines.lineCount ? "" : text.slice(lines.lineStart(row), lines.lineEnd(row));
+function lineTextOf({ lines, source }: TextReaders, row: number): string {
+  return row > lines.lineCount ? "" : source.slice(lines.lineStart(row), lines.lineEnd(row));
 }
 
 /**
@@ -149,7 +149,8 @@ export function renderPasteRows(oldText: string, newText: string): boolean {
   if (!change || !canSplice(change.oldCount, change.splice)) return false;
   const { splice, oldCount } = change;
   const remembered = rememberDecoratedRows();
-  const lines = linesOf(newText);
+  const readers = readersOf(newText);
+  const { lines } = readers;
   const inserted = insertedRows(splice);
   const firstInserted = splice.startRow;
   const lastInserted = splice.startRow + splice.insertRowCount - 1;
@@ -162,7 +163,7 @@ export function renderPasteRows(oldText: string, newText: string): boolean {
       if (row >= firstInserted && row <= lastInserted) {
         html += drawnRowsHtml(newText, full);
         full.length = 0;
-        html += renderPendingRowHtml(lineTextOf(newText, lines, row), row);
+        html += renderPendingRowHtml(lineTextOf(readers, row), row);
       } else {
         full.push(row);
       }

@@ -7,7 +7,7 @@
 import { tellViewUpdate } from "../hooks";
 import type { EditorDelta } from "../model/apply-edit";
 import { followEditsInView, type EditFollow, type EditNotice } from "../model/dispatch";
-import { activeModel } from "../model/editor-model";
+import { activeModel, sourceOf } from "../model/editor-model";
 import { chooseRender, type RenderChoice } from "../model/render-choice";
 import { carryOffset } from "../model/render-diff";
 import { getActiveTab } from "../state";
@@ -141,7 +141,7 @@ function followInputLine(tab: EditorTab, delta: EditorDelta, notice: EditNotice,
   const { start, end } = delta.after.selection.at(-1)!;
   const choice = renderChoiceOf(delta, notice);
   const moved = movesRows(choice);
-  const unmatched = moved ? null : snapshotUnmatchedRows(before, after, delta.change);
+  const unmatched = moved ? null : snapshotUnmatchedRows(delta.before.buffer, delta.after.buffer, delta.change);
   // Within one line #editor may lag behind; a new line count must reach it at once.
   if (moved || !follow.typed || !deferEditorValue()) writeArea(delta);
   const spliced = choice.kind === "splice" && renderLineCountChange(before, after);
@@ -164,7 +164,7 @@ function followEditorInput(tab: EditorTab, delta: EditorDelta, notice: EditNotic
   if (!follow.typed || !adoptAreaEdit(after)) writeArea(delta);
   const choice = renderChoiceOf(delta, notice);
   const moved = movesRows(choice);
-  const unmatched = moved ? null : snapshotUnmatchedRows(before, after, delta.change);
+  const unmatched = moved ? null : snapshotUnmatchedRows(delta.before.buffer, delta.after.buffer, delta.change);
   let drawn = true;
   if (moved) {
     cancelDeferredLineRender();
@@ -203,7 +203,7 @@ function followComposing(delta: EditorDelta, notice: EditNotice, follow: EditFol
 function followComposed(tab: EditorTab, delta: EditorDelta, notice: EditNotice, follow: EditFollow): void {
   const after = delta.after.text;
   const { text: shown, change } = follow.composed!;
-  const unmatched = snapshotUnmatchedRows(shown, after, change);
+  const unmatched = snapshotUnmatchedRows(sourceOf(shown), delta.after.buffer, change);
   if (follow.source === "editor") {
     if (!follow.typed || !adoptAreaEdit(after)) writeArea(delta);
     if (isWrapMode()) renderWrappedEditLine(after);
