@@ -22,6 +22,7 @@ import {
   type LineRenderContext,
 } from "./line-render";
 import { ScanCache } from "./scan-cache";
+import { TextBuffer } from "./text-buffer";
 import { RangeList } from "./range-list";
 import { findPhpTagBoundaries } from "./scan-pairs";
 import { parseHtml as parse, scannedSources } from "../test-support/line-html";
@@ -247,6 +248,22 @@ describe("indent guides", () => {
       return columns;
     });
     expect(fromText).toEqual(expected);
+  });
+
+  // Every line read through a buffer whose edited stretch and base split it, and the blank lines above it, differently.
+  test.each([
+    { name: "typed at the text's start", base: "\n    a\n\n  b", edit: { start: 0, end: 0, text: "  " } },
+    { name: "a blank stretch between indented base lines", base: "if x:\n        a\n\n    b\n\nc", edit: { start: 16, end: 16, text: "\n   \n" } },
+    { name: "typed at the text's end after blank lines", base: "    a\n\n", edit: { start: 7, end: 7, text: "\n\t" } },
+    { name: "CRLF lines", base: "\tif x:\r\n\r\n  \r\n    b\r\n", edit: { start: 7, end: 9, text: "\r\n \r\n" } },
+  ])("a buffer's lines take the string's guides: $name", ({ base, edit }) => {
+    const buffer = TextBuffer.of(base).replace([edit]);
+    const text = buffer.text;
+    let offset = 0;
+    for (const line of text.split("\n")) {
+      expect(indentGuideColumnsInText(buffer, offset, offset + line.length)).toBe(indentGuideColumnsInText(text, offset, offset + line.length));
+      offset += line.length + 1;
+    }
   });
 
   test("no guide below one level", () => {

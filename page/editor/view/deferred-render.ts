@@ -12,7 +12,7 @@ import {
 import { syncInputLineEditor } from "./input-line";
 import { viewState } from "./view-state";
 import { editorState } from "../state";
-import { linesOf } from "../model/editor-model";
+import { linesOf, readersOf } from "../model/editor-model";
 import { decorationsOfRows, getVisibleTextRangeNow, lineRenderContext } from "./decoration-sources";
 import { syncLineNumberHeights, updateLineNumberMarks } from "./line-numbers";
 import { measureCharWidth } from "../layout/measure";
@@ -62,12 +62,12 @@ function allRows(text: string): number[] {
 function drawRow(text: string, row: number, byLine: ReadonlyMap<number, readonly LineDecoration[]>, charWidth: number): boolean {
   const element = rowElement(row);
   if (!element) return false;
-  const lines = linesOf(text);
+  const { lines, source } = readersOf(text);
   const start = lines.lineStart(row);
   const end = lines.lineEnd(row);
   element.innerHTML =
-    renderLineHtml(text.slice(start, end), start, end, byLine.get(row) ?? [], lineRenderContext(text)) +
-    renderIndentGuides(indentGuideColumnsInText(text, start, end), charWidth);
+    renderLineHtml(source.slice(start, end), start, end, byLine.get(row) ?? [], lineRenderContext(text)) +
+    renderIndentGuides(indentGuideColumnsInText(source, start, end), charWidth);
   element.classList.remove("is-pending-paste-render");
   return true;
 }

@@ -4,7 +4,7 @@ import { cancelDeferredRowRender } from "./deferred-render";
 import { hideEditingLine } from "./editing-line";
 import { applyHighlightLayerWidth } from "./layer-width";
 import { syncLineNumberHeights } from "./line-numbers";
-import { linesOf } from "../model/editor-model";
+import { linesOf, readersOf } from "../model/editor-model";
 import { getScanLanguage } from "../languages";
 import { scanCache } from "../scan-cache";
 import { wantedRange } from "./row-window";
@@ -31,8 +31,8 @@ const noRows: RowRange = { first: 1, last: 0 };
  */
 function screenFirstRows(text: string, screen: RowRange): (rows: readonly number[]) => string {
   return (rows) => {
-    const lines = linesOf(text);
-    const pending = (row: number) => pendingRowHtml(row, text.slice(lines.lineStart(row), lines.lineEnd(row)));
+    const { lines, source } = readersOf(text);
+    const pending = (row: number) => pendingRowHtml(row, source.slice(lines.lineStart(row), lines.lineEnd(row)));
     const before = rows.filter((row) => row < screen.first);
     const after = rows.filter((row) => row > screen.last);
     const onScreen = rows.filter((row) => row >= screen.first && row <= screen.last);

@@ -12,7 +12,7 @@ import {
   minimapRowHeight,
   minimapTextColor,
 } from "./minimap-geometry";
-import { linesOf } from "../model/editor-model";
+import { linesOf, readersOf } from "../model/editor-model";
 import { applyWindowPadding, drawnChild, drawnRangeOf, reconcileRows, uniformRowSpace } from "./row-window";
 import type { RowRange } from "../layout/visible-rows";
 import { isActiveTabLightweight, minimapContent, viewState } from "./view-state";
@@ -54,11 +54,11 @@ function rowClass(row: number): string {
 
 /** Markup of minimap rows of the text: each line's first 240 characters, escaped; " " for an empty line. */
 function minimapRowsHtml(text: string, rows: readonly number[]): string {
-  const lines = linesOf(text);
+  const { lines, source } = readersOf(text);
   let html = "";
   for (const row of rows) {
     const start = lines.lineStart(row);
-    const line = text.slice(start, Math.min(lines.lineEnd(row), start + minimapRowCharacters));
+    const line = source.slice(start, Math.min(lines.lineEnd(row), start + minimapRowCharacters));
     html += `<span class="${rowClass(row)}" data-line="${row}">${escapeHtml(line) || " "}</span>`;
   }
   return html;

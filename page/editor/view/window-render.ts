@@ -3,7 +3,7 @@
 // that stay keep their elements, rows that come into view are drawn from the
 // active tab's text with its decorations.
 import { groupDecorationsByLine, indentGuideColumnsInText, renderLineContentHtml, type LineDecoration } from "../line-render";
-import { linesOf } from "../model/editor-model";
+import { linesOf, readersOf } from "../model/editor-model";
 import { decorationsOfRows, lineRenderContext } from "./decoration-sources";
 import { drawGutterRows } from "./gutter-window";
 import { measureCharWidth } from "../layout/measure";
@@ -27,7 +27,7 @@ function decorationsWithin(decorations: readonly LineDecoration[], start: number
 /** Markup of fully drawn rows of the text, each a `span.syntax-line` with its `data-line`. */
 export function drawnRowsHtml(text: string, rows: readonly number[], decorations?: readonly LineDecoration[]): string {
   if (rows.length === 0) return "";
-  const lines = linesOf(text);
+  const { lines, source } = readersOf(text);
   const startOffset = lines.lineStart(rows[0]!);
   const endOffset = lines.lineEnd(rows[rows.length - 1]!);
   const byLine = decorations
@@ -43,10 +43,10 @@ export function drawnRowsHtml(text: string, rows: readonly number[], decorations
     const start = lines.lineStart(row);
     const end = lines.lineEnd(row);
     if (end > scanned) {
-      html += pendingRowHtml(row, text.slice(start, end));
+      html += pendingRowHtml(row, source.slice(start, end));
       continue;
     }
-    const content = renderLineContentHtml(text.slice(start, end), start, byLine.get(row) ?? [], indentGuideColumnsInText(text, start, end), charWidth, context);
+    const content = renderLineContentHtml(source.slice(start, end), start, byLine.get(row) ?? [], indentGuideColumnsInText(source, start, end), charWidth, context);
     html += `<span class="syntax-line" data-line="${row}">${content}</span>`;
   }
   return html;
@@ -80,9 +80,9 @@ export function drawWindow(
 
 /** Rows of plain escaped text (a lightweight tab's), each a `span.syntax-line` with its `data-line`. */
 function plainRowsHtml(text: string, rows: readonly number[]): string {
-  const lines = linesOf(text);
+  const { lines, source } = readersOf(text);
   let html = "";
-  for (const row of rows) html += `<span class="syntax-line" data-line="${row}">${escapeHtml(text.slice(lines.lineStart(row), lines.lineEnd(row))) || " "}</span>`;
+  for (const row of rows) html += `<span class="syntax-line" data-line="${row}">${escapeHtml(source.slice(lines.lineStart(row), lines.lineEnd(row))) || " "}</span>`;
   return html;
 }
 
