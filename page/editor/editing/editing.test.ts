@@ -315,23 +315,29 @@ describe("typing and undo", () => {
     expect(undoHistory.undoStacks.get(tab.id)).toBeUndefined();
   });
 
-  it("leaves the text that the edit's changes make, also for an input the input line took elsewhere than at the caret", () => {
-    openDocument("hello world\nnext", 11);
-    inputLine().focus();
-    const changes: string[] = [];
-    const stop = onDocumentEdit((_edited, delta) => {
-      const made = delta.changes.reduceRight((text, change) => text.slice(0, change.beforeStart) + change.insertedText + text.slice(change.beforeEnd), delta.before.text);
-      changes.push(made === delta.after.text ? "exact" : `${JSON.stringify(made)} != ${JSON.stringify(delta.after.text)}`);
-    });
-    const area = inputLine();
-    area.dispatchEvent(new InputEvent("beforeinput", { inputType: "insertText", data: "x", cancelable: true, bubbles: true }));
-    // The web view put the text at the line's start (as a correction may), not at the caret.
-    area.setRangeText("x", 0, 0, "end");
-    area.dispatchEvent(new InputEvent("input", { inputType: "insertText", data: "x", bubbles: true }));
-    stop();
-    expect(changes).toEqual(["exact"]);
-    expect(existingModelOf(tab)?.lineText(1)).toBe(tab.text.split("\n")[0]);
-  });
+  it.each(["insertText", "insertReplacementText", "insertFromDrop"])(
+    "keeps the typed text where the web view put it, and the edit's changes make that text, for %s away from the caret",
+    (inputType) => {
+      openDocument("hello world\nnext", 11);
+      inputLine().focus();
+      const changes: string[] = [];
+      const stop = onDocumentEdit((_edited, delta) => {
+        const made = delta.changes.reduceRight((text, change) => text.slice(0, change.beforeStart) + change.insertedText + text.slice(change.beforeEnd), delta.before.text);
+        changes.push(made === delta.after.text ? "exact" : `${JSON.stringify(made)} != ${JSON.stringify(delta.after.text)}`);
+      });
+      const area = inputLine();
+      area.dispatchEvent(new InputEvent("beforeinput", { inputType, data: "x", cancelable: true, bubbles: true }));
+      // The web view put the text at the line's start (as a correction may), not at the caret.
+      area.setRangeText("x", 0, 0, "end");
+      area.dispatchEvent(new InputEvent("input", { inputType, data: "x", bubbles: true }));
+      stop();
+      expect(changes).toEqual(["exact"]);
+      expect({ text: tab.text, shown: area.value }).toEqual({ text: "xhello world\nnext", shown: "xhello world" });
+      expect(existingModelOf(tab)?.lineText(1)).toBe(tab.text.split("\n")[0]);
+      expect(undoLastEdit()).toBe(true);
+      expect(tab.text).toBe("hello world\nnext");
+    },
+  );
 
   it("commits the input line's selection shifted by its line start", () => {
     openDocument("ab\ncdef", 4);

@@ -233,14 +233,18 @@ function spliceInputLineEdit(event: InputEvent): void {
   const typed = !cleanup.changed;
   // A window now ends where its edited text does (the view placing the input line again, or a composition's next input, starts from it).
   if (editingState.inputLineEnd !== null) editingState.inputLineEnd = part.start + input.value.length;
-  const replacement = inputReplacement(oldText, newText, change, lineEdit, cleanup.changed);
+  let replacement = inputReplacement(oldText, newText, change, lineEdit, cleanup.changed);
+  // A change worked out from the lengths at the caret may stand elsewhere
+  // than where the web view put the text (a correction, a replacement, a
+  // drop): the line's own edit is then the exact one.
+  if (!cleanup.changed && !makesPart(buffer, part, replacement, input.value)) replacement = lineEdit;
   dispatchEdit(
     tab,
     {
       changes: [replacement],
       selection: [{ start: selectionStart, end: selectionEnd }],
       cause: composed ? "composition" : "input",
-      textAfter: !cleanup.changed && makesPart(buffer, part, replacement, input.value) ? after : undefined,
+      textAfter: cleanup.changed ? undefined : after,
     },
     {
       undo: record ? "record" : "none",
