@@ -19,6 +19,7 @@ async function findingsFigures() {
     const { buildTabDiagnostics } = await server.ssrLoadModule("/lsp/findings.ts");
     const { getDiagnosticLines, setTabDiagnostics } = await server.ssrLoadModule("/lsp/diagnostics.ts");
     const { collectLineDecorations } = await server.ssrLoadModule("/editor/line-decorations.ts");
+    const { RangeList } = await server.ssrLoadModule("/editor/range-list.ts");
     const line = "  total = total + compute(value, 12);\n";
     const text = line.repeat(Math.floor(524288 / line.length)).padEnd(524288, " ");
     const lineCount = text.split("\n").length;
@@ -32,7 +33,7 @@ async function findingsFigures() {
       setTabDiagnostics(tab.id, diagnostics);
       const rows = getDiagnosticLines(tab, text);
       timings.push(performance.now() - started);
-      const sources = { phpTags: [], commentRanges: [], unmatchedRanges: [], editorFocused: false, selectionStart: 0, selectionEnd: 0, diagnostics };
+      const sources = { phpTags: [], commentRanges: RangeList.empty, unmatchedRanges: [], editorFocused: false, selectionStart: 0, selectionEnd: 0, diagnostics };
       const firstLine = Math.floor(text.length / 2 / line.length);
       const screenStarted = performance.now();
       let marked = 0;
