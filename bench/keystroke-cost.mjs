@@ -17,17 +17,12 @@ import { join } from "node:path";
 import { createInterface } from "node:readline";
 import { Key } from "selenium-webdriver";
 import { makeProfile, repoRoot, startEditor, waitFor } from "../e2e/harness.mjs";
-import { editorPids, webProcessPids } from "../e2e/processes.mjs";
+import { cpuMs, editorPids, ticksPerSecond, webProcessPids } from "../e2e/processes.mjs";
 import { clearKeystrokeProbe, installKeystrokeProbe, placeCaretAfterNeedle, readKeystrokeProbe } from "./keystroke-probe.mjs";
 import { LARGE_LINE_COUNT, proseLines, sourceLines } from "./source-text.mjs";
 
 const keys = Number(process.argv[2] ?? 60);
 const gapMs = 100;
-const ticksPerSecond = Number(execFileSync("getconf", ["CLK_TCK"], { encoding: "utf8" }));
-const cpuMs = (pid) => {
-  const fields = readFileSync(`/proc/${pid}/stat`, "utf8").split(") ")[1].split(" ");
-  return ((Number(fields[11]) + Number(fields[12])) * 1000) / ticksPerSecond;
-};
 /** CPU ms of each thread of `pid`, by thread name (threads of one name summed). */
 const threadCpuMs = (pid) => {
   const byName = new Map();

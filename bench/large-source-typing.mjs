@@ -6,23 +6,17 @@
 // off). Figures only: nothing here fails on speed.
 //
 //   xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" dbus-run-session --config-file=e2e/dbus-session.conf -- node bench/large-source-typing.mjs [keys] [lines]
-import { execFileSync } from "node:child_process";
-import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { Key } from "selenium-webdriver";
 import { makeProfile, startEditor, waitFor } from "../e2e/harness.mjs";
-import { webProcessPids } from "../e2e/processes.mjs";
+import { cpuMs, webProcessPids } from "../e2e/processes.mjs";
 import { clearKeystrokeProbe, installKeystrokeProbe, ms, placeCaretAfterNeedle, readKeystrokeProbe } from "./keystroke-probe.mjs";
 import { commentedSourceLines } from "./source-text.mjs";
 
 const keys = Number(process.argv[2] ?? 20);
 const lineCount = Number(process.argv[3] ?? 200000);
 const gapMs = 100;
-const ticksPerSecond = Number(execFileSync("getconf", ["CLK_TCK"], { encoding: "utf8" }));
-const cpuMs = (pid) => {
-  const fields = readFileSync(`/proc/${pid}/stat`, "utf8").split(") ")[1].split(" ");
-  return ((Number(fields[11]) + Number(fields[12])) * 1000) / ticksPerSecond;
-};
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 

@@ -1,11 +1,21 @@
 // The editor's processes as /proc shows them: for tests and benchmarks that
 // signal or kill one of them.
+import { execFileSync } from "node:child_process";
 import { readFileSync, readdirSync } from "node:fs";
 import { editorBinary } from "./harness.mjs";
 
 function statFields(pid) {
   const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
   return stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+}
+
+/** Clock ticks per second, the unit of a process's CPU times in /proc. */
+export const ticksPerSecond = Number(execFileSync("getconf", ["CLK_TCK"], { encoding: "utf8" }));
+
+/** The CPU time a process has used so far (user and system), in ms. */
+export function cpuMs(pid) {
+  const fields = statFields(pid);
+  return ((Number(fields[11]) + Number(fields[12])) * 1000) / ticksPerSecond;
 }
 
 const numbered = () => readdirSync("/proc").filter((entry) => /^\d+$/.test(entry)).map(Number);
