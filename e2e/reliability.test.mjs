@@ -7,7 +7,7 @@ import { execFileSync } from "node:child_process";
 import { readFileSync, readdirSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { By } from "selenium-webdriver";
-import { buildDir, invokeInPage, makeProfile, profileEnv, startEditor, until, waitFor } from "./harness.mjs";
+import { buildDir, invokeInPage, makeProfile, profileEnv, runEditor, startEditor, until, WAIT_LIMIT_MS, waitFor } from "./harness.mjs";
 import { editorPids, processGroup, webProcessPids } from "./processes.mjs";
 
 const invokeBinary = join(buildDir, "native/nebri-invoke");
@@ -138,6 +138,46 @@ test("a crashed web process gives the page and its tabs back", async () => {
     const state = JSON.parse(invoke(profile, "saved_app_state", {}));
     assert.deepEqual(state.sessionTabs.map((tab) => tab.text), ["before the crash"]);
   } finally {
+    await editor.stop();
+  }
+  profile.remove();
+});
+
+// Files handed over while the page is dead are kept for the page that comes
+// back. The new web process is stopped as soon as it is seen, so its page
+// cannot have loaded when the second launch hands the file over.
+test("a second launch while a crashed page comes back: its file opens in the new page", async () => {
+  const profile = makeProfile();
+  saveTabs(profile, [untitled("u", "before the crash")]);
+  const file = join(profile.home, "handed.txt");
+  writeFileSync(file, "handed over during the reload\n");
+  const editor = await startEditor(profile, { waitForStart: true });
+  let stopped = null;
+  try {
+    const pages = webProcessPids(profile);
+    assert.ok(pages.length > 0, "a web process runs");
+    for (const pid of pages) process.kill(pid, "SIGKILL");
+    // Looked for without a pause between looks: the new process must not get
+    // as far as its page.
+    const limit = Date.now() + WAIT_LIMIT_MS;
+    while (stopped === null && Date.now() < limit) {
+      stopped = webProcessPids(profile).find((pid) => !pages.includes(pid)) ?? null;
+      if (stopped === null) await new Promise((resolve) => setImmediate(resolve));
+    }
+    assert.ok(stopped !== null, "no new web process");
+    process.kill(stopped, "SIGSTOP");
+    assert.equal(await runEditor(profile, [file]), 0, "the second launch was not confirmed");
+    process.kill(stopped, "SIGCONT");
+    stopped = null;
+    const holdsFile = () => {
+      const state = JSON.parse(invoke(profile, "saved_app_state", {}));
+      return (state.sessionTabs ?? []).some((tab) => tab.path === file);
+    };
+    await waitUntil(holdsFile, "the new page opens the handed-over file");
+    const state = JSON.parse(invoke(profile, "saved_app_state", {}));
+    assert.deepEqual(state.sessionTabs.map((tab) => tab.path ?? tab.text), ["before the crash", file]);
+  } finally {
+    if (stopped !== null) process.kill(stopped, "SIGCONT");
     await editor.stop();
   }
   profile.remove();

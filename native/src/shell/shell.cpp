@@ -72,6 +72,9 @@ constexpr gint64 kCrashWindowUs = 60 * G_USEC_PER_SEC;
 void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data) {
   auto* window = static_cast<ShellWindow*>(data);
   if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+  // The dead page hears nothing more: what is sent to it from now on is kept
+  // for the page that comes back, until that one listens.
+  if (g_current != nullptr) g_current->page_reloaded(*window);
   gint64 now = g_get_monotonic_time();
   auto& crashes = window->recent_crashes_us;
   while (!crashes.empty() && now - crashes.front() > kCrashWindowUs) crashes.erase(crashes.begin());
