@@ -1,11 +1,13 @@
 // @vitest-environment node
 import { describe, expect, test } from "vitest";
 import { diffTexts, type TextChange } from "./text";
-import { TextBuffer } from "./text-buffer";
+import { TextBuffer, wholeText } from "./text-buffer";
+import { referenceScan } from "../test-support/scan-reference";
 import { scanCommentRanges } from "./scan";
 import { findPhpTagBoundaries, findUnmatchedPairs, phpTagsAfterEdit } from "./scan-pairs";
 import {
   ScanCache,
+  type ScanText,
   keptScanMaximumEntries,
   keptScanMaximumRows,
   needsFullRescan,
@@ -309,5 +311,88 @@ describe("moving the cache along with an edit", () => {
       checked += 1;
     }
     expect(checked).toBeGreaterThan(10);
+  });
+});
+
+describe("what the cache knows a scan by", () => {
+  const language = "javascript";
+  // Several scan slices long; a "/*" typed near the top changes the comments and pairs of all that follows.
+  const base = Array.from({ length: 400 }, (_, i) => (i % 5 === 0 ? `f(${i}); // note (${i}\n` : `let a${i} = [b / 2, "c"]; /* d ${i} */\n`)).join("");
+  const opener = base.indexOf("let") + 3;
+  const opened = { start: opener, end: opener, text: "/*" };
+  /** A buffer edited from `buffer`, told to the cache as the edit dispatch does, or not (the tab was not shown). */
+  function edited(cache: ScanCache | null, buffer: TextBuffer, edit: { start: number; end: number; text: string }): TextBuffer {
+    const after = buffer.replace([edit]);
+    cache?.update(buffer.text, after.text, diffTexts(buffer.text, after.text), language, { before: buffer, after });
+    return after;
+  }
+  /** What the cache answers for `text`, each way it is asked, equals a fresh scan of its text. */
+  function expectFresh(cache: ScanCache, text: ScanText): void {
+    const fresh = referenceScan(wholeText(text), language);
+    expect(cache.getScanResult(text, language)).toEqual(fresh);
+    expect(cache.getCommentRanges(text, language)).toEqual(fresh.commentRanges);
+    expect(cache.peekCommentRanges(text, language)).toEqual(fresh.commentRanges);
+    expect(cache.hasScanResult(text, language)).toBe(true);
+  }
+
+  test.each<[string, (cache: ScanCache) => ScanText[]]>([
+    ["an edit the cache was not told of, one character replaced (the same length, the same base)", (cache) => {
+      const first = TextBuffer.of(base);
+      cache.getScanResult(first, language);
+      return [edited(null, first, { start: opener, end: opener + 2, text: "/*" })];
+    }],
+    ["two buffers of one text, one of them followed along an edit", (cache) => {
+      const first = TextBuffer.of(base);
+      const twin = TextBuffer.of(base.split("").join(""));
+      cache.getScanResult(first, language);
+      const next = edited(cache, first, opened);
+      return [twin, next, twin];
+    }],
+    ["an edit, then its undo back to a text equal to the first", (cache) => {
+      const first = TextBuffer.of(base);
+      cache.getScanResult(first, language);
+      const next = edited(cache, first, opened);
+      expect(cache.getScanResult(next, language)).toEqual(referenceScan(next.text, language));
+      const back = edited(cache, next, { start: opener, end: opener + 2, text: "" });
+      return [back, base, first, next];
+    }],
+    ["a scan under way followed along an edit, asked by the buffers before and after it", (cache) => {
+      const first = TextBuffer.of(base);
+      cache.beginScan(first, language);
+      cache.advanceScan(first, language, 0, () => 1);
+      const next = edited(cache, first, { start: base.length - 3, end: base.length - 3, text: "(" });
+      expect(cache.isScanning(first, language)).toBe(false);
+      expect(cache.isScanning(next, language)).toBe(true);
+      cache.advanceScan(next, language, Infinity, () => 0);
+      return [next, first];
+    }],
+    ["plain strings asked of a buffer's scan, and buffers of a string's", (cache) => {
+      const first = TextBuffer.of(base);
+      const scan = cache.getScanResult(first, language);
+      expect(cache.getScanResult(base, language)).toBe(scan);
+      const next = edited(cache, first, opened);
+      const moved = cache.getScanResult(next, language);
+      expect(cache.getScanResult(next.text.split("").join(""), language)).toBe(moved);
+      const other = new ScanCache();
+      const byString = other.getScanResult(base, language);
+      expect(other.getScanResult(TextBuffer.of(base), language)).toBe(byString);
+      return [base, next.text, first];
+    }],
+    ["a kept scan taken back after a switch to another tab and back", (cache) => {
+      const first = TextBuffer.of(base);
+      const second = TextBuffer.of(base.slice(0, 900));
+      const scan = cache.getScanResult(first, language);
+      cache.keepScan(first, language);
+      cache.getScanResult(second, language);
+      cache.keepScan(second, language);
+      expect(cache.getScanResult(first, language)).toBe(scan);
+      // The other tab edited while hidden, then shown again: its kept scan is of the text before.
+      cache.keepScan(first, language);
+      const hidden = edited(null, second, { start: 10, end: 10, text: "/*" });
+      return [hidden, first];
+    }],
+  ])("%s", (_name, run) => {
+    const cache = new ScanCache();
+    for (const text of run(cache)) expectFresh(cache, text);
   });
 });

@@ -5,7 +5,7 @@ import type { TextChange, TextRange } from "./text";
 import { getCommentTokens, getLineCommentTokens, mergeRanges, scanCommentRanges } from "./scan";
 import { findPhpTagBoundaries, findUnmatchedPairs, phpTagsAfterEdit } from "./scan-pairs";
 import { ScanJob, type ScanResult } from "./scan-job";
-import type { TextBuffer, TextReader } from "./text-buffer";
+import { wholeText, type TextBuffer, type TextReader } from "./text-buffer";
 import { extendCommentsAtLineEnd, needsFullRescan, shiftCommentRanges, shiftRanges } from "./scan-edits";
 import { RangeList } from "./range-list";
 
@@ -19,8 +19,25 @@ function rangeContaining(ranges: RangeList, offset: number): TextRange | undefin
   return index < ranges.length && ranges.start(index) <= offset ? ranges.at(index) : undefined;
 }
 
+/**
+ * What the cache knows a text by: the model's buffer of it, which stands for
+ * one state of the document and is never compared with another buffer (a
+ * compare reads both texts whole), or the text itself from a caller without
+ * a model.
+ */
+export type ScanText = string | TextBuffer;
+
+/**
+ * Whether a cached scan of `known` answers for `asked`: the same buffer, or,
+ * where a plain string is one of them, the same text compared whole.
+ */
+function sameText(known: ScanText, asked: ScanText): boolean {
+  if (typeof known !== "string" && typeof asked !== "string") return known === asked;
+  return wholeText(known) === wholeText(asked);
+}
+
 interface CommentRangeEntry {
-  text: string;
+  of: ScanText;
   language: string;
   ranges: RangeList;
   /** Known when the entry came from a scan (or was moved along with one). */
@@ -29,10 +46,10 @@ interface CommentRangeEntry {
 
 /** What was known of one text's scan when the text left the editor: any of its three parts. */
 interface KeptScan {
-  text: string;
+  of: ScanText;
   language: string | null;
   comments: CommentRangeEntry | null;
-  result: ScanResult | null;
+  scanned: { of: ScanText; result: ScanResult } | null;
   job: ScanJob | null;
   rows: number;
 }
@@ -41,7 +58,7 @@ interface KeptScan {
 export const keptScanMaximumEntries = 8;
 export const keptScanMaximumRows = 20000;
 
-function rowCount(text: string): number {
+function rowCount(text: TextReader): number {
   let rows = 1;
   for (let at = text.indexOf("\n"); at !== -1; at = text.indexOf("\n", at + 1)) rows += 1;
   return rows;
@@ -54,7 +71,8 @@ function rowCount(text: string): number {
  */
 export class ScanCache {
   private comments: CommentRangeEntry | null = null;
-  private result: ScanResult | null = null;
+  /** The scan result and the text it is of. */
+  private scanned: { of: ScanText; result: ScanResult } | null = null;
   private job: ScanJob | null = null;
   /** The finished scan behind `result`, kept to follow edits from its stops. */
   private last: ScanJob | null = null;
@@ -64,33 +82,42 @@ export class ScanCache {
   private kept: KeptScan[] = [];
 
   /** The scan running a slice at a time for `text`, or null. */
-  private jobFor(text: string, language: string | null): ScanJob | null {
+  private jobFor(text: ScanText, language: string | null): ScanJob | null {
     this.takeBack(text, language);
+    return this.activeJobFor(text, language);
+  }
+
+  private describes(text: ScanText, language: string | null): boolean {
+    return this.resultFor(text, language) !== null || this.activeJobFor(text, language) !== null || this.commentsFor(text, language) !== null;
+  }
+
+  private resultFor(text: ScanText, language: string | null): ScanResult | null {
+    const scanned = this.scanned;
+    return scanned && scanned.result.language === (language ?? "") && sameText(scanned.of, text) ? scanned.result : null;
+  }
+
+  private activeJobFor(text: ScanText, language: string | null): ScanJob | null {
     const job = this.job;
-    return job && job.text === text && job.language === language ? job : null;
+    return job && job.language === language && sameText(job.of, text) ? job : null;
   }
 
-  private describes(text: string, language: string | null): boolean {
-    const key = language ?? "";
-    return (
-      (this.result !== null && this.result.text === text && this.result.language === key) ||
-      (this.job !== null && this.job.text === text && this.job.language === language) ||
-      (language !== null && this.comments !== null && this.comments.text === text && this.comments.language === language)
-    );
+  private commentsFor(text: ScanText, language: string | null): CommentRangeEntry | null {
+    const entry = this.comments;
+    return language !== null && entry && entry.language === language && sameText(entry.of, text) ? entry : null;
   }
 
-  private keptIndex(text: string, language: string | null): number {
-    return this.kept.findIndex((entry) => entry.text === text && (entry.language ?? "") === (language ?? ""));
+  private keptIndex(text: ScanText, language: string | null): number {
+    return this.kept.findIndex((entry) => (entry.language ?? "") === (language ?? "") && sameText(entry.of, text));
   }
 
   /** A kept scan of `text` becomes the active one again (the parts it has replace those held). */
-  private takeBack(text: string, language: string | null): void {
+  private takeBack(text: ScanText, language: string | null): void {
     if (this.kept.length === 0 || this.describes(text, language)) return;
     const index = this.keptIndex(text, language);
     if (index === -1) return;
     const [entry] = this.kept.splice(index, 1);
     if (entry!.comments) this.comments = entry!.comments;
-    if (entry!.result) this.result = entry!.result;
+    if (entry!.scanned) this.scanned = entry!.scanned;
     if (entry!.job) {
       this.job = entry!.job;
       this.jobRestarts = entry!.job.restarts;
@@ -103,17 +130,16 @@ export class ScanCache {
    * the oldest kept scans go when there are more than eight or their texts
    * hold more than 20,000 rows together.
    */
-  keepScan(text: string, language: string | null): void {
+  keepScan(text: ScanText, language: string | null): void {
     this.takeBack(text, language);
-    const key = language ?? "";
-    const comments = language !== null && this.comments?.text === text && this.comments.language === language ? this.comments : null;
-    const result = this.result?.text === text && this.result.language === key ? this.result : null;
-    const job = this.job?.text === text && this.job.language === language ? this.job : null;
-    if (!comments && !result && !job) return;
+    const comments = this.commentsFor(text, language);
+    const scanned = this.resultFor(text, language) ? this.scanned : null;
+    const job = this.activeJobFor(text, language);
+    if (!comments && !scanned && !job) return;
     if (comments) this.comments = null;
-    if (result) this.result = null;
+    if (scanned) this.scanned = null;
     if (job) this.job = null;
-    this.kept.push({ text, language, comments, result, job, rows: rowCount(text) });
+    this.kept.push({ of: text, language, comments, scanned, job, rows: rowCount(text) });
     let rows = this.kept.reduce((sum, entry) => sum + entry.rows, 0);
     while (this.kept.length > 1 && (this.kept.length > keptScanMaximumEntries || rows > keptScanMaximumRows)) {
       rows -= this.kept.shift()!.rows;
@@ -121,7 +147,7 @@ export class ScanCache {
   }
 
   /** Forgets the kept scan of `text` (its tab has closed). */
-  forgetKeptScan(text: string, language: string | null): void {
+  forgetKeptScan(text: ScanText, language: string | null): void {
     const index = this.keptIndex(text, language);
     if (index !== -1) this.kept.splice(index, 1);
   }
@@ -136,7 +162,7 @@ export class ScanCache {
    * scan is cached or already running. Until it is done, the cache answers
    * for `text` with what the scan has found so far and never scans at once.
    */
-  beginScan(text: string, language: string | null): void {
+  beginScan(text: ScanText, language: string | null): void {
     this.takeBack(text, language);
     if (this.hasScanResult(text, language) || this.jobFor(text, language)) return;
     this.job = new ScanJob(text, language);
@@ -155,17 +181,17 @@ export class ScanCache {
   }
 
   /** True while `text` is being scanned a slice at a time. */
-  isScanning(text: string, language: string | null): boolean {
+  isScanning(text: ScanText, language: string | null): boolean {
     return this.jobFor(text, language) !== null;
   }
 
   /** The offset before which the comment state of `text` is final: its length unless a scan is running. */
-  scanFrontier(text: string, language: string | null): number {
+  scanFrontier(text: ScanText, language: string | null): number {
     return this.jobFor(text, language)?.frontier ?? text.length;
   }
 
   /** Runs the scan of `text` until the deadline; true when it is finished (or none runs), its result cached. */
-  advanceScan(text: string, language: string | null, deadline: number, clock: () => number): boolean {
+  advanceScan(text: ScanText, language: string | null, deadline: number, clock: () => number): boolean {
     const job = this.jobFor(text, language);
     if (!job) return true;
     if (!job.advance(deadline, clock)) return false;
@@ -176,14 +202,14 @@ export class ScanCache {
   private install(job: ScanJob): ScanResult {
     const result = job.finish();
     this.job = null;
-    this.result = result;
+    this.scanned = { of: job.of, result };
     this.last = job;
-    if (job.language) this.comments = { text: job.text, language: job.language, ranges: result.commentRanges, regexLiterals: job.regexLiterals() };
+    if (job.language) this.comments = { of: job.of, language: job.language, ranges: result.commentRanges, regexLiterals: job.regexLiterals() };
     return result;
   }
 
   /** Comment ranges of `text` in `language` (none without a scan language), scanning only on a miss. */
-  getCommentRanges(text: string, language: string | null): RangeList {
+  getCommentRanges(text: ScanText, language: string | null): RangeList {
     if (!language) return RangeList.empty;
     this.takeBack(text, language);
     const job = this.jobFor(text, language);
@@ -191,81 +217,81 @@ export class ScanCache {
     const cached = this.peekCommentRanges(text, language);
     if (cached) return cached;
     const regexLiterals: TextRange[] = [];
-    const ranges = RangeList.of(scanCommentRanges(text, language, regexLiterals));
-    this.comments = { text, language, ranges, regexLiterals: RangeList.of(mergeRanges(regexLiterals)) };
+    const ranges = RangeList.of(scanCommentRanges(wholeText(text), language, regexLiterals));
+    this.comments = { of: text, language, ranges, regexLiterals: RangeList.of(mergeRanges(regexLiterals)) };
     return ranges;
   }
 
   /** The cached comment ranges of `text`, or null; never scans. */
-  peekCommentRanges(text: string, language: string | null): RangeList | null {
+  peekCommentRanges(text: ScanText, language: string | null): RangeList | null {
     if (!language) return RangeList.empty;
     const job = this.jobFor(text, language);
     if (job) return job.knownCommentRanges();
-    const entry = this.comments;
-    return entry && entry.text === text && entry.language === language ? entry.ranges : null;
+    return this.commentsFor(text, language)?.ranges ?? null;
   }
 
   /** True when the scan result of `text` is cached (asking for it costs nothing then). */
-  hasScanResult(text: string, language: string | null): boolean {
+  hasScanResult(text: ScanText, language: string | null): boolean {
     this.takeBack(text, language);
-    return this.result !== null && this.result.text === text && this.result.language === (language ?? "");
+    return this.resultFor(text, language) !== null;
   }
 
   /** The scan result of `text`; while it is scanned a slice at a time, what is known so far. */
-  getScanResult(text: string, language: string | null): ScanResult {
-    const key = language ?? "";
+  getScanResult(text: ScanText, language: string | null): ScanResult {
     this.takeBack(text, language);
     const job = this.jobFor(text, language);
     if (job) return job.partialResult();
-    if (this.result && this.result.text === text && this.result.language === key) return this.result;
+    const cached = this.resultFor(text, language);
+    if (cached) return cached;
     const scan = new ScanJob(text, language);
     if (scan.followsEdits) return this.install(scan);
     const commentRanges = this.getCommentRanges(text, language);
-    const entry = this.comments;
-    const regexLiterals =
-      language && entry && entry.text === text && entry.language === language ? entry.regexLiterals : null;
-    this.result = {
-      text,
-      language: key,
+    const regexLiterals = this.commentsFor(text, language)?.regexLiterals ?? null;
+    const whole = wholeText(text);
+    const result: ScanResult = {
+      text: whole,
+      language: language ?? "",
       commentRanges,
-      unmatchedRanges: findUnmatchedPairs(text, commentRanges, language, regexLiterals ?? undefined),
-      phpTags: findPhpTagBoundaries(text),
+      unmatchedRanges: findUnmatchedPairs(whole, commentRanges, language, regexLiterals ?? undefined),
+      phpTags: findPhpTagBoundaries(whole),
     };
-    return this.result;
+    this.scanned = { of: text, result };
+    return result;
   }
 
   /**
    * Moves both caches along with an edit, or empties the scan cache when the
-   * edit may have changed the structure (or no change can be given).
+   * edit may have changed the structure (or no change can be given). The
+   * texts are known and read by `readers` when given: the model's buffers
+   * before and after the edit.
    */
   update(
-    oldText: string,
-    newText: string,
+    oldText: ScanText,
+    newText: ScanText,
     change: TextChange | null,
     language: string | null,
-    readers: { before: string | TextBuffer; after: string | TextBuffer } = { before: oldText, after: newText },
+    readers: { before: ScanText; after: ScanText } = { before: oldText, after: newText },
   ): void {
-    const key = language ?? "";
-    const job = this.jobFor(oldText, language);
+    const { before, after } = readers;
+    const job = this.jobFor(before, language);
     if (job) {
-      job.edit(newText, change, readers.after);
+      job.edit(after, change);
       return;
     }
-    const result = this.result;
-    if (!change || !result || result.text !== oldText || result.language !== key) {
-      this.result = null;
+    const result = this.resultFor(before, language);
+    if (!change || !result) {
+      this.scanned = null;
       return;
     }
     const last = this.last;
     if (last && last.result() === result && last.followsEdits) {
       // Walked again from the stops before the edit until it agrees with the old scan past it.
-      last.edit(newText, change, readers.after);
+      last.edit(after, change);
       this.install(last);
       return;
     }
-    const { before, after } = readers;
     if (needsFullRescan(before, after, change, language)) {
-      this.result = null;
+      this.scanned = null;
       return;
     }
     // Only texts scanned whole come here (markup, line-anchored comments): their ranges are moved one by one.
@@ -279,18 +305,20 @@ export class ScanCache {
         getCommentTokens(language),
       ),
     );
-    this.result = {
-      text: newText,
-      language: key,
-      commentRanges,
-      unmatchedRanges: shiftRanges(result.unmatchedRanges, change),
-      phpTags: phpTagsAfterEdit(after, result.phpTags, { oldText: before, change }),
+    this.scanned = {
+      of: after,
+      result: {
+        text: wholeText(after),
+        language: language ?? "",
+        commentRanges,
+        unmatchedRanges: shiftRanges(result.unmatchedRanges, change),
+        phpTags: phpTagsAfterEdit(after, result.phpTags, { oldText: before, change }),
+      },
     };
-    const entry = this.comments;
-    const literals = entry && entry.text === oldText && entry.language === key ? entry.regexLiterals : null;
+    const literals = this.commentsFor(before, language)?.regexLiterals ?? null;
     if (language) {
       this.comments = {
-        text: newText,
+        of: after,
         language,
         ranges: commentRanges,
         regexLiterals: literals ? RangeList.of(shiftRanges(literals.toArray(), change)) : null,
@@ -299,10 +327,10 @@ export class ScanCache {
   }
 
   /** Stores a fresh scan of `text` as the comment ranges; the next scan result is rebuilt from it. */
-  replaceCommentRanges(text: string, language: string, ranges: readonly TextRange[], regexLiterals: readonly TextRange[] | null = null): void {
+  replaceCommentRanges(text: ScanText, language: string, ranges: readonly TextRange[], regexLiterals: readonly TextRange[] | null = null): void {
     this.forgetKeptScan(text, language);
-    this.comments = { text, language, ranges: RangeList.of(ranges), regexLiterals: regexLiterals && RangeList.of(regexLiterals) };
-    this.result = null;
+    this.comments = { of: text, language, ranges: RangeList.of(ranges), regexLiterals: regexLiterals && RangeList.of(regexLiterals) };
+    this.scanned = null;
     this.job = null;
   }
 
@@ -312,7 +340,7 @@ export class ScanCache {
    * which replaces the cached ranges when it covers the line further. The
    * line is read through `source`, the text's own reader when it has one.
    */
-  refreshLineComment(text: string, lineStart: number, lineEnd: number, language: string | null, source: TextReader = text): void {
+  refreshLineComment(text: ScanText, lineStart: number, lineEnd: number, language: string | null, source: TextReader = text): void {
     if (!language || this.jobFor(text, language)) return;
     let position = lineStart;
     while (position < lineEnd && (source.charAt(position) === " " || source.charAt(position) === "\t")) position += 1;
@@ -327,7 +355,7 @@ export class ScanCache {
     const holder = rangeContaining(cached, position);
     if (holder && holder.end >= lineEnd) return;
     const regexLiterals: TextRange[] = [];
-    const fresh = RangeList.of(scanCommentRanges(text, language, regexLiterals));
+    const fresh = RangeList.of(scanCommentRanges(wholeText(text), language, regexLiterals));
     const freshHolder = rangeContaining(fresh, position);
     if (freshHolder && (!holder || freshHolder.end > holder.end)) {
       this.replaceCommentRanges(text, language, fresh.toArray(), mergeRanges(regexLiterals));
@@ -337,7 +365,7 @@ export class ScanCache {
   /** Empties the active text's caches; the kept scans of other texts stay. */
   clear(): void {
     this.comments = null;
-    this.result = null;
+    this.scanned = null;
     this.job = null;
   }
 }

@@ -127,7 +127,7 @@ describe("ScanJob following an edit through the model's buffer", () => {
       reads += 1;
       return buffer.charAt(offset);
     };
-    job.edit(next, diffTexts(prose, next), counted);
+    job.edit(counted, diffTexts(prose, next));
     expect(job.finish()).toEqual(wholeScan(next, language));
     // The walk goes back to a stop before the edit and joins the old scan a few stops after it.
     expect(reads).toBeLessThan(8 * scanChunkCharacters);

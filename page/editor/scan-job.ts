@@ -4,7 +4,7 @@
 // boundaries. Each `advance` stops at its deadline on the given clock; the
 // finished result equals the one-block scan of the same text.
 import type { TextChange, TextRange } from "./text";
-import type { TextBuffer, TextReader } from "./text-buffer";
+import { wholeText, type TextBuffer, type TextReader } from "./text-buffer";
 import { getCommentSyntax, mergeRanges, scanCommentRanges } from "./scan";
 import type { CommentSyntax } from "./scan-syntax";
 import { CommentWalk, type CommentWalkMark } from "./scan-comments";
@@ -91,17 +91,29 @@ export class ScanJob {
   /** The result before the edit being followed, whose boundaries the new result reuses. */
   private previous: { result: ScanResult; oldText: TextReader; change: TextChange } | null = null;
   /**
-   * What the pair walk and the boundaries read `text` through: the text, or
-   * after an edit the model's buffer of it, read near the edit alone.
+   * What the walks and the boundaries read the text through: the whole text
+   * when they walk all of it from the start, else after an edit the model's
+   * buffer of it, read near the edit alone.
    */
   private source: string | TextBuffer;
 
+  /** `current`: the text, or the model's buffer of it, as the scan cache knows it (see `of`). */
   constructor(
-    public text: string,
+    private current: string | TextBuffer,
     readonly language: string | null,
   ) {
-    this.source = text;
+    this.source = wholeText(current);
     this.start();
+  }
+
+  /** The text scanned as its caller knows it: the buffer or the string it was given last. */
+  get of(): string | TextBuffer {
+    return this.current;
+  }
+
+  /** The text scanned, one string (only held, never read, where the scan goes on through a buffer). */
+  get text(): string {
+    return wholeText(this.current);
   }
 
   /** Whether an edit of a finished scan is followed from the stops before it (else the scan starts again). */
@@ -137,7 +149,8 @@ export class ScanJob {
     this.previous = null;
     this.earlier = { comments: RangeList.empty, literals: RangeList.empty };
     this.apart = { comments: true, literals: true };
-    this.walk = this.progressive ? new CommentWalk(this.text, 0, this.text.length, getCommentSyntax(this.language), this.literals) : null;
+    const text = this.source;
+    this.walk = this.progressive ? new CommentWalk(text, 0, text.length, getCommentSyntax(this.language), this.literals) : null;
     this.commentMarks = this.walk ? [this.walk.mark()] : [];
   }
 
@@ -147,7 +160,7 @@ export class ScanJob {
 
   /** Comment state is final for every offset before this one. */
   get frontier(): number {
-    if (this.comments !== null) return this.text.length;
+    if (this.comments !== null) return this.current.length;
     return this.walk ? this.walk.position : 0;
   }
 
@@ -243,22 +256,22 @@ export class ScanJob {
    * walks stop again once they agree with the old scan past the edit, so a
    * finished scan follows an edit at the cost of the text near it.
    */
-  edit(newText: string, change: TextChange | null, source: string | TextBuffer = newText): void {
+  edit(after: string | TextBuffer, change: TextChange | null): void {
     const oldText = this.source;
     const walk = this.walk;
-    this.text = newText;
-    this.source = source;
+    this.current = after;
+    this.source = after;
+    this.partial = null;
     // Comments scanned whole (markup, line-anchored blocks) cannot be walked again from a stop.
     if (!change || (!walk && this.language)) {
       // A walk over all of it reads the string itself.
-      this.source = newText;
+      this.source = wholeText(after);
       this.restarts += 1;
       this.start();
       return;
     }
     if (walk && this.comments === null && change.beforeStart > walk.position) {
-      this.source = newText;
-      walk.retarget(newText);
+      walk.retarget(after);
       return;
     }
     const oldFinished = this.finished;
@@ -304,8 +317,8 @@ export class ScanJob {
     this.previous = oldFinished ? { result: oldFinished, oldText, change } : null;
     this.forgetFindings();
     if (walk && mark) {
-      this.walk = new CommentWalk(source, 0, source.length, getCommentSyntax(this.language), this.literals);
-      this.walk.resumeAt(mark, source);
+      this.walk = new CommentWalk(after, 0, after.length, getCommentSyntax(this.language), this.literals);
+      this.walk.resumeAt(mark, after);
       this.earlier = { comments: old.comments.slice(0, mark.comments), literals: old.literals.slice(0, mark.literals) };
       this.commentMarks = oldMarks.slice(0, resume + 1);
     }
@@ -360,7 +373,8 @@ export class ScanJob {
     if (this.finished) return this.finished;
     const comments = this.knownCommentRanges();
     const partial = this.partial;
-    if (partial && partial.text === this.text && partial.commentRanges === comments) return partial;
+    // An edit forgets it: the one kept is of the text as it is.
+    if (partial && partial.commentRanges === comments) return partial;
     this.partial = {
       text: this.text,
       language: this.language ?? "",

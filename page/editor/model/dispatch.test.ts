@@ -4,10 +4,11 @@ import { editorState } from "../state";
 import { isTabDirty, makeUntitledTab, type EditorTab } from "../tab-record";
 import type { EditorDelta } from "./apply-edit";
 import { dispatchEdit, onDocumentEdit, type EditNotice } from "./dispatch";
-import { modelOf } from "./editor-model";
+import { modelOf, tabSource } from "./editor-model";
 import { undoHistory } from "./history";
 import { getScanLanguage } from "../languages";
 import { scanCache } from "../scan-cache";
+import { referenceScan } from "../../test-support/scan-reference";
 
 function tabWith(id: string, text: string): EditorTab {
   return { ...makeUntitledTab(id), text, savedText: text };
@@ -121,6 +122,26 @@ describe("dispatchEdit", () => {
       expect(tab.text).toBe(replay.text);
       expect(tab.text).toBe(texts[step]);
       expect(modelOf(tab).lineCount).toBe(texts[step]!.split("\n").length);
+    }
+    expect(tab.text).toBe(text);
+  });
+
+  it("follows the scan along the model's buffers through an edit and its undo back to the first text", () => {
+    const text = Array.from({ length: 600 }, (_line, index) => `let x${index} = [${index}]; /* c */`).join("\n");
+    const tab = { ...tabWith("active", text), path: "/w/a.js", title: "a.js" };
+    editorState.openTabs = [tab];
+    editorState.activeTabId = tab.id;
+    const language = getScanLanguage(tab);
+    scanCache.getScanResult(tabSource(tab), language);
+    const opened = { start: 3, end: 3, text: "/*" };
+    for (const change of [opened, { start: 3, end: 5, text: "" }]) {
+      const before = tabSource(tab);
+      dispatchEdit(tab, { changes: [change], selection: [{ start: 3, end: 3 }], cause: "input" });
+      // Known by the new buffer (followed, not dropped), and by it alone among the buffers.
+      expect(tabSource(tab)).not.toBe(before);
+      expect(scanCache.hasScanResult(tabSource(tab), language)).toBe(true);
+      expect(scanCache.hasScanResult(before, language)).toBe(false);
+      expect(scanCache.getScanResult(tabSource(tab), language)).toEqual(referenceScan(tab.text, language));
     }
     expect(tab.text).toBe(text);
   });

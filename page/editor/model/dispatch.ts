@@ -173,11 +173,12 @@ export function dispatchEdit(tab: EditorTab, edit: Edit, options: DispatchOption
   const changed = typeof scan === "object" ? before !== after : delta.change !== null;
   if (active && scan !== "skip" && changed) {
     const language = getScanLanguage(tab);
+    // The scan cache knows the texts by the delta's buffers: looking a scan up by the strings compares both texts whole.
+    const readers = typeof scan === "object" ? { before, after } : { before: delta.before.buffer, after: delta.after.buffer };
     // While the text is scanned a slice at a time, the scan redraws the rows it passes.
-    const scanning = scanCache.isScanning(before, language);
-    const oldRanges = scanCache.peekCommentRanges(before, language);
+    const scanning = scanCache.isScanning(readers.before, language);
+    const oldRanges = scanCache.peekCommentRanges(readers.before, language);
     // A wide change is scanned anew in slices as the view draws it, never walked along at once.
-    const readers = typeof scan === "object" ? undefined : { before: delta.before.buffer, after: delta.after.buffer };
     scanCache.update(before, after, wide ? null : change, language, readers);
     if (!scanning && !wide) {
       // A composition's change is from another text than the delta's replacements.

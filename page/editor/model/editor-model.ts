@@ -213,6 +213,16 @@ export function sourceOf(text: string): string | TextBuffer {
   return modelHolding(text)?.buffer ?? sourceBeside(text);
 }
 
+/**
+ * What to read a tab's text through, and what the scan cache knows it by:
+ * its model's buffer once it has a model (never joined whole nor compared),
+ * else the record's text.
+ */
+export function tabSource(tab: EditorTab): string | TextBuffer {
+  const model = models.get(tab);
+  return model && !writtenPast.has(tab) ? model.buffer : tab.text;
+}
+
 /** What to read a text other than the active tab's through: the buffer before its latest edit when it is that text. */
 function sourceBeside(text: string): string | TextBuffer {
   const before = activeModel()?.lastDelta?.before;

@@ -4,7 +4,7 @@ import { isEscapedAt } from "../scan";
 import { touchesCommentToken } from "../scan-edits";
 import { linesOf } from "./editor-model";
 import type { LineLookup } from "./line-index";
-import type { TextReader } from "../text-buffer";
+import type { TextBuffer, TextReader } from "../text-buffer";
 import { RangeList } from "../range-list";
 
 /**
@@ -39,8 +39,8 @@ export interface CommentRangeSource {
   language: string | null;
   /** Comment ranges of the old text, when already known. */
   oldRanges?: RangeList | readonly TextRange[] | null;
-  /** Comment ranges of a text (from the scan cache, scanning on a miss). */
-  rangesOf(text: string): RangeList | readonly TextRange[];
+  /** Comment ranges of a text, given as what reads it (from the scan cache, scanning on a miss). */
+  rangesOf(text: string | TextBuffer): RangeList | readonly TextRange[];
 }
 
 const stringStructure = /["'`\\/<>\n]/;
@@ -129,8 +129,9 @@ function carryRange(range: TextRange, change: TextChange, newLength: number): Te
  * that make up an edit at several places (each in offsets of both texts, as
  * the edit's delta has them): each is tested where it stands, so the lines
  * between them (strings, comments) do not count as edited. `readers` read
- * the characters of both texts near the edit (the model's buffers, which
- * never join a text whole); the texts themselves by default.
+ * the characters of both texts near the edit and ask for their comment
+ * ranges (the model's buffers, which never join a text whole); the texts
+ * themselves by default.
  */
 export function findChangedLines(
   oldText: string,
@@ -138,7 +139,7 @@ export function findChangedLines(
   change: TextChange | null,
   source: CommentRangeSource,
   parts: readonly TextChange[] = [],
-  readers: { before: TextReader; after: TextReader } = { before: oldText, after: newText },
+  readers: { before: string | TextBuffer; after: string | TextBuffer } = { before: oldText, after: newText },
 ): number[] {
   // Texts of one length are compared only when no change tells (comparing them reads both whole).
   if (change ? parts.length <= 1 && change.removedText === change.insertedText : oldText === newText) return [];
@@ -148,8 +149,8 @@ export function findChangedLines(
     touchesCommentToken(readers.before, readers.after, part, source.language) || changesStringStructure(readers.before, readers.after, part);
   if (!tested.some(mayMoveComments)) return [];
   const { before: oldRanges, after: newRanges, same } = differingRanges(
-    listOf(source.oldRanges ?? source.rangesOf(oldText)),
-    listOf(source.rangesOf(newText)),
+    listOf(source.oldRanges ?? source.rangesOf(readers.before)),
+    listOf(source.rangesOf(readers.after)),
     edit,
   );
   if (same) return [];

@@ -60,7 +60,7 @@ const plainTextScan = { phpTags: [], commentRanges: RangeList.empty, unmatchedRa
 
 export function currentDecorationSources(text: string): DecorationSources {
   const tab = getActiveTab();
-  const scan = tab?.lightweightMode ? plainTextScan : scanCache.getScanResult(text, getScanLanguage(tab));
+  const scan = tab?.lightweightMode ? plainTextScan : scanCache.getScanResult(sourceOf(text), getScanLanguage(tab));
   const selection = getEditorSelection();
   const focused = isEditorFocused();
   const diagnostics = tab ? editorHooks.getTabDiagnostics(tab.id) : undefined;
@@ -144,7 +144,7 @@ export function collectScannedLineDecorations(text: string, lineStart: number, l
  * token the cached comments do not cover gets a fresh comment scan first.
  */
 export function collectLineDecorationsNow(text: string, lineStart: number, lineEnd: number): LineDecoration[] {
-  scanCache.refreshLineComment(text, lineStart, lineEnd, getScanLanguage(getActiveTab()), sourceOf(text));
+  scanCache.refreshLineComment(sourceOf(text), lineStart, lineEnd, getScanLanguage(getActiveTab()));
   return collectDrawnLineDecorations(text, lineStart, lineEnd);
 }
 

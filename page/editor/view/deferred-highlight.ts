@@ -14,7 +14,7 @@ import { part } from "../../ui";
 import { editorHooks } from "../hooks";
 import { readyHighlighterFor } from "../grammars";
 import { getHighlightLanguage, getScanLanguage } from "../languages";
-import { linesOf } from "../model/editor-model";
+import { linesOf, tabSource } from "../model/editor-model";
 import { scanCache } from "../scan-cache";
 import { editorState, getActiveTab } from "../state";
 import type { EditorTab } from "../tab-record";
@@ -78,7 +78,7 @@ export function cancelDeferredHighlight(): void {
  * and minimap rows still waiting follow.
  */
 export function resumeDeferredHighlight(tab: EditorTab): void {
-  scanCache.beginScan(tab.text, getScanLanguage(tab));
+  scanCache.beginScan(tabSource(tab), getScanLanguage(tab));
   resumeGrowingMinimapRows();
   startDeferredHighlight(tab.id);
 }
@@ -165,6 +165,8 @@ function step(): void {
   }
   const deadline = slices.clock() + highlightSliceBudgetMs;
   const text = tab.text;
+  // The scan is asked about by the tab's buffer: asking by the string compares it with the scan's.
+  const source = tabSource(tab);
   const language = getScanLanguage(tab);
   // Measured before this step writes any row: a measure after the writes
   // would lay the whole page out again within the step.
@@ -174,7 +176,7 @@ function step(): void {
   // after a switch), so its track is not left empty while a long scan runs.
   const minimapLeft =
     isGrowingMinimapRows() && !editorState.tabSwitchInProgress ? growMinimapRows(text, minimapRowsPerFrame) : isGrowingMinimapRows();
-  scanCache.beginScan(text, language);
+  scanCache.beginScan(source, language);
   const generation = scanCache.scanGeneration();
   if (generation !== slices.scanGeneration) {
     slices.scanGeneration = generation;
@@ -183,15 +185,15 @@ function step(): void {
   }
   // No row is drawn in a slice that readied the highlighter: the scan may walk on in what is left of it.
   const ready = readyHighlighterFor(getHighlightLanguage(tab), deadline, slices.clock);
-  if (ready) drawPassedRows(text, scanCache.scanFrontier(text, language), deadline, screen);
-  const scanned = slices.clock() < deadline ? scanCache.advanceScan(text, language, deadline, slices.clock) : !scanCache.isScanning(text, language);
+  if (ready) drawPassedRows(text, scanCache.scanFrontier(source, language), deadline, screen);
+  const scanned = slices.clock() < deadline ? scanCache.advanceScan(source, language, deadline, slices.clock) : !scanCache.isScanning(source, language);
   if (scanned && !slices.finalPass) {
     slices.finalPass = true;
-    const result = scanCache.getScanResult(text, language);
+    const result = scanCache.getScanResult(source, language);
     markPending(result.unmatchedRanges);
     markPending(result.phpTags);
   }
-  const rowsDone = ready && drawPassedRows(text, scanCache.scanFrontier(text, language), deadline, screen);
+  const rowsDone = ready && drawPassedRows(text, scanCache.scanFrontier(source, language), deadline, screen);
   if (scanned && rowsDone && !minimapLeft) {
     slices.tabId = null;
     setMark(false);

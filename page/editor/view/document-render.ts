@@ -4,7 +4,7 @@ import { cancelDeferredRowRender } from "./deferred-render";
 import { hideEditingLine } from "./editing-line";
 import { applyHighlightLayerWidth } from "./layer-width";
 import { syncLineNumberHeights } from "./line-numbers";
-import { linesOf, readersOf } from "../model/editor-model";
+import { linesOf, readersOf, sourceOf } from "../model/editor-model";
 import { getScanLanguage } from "../languages";
 import { scanCache } from "../scan-cache";
 import { wantedRange } from "./row-window";
@@ -68,10 +68,11 @@ export function renderDocument(text: string, rebuildMinimap = true, options: { s
   const language = getScanLanguage(tab);
   // A long document not scanned yet shows its first screen as plain text at
   // once; the scan, the highlighting and the minimap rows follow in slices.
-  const known = scanCache.hasScanResult(text, language);
+  const source = sourceOf(text);
+  const known = scanCache.hasScanResult(source, language);
   const covered = !!tab && editorHooks.markdownViewOf(tab)?.preview === true;
   const sliced = !!tab && (covered || (rows > wholeDocumentRows && (options.screenFirst === true || !known)));
-  if (sliced) scanCache.beginScan(text, language);
+  if (sliced) scanCache.beginScan(source, language);
   const make = covered ? screenFirstRows(text, noRows) : sliced && known ? screenFirstRows(text, screenRows(rows)) : undefined;
   drawWindow(text, wantedRange(rows), { moved: () => null, make });
   viewState.renderedRowCount = linesOf(text).lineCount;

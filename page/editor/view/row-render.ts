@@ -109,7 +109,7 @@ function drawRows(text: string, rows: Iterable<number>, decorations: readonly Li
   const charWidth = measureCharWidth();
   const context = lineRenderContext(text);
   // A row past the scan under way is drawn again once the scan has passed it.
-  const scanned = scanCache.scanFrontier(text, getScanLanguage(getActiveTab()));
+  const scanned = scanCache.scanFrontier(source, getScanLanguage(getActiveTab()));
   const drawn: number[] = [];
   for (const row of wanted) {
     const start = lines.lineStart(row);

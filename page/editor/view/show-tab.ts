@@ -10,6 +10,7 @@ import { clearMultiCursor } from "../tools/multi-caret-dom";
 import { editorHooks, tellViewUpdate } from "../hooks";
 import { cancelRenderLoading, hideRenderLoading, showRenderLoading } from "../render-loader";
 import { scanCache } from "../scan-cache";
+import { tabSource } from "../model/editor-model";
 import { editorState, getActiveTab } from "../state";
 import type { EditorTab } from "../tab-record";
 import { captureTabViewState } from "./capture-view";
@@ -159,7 +160,7 @@ export function parkActiveTabView(): void {
   const tab = getActiveTab();
   if (!tab || tab.markdownGuide) return;
   // Its scan waits for its return (one under way goes on from where it stopped).
-  if (!tab.lightweightMode) scanCache.keepScan(tab.text, getScanLanguage(tab));
+  if (!tab.lightweightMode) scanCache.keepScan(tabSource(tab), getScanLanguage(tab));
   const rowsBehind = pendingRenderReason() !== null && pendingRenderReason() !== "theme-change";
   if (isDeferredRowRenderActive(tab.id) || rowsBehind) {
     // Half-drawn pasted rows, or rows an edit has not drawn again yet, are
@@ -183,7 +184,7 @@ export function discardTabEditorState(closedTabs: readonly EditorTab[]): void {
   for (const tab of closedTabs) {
     dropDetachedTabView(tab.id);
     dropPersistentTabView(tab.id);
-    scanCache.forgetKeptScan(tab.text, getScanLanguage(tab));
+    scanCache.forgetKeptScan(tabSource(tab), getScanLanguage(tab));
   }
   if (!shownClosed) return;
   shownTabId = null;

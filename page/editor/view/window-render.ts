@@ -36,7 +36,7 @@ export function drawnRowsHtml(text: string, rows: readonly number[], decorations
   const charWidth = measureCharWidth();
   const context = lineRenderContext(text);
   // Rows past the scan that is under way wait for it as plain text.
-  const scanned = scanCache.scanFrontier(text, getScanLanguage(getActiveTab()));
+  const scanned = scanCache.scanFrontier(source, getScanLanguage(getActiveTab()));
   let html = "";
   for (const row of rows) {
     if (row < 1 || row > lines.lineCount) continue;
