@@ -74,7 +74,7 @@ export class ScanCache {
   /** The scan result and the text it is of. */
   private scanned: { of: ScanText; result: ScanResult } | null = null;
   private job: ScanJob | null = null;
-  /** The finished scan behind `result`, kept to follow edits from its stops. */
+  /** The finished scan behind the scan result, kept to follow edits from its stops. */
   private last: ScanJob | null = null;
   private generation = 0;
   private jobRestarts = 0;

@@ -11,6 +11,7 @@ import { CommentWalk, type CommentWalkMark } from "./scan-comments";
 import { PairWalk, findPhpTagBoundaries, phpTagsAfterEdit, type PairWalkMark, type SyntaxBoundary } from "./scan-pairs";
 import { commentStop, joinComments, joinFindings, joinPairs, pairStop, type Rejoin } from "./scan-rejoin";
 import { RangeList } from "./range-list";
+import { MarkList } from "./scan-marks";
 import { OpenerTree, emptyStack } from "./scan-openers";
 
 /** The scan of one text: comment ranges, unmatched pairs and the boundaries drawn over the highlighting. */
@@ -77,7 +78,7 @@ export class ScanJob {
   private known: { count: number; ranges: RangeList } = { count: -1, ranges: RangeList.empty };
   private partial: ScanResult | null = null;
   /** The comment walk's state at each of its stops, in text order. */
-  private commentMarks: CommentWalkMark[] = [];
+  private commentMarks = new MarkList();
   /** The pair walk's state at its stops. */
   private pairMarks: PairWalkMark[] = [];
   /** The open brackets of every pair walk of this text and of the walks it goes on from. */
@@ -151,7 +152,7 @@ export class ScanJob {
     this.apart = { comments: true, literals: true };
     const text = this.source;
     this.walk = this.progressive ? new CommentWalk(text, 0, text.length, getCommentSyntax(this.language), this.literals) : null;
-    this.commentMarks = this.walk ? [this.walk.mark()] : [];
+    this.commentMarks = MarkList.of(this.walk ? [this.walk.mark()] : []);
   }
 
   get done(): boolean {
@@ -276,7 +277,7 @@ export class ScanJob {
     }
     const oldFinished = this.finished;
     const resume = this.commentResumeIndex(change.beforeStart);
-    const mark = this.commentMarks[resume];
+    const mark = this.commentMarks.at(resume);
     const resumeAt = mark?.position ?? 0;
     const oldPairs = this.pairs;
     const pairsWereDone = oldPairs !== null && oldPairs.done;
@@ -347,7 +348,7 @@ export class ScanJob {
 
   /** The index of the last comment-walk stop far enough before `offset`, the first stop (the text start) at least. */
   private commentResumeIndex(offset: number): number {
-    return Math.max(0, lastIndexAtOrBefore(this.commentMarks, offset - tokenReach));
+    return Math.max(0, this.commentMarks.lastIndexAtOrBefore(offset - tokenReach));
   }
 
   /** The finished result, or null while the scan runs. */

@@ -7,6 +7,7 @@ import { sameCommentState, type CommentWalkMark } from "./scan-comments";
 import type { PairWalkMark } from "./scan-pairs";
 import type { OpenerTree } from "./scan-openers";
 import { RangeList } from "./range-list";
+import type { MarkList } from "./scan-marks";
 
 /** What the scan before an edit found past the point where the walks go on from. */
 export interface Rejoin {
@@ -16,7 +17,7 @@ export interface Rejoin {
   /** The walks may join only at new offsets from here on, past the edit. */
   from: number;
   /** The old comment walk's marks past its resume point, its comments and literals (not merged). */
-  commentMarks: readonly CommentWalkMark[];
+  commentMarks: MarkList;
   comments: RangeList;
   literals: RangeList;
   commentIndex: number;
@@ -41,10 +42,10 @@ function movedOffset(rejoin: Rejoin, at: number): number {
   return at >= beforeEnd ? at + rejoin.delta : Number.NaN;
 }
 
-/** The index of the first mark that may be joined at or after new offset `after` (exclusive). */
-function nextCandidate(marks: readonly { position: number }[], index: number, delta: number, after: number): number {
+/** The index of the first of `count` marks that may be joined at or after new offset `after` (exclusive). */
+function nextCandidate(count: number, positionAt: (index: number) => number, index: number, delta: number, after: number): number {
   let at = index;
-  while (at < marks.length && marks[at]!.position + delta <= after) at += 1;
+  while (at < count && positionAt(at) + delta <= after) at += 1;
   return at;
 }
 
@@ -52,9 +53,9 @@ function nextCandidate(marks: readonly { position: number }[], index: number, de
 export function commentStop(rejoin: Rejoin | null, position: number, chunk: number): number {
   const next = position + chunk;
   if (!rejoin || rejoin.commentsJoinedAt !== null) return next;
-  rejoin.commentIndex = nextCandidate(rejoin.commentMarks, rejoin.commentIndex, rejoin.delta, Math.max(position, rejoin.from - 1));
-  const candidate = rejoin.commentMarks[rejoin.commentIndex];
-  return candidate ? Math.min(next, candidate.position + rejoin.delta) : next;
+  const marks = rejoin.commentMarks;
+  rejoin.commentIndex = nextCandidate(marks.length, (index) => marks.position(index), rejoin.commentIndex, rejoin.delta, Math.max(position, rejoin.from - 1));
+  return rejoin.commentIndex < marks.length ? Math.min(next, marks.position(rejoin.commentIndex) + rejoin.delta) : next;
 }
 
 /** Whether a walk that stopped at `position` may take the old walk's findings from there: a backslash before it may escape differently. */
@@ -65,29 +66,25 @@ function mayJoinAt(text: Pick<string, "charCodeAt">, position: number, from: num
 /**
  * Joins the comment walk that stands at `here` with the old one when the
  * old one stood there in the same state: the old marks past that point are
- * appended, moved, and the old comments and literals past it are answered,
+ * appended, and the old comments and literals past it are answered, all
  * moved (read through a shift, not copied). Null when it may not join there.
  */
 export function joinComments(
   rejoin: Rejoin | null,
   text: Pick<string, "charCodeAt">,
   here: CommentWalkMark,
-  marks: CommentWalkMark[],
+  marks: MarkList,
 ): { comments: RangeList; literals: RangeList } | null {
   if (!rejoin || rejoin.commentsJoinedAt !== null || !mayJoinAt(text, here.position, rejoin.from)) return null;
-  const candidate = rejoin.commentMarks[rejoin.commentIndex];
+  const candidate = rejoin.commentMarks.at(rejoin.commentIndex);
   const { delta } = rejoin;
   if (!candidate || candidate.position + delta !== here.position || !sameCommentState(here, candidate)) return null;
   marks.push(here);
-  for (let index = rejoin.commentIndex + 1; index < rejoin.commentMarks.length; index += 1) {
-    const mark = rejoin.commentMarks[index]!;
-    marks.push({
-      ...mark,
-      position: mark.position + delta,
-      comments: mark.comments - candidate.comments + here.comments,
-      literals: mark.literals - candidate.literals + here.literals,
-    });
-  }
+  marks.append(rejoin.commentMarks, rejoin.commentIndex + 1, rejoin.commentMarks.length, {
+    position: delta,
+    comments: here.comments - candidate.comments,
+    literals: here.literals - candidate.literals,
+  });
   rejoin.commentsJoinedAt = here.position;
   return {
     comments: rejoin.comments.slice(candidate.comments).shifted(delta),
@@ -100,7 +97,8 @@ export function pairStop(rejoin: Rejoin | null, position: number, chunk: number)
   const next = position + chunk;
   if (!rejoin || rejoin.commentsJoinedAt === null) return next;
   const earliest = Math.max(rejoin.from, rejoin.commentsJoinedAt);
-  rejoin.pairIndex = nextCandidate(rejoin.pairMarks, rejoin.pairIndex, rejoin.delta, Math.max(position, earliest - 1));
+  const marks = rejoin.pairMarks;
+  rejoin.pairIndex = nextCandidate(marks.length, (index) => marks[index]!.position, rejoin.pairIndex, rejoin.delta, Math.max(position, earliest - 1));
   const candidate = rejoin.pairMarks[rejoin.pairIndex];
   return candidate ? Math.min(next, candidate.position + rejoin.delta) : next;
 }
