@@ -86,7 +86,7 @@ import { mountTestPage } from "../../test-support/test-page";
 import { handleInputLineCompositionEnd, handleInputLineCompositionStart } from "./composition";
 import { applyTextEdit, commitEditorToTab, replaceTabText } from "./document";
 import { pasteIntoInputLine } from "./input-pipeline";
-import { hideInputLineEditor, syncInputLineEditor } from "../view/input-line";
+import { hideInputLineEditor, isInputLineShowing, syncInputLineEditor } from "../view/input-line";
 import { syncSelectionFromEditor } from "./selection-sync";
 import { registerEditingCoreListeners } from "./listeners";
 import { installViewUpdate } from "../view/update";
@@ -231,6 +231,20 @@ describe("the selection sync", () => {
     expect(tab.text).toBe("ONE\ntxwo");
     expect(el("input-line-whitespace-layer").firstChild).not.toBe(drawn);
   });
+  it("knows the text it was laid for by the buffer reading it, and a text no buffer reads by the text itself", () => {
+    openDocument("one\ntwo", 5);
+    const opened = tab.text;
+    expect(isInputLineShowing(opened, 5, 5)).toBe(true);
+    expect(isInputLineShowing(opened, 6, 6)).toBe(false);
+    typeText("x");
+    expect(isInputLineShowing(tab.text, 6, 6)).toBe(true);
+    expect(isInputLineShowing(opened, 6, 6)).toBe(false);
+    // A text of no tab (a composition's preview) laid out, then asked again as an equal string.
+    const preview = ["one", "tyxwo"].join("\n");
+    syncInputLineEditor(preview, 6, 6);
+    expect(isInputLineShowing(["one", "tyxwo"].join("\n"), 6, 6)).toBe(true);
+    expect(isInputLineShowing(tab.text, 6, 6)).toBe(false);
+  });
 });
 
 describe("typing and undo", () => {
@@ -338,6 +352,52 @@ describe("typing and undo", () => {
       expect(tab.text).toBe("hello world\nnext");
     },
   );
+
+  // The key's change and its undo step are made from the caret's line as
+  // the buffer reads it, the text before known by its buffer: each case puts
+  // the caret where a line read from the buffer's parts could differ from
+  // the plain string (the text's edges, past a CR, the edges of the stretch
+  // an earlier edit left).
+  it.each<{ name: string; text: string; before?: [number, number, string]; caret: number; key: "x" | "Backspace"; beforeinput?: false }>([
+    { name: "an empty document", text: "", caret: 0, key: "x" },
+    { name: "the first line", text: "one\ntwo\nthree", caret: 2, key: "x" },
+    { name: "the last line", text: "one\ntwo\nthree", caret: 13, key: "Backspace" },
+    { name: "the empty last line", text: "one\ntwo\n", caret: 8, key: "x" },
+    { name: "the line after a CRLF", text: "one\r\ntwo", caret: 6, key: "Backspace" },
+    { name: "the start of an earlier edit's stretch", text: "aaa\nbbb\nccc", before: [4, 7, "BBBB"], caret: 4, key: "x" },
+    { name: "the end of an earlier edit's stretch", text: "aaa\nbbb\nccc", before: [4, 7, "BBBB"], caret: 8, key: "Backspace" },
+    { name: "the line just past an earlier edit's stretch", text: "aaa\nbbb\nccc", before: [4, 7, "BBBB"], caret: 9, key: "x" },
+    { name: "a key without its beforeinput", text: "aaa\nbbb\nccc", before: [4, 7, "BBBB"], caret: 6, key: "x", beforeinput: false },
+  ])("a key on $name makes the plain string edit, its line shown, and one exact undo step", ({ text, before, caret, key, beforeinput }) => {
+    openDocument(text, 0);
+    let base = text;
+    if (before) {
+      const [start, end, inserted] = before;
+      applyTextEdit(start, end, inserted, start, start);
+      base = text.slice(0, start) + inserted + text.slice(end);
+    }
+    setDocumentSelection(caret, caret);
+    syncInputLineEditor(tab.text, caret, caret);
+    inputLine().focus();
+    const typed = key === "x";
+    if (beforeinput === false) {
+      const area = inputLine();
+      area.setRangeText("x", area.selectionStart, area.selectionEnd, "end");
+      area.dispatchEvent(new InputEvent("input", { inputType: "insertText", data: "x", bubbles: true }));
+    } else {
+      performInput(inputLine(), typed ? "insertText" : "deleteContentBackward", typed ? "x" : null);
+    }
+    const expected = typed ? base.slice(0, caret) + "x" + base.slice(caret) : base.slice(0, caret - 1) + base.slice(caret);
+    const after = typed ? caret + 1 : caret - 1;
+    const lineStart = expected.lastIndexOf("\n", after - 1) + 1;
+    const lineEnd = expected.indexOf("\n", after) === -1 ? expected.length : expected.indexOf("\n", after);
+    expect(documentState()).toEqual({ text: expected, start: after, end: after });
+    expect({ line: inputLine().value, at: editingState.inputLineStart }).toEqual({ line: expected.slice(lineStart, lineEnd), at: lineStart });
+    expect(undoLastEdit()).toBe(true);
+    expect(documentState()).toEqual({ text: base, start: caret, end: caret });
+    expect(redoLastEdit()).toBe(true);
+    expect(tab.text).toBe(expected);
+  });
 
   it("commits the input line's selection shifted by its line start", () => {
     openDocument("ab\ncdef", 4);

@@ -17,6 +17,7 @@ import {
   type CleanupResult,
   type CleanupWindow,
 } from "../model/text-rules";
+import { wholeText, type TextBuffer } from "../text-buffer";
 import { getActiveTab } from "../state";
 
 /** A .md or .txt tab (by path, else by title); untitled tabs are neither. */
@@ -77,23 +78,30 @@ const cleanupInputTypes = new Set([
   "deleteContentForward",
 ]);
 
+/** What the typing clean-up did: the text after it when it emptied lines, else only the selection (the text stands as it was). */
+export type TypingCleanup =
+  | (CleanupResult & { changed: true })
+  | { changed: false; selectionStart: number; selectionEnd: number; rows: readonly number[] };
+
 /**
  * Empties whitespace-only neighbour lines after typing, outside Markdown and
  * text tabs. With `near`, the lines around the selection are looked at there
- * first, and the whole text is read only when a line is to be emptied, so an
- * ordinary keystroke never reads (or joins) the whole document.
+ * first, and the whole text is read (or joined from a buffer's parts) only
+ * when a line is to be emptied, so an ordinary keystroke never reads the
+ * whole document.
  */
 export function applyTypingCleanup(
-  text: string,
+  text: string | TextBuffer,
   selectionStart: number,
   selectionEnd: number,
   event: InputEvent,
   near?: CleanupWindow,
-): CleanupResult {
-  const unchanged = { text, selectionStart, selectionEnd, changed: false, rows: [] };
+): TypingCleanup {
+  const unchanged = { selectionStart, selectionEnd, changed: false, rows: [] } as const;
   if (isCompositionInput(event) || isMarkdownOrTextTab() || !cleanupInputTypes.has(event.inputType)) return unchanged;
   if (near && !cleanWhitespaceNeighbours(near.text, selectionStart - near.from, selectionEnd - near.from).changed) {
     return unchanged;
   }
-  return cleanWhitespaceNeighbours(text, selectionStart, selectionEnd);
+  const cleaned = cleanWhitespaceNeighbours(wholeText(text), selectionStart, selectionEnd);
+  return cleaned.changed ? { ...cleaned, changed: true } : unchanged;
 }

@@ -107,20 +107,12 @@ function handleTypedCharacter(event: InputEvent, pairing: boolean): boolean {
 }
 
 /**
- * The replacement an input made: the exact change when it is known, else
- * `fallback` (the input line's whole line), and the two texts compared only
- * when the typing rules changed the text further.
+ * The replacement an input made when the typing rules changed nothing more:
+ * the exact change when it is known, else `fallback` (the input line's
+ * whole line).
  */
-function inputReplacement(
-  before: string,
-  after: string,
-  change: TextChange | null,
-  fallback: TextReplacement | null,
-  cleaned: boolean,
-): TextReplacement {
-  if (!cleaned && change) return { start: change.beforeStart, end: change.beforeEnd, text: change.insertedText };
-  if (!cleaned && fallback) return fallback;
-  return replaceAllChange(before, after);
+function inputReplacement(change: TextChange | null, fallback: TextReplacement): TextReplacement {
+  return change ? { start: change.beforeStart, end: change.beforeEnd, text: change.insertedText } : fallback;
 }
 
 /**
@@ -134,7 +126,7 @@ function makesPart(buffer: TextBuffer, part: TextRange, replacement: TextReplace
 }
 
 function undoBaseOf(snapshot: EditSnapshot | null) {
-  return snapshot ? { text: snapshot.beforeText, start: snapshot.beforeStart, end: snapshot.beforeEnd } : null;
+  return snapshot ? { text: snapshot.beforeText, buffer: snapshot.beforeBuffer, start: snapshot.beforeStart, end: snapshot.beforeEnd } : null;
 }
 
 // The input line --------------------------------------------------------------
@@ -179,15 +171,27 @@ function typedInputOf(event: InputEvent): TypedInput {
 const PASTED: TypedInput = { inputType: "insertFromPaste", data: null, composing: false };
 
 /** A snapshot rebuilt from the lengths for an input that came without one. */
-function rebuildSnapshot(oldText: string, lengthChange: number, lineStart: number, selectionStart: number, inputType: string): EditSnapshot {
+function rebuildSnapshot(
+  oldText: string,
+  buffer: TextBuffer,
+  lengthChange: number,
+  lineStart: number,
+  selectionStart: number,
+  inputType: string,
+): EditSnapshot {
   const known = editingState.inputLineSelection;
-  if (known) return { beforeText: oldText, beforeStart: known.start, beforeEnd: known.end };
+  if (known) return { beforeText: oldText, beforeBuffer: buffer, beforeStart: known.start, beforeEnd: known.end };
   const grown = Math.max(0, lengthChange);
   const shrunk = Math.max(0, -lengthChange);
   let caret = selectionStart;
   if (inputType.startsWith("insert")) caret = Math.max(lineStart, caret - grown);
   else if (inputType === "deleteContentBackward") caret += shrunk;
-  return { beforeText: oldText, beforeStart: caret, beforeEnd: caret };
+  return { beforeText: oldText, beforeBuffer: buffer, beforeStart: caret, beforeEnd: caret };
+}
+
+/** Whether the snapshot was taken of the text `buffer` holds: the same buffer is, another is compared as text. */
+function snapshotOf(snapshot: EditSnapshot, buffer: TextBuffer, text: string): boolean {
+  return snapshot.beforeBuffer === buffer || snapshot.beforeText === text;
 }
 
 /** Writes the input line's value back into its line of the document. */
@@ -204,26 +208,25 @@ function spliceInputLineEdit(event: InputEvent): void {
   const partEnd = clamp(editingState.inputLineEnd ?? line.end, line.start, line.end);
   const part = { start: clamp(lineStartOffset, line.start, partEnd), end: partEnd };
   const lineEdit = { start: part.start, end: part.end, text: input.value };
-  // The text is read through the model's buffer, never whole: the text after
-  // the edit is joined from its parts here (which copies nothing), read only
-  // when the typing rules change more than the line, and handed to the edit
-  // as it is when they change nothing.
+  // The text is read through the model's buffer, never whole: the text
+  // after the edit is a buffer sharing its parts, joined only when the
+  // typing rules change more than the line, and handed to the edit as it
+  // is when they change nothing.
   const buffer = model.buffer;
   const after = buffer.replace([lineEdit]);
-  let newText = after.text;
   let selectionStart = part.start + input.selectionStart;
   let selectionEnd = part.start + input.selectionEnd;
   let snapshot = editingState.pendingEditSnapshot;
   // The text outside the part is the same, so the part alone tells whether the input changed it.
   if (!snapshot && !composing && input.value !== buffer.slice(part.start, part.end)) {
-    snapshot = rebuildSnapshot(oldText, input.value.length - (part.end - part.start), part.start, selectionStart, event.inputType);
+    snapshot = rebuildSnapshot(oldText, buffer, input.value.length - (part.end - part.start), part.start, selectionStart, event.inputType);
   }
   const change =
-    snapshot && snapshot.beforeText === oldText
+    snapshot && snapshotOf(snapshot, buffer, oldText)
       ? computeEditDelta(buffer, after, snapshot.beforeStart, snapshot.beforeEnd, event.inputType)
       : null;
-  const cleanup = applyTypingCleanup(newText, selectionStart, selectionEnd, event, neighbourLinesWindow(model, buffer, part, input.value));
-  ({ text: newText, selectionStart, selectionEnd } = cleanup);
+  const cleanup = applyTypingCleanup(after, selectionStart, selectionEnd, event, neighbourLinesWindow(model, buffer, part, input.value));
+  ({ selectionStart, selectionEnd } = cleanup);
 
   const composed = composing || input.dataset.composing === "true";
   const record = snapshot !== null && !composed;
@@ -233,7 +236,7 @@ function spliceInputLineEdit(event: InputEvent): void {
   const typed = !cleanup.changed;
   // A window now ends where its edited text does (the view placing the input line again, or a composition's next input, starts from it).
   if (editingState.inputLineEnd !== null) editingState.inputLineEnd = part.start + input.value.length;
-  let replacement = inputReplacement(oldText, newText, change, lineEdit, cleanup.changed);
+  let replacement = cleanup.changed ? replaceAllChange(oldText, cleanup.text) : inputReplacement(change, lineEdit);
   // A change worked out from the lengths at the caret may stand elsewhere
   // than where the web view put the text (a correction, a replacement, a
   // drop): the line's own edit is then the exact one.
@@ -367,11 +370,10 @@ export function handleEditorInput(event: InputEvent): void {
   if (!model) return;
   const oldText = tab.text;
   const typedChange = editorInputChange(event, tab, snapshot, indentation);
-  // Joined from the buffer's parts (a slice of the text itself would copy it whole), and handed to the edit as it is.
+  // A buffer sharing the parts of the text before (a slice of the text itself would copy it whole), handed to the edit as it is.
   const after = model.buffer.replace([typedChange]);
-  const value = after.text;
   const area = readAreaSelection();
-  const cleanup = applyTypingCleanup(value, area.start, area.end, event);
+  const cleanup = applyTypingCleanup(after, area.start, area.end, event);
   const selectionStart = cleanup.changed ? cleanup.selectionStart : area.start;
   const selectionEnd = cleanup.changed ? cleanup.selectionEnd : area.end;
   const paste = event.inputType === "insertFromPaste";

@@ -2,6 +2,7 @@
 // own history is never used: its "historyUndo" and "historyRedo" inputs are
 // prevented and replayed from the window's history through the edit dispatch.
 import { undoHistory } from "../model/history";
+import { bufferOf } from "../model/editor-model";
 import { replayDocumentEdit } from "./document";
 import { documentText } from "./mirror";
 import { getEditorSelection } from "./selection";
@@ -10,7 +11,8 @@ import { getActiveTab } from "../state";
 
 export function captureEditSnapshot(): EditSnapshot {
   const { start, end } = getEditorSelection();
-  return { beforeText: documentText(), beforeStart: start, beforeEnd: end };
+  const tab = getActiveTab();
+  return { beforeText: documentText(), beforeBuffer: tab ? bufferOf(tab) : null, beforeStart: start, beforeEnd: end };
 }
 
 export function undoLastEdit(): boolean {

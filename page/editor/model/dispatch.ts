@@ -11,6 +11,7 @@ import { scanCache } from "../scan-cache";
 import { editorState } from "../state";
 import type { EditorTab } from "../tab-record";
 import type { TextChange } from "../text";
+import type { TextBuffer } from "../text-buffer";
 import { applyEdit, type Edit, type EditorDelta, type SelectionRange } from "./apply-edit";
 import { holdMultiCarets, modelOf } from "./editor-model";
 import { undoHistory } from "./history";
@@ -95,6 +96,8 @@ export function followEditsInView(listener: EditListener): () => void {
 /** The document and selection an undo entry goes back to. */
 export interface UndoBase {
   text: string;
+  /** The buffer `text` was read from, when one held it: the delta's own buffer before is the same text, known without comparing the two. */
+  buffer?: TextBuffer | null;
   start: number;
   end: number;
 }
@@ -137,11 +140,11 @@ export interface DispatchResult {
 function recordUndo(tab: EditorTab, delta: EditorDelta, base: UndoBase | null | undefined, baseChange: TextChange | null | undefined): void {
   const before = delta.before;
   const primaryBefore = before.selection.at(-1) ?? { start: 0, end: 0 };
-  const from = base ?? { text: before.text, start: primaryBefore.start, end: primaryBefore.end };
+  const from = base ?? { text: before.text, buffer: before.buffer, start: primaryBefore.start, end: primaryBefore.end };
   const after = delta.after;
   const primary = after.selection.at(-1) ?? { start: 0, end: 0 };
   // The delta is exact only against the text it was applied to; otherwise the history diffs the texts.
-  const own = !baseChange && from.text === before.text;
+  const own = !baseChange && (from.buffer === before.buffer || from.text === before.text);
   const change = baseChange ?? (own ? delta.change : null);
   const exact = change ? toEditDelta(change, from.text.length, after.text.length) : null;
   undoHistory.record(tab.id, from.text, from.start, from.end, after.text, primary.start, primary.end, exact, own);

@@ -183,6 +183,14 @@ export function modelOf(tab: EditorTab): EditorModel {
   return model;
 }
 
+/**
+ * The buffer the record's text is read from: its model's, or null before
+ * the model is made or while a text written past it stands.
+ */
+export function bufferOf(tab: EditorTab): TextBuffer | null {
+  return writtenPast.has(tab) ? null : (models.get(tab)?.buffer ?? null);
+}
+
 /** The tab's model when one was made; never indexes a text. */
 export function existingModelOf(tab: EditorTab): EditorModel | null {
   return models.get(tab) ?? null;

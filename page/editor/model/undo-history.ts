@@ -2,10 +2,13 @@
 // An entry stores only the replaced range's old and new text, and the state
 // ids make sure it is replayed only on the text it was recorded against.
 import { diffTexts, type TextChange } from "../text";
+import type { TextBuffer } from "../text-buffer";
 
 /** The document text and selection before an edit. */
 export interface EditSnapshot {
   beforeText: string;
+  /** The buffer `beforeText` was read from, when one held it: the same buffer again is the same text, known without comparing the two. */
+  beforeBuffer?: TextBuffer | null;
   beforeStart: number;
   beforeEnd: number;
 }

@@ -14,6 +14,7 @@ import { isDeferredRenderActive } from "./deferred-highlight";
 import { renderLine } from "./row-render";
 import { clamp, getLineRangeAt } from "../text";
 import { linesOf, modelHolding, multiCaretRanges, sourceOf } from "../model/editor-model";
+import type { TextBuffer } from "../text-buffer";
 import { editorPane, documentScroller, editorTextArea, focusQuietly, inputLineEditor, isEditorComposing } from "../dom";
 import { getTextRightPadding, measureLineX, readEditorMetrics } from "../editing/metrics";
 import { isAreaLagging } from "../editing/area-window";
@@ -193,8 +194,13 @@ export function scheduleInputLineSelectionRefresh(): void {
   });
 }
 
-/** The state the input line was last laid out for by `syncInputLineEditor`. */
-let laidOut: { text: string; start: number; end: number; focused: boolean; holdsFocus: boolean } | null = null;
+/**
+ * The state the input line was last laid out for by `syncInputLineEditor`,
+ * its text by what reads it (`sourceOf`): a buffer, which stands for one
+ * text and is compared by identity (comparing the strings reads both whole
+ * on every key), or a text no buffer holds.
+ */
+let laidOut: { source: string | TextBuffer; start: number; end: number; focused: boolean; holdsFocus: boolean } | null = null;
 
 /**
  * Whether the input line already shows this selection of this text, as laid
@@ -206,12 +212,12 @@ export function isInputLineShowing(text: string, start: number, end: number): bo
   return (
     laidOut !== null &&
     editingState.inputLineStart !== null &&
-    laidOut.text === text &&
     laidOut.start === start &&
     laidOut.end === end &&
     laidOut.focused === isEditorFocused() &&
     laidOut.holdsFocus === (document.activeElement === inputLineEditor()) &&
-    multiCaretRanges().length < 2
+    multiCaretRanges().length < 2 &&
+    laidOut.source === sourceOf(text)
   );
 }
 
@@ -364,8 +370,8 @@ function liveSelection(text: string, tab: { selectionStart: number; selectionEnd
   if (focused === editorTextArea()) return editingState.editorValueStale ? stored : getEditorSelection();
   const lineStart = editingState.inputLineStart;
   if (focused !== inputLineEditor() || lineStart === null || lineStart > text.length) return stored;
-  // The input line's own caret, while `text` still holds what it shows (its line, or a window of a long one).
-  return text.startsWith(inputLineEditor().value, lineStart) ? getEditorSelection() : stored;
+  // The input line's own caret, while `text` still holds what it shows (its line, or a window of a long one), read through its buffer.
+  return sourceOf(text).startsWith(inputLineEditor().value, lineStart) ? getEditorSelection() : stored;
 }
 
 /**
@@ -419,7 +425,7 @@ export function syncInputLineEditor(text: string, selectionStart?: number, selec
   }
   placeInputLineHorizontally(style, known);
   renderInputLineSelection(lo - part.start, hi - part.start);
-  laidOut = { text, start, end, focused: isEditorFocused(), holdsFocus: document.activeElement === input };
+  laidOut = { source: sourceOf(text), start, end, focused: isEditorFocused(), holdsFocus: document.activeElement === input };
 }
 
 /** Shows a line text at a row without touching the input line's selection or the focus. */
