@@ -7,8 +7,9 @@ import { execFileSync } from "node:child_process";
 import { readFileSync, readdirSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { By } from "selenium-webdriver";
-import { buildDir, invokeInPage, makeProfile, profileEnv, runEditor, startEditor, until, WAIT_LIMIT_MS, waitFor } from "./harness.mjs";
+import { buildDir, invokeInPage, makeProfile, profileEnv, startEditor, until, WAIT_LIMIT_MS, waitFor } from "./harness.mjs";
 import { editorPids, processGroup, webProcessPids } from "./processes.mjs";
+import { launchReachingFirst } from "./second-launch.mjs";
 
 const invokeBinary = join(buildDir, "native/nebri-invoke");
 
@@ -166,9 +167,12 @@ test("a second launch while a crashed page comes back: its file opens in the new
     }
     assert.ok(stopped !== null, "no new web process");
     process.kill(stopped, "SIGSTOP");
-    assert.equal(await runEditor(profile, [file]), 0, "the second launch was not confirmed");
+    // The launch ends once the new page has the file: here it only reaches
+    // the instance while the page is held.
+    const { exit } = await launchReachingFirst(profile, [file]);
     process.kill(stopped, "SIGCONT");
     stopped = null;
+    assert.equal(await exit, 0, "the second launch did not report its file opened");
     const holdsFile = () => {
       const state = JSON.parse(invoke(profile, "saved_app_state", {}));
       return (state.sessionTabs ?? []).some((tab) => tab.path === file);

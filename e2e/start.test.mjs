@@ -7,9 +7,11 @@ import { execFileSync } from "node:child_process";
 import { existsSync, mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { By, Key } from "selenium-webdriver";
-import { buildDir, invokeInPage, makeProfile, profileEnv, runEditor, startEditor, until, waitFor, waitForStart } from "./harness.mjs";
+import { buildDir, invokeInPage, makeProfile, profileEnv, startEditor, until, waitFor, waitForStart } from "./harness.mjs";
 import { chord } from "./editor-input.mjs";
 import { startPrivateDisplay } from "./private-display.mjs";
+import { editorPids, profilePids } from "./processes.mjs";
+import { acceptedLaunches, instanceSocket, launchReachingFirst } from "./second-launch.mjs";
 
 /** The tab bar and what the editor shows of the active tab. */
 const VIEW_SCRIPT = `
@@ -178,7 +180,9 @@ const QUESTION_SCRIPT = `const modal = document.getElementById("large-file-modal
 // A second launch's files open once the start's own tabs are in place,
 // whenever they were sent: as soon as the window has a session (before the
 // page's start has run, as a rule), while the start waits on the question
-// about a large file named at launch, or after the start.
+// about a large file named at launch, or after the start. The launch ends
+// with success once the page has them, in the second case only after the
+// question was answered.
 for (const [when, named, beforeLaunch, afterLaunch] of [
   ["while the window is still starting", "a.txt", async () => undefined, async () => undefined],
   [
@@ -205,8 +209,9 @@ for (const [when, named, beforeLaunch, afterLaunch] of [
     try {
       const { driver } = editor;
       await beforeLaunch(driver);
-      assert.equal(await runEditor(profile, [path("b.txt"), path(named), path("c.txt")]), 0);
+      const { exit } = await launchReachingFirst(profile, [path("b.txt"), path(named), path("c.txt")]);
       await afterLaunch(driver);
+      assert.equal(await exit, 0);
       const seen = await waitForView(driver, (view) => view.active === "c.txt" && view.text === texts["c.txt"] && !view.loading);
       assert.deepEqual(seen.titles, [named, "b.txt", "c.txt"]);
       assert.equal(await driver.executeScript(QUESTION_SCRIPT), null, "no question is left open");
@@ -218,29 +223,69 @@ for (const [when, named, beforeLaunch, afterLaunch] of [
   });
 }
 
-// The running instance confirms a second launch from the moment it holds the
-// instance lock, not once its window is up: here its display answers nothing
-// until the second launch has ended, and that launch is still handed over.
-test("a second launch while the first is still reaching its display: it is confirmed, and its file opens once the window is up", async () => {
-  const profile = makeProfile();
-  const file = join(profile.home, "early.txt");
-  writeFileSync(file, "handed over early\n");
+/** A first instance of `profile` started on a private display that answers nothing; resolves once it holds the instance lock. */
+async function startHeldFirstInstance(profile) {
   const display = await startPrivateDisplay();
   display.pause();
   const starting = startEditor(profile, { env: { DISPLAY: display.name } });
   starting.catch(() => undefined);
+  // The lock is held and the socket bound before the display is opened.
+  assert.ok(await until(() => existsSync(instanceSocket(profile))), "the first instance never took the lock");
+  return { display, starting };
+}
+
+// The running instance takes a second launch on from the moment it holds the
+// instance lock, not once its window is up: here its display answers nothing
+// until the second launch has reached it, and that launch waits for its file
+// to open instead of giving up.
+test("a second launch while the first is still reaching its display: it waits, and ends with success once its file has opened", async () => {
+  const profile = makeProfile();
+  const file = join(profile.home, "early.txt");
+  writeFileSync(file, "handed over early\n");
+  const { display, starting } = await startHeldFirstInstance(profile);
   try {
-    // The lock is held and the socket bound before the display is opened.
-    const socket = join(profile.runtime, "com.nebri.desktop", "instance.sock");
-    assert.ok(await until(() => existsSync(socket)), "the first instance never took the lock");
-    assert.equal(await runEditor(profile, [file]), 0, "the second launch was not confirmed");
+    const { exit } = await launchReachingFirst(profile, [file]);
     display.resume();
+    assert.equal(await exit, 0, "the second launch did not report its file opened");
     const { driver } = await starting;
     const seen = await waitForView(driver, (view) => view.active === "early.txt" && view.text === "handed over early\n" && !view.loading);
     assert.deepEqual(seen.titles, ["early.txt"]);
   } finally {
     display.resume();
     await (await starting.catch(() => null))?.stop();
+    display.stop();
+    profile.remove();
+  }
+});
+
+// The first instance is killed while its display still answers nothing,
+// after a second launch has handed it a file and before any window of it
+// exists: that launch does not end as if the file had opened; it becomes
+// the instance itself and its own window opens the file.
+test("a second launch whose first instance is killed before its window exists: it takes over and opens its file", async () => {
+  const profile = makeProfile();
+  const file = join(profile.home, "kept.txt");
+  writeFileSync(file, "not lost\n");
+  const { display, starting } = await startHeldFirstInstance(profile);
+  // The first instance's processes: the editor, then the driver that started it.
+  const first = [...new Set([...editorPids(profile), ...profilePids(profile)])];
+  const second = startEditor(profile, { args: [file] });
+  second.catch(() => undefined);
+  try {
+    assert.ok(await until(() => acceptedLaunches(instanceSocket(profile)) > 0), "the second launch never reached the first");
+    for (const pid of first) {
+      try {
+        process.kill(pid, "SIGKILL");
+      } catch {
+        // already gone
+      }
+    }
+    const { driver } = await second;
+    const seen = await waitForView(driver, (view) => view.active === "kept.txt" && view.text === "not lost\n" && !view.loading);
+    assert.deepEqual(seen.titles, ["kept.txt"]);
+  } finally {
+    await (await second.catch(() => null))?.stop();
+    await starting.catch(() => null);
     display.stop();
     profile.remove();
   }

@@ -1,9 +1,7 @@
 // Start-up pieces without a window: asset lookup, capability, file
-// arguments, the window restore rule and the single-instance hand-over.
+// arguments and the window restore rule.
 #include <gtest/gtest.h>
 #include <brotli/encode.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -11,16 +9,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <mutex>
 #include <optional>
-#include <thread>
 
 #include "documents/commands.h"
 #include "documents/restore_window.h"
 #include "lib/core/asset_lookup.h"
 #include "lib/core/capability.h"
 #include "lib/core/file_args.h"
-#include "lib/core/single_instance.h"
 
 namespace nebri {
 namespace {
@@ -265,108 +260,6 @@ TEST_F(RestoreFromState, AnOutOfRangePositionIsRemovedFromTheFile) {
   EXPECT_FALSE(state.windowY.has_value());
   EXPECT_EQ(state.windowWidth, 800u);
   EXPECT_EQ(state.windowHeight, 600u);
-}
-
-TEST(HandOverMessage, RoundTripsArgumentsAndFolder) {
-  HandOver original{{"nebri", "a b.txt", "caf\xc3\xa9"}, "/home/x"};
-  auto line = encode_hand_over(original);
-  ASSERT_EQ(line.back(), '\n');
-  auto decoded = decode_hand_over(line.substr(0, line.size() - 1));
-  ASSERT_TRUE(decoded.ok());
-  EXPECT_EQ(decoded->args, original.args);
-  EXPECT_EQ(decoded->working_directory, "/home/x");
-  EXPECT_FALSE(decode_hand_over("{\"args\":[1]}").ok());
-  EXPECT_FALSE(decode_hand_over("garbage").ok());
-}
-
-// A running instance in the test's folder that records what it receives.
-class SingleInstanceTest : public TempFolder {
- protected:
-  void acquire_primary() {
-    auto first = SingleInstance::acquire(root_, {{"nebri"}, "/"}, &primary);
-    ASSERT_TRUE(first.ok()) << first.error();
-    ASSERT_EQ(first.value(), SingleInstance::Role::Primary);
-  }
-  void serve() {
-    primary->serve([this](HandOver hand_over) {
-      std::lock_guard lock(mutex);
-      received.push_back(std::move(hand_over));
-    });
-  }
-  void start_primary() {
-    ASSERT_NO_FATAL_FAILURE(acquire_primary());
-    serve();
-  }
-  std::mutex mutex;
-  std::vector<HandOver> received;
-  std::unique_ptr<SingleInstance> primary;  // goes first, with its threads
-};
-
-TEST_F(SingleInstanceTest, ASecondLaunchHandsOverAndTheFirstReceives) {
-  ASSERT_NO_FATAL_FAILURE(start_primary());
-  std::unique_ptr<SingleInstance> unused;
-  auto second = SingleInstance::acquire(root_, {{"nebri", "notes.txt"}, "/work"}, &unused);
-  ASSERT_TRUE(second.ok()) << second.error();
-  EXPECT_EQ(second.value(), SingleInstance::Role::HandedOver);
-  EXPECT_EQ(unused, nullptr);
-  // The answer goes out before the callback runs: give it a moment.
-  for (int i = 0; i < 200; ++i) {
-    {
-      std::lock_guard lock(mutex);
-      if (!received.empty()) break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  std::lock_guard lock(mutex);
-  ASSERT_EQ(received.size(), 1u);
-  EXPECT_EQ(received[0].args, (std::vector<std::string>{"nebri", "notes.txt"}));
-  EXPECT_EQ(received[0].working_directory, "/work");
-}
-
-// Launches are confirmed as soon as the running instance holds the lock,
-// while it is still starting; their hand-overs wait for `serve`, which
-// passes them on in the order they came.
-TEST_F(SingleInstanceTest, LaunchesBeforeServeAreConfirmedAndKeptInOrder) {
-  ASSERT_NO_FATAL_FAILURE(acquire_primary());
-  const std::vector<std::string> names{"one.txt", "two.txt"};
-  for (const auto& name : names) {
-    std::unique_ptr<SingleInstance> unused;
-    auto second = SingleInstance::acquire(root_, {{"nebri", name}, "/work"}, &unused);
-    ASSERT_TRUE(second.ok()) << name << ": " << second.error();
-    EXPECT_EQ(second.value(), SingleInstance::Role::HandedOver) << name;
-  }
-  serve();
-  std::lock_guard lock(mutex);
-  ASSERT_EQ(received.size(), names.size());
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    EXPECT_EQ(received[i].args, (std::vector<std::string>{"nebri", names[i]}));
-    EXPECT_EQ(received[i].working_directory, "/work");
-  }
-}
-
-// Connections that never send anything hold none of the others up: a real
-// launch behind twenty of them is still handed over.
-TEST_F(SingleInstanceTest, SilentConnectionsDoNotDelayARealLaunch) {
-  ASSERT_NO_FATAL_FAILURE(start_primary());
-  std::vector<int> silent;
-  for (int i = 0; i < 20; ++i) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::string path = (root_ / "instance.sock").string();
-    ASSERT_LT(path.size(), sizeof address.sun_path);
-    std::memcpy(address.sun_path, path.c_str(), path.size());
-    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    silent.push_back(fd);
-  }
-  std::unique_ptr<SingleInstance> unused;
-  auto second = SingleInstance::acquire(root_, {{"nebri", "late.txt"}, "/work"}, &unused);
-  for (int fd : silent) ::close(fd);
-  ASSERT_TRUE(second.ok()) << second.error();
-  EXPECT_EQ(second.value(), SingleInstance::Role::HandedOver);
-  primary.reset();  // joins every connection's thread
-  ASSERT_EQ(received.size(), 1u);
-  EXPECT_EQ(received[0].args, (std::vector<std::string>{"nebri", "late.txt"}));
 }
 
 }  // namespace

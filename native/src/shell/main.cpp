@@ -70,8 +70,9 @@ class MainWindow final : public nebri::documents::MainWindowOps {
   Shell& shell_;
 };
 
-// A second launch handed over its files: open them in window "main".
-void single_instance_callback(const nebri::HandOver& hand_over) {
+// A second launch handed over its files: open them in window "main". The
+// launch waits until the page has them (`delivered`).
+void single_instance_callback(const nebri::HandOver& hand_over, nebri::HandOverDelivered delivered) {
   // The first argument is always the other launch's own program name; its
   // relative paths belong to its own working directory.
   std::vector<std::string> args;
@@ -79,14 +80,16 @@ void single_instance_callback(const nebri::HandOver& hand_over) {
   std::optional<std::filesystem::path> cwd;
   if (!hand_over.working_directory.empty()) cwd = std::filesystem::path(hand_over.working_directory);
   auto paths = nebri::file_paths_from_args(args, cwd);
-  nebri::shell::run_on_main([paths = std::move(paths)]() {
+  nebri::shell::run_on_main([paths = std::move(paths), delivered = std::move(delivered)]() {
     Shell* shell = Shell::current();
     if (shell == nullptr) return;
     ShellWindow* main = shell->find("main");
     if (!paths.empty()) {
-      shell->emit_all_held_for("main", "open-files", nebri::json::Json{{"paths", paths}});
+      shell->emit_all_held_for("main", "open-files", nebri::json::Json{{"paths", paths}}, delivered);
       if (main == nullptr) return;
       if (nebri::shell::window_is_minimized(*main)) nebri::shell::window_unminimize(*main);
+    } else {
+      delivered();
     }
     if (main == nullptr) return;
     nebri::shell::window_show(*main);
@@ -136,10 +139,12 @@ int run(int argc, char** argv) {
   bool automation = false;
   for (const auto& arg : args) automation = automation || arg == "--automation";
 
-  // Lets a second launch hand its files to the running instance. Launches
-  // are confirmed from here on, also while the start below is slow (the
-  // display may take long to answer on a busy machine); their files wait
-  // until the windows are made (serve below).
+  // Lets a second launch hand its files to the running instance. Their
+  // receipt is confirmed from here on, also while the start below is slow
+  // (the display may take long to answer on a busy machine); their files
+  // wait until the windows are made (serve below), and each launch until
+  // the page has its files. A launch whose instance ended before that
+  // becomes the instance here itself, with its files.
   std::unique_ptr<nebri::SingleInstance> instance;
   auto directory = nebri::single_instance_directory();
   if (directory) {
@@ -148,7 +153,7 @@ int run(int argc, char** argv) {
     auto role = nebri::SingleInstance::acquire(directory.value(), {args, error ? "" : cwd.string()}, &instance);
     if (role && role.value() == nebri::SingleInstance::Role::HandedOver) return 0;
     if (!role) {
-      std::fprintf(stderr, "nebri: another instance is running but did not answer: %s\n", role.error().c_str());
+      std::fprintf(stderr, "nebri: could not open the files in the running instance: %s\n", role.error().c_str());
       return 1;
     }
   }

@@ -386,8 +386,27 @@ void Shell::destroy_window(const std::string& label) {
   if (windows_.empty()) gtk_main_quit();
 }
 
-void Shell::deliver(ShellWindow& window, const std::string& event, const json::Json& payload) {
+namespace {
+
+void on_dispatched(GObject* view, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<std::function<void()>> on_delivered(static_cast<std::function<void()>*>(data));
+  GError* error = nullptr;
+  JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+  // A page that went (or threw) before its listeners ran has not got it.
+  if (value == nullptr) {
+    g_clear_error(&error);
+    return;
+  }
+  g_object_unref(value);
+  (*on_delivered)();
+}
+
+}  // namespace
+
+void Shell::deliver(ShellWindow& window, const std::string& event, const json::Json& payload,
+                    std::function<void()> on_delivered) {
   if (window.view == nullptr) return;
+  auto* done = on_delivered ? new std::function<void()>(std::move(on_delivered)) : nullptr;
   std::string payload_text = json::dump_compact(payload);
   GVariantDict dict;
   g_variant_dict_init(&dict, nullptr);
@@ -395,7 +414,7 @@ void Shell::deliver(ShellWindow& window, const std::string& event, const json::J
   g_variant_dict_insert(&dict, "payload", "s", payload_text.c_str());
   webkit_web_view_call_async_javascript_function(
       window.view, "if (typeof __nebriDispatch === 'function') __nebriDispatch(name, payload);", -1,
-      g_variant_dict_end(&dict), kBridgeWorld, nullptr, nullptr, nullptr, nullptr);
+      g_variant_dict_end(&dict), kBridgeWorld, nullptr, nullptr, done ? on_dispatched : nullptr, done);
 }
 
 void Shell::emit_all(const std::string& event, const json::Json& payload) {
@@ -406,20 +425,26 @@ void Shell::emit_to(const std::string& label, const std::string& event, const js
   if (ShellWindow* window = find(label)) deliver(*window, event, payload);
 }
 
-void Shell::emit_all_held_for(const std::string& holder, const std::string& event, const json::Json& payload) {
+void Shell::emit_all_held_for(const std::string& holder, const std::string& event, const json::Json& payload,
+                              std::function<void()> on_delivered) {
+  ShellWindow* target = find(holder);
+  bool held = target == nullptr || target->listening.count(event) == 0;
   for (ShellWindow* window : windows()) {
-    if (window->label == holder && window->listening.count(event) == 0) continue;
+    if (window == target) continue;
     deliver(*window, event, payload);
   }
-  ShellWindow* target = find(holder);
-  if (target == nullptr || target->listening.count(event) == 0) held_.push_back({holder, event, payload});
+  if (held) {
+    held_.push_back({holder, event, payload, std::move(on_delivered)});
+  } else {
+    deliver(*target, event, payload, std::move(on_delivered));
+  }
 }
 
 void Shell::page_listens(ShellWindow& window, const std::string& event) {
   window.listening.insert(event);
   for (auto it = held_.begin(); it != held_.end();) {
     if (it->holder == window.label && it->event == event) {
-      deliver(window, it->event, it->payload);
+      deliver(window, it->event, it->payload, std::move(it->on_delivered));
       it = held_.erase(it);
     } else {
       ++it;

@@ -62,8 +62,10 @@ class Shell {
   void emit_all(const std::string& event, const json::Json& payload);
   void emit_to(const std::string& label, const std::string& event, const json::Json& payload);
   // Like emit_all, but the named window receives it once its page listens,
-  // when it does not listen yet.
-  void emit_all_held_for(const std::string& holder, const std::string& event, const json::Json& payload);
+  // when it does not listen yet. `on_delivered` runs once that window's page
+  // has run its listeners for it; dropped uncalled when it cannot.
+  void emit_all_held_for(const std::string& holder, const std::string& event, const json::Json& payload,
+                         std::function<void()> on_delivered = {});
 
   const CommandTable& command_table() const { return table_; }
   const CommandContext& commands() const { return commands_; }
@@ -79,7 +81,9 @@ class Shell {
   bool request_close(ShellWindow& window);
   // Closes every window that way (on SIGTERM, SIGINT, SIGHUP).
   void request_close_all();
-  void deliver(ShellWindow& window, const std::string& event, const json::Json& payload);
+  // `on_delivered` runs once the page has run its listeners for the event.
+  void deliver(ShellWindow& window, const std::string& event, const json::Json& payload,
+               std::function<void()> on_delivered = {});
 
  private:
   void setup_web_context();
@@ -94,6 +98,7 @@ class Shell {
   struct HeldEvent {
     std::string holder, event;
     json::Json payload;
+    std::function<void()> on_delivered;
   };
   std::vector<HeldEvent> held_;
 };

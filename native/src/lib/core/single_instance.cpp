@@ -16,6 +16,7 @@
 
 #include "lib/app_handle.h"
 #include "lib/json_parse.h"
+#include "lib/unique_fd.h"
 
 namespace nebri {
 namespace {
@@ -23,16 +24,26 @@ namespace {
 constexpr std::size_t kMaxMessage = 4 * 1024 * 1024;
 // How long one connection may take to send its hand-over.
 constexpr auto kClientTimeLimit = std::chrono::seconds(2);
+// How long a launch tries to reach the running instance and have its
+// hand-over received; the delivery that follows has no limit.
+constexpr auto kReachTimeLimit = std::chrono::seconds(5);
+// How often a launch hands over again after an instance went before it
+// delivered: each time a running instance took it and then ended.
+constexpr int kHandOverRounds = 3;
 // Connections served at once; more wait in the listen queue.
 constexpr std::size_t kMaxClients = 64;
+
+constexpr const char* kReceived = "received";
+constexpr const char* kDelivered = "delivered";
+
+using Clock = std::chrono::steady_clock;
 
 std::string os_error(const char* what) {
   return std::string(what) + ": " + std::strerror(errno) + " (os error " + std::to_string(errno) + ")";
 }
 
-void set_timeout(int fd, int seconds) {
+void set_send_timeout(int fd, int seconds) {
   timeval timeout{seconds, 0};
-  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
   setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
 }
 
@@ -56,29 +67,35 @@ bool write_all(int fd, const std::string& data) {
   return true;
 }
 
-// One line, read until `deadline` at the latest (none: the socket's own
-// receive timeout applies to each read).
-std::string read_line(int fd, std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt) {
-  std::string line;
-  char buffer[4096];
-  while (line.size() < kMaxMessage) {
-    if (deadline) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
-      if (left.count() <= 0) break;
-      pollfd ready{fd, POLLIN, 0};
-      int polled = ::poll(&ready, 1, static_cast<int>(left.count()));
-      if (polled < 0 && errno == EINTR) continue;
-      if (polled <= 0) break;
+// The next line of `fd` without its end; what came after it stays in
+// `buffer` for the next call. None once the peer closed or failed, at
+// `deadline` (none: no limit), or once `wake` (when given) is readable.
+std::optional<std::string> read_line(int fd, std::string& buffer, std::optional<Clock::time_point> deadline,
+                                     int wake = -1) {
+  for (;;) {
+    auto end = buffer.find('\n');
+    if (end != std::string::npos) {
+      std::string line = buffer.substr(0, end);
+      buffer.erase(0, end + 1);
+      return line;
     }
-    ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    line.append(buffer, static_cast<std::size_t>(n));
-    if (line.find('\n') != std::string::npos) break;
+    if (buffer.size() >= kMaxMessage) return std::nullopt;
+    int wait_ms = -1;
+    if (deadline) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+      if (left <= 0) return std::nullopt;
+      wait_ms = static_cast<int>(left);
+    }
+    pollfd ready[2] = {{fd, POLLIN, 0}, {wake, POLLIN, 0}};
+    int polled = ::poll(ready, wake >= 0 ? 2 : 1, wait_ms);
+    if (polled < 0 && errno == EINTR) continue;
+    if (polled <= 0 || (wake >= 0 && ready[1].revents != 0)) return std::nullopt;
+    char chunk[4096];
+    ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) return std::nullopt;
+    buffer.append(chunk, static_cast<std::size_t>(n));
   }
-  auto end = line.find('\n');
-  if (end == std::string::npos) return "";
-  return line.substr(0, end);
 }
 
 Result<int> connect_to(const std::filesystem::path& socket_path) {
@@ -94,12 +111,37 @@ Result<int> connect_to(const std::filesystem::path& socket_path) {
   return fd;
 }
 
-// A hand-over that cannot be handled is dropped; the instance runs on.
-void pass_on(const std::function<void(HandOver)>& on_hand_over, HandOver hand_over) {
+enum class HandOverEnd { NotReceived, Lost, Delivered };
+
+// Sends one hand-over over a connection and waits for what becomes of it:
+// the receipt within the time limit, the delivery for as long as the
+// running instance keeps the connection open.
+HandOverEnd hand_over_on(int fd, const HandOver& hand_over) {
+  set_send_timeout(fd, 5);
+  if (!write_all(fd, encode_hand_over(hand_over))) return HandOverEnd::NotReceived;
+  std::string buffer;
+  auto first = read_line(fd, buffer, Clock::now() + kReachTimeLimit);
+  if (!first || (*first != kReceived && *first != kDelivered)) return HandOverEnd::NotReceived;
+  if (*first == kDelivered) return HandOverEnd::Delivered;
+  auto second = read_line(fd, buffer, std::nullopt);
+  return second && *second == kDelivered ? HandOverEnd::Delivered : HandOverEnd::Lost;
+}
+
+// A hand-over that cannot be handled is dropped, and its launch takes it
+// back; the instance runs on.
+void pass_on(const std::function<void(HandOver, HandOverDelivered)>& on_hand_over, HandOver hand_over,
+             HandOverDelivered delivered) {
   try {
-    on_hand_over(std::move(hand_over));
+    on_hand_over(std::move(hand_over), std::move(delivered));
   } catch (...) {
   }
+}
+
+// The notice for one received launch; its connection closes with the last
+// copy.
+HandOverDelivered delivery_notice(int fd) {
+  auto connection = std::make_shared<UniqueFd>(fd);
+  return [connection]() { write_all(connection->get(), std::string(kDelivered) + "\n"); };
 }
 
 }  // namespace
@@ -141,17 +183,20 @@ Result<std::filesystem::path> single_instance_directory() {
   return base;
 }
 
-SingleInstance::SingleInstance(int lock_fd, int listen_fd, std::filesystem::path socket_path)
-    : lock_fd_(lock_fd), listen_fd_(listen_fd), socket_path_(std::move(socket_path)) {}
+SingleInstance::SingleInstance(UniqueFd lock, UniqueFd listener, std::filesystem::path socket_path)
+    : lock_(std::move(lock)), listener_(std::move(listener)), socket_path_(std::move(socket_path)) {}
 
 SingleInstance::~SingleInstance() {
   stopping_ = true;
-  if (listen_fd_ >= 0) ::shutdown(listen_fd_, SHUT_RDWR);
+  if (listener_.valid()) ::shutdown(listener_.get(), SHUT_RDWR);
   if (thread_.joinable()) thread_.join();
+  wake_write_.reset();
   reap_clients(true);
-  if (listen_fd_ >= 0) ::close(listen_fd_);
+  listener_.reset();
   ::unlink(socket_path_.c_str());
-  if (lock_fd_ >= 0) ::close(lock_fd_);
+  // The launches still waiting take their files back.
+  kept_.clear();
+  lock_.reset();
 }
 
 void SingleInstance::reap_clients(bool all) {
@@ -162,11 +207,7 @@ void SingleInstance::reap_clients(bool all) {
       ++it;
       continue;
     }
-    // Wakes a connection still waiting for its line; the descriptor is only
-    // closed once its thread has ended, so its number is never reused early.
-    ::shutdown(client.fd, SHUT_RDWR);
     if (client.thread.joinable()) client.thread.join();
-    ::close(client.fd);
     it = clients_.erase(it);
   }
 }
@@ -175,84 +216,93 @@ Result<SingleInstance::Role> SingleInstance::acquire(const std::filesystem::path
                                                      std::unique_ptr<SingleInstance>* primary) {
   auto lock_path = directory / "instance.lock";
   auto socket_path = directory / "instance.sock";
-  int lock_fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (lock_fd < 0) return make_error(os_error("open lock"));
+  UniqueFd lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+  if (!lock.valid()) return make_error(os_error("open lock"));
 
-  if (::flock(lock_fd, LOCK_EX | LOCK_NB) == 0) {
-    ::unlink(socket_path.c_str());
-    sockaddr_un address{};
-    if (!fill_address(socket_path, &address)) {
-      ::close(lock_fd);
-      return make_error("socket path too long");
-    }
-    int listen_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (listen_fd < 0 || ::bind(listen_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(listen_fd, SOMAXCONN) != 0) {
-      std::string error = os_error("listen");
-      if (listen_fd >= 0) ::close(listen_fd);
-      ::close(lock_fd);
-      return make_error(error);
-    }
-    primary->reset(new SingleInstance(lock_fd, listen_fd, socket_path));
-    (*primary)->listen();
-    return Role::Primary;
-  }
-  ::close(lock_fd);
-
-  // Another instance holds the lock; it may still be binding its socket.
   std::string last_error = "no answer from the running instance";
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (std::chrono::steady_clock::now() < deadline) {
-    auto fd = connect_to(socket_path);
-    if (fd) {
-      set_timeout(fd.value(), 5);
-      bool sent = write_all(fd.value(), encode_hand_over(hand_over));
-      std::string answer = sent ? read_line(fd.value()) : "";
-      ::close(fd.value());
-      if (answer == "ok") return Role::HandedOver;
-      last_error = "the running instance did not confirm the hand-over";
-      break;
+  for (int round = 0; round < kHandOverRounds; ++round) {
+    bool lost = false;
+    auto deadline = Clock::now() + kReachTimeLimit;
+    while (!lost && Clock::now() < deadline) {
+      // Free from the start, or since the instance that held it ended.
+      if (::flock(lock.get(), LOCK_EX | LOCK_NB) == 0) return become_primary(std::move(lock), socket_path, primary);
+      // Another instance holds the lock; it may still be binding its socket.
+      auto fd = connect_to(socket_path);
+      if (!fd) {
+        last_error = fd.error();
+      } else {
+        UniqueFd connection(fd.value());
+        HandOverEnd end = hand_over_on(connection.get(), hand_over);
+        if (end == HandOverEnd::Delivered) return Role::HandedOver;
+        // Taken and then dropped: the instance went (or its page could not
+        // take the files); the next round finds who runs now.
+        lost = end == HandOverEnd::Lost;
+        last_error = lost ? "the running instance ended before it opened the files"
+                          : "the running instance did not confirm the hand-over";
+      }
+      if (!lost) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    last_error = fd.error();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!lost) break;
   }
   return make_error(last_error);
 }
 
-void SingleInstance::answer(Client* client) {
+Result<SingleInstance::Role> SingleInstance::become_primary(UniqueFd lock, const std::filesystem::path& socket_path,
+                                                            std::unique_ptr<SingleInstance>* primary) {
+  ::unlink(socket_path.c_str());
+  sockaddr_un address{};
+  if (!fill_address(socket_path, &address)) return make_error("socket path too long");
+  UniqueFd listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!listener.valid() || ::bind(listener.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::listen(listener.get(), SOMAXCONN) != 0) {
+    return make_error(os_error("listen"));
+  }
+  int wake[2];
+  if (::pipe2(wake, O_CLOEXEC) != 0) return make_error(os_error("pipe"));
+  primary->reset(new SingleInstance(std::move(lock), std::move(listener), socket_path));
+  (*primary)->wake_read_.reset(wake[0]);
+  (*primary)->wake_write_.reset(wake[1]);
+  (*primary)->listen();
+  return Role::Primary;
+}
+
+void SingleInstance::answer(int fd, Client* client) {
   ucred peer{};
   socklen_t length = sizeof peer;
-  bool trusted = ::getsockopt(client->fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == getuid();
+  bool trusted = ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == getuid();
+  std::optional<std::string> line;
   if (trusted) {
-    set_timeout(client->fd, 2);
-    auto hand_over = decode_hand_over(read_line(client->fd, std::chrono::steady_clock::now() + kClientTimeLimit));
-    if (hand_over) confirm(client->fd, std::move(hand_over).value());
+    std::string buffer;
+    line = read_line(fd, buffer, Clock::now() + kClientTimeLimit, wake_read_.get());
   }
-  ::shutdown(client->fd, SHUT_RDWR);
+  auto hand_over = line ? decode_hand_over(*line) : Result<HandOver>(make_error("no hand-over"));
+  if (hand_over) {
+    set_send_timeout(fd, 2);
+    confirm(fd, std::move(hand_over).value());
+  } else {
+    ::close(fd);
+  }
   client->done = true;
 }
 
 void SingleInstance::confirm(int fd, HandOver hand_over) {
-  // Kept before the answer goes out: a launch confirmed before `serve` is
-  // among the ones `serve` passes on.
-  bool kept = false;
-  {
-    std::lock_guard lock(hand_over_mutex_);
-    if (!on_hand_over_) {
-      kept_.push_back(std::move(hand_over));
-      kept = true;
-    }
-  }
-  write_all(fd, "ok\n");
-  if (kept) return;
+  // Answered and kept under one hold of the lock: a launch whose receipt
+  // was confirmed before `serve` is among the ones `serve` passes on, and
+  // its delivery cannot overtake its receipt.
+  HandOverDelivered delivered = delivery_notice(fd);
   std::lock_guard lock(hand_over_mutex_);
-  pass_on(on_hand_over_, std::move(hand_over));
+  write_all(fd, std::string(kReceived) + "\n");
+  if (!on_hand_over_) {
+    kept_.push_back({std::move(hand_over), std::move(delivered)});
+    return;
+  }
+  pass_on(on_hand_over_, std::move(hand_over), std::move(delivered));
 }
 
 void SingleInstance::listen() {
   thread_ = std::thread([this]() {
     while (!stopping_) {
-      int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
+      int fd = ::accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC);
       if (fd < 0) {
         if (errno == EINTR) continue;
         if (stopping_) break;
@@ -266,20 +316,19 @@ void SingleInstance::listen() {
         continue;
       }
       auto client = std::make_unique<Client>();
-      client->fd = fd;
       Client* raw = client.get();
       clients_.push_back(std::move(client));
-      raw->thread = std::thread([this, raw]() { answer(raw); });
+      raw->thread = std::thread([this, fd, raw]() { answer(fd, raw); });
     }
   });
 }
 
-void SingleInstance::serve(std::function<void(HandOver)> on_hand_over) {
+void SingleInstance::serve(std::function<void(HandOver, HandOverDelivered)> on_hand_over) {
   // The kept ones are passed on with the lock held, so that a launch
   // confirmed meanwhile follows them.
   std::lock_guard lock(hand_over_mutex_);
   on_hand_over_ = std::move(on_hand_over);
-  for (HandOver& hand_over : kept_) pass_on(on_hand_over_, std::move(hand_over));
+  for (Kept& kept : kept_) pass_on(on_hand_over_, std::move(kept.hand_over), std::move(kept.delivered));
   kept_.clear();
 }
 
