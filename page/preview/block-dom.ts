@@ -3,9 +3,10 @@
 // notes, a list of thousands of items) is put in place a part at a time:
 // the web view laid out 20,000 notes put in at once for tens of seconds,
 // and far faster as parts added at its end, each laid out in its own frame.
-// A block that is such a list is parsed a part at a time as well, from the
-// offsets its render gives: the later parts of its HTML wait as text. So
-// does the end of a long text (a formula's error box with its source).
+// A long block (such a list, also one inside others) is parsed a part at a
+// time as well, from the offsets its render gives: the later parts of its
+// HTML wait as text. So does the end of a long text (a formula's error box
+// with its source).
 import type { RenderedBlock } from "./block-render";
 import { FIRST_ITEMS } from "./list-parts";
 
@@ -28,12 +29,17 @@ export type BlockView = NotedElements & {
   key: string;
   nodes: ChildNode[];
   /**
-   * Children of long lists not in their list yet, and after them the HTML
-   * of the list's parts not parsed yet (or of the later parts of a long
-   * text); `growBlockView` adds them.
+   * Children of long lists not in their list yet, and the HTML of the later
+   * parts of a long text, or of the block's parts not parsed yet;
+   * `growBlockView` adds them.
    */
-  pending: Array<{ parent: Element; children: ChildNode[]; html: string[] }>;
+  pending: Array<Held | Parts>;
 };
+
+/** Children that wait for their element, then the HTML of the nodes that follow them in it. */
+type Held = { parent: Element; children: ChildNode[]; html: string[] };
+/** The HTML of a block's parts not parsed yet, and the elements open where the next begins (outermost first). */
+type Parts = { open: Element[]; html: string[] };
 
 /** A list with more children than this keeps this many at first (the items of a list's first parse); the rest follow a part at a time. */
 export const LONG_LIST_CHILDREN = 2 * FIRST_ITEMS;
@@ -73,25 +79,69 @@ function noteElements(noted: NotedElements, nodes: readonly ChildNode[]): void {
 /** Stands in the first parse for the list's parts that wait (parsed Markdown holds no template of its own). */
 const PARTS_MARK = "<template data-markdown-parts></template>";
 
+/**
+ * The mark's open elements, outermost first: the template's top-level one
+ * first; the mark itself goes. None when the mark is at the top level.
+ */
+function takeMark(content: DocumentFragment): Element[] {
+  const mark = content.querySelector("template[data-markdown-parts]");
+  const open: Element[] = [];
+  for (let element = mark?.parentElement; element; element = element.parentElement) open.unshift(element);
+  mark?.remove();
+  return open;
+}
+
 /** A new block's elements; of a block given in parts, the first part's. */
 export function createBlockView(block: Pick<RenderedBlock, "key" | "html" | "parts">, parse: HTMLTemplateElement): BlockView {
   const { html, parts } = block;
-  parse.innerHTML = parts ? html.slice(0, parts[0]) + PARTS_MARK + html.slice(parts.at(-1)) : html;
+  // The first part's open elements end where the HTML does; the nodes after them come with the last part.
+  parse.innerHTML = parts ? html.slice(0, parts[0]) + PARTS_MARK : html;
+  const open = parts ? takeMark(parse.content) : [];
   const nodes = [...parse.content.childNodes];
   const view: BlockView = { key: block.key, nodes, ...noneNoted(), pending: [] };
   noteElements(view, nodes);
-  let mark: Element | null = null;
-  if (parts) for (const node of nodes) if (!mark && node instanceof Element) mark = node.querySelector("template[data-markdown-parts]");
-  const partsParent = mark?.parentElement;
-  mark?.remove();
   // Only a long block can hold a long list.
   if (html.length > LONG_LIST_CHILDREN * 20) holdLongLists(view);
   if (html.length > LONG_TEXT) holdLongTexts(view);
-  if (parts && partsParent) {
-    const texts = parts.slice(1).map((end, index) => html.slice(parts[index], end));
-    view.pending.push({ parent: partsParent, children: [], html: texts });
+  if (parts && open.length > 0) {
+    // Each part goes on to the next one's start; the last to the block's end.
+    const texts = parts.slice(0, -1).map((start, index) => html.slice(start, index < parts.length - 2 ? parts[index + 1] : html.length));
+    view.pending.push({ open, html: texts });
   }
   return view;
+}
+
+/**
+ * Parses the next of the block's parts inside the elements open where it
+ * begins, opened again around it, and puts its nodes in place: what it adds
+ * to each open element, the deepest first (document order), and after the
+ * block's last node what follows them all. Answers the nodes put in place.
+ */
+function parseNextPart(view: BlockView, parts: Parts, parse: HTMLTemplateElement, noted: NotedElements): ChildNode[] {
+  const { open } = parts;
+  const tags = open.map((element) => element.localName);
+  parse.innerHTML = `${tags.map((tag) => `<${tag}>`).join("")}${parts.html.shift()!}${PARTS_MARK}`;
+  const { content } = parse;
+  const again: Element[] = [];
+  for (let element = content.firstElementChild; again.length < open.length && element; element = element.firstElementChild) again.push(element);
+  const nowOpen = takeMark(content);
+  const added: ChildNode[] = [];
+  for (let depth = open.length - 1; depth >= 0; depth -= 1) {
+    const children = [...again[depth]!.childNodes];
+    if (depth < open.length - 1) children.shift();
+    open[depth]!.append(...children);
+    added.push(...children);
+  }
+  const after = [...content.childNodes].slice(1);
+  view.nodes.at(-1)?.after(...after);
+  view.nodes.push(...after);
+  added.push(...after);
+  noteElements(noted, added);
+  // The elements open now: those of before still open, then the new ones.
+  let kept = 0;
+  while (kept < nowOpen.length && kept < again.length && nowOpen[kept] === again[kept]) kept += 1;
+  parts.open = [...open.slice(0, kept), ...nowOpen.slice(kept)];
+  return added;
 }
 
 function holdLongLists(view: BlockView): void {
@@ -146,8 +196,9 @@ function holdLongTexts(view: BlockView): void {
 
 /**
  * Adds up to `count` of the children that wait to their lists, parsing the
- * next part of a list's HTML (one at most) when its parsed children are all in place;
- * answers the nodes added and the elements of note of the parts parsed.
+ * next part of a text's or the block's HTML (one at most) when the parsed
+ * children before it are all in place; answers the nodes added and the
+ * elements of note of the parts parsed.
  */
 export function growBlockView(view: BlockView, count: number): { added: ChildNode[]; noted: NotedElements } {
   const added: ChildNode[] = [];
@@ -155,6 +206,13 @@ export function growBlockView(view: BlockView, count: number): { added: ChildNod
   let parsed = false;
   while (added.length < count && view.pending.length > 0) {
     const first = view.pending[0]!;
+    if ("open" in first) {
+      if (parsed) break;
+      parsed = true;
+      added.push(...parseNextPart(view, first, document.createElement("template"), noted));
+      if (first.html.length === 0 || first.open.length === 0) view.pending.shift();
+      continue;
+    }
     if (first.children.length === 0 && first.html.length > 0) {
       // One part of HTML a call: a part of a long text is one node, and as much layout as a list's part.
       if (parsed) break;

@@ -235,7 +235,7 @@ describe("a block that is a long list", () => {
 
   it.each([
     ["a list of 200 items", lines(200, (index) => `- item ${index}`)],
-    ["a long list inside a quote", lines(1000, (index) => `> - item ${index}`)],
+    ["a list of 200 items inside a quote", lines(200, (index) => `> - item ${index}`)],
   ])("%s: no block in parts", (_name, text) => {
     expect(renderBlocks(text).every((block) => block.parts === undefined)).toBe(true);
   });

@@ -1,88 +1,146 @@
-// Renders a block's tokens to HTML, marking where the later items of a
-// long list begin. A block that is one long list (thousands of items, a
-// table of thousands of rows, a notes section of thousands of notes) is
-// parsed by the page a part at a time from those marks: its HTML parsed at
-// once held the page for about a second for 20,000 notes.
+// Renders a block's tokens to HTML, marking where its later parts begin. A
+// long block (a list of thousands of items, also one inside a short list or
+// a quote, a table of thousands of rows, a notes section of thousands of
+// notes, a quote of thousands of paragraphs, a paragraph of thousands of
+// formulas) is parsed by the page a part at a time from those marks: its
+// HTML parsed at once held the page for about a second for 20,000 notes.
+//
+// A part begins at a child of a container (a list, an item, a quote, a
+// table's body, a notes section, a definition), at any depth, or inside a
+// long paragraph: its HTML then goes on inside the elements open there,
+// which the page opens again around it to parse it, and may close some of
+// them and open others.
 import type { MarkdownIt } from "markdown-it";
 
 type Token = ReturnType<MarkdownIt["parse"]>[number];
 type Env = Parameters<MarkdownIt["renderer"]["render"]>[2];
 
-/** Items of a long list in the block's first parse, and in each part after it. */
+/** Items of a long block in its first parse, and in each part after it. */
 export const FIRST_ITEMS = 200;
 export const PART_ITEMS = 100;
+/** Characters of HTML in a part at most, as far as the places a part may begin allow; the first part twice as many. */
+export const PART_CHARS = 32 * 1024;
 
-/** Blocks whose children are the items of a list; a table's are in its body. */
-const LISTS = new Set(["bullet_list_open", "ordered_list_open", "footnote_block_open", "dl_open"]);
+/** Tokens whose children are blocks a part may begin at; the element they open is the last they render. */
+const CONTAINERS = new Set([
+  "bullet_list_open",
+  "ordered_list_open",
+  "list_item_open",
+  "blockquote_open",
+  "tbody_open",
+  "dl_open",
+  "dd_open",
+  "footnote_block_open",
+  "footnote_open",
+]);
 
-/** The index of the token that closes the one opened at `open`. */
-function closeOf(tokens: readonly Token[], open: number): number {
-  let depth = 0;
-  for (let index = open; index < tokens.length; index += 1) {
-    depth += tokens[index]!.nesting;
-    if (depth === 0) return index;
-  }
-  return tokens.length;
-}
+/** Children that count as items; another child counts as one unless it is its container's first. */
+const ITEMS = new Set(["list_item_open", "tr_open", "dt_open", "dd_open", "footnote_open"]);
 
-/** The indexes of the tokens that open the items of the list opened at `open`, and of its close. */
-function itemsOf(tokens: readonly Token[], open: number): { items: number[]; close: number } {
-  const items: number[] = [];
-  let depth = 1;
-  let index = open + 1;
-  for (; index < tokens.length; index += 1) {
-    const { nesting } = tokens[index]!;
-    if (depth === 1 && nesting === 1) items.push(index);
-    depth += nesting;
-    if (depth === 0) break;
-  }
-  return { items, close: index };
+/** A token's HTML as the renderer's own loop gives it. */
+function renderToken(md: MarkdownIt, tokens: Token[], index: number, env: Env): string {
+  const { renderer } = md;
+  const token = tokens[index]!;
+  if (token.type === "inline") return renderer.renderInline(token.children ?? [], md.options, env);
+  const rule = renderer.rules[token.type];
+  return rule ? rule(tokens, index, md.options, env, renderer) : renderer.renderToken(tokens, index, md.options);
 }
 
 /**
- * Where the parts of the block's long list begin, and the token after the
- * last (the list's close); none when the block is no list, or a short one.
- * Only the block's own list counts, the one nothing of the block follows:
- * its later items then come last in document order.
+ * Whether a block may need parts: more tokens than the first part's items,
+ * or long inline content; a cheap look before the block is rendered token
+ * by token.
  */
-function cutsOf(tokens: readonly Token[]): number[] {
-  const first = tokens[0];
-  if (!first) return [];
-  if (closeOf(tokens, 0) !== tokens.length - 1) return [];
-  let open = LISTS.has(first.type) ? 0 : -1;
-  if (first.type === "table_open") open = tokens.findIndex((token) => token.type === "tbody_open");
-  if (open < 0) return [];
-  const { items, close } = itemsOf(tokens, open);
-  if (items.length <= FIRST_ITEMS) return [];
+function mayBeLong(tokens: readonly Token[]): boolean {
+  let count = 0;
+  for (const token of tokens) {
+    if (token.nesting === 1) count += 1;
+    if (isLongInline(token)) return true;
+    if (count > FIRST_ITEMS) return true;
+  }
+  return false;
+}
+
+/** Inline content of more tokens than the first part's items (a paragraph of thousands of formulas). */
+const isLongInline = (token: Token): boolean => token.type === "inline" && (token.children?.length ?? 0) > FIRST_ITEMS;
+
+/** Inline content of more HTML than this is given in parts. */
+const LONG_INLINE = 8 * PART_CHARS;
+
+/**
+ * Inline content's HTML, its tokens rendered one by one as the renderer
+ * does, and the offsets where its later parts begin: at a token outside
+ * any emphasis or link, once a part has `PART_CHARS` characters.
+ */
+function renderInlineWithCuts(md: MarkdownIt, children: Token[], env: Env, first: number): { html: string; cuts: number[] } {
+  const { renderer } = md;
+  let html = "";
   const cuts: number[] = [];
-  for (let item = FIRST_ITEMS; item < items.length; item += PART_ITEMS) cuts.push(items[item]!);
-  cuts.push(close);
-  return cuts;
+  let depth = 0;
+  let from = 0;
+  let length = first;
+  for (let index = 0; index < children.length; index += 1) {
+    const token = children[index]!;
+    if (depth === 0 && html.length - from >= length) {
+      cuts.push(html.length);
+      from = html.length;
+      length = PART_CHARS;
+    }
+    const rule = renderer.rules[token.type];
+    html += rule ? rule(children, index, md.options, env, renderer) : renderer.renderToken(children, index, md.options);
+    depth += token.nesting;
+  }
+  // Content of less HTML than this is parsed and laid out in a frame at once.
+  return { html, cuts: html.length > LONG_INLINE ? cuts : [] };
 }
 
 /**
- * The block's HTML, as the renderer gives it, and for a long list the
- * offsets in it where each later part of its items begins and where the
- * last ends (the list's close); none for any other block.
+ * The block's HTML, as the renderer gives it, and for a long block the
+ * offsets in it where each later part begins, then where the closing tags
+ * at its end begin; none for any other block.
  */
 export function renderWithParts(md: MarkdownIt, tokens: Token[], env: Env): { html: string; parts?: number[] } {
-  const cuts = cutsOf(tokens);
-  if (cuts.length === 0) return { html: md.renderer.render(tokens, md.options, env) };
-  // The renderer's own loop, noting the length of the HTML at each cut.
-  const { renderer } = md;
+  if (!mayBeLong(tokens)) return { html: md.renderer.render(tokens, md.options, env) };
   const parts: number[] = [];
+  /** Per open token: whether its children may begin parts, and how many it has so far. */
+  const open: Array<{ container: boolean; children: number }> = [];
   let html = "";
-  let next = 0;
+  let counted = 0;
+  let limit = FIRST_ITEMS;
+  const partStart = () => parts.at(-1) ?? 0;
+  const partChars = () => (parts.length === 0 ? 2 * PART_CHARS : PART_CHARS);
+  const cut = (at: number): void => {
+    if (at <= partStart()) return;
+    parts.push(at);
+    counted = 0;
+    limit = PART_ITEMS;
+  };
+  let closing = 0;
   for (let index = 0; index < tokens.length; index += 1) {
-    if (index === cuts[next]) {
-      parts.push(html.length);
-      next += 1;
-    }
     const token = tokens[index]!;
-    const rule = renderer.rules[token.type];
-    if (token.type === "inline") html += renderer.renderInline(token.children ?? [], md.options, env);
-    else if (rule) html += rule(tokens, index, md.options, env, renderer);
-    else html += renderer.renderToken(tokens, index, md.options);
+    const parent = open.at(-1);
+    let out: string;
+    let inner: number[] = [];
+    if (isLongInline(token)) {
+      const inline = renderInlineWithCuts(md, token.children ?? [], env, partChars() - (html.length - partStart()));
+      out = inline.html;
+      inner = inline.cuts;
+    } else out = renderToken(md, tokens, index, env);
+    if (token.nesting >= 0 && parent?.container) {
+      const counts = ITEMS.has(token.type) || parent.children > 0;
+      parent.children += 1;
+      // A part begins at an element: its first node never joins a text before it.
+      const full = (counts && counted >= limit) || html.length - partStart() >= partChars();
+      if (full && out.startsWith("<")) cut(html.length);
+      if (counts) counted += 1;
+    }
+    for (const at of inner) cut(html.length + at);
+    if (token.nesting === 1) open.push({ container: CONTAINERS.has(token.type), children: 0 });
+    else if (token.nesting === -1) open.pop();
+    if (token.nesting !== -1) closing = html.length + out.length;
+    html += out;
   }
+  if (parts.length === 0) return { html };
+  parts.push(closing);
   return { html, parts };
 }

@@ -191,8 +191,9 @@ describe("links", () => {
 describe("a long list, put in place a part at a time", () => {
   const notes = (count: number) =>
     `${Array.from({ length: count }, (_, index) => `See[^${index + 1}].`).join(" ")}\n\n${Array.from({ length: count }, (_, index) => `[^${index + 1}]: Note *${index + 1}*.`).join("\n\n")}\n`;
-  const items = (count: number) => `${Array.from({ length: count }, (_, index) => `- item ${index} with [a link](#top)`).join("\n")}\n`;
-  const rows = (count: number) => `| n | link |\n|---|---|\n${Array.from({ length: count }, (_, index) => `| ${index} | [a link](#top) |`).join("\n")}\n`;
+  const items = (count: number, indent = "") => `${Array.from({ length: count }, (_, index) => `${indent}- item ${index} with [a link](#top)`).join("\n")}\n`;
+  const rows = (count: number, indent = "") =>
+    `${indent}| n | link |\n${indent}|---|---|\n${Array.from({ length: count }, (_, index) => `${indent}| ${index} | [a link](#top) |`).join("\n")}\n`;
   const terms = (count: number) => `${Array.from({ length: count }, (_, index) => `Term ${index}\n: [a link](#top)`).join("\n\n")}\n`;
   /** The list as one parse of the whole text gives it: its nodes' texts, in order. */
   const wholeList = (text: string, list: string): string[] => {
@@ -225,6 +226,9 @@ describe("a long list, put in place a part at a time", () => {
     ["a list of 1,000 items", items(1000), "ul"],
     ["a table of 1,000 rows", rows(1000), "tbody"],
     ["a list of 1,000 terms", terms(1000), "dl"],
+    ["a list of 1,000 items inside a short list", `- a\n${items(1000, "  ")}- b\n`, "ul ul"],
+    ["a list of 1,000 items inside a quote", items(1000, "> "), "blockquote ul"],
+    ["a table of 1,000 rows inside a list", `- a table:\n\n${rows(1000, "  ")}`, "li tbody"],
   ])("%s: shows its first part at once, and ends as the whole render after some frames", async (_name, text, list) => {
     const expected = wholeList(text, list);
     const documentElement = renderLaidOut(text);
