@@ -244,6 +244,23 @@ describe("a long list, put in place a part at a time", () => {
     expect(last.getAttribute("role")).toBe("link");
   });
 
+  it("the headings of a long quote get their numbered ids as their parts come, and a link reaches the last", async () => {
+    const count = 600;
+    // One block: the article of these tests lays out no block after it.
+    const text = `> [last](#heading-${count})\n>\n${Array.from({ length: count }, (_, index) => `> ## Heading ${index + 1}\n> Text ${index + 1}.`).join("\n>\n")}\n`;
+    const documentElement = renderLaidOut(text);
+    const headings = () => [...documentElement.querySelectorAll("blockquote h2")];
+    expect(headings().length).toBeLessThan(count);
+    for (let frame = 0; frame < 100 && headings().length < count; frame += 1) await vi.advanceTimersToNextFrame();
+    expect(headings().map((heading) => [heading.id, heading.textContent])).toEqual(
+      Array.from({ length: count }, (_, index) => [`markdown-heading-${index + 1}`, `Heading ${index + 1}`]),
+    );
+    const scrolled = vi.spyOn(HTMLElement.prototype, "getBoundingClientRect");
+    documentElement.querySelector<HTMLElement>("blockquote > p > [role=link]")!.click();
+    expect(scrolled.mock.contexts.some((element) => (element as HTMLElement).id === `markdown-heading-${count}`)).toBe(true);
+    scrolled.mockRestore();
+  });
+
   it("the task boxes of the parts added later tick their own marks and number on from the first part's", async () => {
     const text = `${Array.from({ length: 1000 }, (_, index) => `- [${index % 3 === 0 ? "x" : " "}] task ${index}`).join("\n")}\n`;
     vi.useFakeTimers({ toFake: ["requestAnimationFrame", "cancelAnimationFrame"] });

@@ -57,6 +57,10 @@ export type PreviewBuildTarget = PreviewTarget & {
 };
 
 const HEADING_TAG = /<h[1-6][\s>]/g;
+/** A heading's HTML in a block's (text in it is escaped, so its end tag is the first of its name). */
+const HEADING_HTML = /<h([1-6])[\s>][\s\S]*?<\/h\1>/g;
+/** Headings put in the tree per step: a block of thousands parsed whole for them held the page for seconds. */
+const HEADINGS_PER_STEP = 100;
 const TASK_BOX = /<input [^>]*class="task-list-item-checkbox"/g;
 const IMAGE = /data-markdown-image="([^"]*)"/g;
 /** An element's id in a block's HTML; task boxes are left out, as they are numbered again when placed. */
@@ -116,6 +120,8 @@ export class PreviewBuild {
   private readonly oldTail: ListedBlock[];
   /** How many blocks have their headings in the tree and their remote images in `imageUrls`. */
   private indexed = 0;
+  /** Of the block after those, begun: where in its HTML the next heading is looked for, and its number in the block. */
+  private headingSearch: { at: number; ordinal: number } | null = null;
   /** The remote-image addresses of the blocks stepped, in document order. */
   private readonly imageUrls = new Set<string>();
   /** How many of the new text's blocks the list shows. */
@@ -164,7 +170,8 @@ export class PreviewBuild {
   receive(blocks: readonly RenderedBlock[], from: number): void {
     const list = this.blocks;
     list.length = Math.min(from, list.length);
-    if (this.indexed > list.length) this.restartOutline();
+    // A block whose headings went into the tree, all or some, left the list.
+    if (this.indexed > list.length || (this.headingSearch && this.indexed >= list.length)) this.restartOutline();
     this.received = blocks;
     this.changedFrom = Math.min(this.changedFrom, from);
   }
@@ -207,18 +214,35 @@ export class PreviewBuild {
   /** A render that started again from an earlier block: the tree is built again. */
   private restartOutline(): void {
     this.indexed = 0;
+    this.headingSearch = null;
     this.imageUrls.clear();
     this.headingIds.clear();
     this.documentIds.clear();
     this.outline.clear();
   }
 
-  /** Puts the next received block's headings in the tree and notes its images; answers false when every received block has been. */
+  /**
+   * Puts the next received block's headings in the tree and notes its
+   * images, a part of its headings a call; answers false when every
+   * received block has been.
+   */
   step(): boolean {
-    const block = this.blocks[this.indexed];
-    if (!block) return false;
     const index = this.indexed;
-    this.indexed += 1;
+    const block = this.blocks[index];
+    if (!block) return false;
+    if (!this.headingSearch) {
+      this.noteTargets(block, index);
+      this.headingSearch = { at: 0, ordinal: 0 };
+    }
+    if (!this.addHeadings(block, index, this.headingSearch)) {
+      this.indexed += 1;
+      this.headingSearch = null;
+    }
+    return true;
+  }
+
+  /** The block's remote images and the ids of its elements, which links reach wherever the block is. */
+  private noteTargets(block: ListedBlock, index: number): void {
     if (block.html.includes("data-markdown-image")) {
       for (const match of block.html.matchAll(IMAGE)) this.imageUrls.add(match[1]!.replace(ENTITY, (_, name: string) => ENTITIES[name]!));
     }
@@ -228,17 +252,28 @@ export class PreviewBuild {
         this.documentIds.set(id, () => this.state.window.reveal(index, (view) => view.idElements.find((element) => element.id === id) ?? null));
       }
     }
-    if (countOf(block.html, HEADING_TAG) === 0) return true;
+  }
+
+  /** Puts the block's next headings in the tree, parsed alone; answers whether there may be more. */
+  private addHeadings(block: ListedBlock, index: number, search: { at: number; ordinal: number }): boolean {
+    const pattern = new RegExp(HEADING_HTML.source, "g");
+    pattern.lastIndex = search.at;
+    const found: string[] = [];
+    for (let match = pattern.exec(block.html); match; match = found.length < HEADINGS_PER_STEP ? pattern.exec(block.html) : null) found.push(match[0]);
+    if (found.length === 0) return false;
+    search.at = pattern.lastIndex;
     const parse = document.createElement("template");
-    parse.innerHTML = block.html;
-    const headings = parse.content.querySelectorAll<HTMLElement>("h1, h2, h3, h4, h5, h6");
-    headings.forEach((heading, ordinal) => {
+    parse.innerHTML = found.join("");
+    const from = search.ordinal;
+    parse.content.querySelectorAll<HTMLElement>("h1, h2, h3, h4, h5, h6").forEach((heading, position) => {
+      const ordinal = from + position;
       const reveal = (): void => this.state.window.reveal(index, (view) => view.headings[ordinal] ?? null);
       const number = block.headingBase + ordinal + 1;
       this.headingIds.set(headingId(number), reveal);
       this.outline.add(Number(heading.tagName.slice(1)), headingText(heading), reveal);
     });
-    return true;
+    search.ordinal += found.length;
+    return found.length === HEADINGS_PER_STEP;
   }
 
   /** The new text's blocks have all come: the old ones left over go. */
