@@ -4,7 +4,8 @@
 // while the preview is built. A long preview holds only the blocks near the
 // screen: its end, a tree jump, a task tick far down and the position kept
 // over a switch to the source all land where they should, and a tick while
-// it is still built ends in the whole preview of the edited text.
+// it is still built ends in the whole preview of the edited text. A long list
+// inside a short one ends with all its items in place, in order.
 import { describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { writeFileSync } from "node:fs";
@@ -158,6 +159,25 @@ describe("hostile Markdown previews", { concurrency: false }, () => {
     await waitFor(driver(), inView, `footnote-ref${count}`);
     await driver().executeScript("document.querySelector(`.footnote-ref a[data-markdown-fragment='footnote${arguments[0]}']`).click();", count);
     await waitFor(driver(), inView, `footnote${count}`);
+  });
+
+  test("a list of fifty thousand items inside a short one is all put in place, in order", async () => {
+    const count = 50000;
+    const input = previewInputs.nestedList(count);
+    const path = join(profile().home, input.file);
+    writeFileSync(path, input.text);
+    await driver().executeScript(openPreviewScript, path);
+    // Shown once its last item is in place: the parts come a frame each after the build.
+    await readUntil(driver(), previewStateScript(input), (state) => state.shown);
+    // Every item, in order, each once, in the one item of the outer list: the first out of place is named.
+    const wrong = await driver().executeScript(`
+      const outer = [...document.querySelectorAll("#markdown-document > ul > li")];
+      if (outer.length !== 1 || outer[0].firstChild.textContent.trim() !== "a") return "outer items: " + outer.map((item) => item.firstChild.textContent).join();
+      const items = [...outer[0].querySelectorAll(":scope > ul > li")];
+      if (items.length !== arguments[0]) return "items: " + items.length;
+      const index = items.findIndex((item, index) => item.textContent !== "item " + (index + 1));
+      return index < 0 ? null : "item " + (index + 1) + ": " + items[index].textContent;`, count);
+    assert.equal(wrong, null);
   });
 
   test("a task ticked while a long preview is still built gives the preview of the edited text, complete", async () => {

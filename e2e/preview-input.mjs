@@ -84,7 +84,137 @@ function manyNotes(count = 20000) {
   };
 }
 
-export const previewInputs = { bigDocument, manyHeadings, nestedFormula, manyNotes };
+/** A page script's test: the last element child of what `path` reaches from the article reads `text` (the end of a long block is in place). */
+const lastReads = (path, text) => `doc${path}?.lastElementChild?.textContent === ${JSON.stringify(text)}`;
+
+const itemLines = (count, indent, from = 1) => Array.from({ length: count }, (_, index) => `${indent}- item ${from + index}`).join("\n");
+
+/** A short list whose one item holds a list of `count` items. */
+function nestedList(count = 50000) {
+  return {
+    name: `list of ${count.toLocaleString("en")} items inside a short list`,
+    file: "nested-list.md",
+    text: `# Nested\n\n- a\n${itemLines(count, "  ")}\n`,
+    headings: 1,
+    lastHeading: { number: 1, text: "Nested" },
+    items: count,
+    shown: lastReads(`.querySelector("ul ul")`, `item ${count}`),
+  };
+}
+
+/** A list of `outer` items, each holding a list of `inner` items. */
+function deepList(outer = 3, inner = 20000) {
+  const items = Array.from({ length: outer }, (_, index) => `- part ${index + 1}\n${itemLines(inner, "  ", index * inner + 1)}`);
+  return {
+    name: `list of ${outer} items holding ${inner.toLocaleString("en")} items each`,
+    file: "deep-list.md",
+    text: `# Deep\n\n${items.join("\n")}\n`,
+    headings: 1,
+    lastHeading: { number: 1, text: "Deep" },
+    shown: lastReads(`.querySelector("ul")?.lastElementChild?.querySelector("ul")`, `item ${outer * inner}`),
+  };
+}
+
+/** A block quote holding a list of `count` items. */
+function quotedList(count = 50000) {
+  return {
+    name: `block quote holding a list of ${count.toLocaleString("en")} items`,
+    file: "quoted-list.md",
+    text: `# Quoted\n\n${itemLines(count, "> ")}\n`,
+    headings: 1,
+    lastHeading: { number: 1, text: "Quoted" },
+    shown: lastReads(`.querySelector("blockquote ul")`, `item ${count}`),
+  };
+}
+
+/** A block quote of `count` headings, each with a line of text after it. */
+function quotedHeadings(count = 20000) {
+  const lines = Array.from({ length: count }, (_, index) => `> ## Heading ${index + 1}\n> Text under heading ${index + 1}.`);
+  return {
+    name: `block quote of ${count.toLocaleString("en")} headings with text`,
+    file: "quoted-headings.md",
+    text: `${lines.join("\n>\n")}\n`,
+    headings: count,
+    lastHeading: { number: count, text: `Heading ${count}` },
+    shown: lastReads(`.querySelector("blockquote")`, `Text under heading ${count}.`),
+  };
+}
+
+/** `count` headings with a paragraph after each. */
+function headingsWithText(count = 20000) {
+  const lines = Array.from({ length: count }, (_, index) => `## Heading ${index + 1}\n\nText under heading ${index + 1}.`);
+  return {
+    name: `${count.toLocaleString("en")} headings with text`,
+    file: "headings-text.md",
+    text: `${lines.join("\n\n")}\n`,
+    headings: count,
+    lastHeading: { number: count, text: `Heading ${count}` },
+    shown: `doc.querySelector("h2")?.id === "markdown-heading-1"`,
+  };
+}
+
+/** A fenced code block of about `bytes` characters, in a language the preview highlights (or none). */
+function bigFence(bytes = 5 * MB, language = "js") {
+  const line = 'const value = compute(1234, "text"); // a line of code';
+  const count = Math.ceil(bytes / (line.length + 1));
+  const code = Array.from({ length: count }, () => line).join("\n");
+  return {
+    name: `${(bytes / MB).toFixed(0)} MB fenced code block${language ? ` in ${language}` : ""}`,
+    file: `fence-${language || "plain"}.md`,
+    text: `# Code\n\n\`\`\`${language}\n${code}\n\`\`\`\n`,
+    headings: 1,
+    lastHeading: { number: 1, text: "Code" },
+    // Highlighted, the code ends with its last comment and a line break; plain, with a text.
+    shown: language
+      ? `doc.querySelector("code")?.lastChild?.previousSibling?.textContent === "// a line of code"`
+      : `doc.querySelector("code")?.textContent.length === ${code.length + 1}`,
+  };
+}
+
+/** A list item holding a table of `rows` rows. */
+function tableInList(rows = 20000) {
+  const lines = Array.from({ length: rows }, (_, index) => `  | ${index + 1} | row ${index + 1} |`);
+  return {
+    name: `table of ${rows.toLocaleString("en")} rows inside a list`,
+    file: "table-list.md",
+    text: `# Table\n\n- a table:\n\n  | n | text |\n  |---|---|\n${lines.join("\n")}\n`,
+    headings: 1,
+    lastHeading: { number: 1, text: "Table" },
+    shown: lastReads(`.querySelector("li tbody")?.lastElementChild`, `row ${rows}`),
+  };
+}
+
+/** `count` formulas: display formulas, one a block, or inline ones, one a line of one paragraph. */
+function manyFormulas(count = 10000, display = true) {
+  const formula = (index) => `\\frac{a_{${index}}}{b^2} + \\sqrt{${index}}`;
+  const lines = Array.from({ length: count }, (_, index) => (display ? `$$\n${formula(index + 1)}\n$$` : `Formula $${formula(index + 1)}$ here.`));
+  return {
+    name: `${count.toLocaleString("en")} ${display ? "display formulas" : "inline formulas in one paragraph"}`,
+    file: display ? "formulas.md" : "inline-formulas.md",
+    text: `# Formulas\n\n${lines.join(display ? "\n\n" : "\n")}\n`,
+    headings: 1,
+    lastHeading: { number: 1, text: "Formulas" },
+    // Inline, the paragraph's last formula is in place; as blocks, the build is done.
+    shown: display
+      ? `doc.querySelector("h1")?.textContent === "Formulas"`
+      : `doc.querySelector("h1 + p")?.lastElementChild?.textContent.includes(${JSON.stringify(`\\sqrt{${count}}`)}) === true`,
+  };
+}
+
+export const previewInputs = {
+  bigDocument,
+  manyHeadings,
+  nestedFormula,
+  manyNotes,
+  nestedList,
+  deepList,
+  quotedList,
+  quotedHeadings,
+  headingsWithText,
+  bigFence,
+  tableInList,
+  manyFormulas,
+};
 
 /**
  * A page script (arguments: a note's number, counted from 1, and whether to
