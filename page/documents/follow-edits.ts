@@ -9,7 +9,7 @@ import { updateDirtyDot } from "./tab-face";
 export function followEditsInDocuments(): () => void {
   const stopEdits = onDocumentEdit((tab, delta) => {
     const change = delta.change;
-    if (change) noteTextEdit(tab.id, change.beforeStart, change.beforeEnd, delta.before.text.length, delta.after.text);
+    if (change) noteTextEdit(tab, change.beforeStart, change.beforeEnd, delta.before.buffer.length, delta.after.buffer);
     updateDirtyDot(tab);
     scheduleSessionSave();
   });

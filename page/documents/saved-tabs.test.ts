@@ -10,6 +10,7 @@ import {
   toSavedTabState,
   toSavedTabViewState,
 } from "./saved-tabs";
+import type { TextRange } from "./text-range";
 
 function tab(id: string, change: Partial<EditorTab> = {}): EditorTab {
   return { ...makeUntitledTab(id), path: `/w/${id}.txt`, text: "abc", savedText: "abc", ...change };
@@ -120,6 +121,12 @@ describe("isSameSavedTab", () => {
     ["fingerprint learned", { diskFingerprint: { length: 3, modifiedMs: 5 } }, false],
     ["path changed in letter case", { path: "/w/A.txt" }, false],
   ])("%s", (_case, change, same) => expect(isSameSavedTab(tab("a", change), saved)).toBe(same));
+
+  it.each<[string, Partial<EditorTab>, TextRange | null, boolean]>([
+    ["a text known unchanged, whatever it reads", { text: "other" }, null, true],
+    ["a text known replaced, though it reads the same", {}, { start: 1, end: 2, text: "b" }, false],
+    ["a text known unchanged beside a changed saved text", { savedText: "" }, null, false],
+  ])("%s", (_case, change, textChange, same) => expect(isSameSavedTab(tab("a", change), saved, textChange)).toBe(same));
 
   it("reads absent saved values as their defaults", () => {
     const { savedLineEnding: _a, encoding: _b, savedEncoding: _c, ...older } = saved;

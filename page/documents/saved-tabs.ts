@@ -190,14 +190,22 @@ function sameText(value: string, stored: string): boolean {
   return value.length === stored.length && (value === stored || toWellFormedText(value) === stored);
 }
 
-/** Equal in everything the store keeps except scroll and selection. */
-export function isSameSavedTab(tab: SavedTabState | EditorTab, saved: Partial<SavedTabState>): boolean {
+/**
+ * Equal in everything the store keeps except scroll and selection.
+ * `textChange`, when the caller knows it, is the range of the text replaced
+ * since `saved` (null: none), and the texts are not compared.
+ */
+export function isSameSavedTab(
+  tab: SavedTabState | EditorTab,
+  saved: Partial<SavedTabState>,
+  textChange?: TextRange | null,
+): boolean {
   const savedEncoding = saved.encoding ?? "utf-8";
   return (
     tab.id === saved.id &&
     (tab.path ?? null) === (saved.path ?? null) &&
     sameText(tab.title, saved.title ?? "") &&
-    sameText(tab.text, saved.text ?? "") &&
+    (textChange === undefined ? sameText(tab.text, saved.text ?? "") : textChange === null) &&
     sameText(tab.savedText, saved.savedText ?? "") &&
     tab.lineEnding === saved.lineEnding &&
     tab.savedLineEnding === (saved.savedLineEnding ?? saved.lineEnding) &&
@@ -213,9 +221,10 @@ export function isViewStateOnlyChange(
   tabs: readonly EditorTab[],
   baseline: readonly SavedTabState[] | null,
   needsFullSave: boolean,
+  comparison: (tab: EditorTab, saved: SavedTabState) => boolean = isSameSavedTab,
 ): boolean {
   if (needsFullSave || !baseline || baseline.length !== tabs.length) return false;
-  return tabs.every((tab, index) => isSameSavedTab(tab, baseline[index]));
+  return tabs.every((tab, index) => comparison(tab, baseline[index]));
 }
 
 /** The states that are new or differ from the baseline entry of their id. */

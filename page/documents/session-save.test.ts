@@ -23,6 +23,11 @@ function fileTab(id: string, text = "abc"): EditorTab {
   return { ...makeUntitledTab(id), path: `/w/${id}.txt`, text, savedText: text };
 }
 
+/** An edit through the editor's edit path, the caret after it. */
+function type(tab: EditorTab, start: number, end: number, text: string) {
+  return dispatchEdit(tab, { changes: [{ start, end, text }], selection: [{ start: start + text.length, end: start + text.length }], cause: "input" });
+}
+
 function openSession(...tabs: EditorTab[]): void {
   editorState.openTabs = tabs;
   editorState.activeTabId = tabs[0]?.id ?? null;
@@ -525,8 +530,6 @@ describe("the texts of a full save", () => {
 
 describe("typing through the editor's edit path", () => {
   const long = Array.from({ length: 3000 }, (_, i) => `line ${i} of a long file`).join("\n");
-  const type = (tab: EditorTab, start: number, end: number, text: string) =>
-    dispatchEdit(tab, { changes: [{ start, end, text }], selection: [{ start: start + text.length, end: start + text.length }], cause: "input" });
 
   it("sends the ranges the edits made, typing at the top after edits near the end, and a save overtaken by typing still stores the newest text", async () => {
     const a = fileTab("a", long);
@@ -560,6 +563,112 @@ describe("typing through the editor's edit path", () => {
       expect(fullSaves()).toHaveLength(3);
       expect(store.get("a")?.text).toBe(a.text);
       expect(a.text.slice(0, 17)).toBe("tplinwhile saving");
+    } finally {
+      stop();
+    }
+  });
+});
+
+describe("the texts known by the edits that made them", () => {
+  type Step = readonly [start: number, end: number, text: string] | "save";
+  const save = "save" as const;
+  const lastFullTab = () => (fullSaves().at(-1)?.tabs as SentTab[] | undefined)?.[0];
+
+  it.each<[string, string, Step[], TextRange | "view"]>([
+    ["an edit undone before the save leaves the stored text: the save sends the view alone", "abcdef", [[2, 2, "x"], [2, 3, ""], save], "view"],
+    ["a character typed over with itself leaves the stored text", "abcdef", [[1, 2, "b"], save], "view"],
+    ["an edit undone after its save goes back as a range", "abcdef", [[2, 2, "x"], save, [2, 3, ""], save], { start: 2, end: 3, text: "" }],
+    ["a low half typed after a lone high one makes the pair", "ab\uD83Dcd", [[3, 3, "\uDE00"], save], { start: 2, end: 3, text: "\u{1F600}" }],
+    ["a high half typed before a lone low one makes the pair", "ab\uDE00cd", [[2, 2, "\uD83D"], save], { start: 2, end: 3, text: "\u{1F600}" }],
+    ["a lone surrogate pasted inside the range goes as U+FFFD", "abcdef", [[3, 3, "x\uD800y"], save], { start: 3, end: 3, text: "x\uFFFDy" }],
+    ["the low half of a pair taken away leaves U+FFFD", "ab\u{1F600}cd", [[3, 4, ""], save], { start: 2, end: 4, text: "\uFFFD" }],
+    ["a text replaced whole goes whole in its range", "abcdef", [[0, 6, "uvw"], save], { start: 0, end: 6, text: "uvw" }],
+    ["edits at both ends go as the range between them", "abcdef", [[0, 0, "<"], [7, 7, ">"], save], { start: 0, end: 6, text: "<abcdef>" }],
+  ])("%s", async (_case, text, steps, last) => {
+    const a = fileTab("a", text);
+    openSession(a);
+    const store = fakeStore(a);
+    const stop = followEditsInDocuments();
+    try {
+      for (const step of steps) {
+        if (step === "save") await runSessionSave();
+        else type(a, ...step);
+      }
+      if (last === "view") {
+        expect(fullSaves()).toHaveLength(0);
+        expect(viewSaves()).toHaveLength(1);
+      } else {
+        expect(lastFullTab()?.textRange).toEqual(last);
+      }
+      expect(store.get("a")).toMatchObject({ text: toWellFormedText(a.text), savedText: toWellFormedText(text) });
+    } finally {
+      stop();
+    }
+  });
+
+  it("keeps two tabs of one text apart: each sends its own edits, and the other stays out", async () => {
+    const a = fileTab("a", "the same text");
+    const b = fileTab("b", "the same text");
+    openSession(a, b);
+    const store = fakeStore(a, b);
+    const stop = followEditsInDocuments();
+    try {
+      type(a, 4, 8, "one");
+      await runSessionSave();
+      type(b, 4, 8, "other");
+      await runSessionSave();
+      type(a, 4, 7, "same");
+      await runSessionSave();
+      expect(fullSaves().map((call) => (call.tabs as SentTab[]).map((tab) => [tab.id, tab.textRange]))).toEqual([
+        [["a", { start: 4, end: 8, text: "one" }]],
+        [["b", { start: 4, end: 8, text: "other" }]],
+        [["a", { start: 4, end: 7, text: "same" }]],
+      ]);
+      expect(store.get("a")?.text).toBe("the same text");
+      expect(store.get("b")?.text).toBe("the other text");
+    } finally {
+      stop();
+    }
+  });
+
+  it("sends an edit made while the store took a save next, from the text that save sent", async () => {
+    const a = fileTab("a", "0123456789");
+    openSession(a);
+    const store = fakeStore(a);
+    const take = native.handlers.get("save_open_file_session")!;
+    let typed = false;
+    answer("save_open_file_session", (args: Record<string, unknown>) => {
+      if (!typed) {
+        typed = true;
+        type(a, 0, 0, "while saving ");
+      }
+      return take(args);
+    });
+    const stop = followEditsInDocuments();
+    try {
+      type(a, 10, 10, "!");
+      await vi.advanceTimersByTimeAsync(250);
+      expect(store.get("a")?.text).toBe("0123456789!");
+      await vi.advanceTimersByTimeAsync(250);
+      expect(lastFullTab()?.textRange).toEqual({ start: 0, end: 0, text: "while saving " });
+      expect(store.get("a")?.text).toBe(a.text);
+      expect(a.text).toBe("while saving 0123456789!");
+    } finally {
+      stop();
+    }
+  });
+
+  it("compares the texts once a text was written past the edits it followed", async () => {
+    const a = fileTab("a", "abcdef");
+    openSession(a);
+    const store = fakeStore(a);
+    const stop = followEditsInDocuments();
+    try {
+      type(a, 2, 2, "x");
+      a.text = "abxcdefgh";
+      await runSessionSave();
+      expect(lastFullTab()?.textRange).toEqual({ start: 2, end: 6, text: "xcdefgh" });
+      expect(store.get("a")?.text).toBe("abxcdefgh");
     } finally {
       stop();
     }

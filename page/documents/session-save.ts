@@ -1,7 +1,7 @@
 // The main window's session on disk: at most 250 ms after a change either the
 // scroll and selection alone, or the changed tabs with the tab order.
 import { part } from "../ui";
-import { captureTabViewState, editorState, type EditorTab, getActiveTab, modelOf } from "../editor";
+import { captureTabViewState, editorState, type EditorTab, getActiveTab } from "../editor";
 import type { SavedTabChange, SavedTabRecord, SavedTabState } from "./types";
 import { invoke } from "../shell";
 import {
@@ -17,8 +17,9 @@ import {
 } from "./saved-tabs";
 import { documentsState, sessionTabs } from "./state";
 import { toWellFormedText } from "./text-format";
-import { forgetChangedSpans, restoreChangedSpans, spanFor, takeChangedSpans } from "./session-edits";
-import { spanReplacedRange, textParts, type TextRange } from "./text-range";
+import { forgetChangedSpans, restoreChangedSpans, takeChangedSpans } from "./session-edits";
+import { readTabTexts, type TabText, type TextOrigin } from "./session-texts";
+import { textParts } from "./text-range";
 
 const SESSION_SAVE_DELAY_MS = 250;
 /** The longest wait before a failed save is tried again. */
@@ -203,8 +204,6 @@ async function stageLongTexts(tab: SavedTabChange | SavedTabRecord, overtaken: (
   }
 }
 
-type Spans = ReturnType<typeof takeChangedSpans>;
-
 type FullSave = { paths: string[]; activePath: string | null; tabOrder: string[]; activeTabId: string | null };
 
 function wholeTab(state: SavedTabState, revision: string): SavedTabRecord {
@@ -212,17 +211,17 @@ function wholeTab(state: SavedTabState, revision: string): SavedTabRecord {
 }
 
 /**
- * The range of the tab's text replaced since `stored`, from where the edits
- * since then changed it, read through the tab's model near those edits:
- * null when it is the stored text, undefined when the texts must be compared
- * (the tab's text is not the one the edits were followed on).
+ * What each baseline state's text was taken from: a save knows a text by
+ * its buffer against these instead of comparing the texts.
  */
-function knownTextRange(state: SavedTabState, stored: SavedTabState, spans: Spans): TextRange | null | undefined {
-  const tab = editorState.openTabs.find((open) => open.id === state.id);
-  if (!tab || tab.text !== state.text) return undefined;
-  const span = spanFor(spans, state.id, state.text);
-  if (!span) return state.text === stored.text ? null : undefined;
-  return spanReplacedRange(stored.text.length, modelOf(tab).buffer, span);
+const textOrigins = new WeakMap<SavedTabState, TextOrigin>();
+
+/** The origins of `from`'s states for the states of `to` made from them, one for one (a view state put in). */
+function keepOrigins(from: readonly SavedTabState[], to: readonly SavedTabState[]): void {
+  to.forEach((state, index) => {
+    const origin = textOrigins.get(from[index]!);
+    if (origin && state !== from[index]) textOrigins.set(state, origin);
+  });
 }
 
 /**
@@ -236,7 +235,7 @@ async function sendChangedTabs(
   changed: readonly SavedTabState[],
   baseline: readonly SavedTabState[],
   overtaken: () => boolean,
-  spans: Spans,
+  texts: ReadonlyMap<string, TabText>,
 ): Promise<Map<string, string>> {
   const storedById = new Map(baseline.map((stored) => [stored.id, stored]));
   const known = documentsState.sessionRevisions;
@@ -247,7 +246,7 @@ async function sendChangedTabs(
     const stored = storedById.get(state.id);
     if (!stored) return wholeTab(state, revisionOf(state));
     sentRanges = true;
-    return toSavedTabChange(state, stored, revisionOf(state), known.get(state.id) ?? null, knownTextRange(state, stored, spans));
+    return toSavedTabChange(state, stored, revisionOf(state), known.get(state.id) ?? null, texts.get(state.id)?.change);
   });
   try {
     for (const tab of tabs) await stageLongTexts(tab, overtaken);
@@ -289,12 +288,26 @@ async function saveSession(): Promise<boolean> {
   documentsState.sessionSaveGaveWay = false;
   const overtaken = () => mayGiveWay && documentsState.sessionSaveTimer !== null;
 
-  if (isViewStateOnlyChange(tabs, documentsState.sessionBaseline, documentsState.sessionNeedsFullSave)) {
+  // Where the texts changed since the stored ones; the edits from now on
+  // count from these states. With the tabs' buffers they tell which texts
+  // changed and where, without comparing or reading the texts whole.
+  const spans = takeChangedSpans();
+  const baseline = documentsState.sessionBaseline ?? [];
+  const texts = readTabTexts(tabs, baseline, textOrigins, spans);
+  const sameAsStored = (tab: SavedTabState, saved: SavedTabState) => isSameSavedTab(tab, saved, texts.get(tab.id)?.change);
+
+  if (isViewStateOnlyChange(tabs, documentsState.sessionBaseline, documentsState.sessionNeedsFullSave, sameAsStored)) {
+    // The stored texts stay: the edits still count from them.
+    restoreChangedSpans(spans);
     area.dataset.sessionSaveMode = "view";
     const views = tabs.map(toSavedTabViewState);
     try {
       await invoke("save_open_file_session_view_state", { activePath, tabs: views, activeTabId });
-      if (documentsState.sessionBaseline) documentsState.sessionBaseline = withViewStates(documentsState.sessionBaseline, views);
+      const kept = documentsState.sessionBaseline;
+      if (kept) {
+        documentsState.sessionBaseline = withViewStates(kept, views);
+        keepOrigins(kept, documentsState.sessionBaseline);
+      }
       return true;
     } catch (error) {
       console.warn("Failed to save open file session view state.", error);
@@ -310,10 +323,7 @@ async function saveSession(): Promise<boolean> {
   // The baseline keeps the tabs' own texts (cheap to compare next time); only
   // what is sent is made well formed.
   const states = tabs.map(snapshotSavedTab);
-  // Where the texts changed since the stored ones; the edits from now on count from these states.
-  const spans = takeChangedSpans();
-  const baseline = documentsState.sessionBaseline ?? [];
-  const changed = filterChangedTabs(states, baseline, isSameSavedTab);
+  const changed = filterChangedTabs(states, baseline, sameAsStored);
   const moved = hasMovedUnsentTab(states, changed, baseline);
   const tabOrder = states.map((state) => state.id);
   area.dataset.sessionSaveMode = "full";
@@ -323,10 +333,12 @@ async function saveSession(): Promise<boolean> {
   documentsState.sessionNeedsFullSave = false;
   try {
     const save = { paths: distinctPaths(tabs), activePath, tabOrder, activeTabId };
-    const sent = await sendChangedTabs(save, changed, baseline, overtaken, spans);
+    const sent = await sendChangedTabs(save, changed, baseline, overtaken, texts);
     const views = moved ? await saveUnsentViewStates(states, changed, baseline, activePath, activeTabId) : { stored: states, saved: true };
     // What the store holds now, in the order it holds it, even when the tabs
     // moved or changed meanwhile: the next save compares with this.
+    states.forEach((state, index) => textOrigins.set(state, { tab: tabs[index]!, buffer: texts.get(state.id)?.buffer ?? null }));
+    keepOrigins(states, views.stored);
     documentsState.sessionBaseline = views.stored;
     documentsState.sessionRevisions = storedRevisions(sent, tabOrder);
     return views.saved;

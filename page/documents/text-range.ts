@@ -62,7 +62,8 @@ function commonSuffixLength(a: string, b: string, limit: number): number {
  * either text, so the range applies as well to the well-formed texts.
  */
 export function findReplacedRange(before: string, after: string): TextRange | null {
-  if (before === after) return null;
+  // Texts of two lengths differ without a look at either.
+  if (before.length === after.length && before === after) return null;
   const limit = Math.min(before.length, after.length);
   let prefix = commonPrefixLength(before, after, limit);
   if (prefix > 0 && isHighSurrogate(before.charCodeAt(prefix - 1))) prefix -= 1;
