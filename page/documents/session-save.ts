@@ -294,7 +294,15 @@ async function saveSession(): Promise<boolean> {
   const spans = takeChangedSpans();
   const baseline = documentsState.sessionBaseline ?? [];
   const texts = readTabTexts(tabs, baseline, textOrigins, spans);
-  const sameAsStored = (tab: SavedTabState, saved: SavedTabState) => isSameSavedTab(tab, saved, texts.get(tab.id)?.change);
+  // The view-state check and the changed tabs ask of the same pairs: each is compared once.
+  const compared = new Map<SavedTabState, { id: string; same: boolean }>();
+  const sameAsStored = (tab: SavedTabState, saved: SavedTabState) => {
+    const known = compared.get(saved);
+    if (known?.id === tab.id) return known.same;
+    const same = isSameSavedTab(tab, saved, texts.get(tab.id)?.change);
+    compared.set(saved, { id: tab.id, same });
+    return same;
+  };
 
   if (isViewStateOnlyChange(tabs, documentsState.sessionBaseline, documentsState.sessionNeedsFullSave, sameAsStored)) {
     // The stored texts stay: the edits still count from them.
