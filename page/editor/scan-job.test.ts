@@ -133,3 +133,43 @@ describe("ScanJob following an edit through the model's buffer", () => {
     expect(reads).toBeLessThan(8 * scanChunkCharacters);
   });
 });
+
+describe("ScanJob taking a second edit while it follows the first", () => {
+  const text = repeat(400, (i) => `let a${i} = (b / 2) + "c"; /* d ${i} */ // e`);
+  /** One chunk a call, until the comment walk has reached the end of the text (or joined the old walk, which takes it there). */
+  function walkToEnd(job: ScanJob, clock: () => number): void {
+    while (job.frontier < job.of.length) job.advance(0, clock);
+  }
+  function edited(before: string, at: number, removed: number, inserted: string): string {
+    return before.slice(0, at) + inserted + before.slice(at + removed);
+  }
+
+  // The first edit comes once the comments are all found (the pairs not yet
+  // walked), so the comment walk goes back before it to join the old one.
+  test.each<[string, boolean, number, number, string]>([
+    // The second edit lies past where the walk stands, between it and the old walk's stops it may join.
+    ["past the walk, before it joins the old one", false, 0.6, 0, "zz"],
+    ["past the walk, removing", false, 0.55, 3, ""],
+    // The walk joined the old one; the comments are put together on its next chunk.
+    ["after the walk joined the old one, at the end", true, 1, 0, "{"],
+    ["after the walk joined the old one, past where it joined", true, 0.8, 0, "/*"],
+  ])("%s: the finished scan agrees with a whole scan", (_name, joinFirst, where, removed, inserted) => {
+    for (const language of ["c", "javascript"]) {
+      const job = new ScanJob(TextBuffer.of(text), language);
+      const clock = stepClock();
+      walkToEnd(job, clock);
+      // The chunk that puts the comments together; the pair walk has not begun.
+      job.advance(0, clock);
+      const first = edited(text, Math.floor(text.length * 0.25), 1, ")");
+      job.edit(first, diffTexts(text, first));
+      if (joinFirst) {
+        walkToEnd(job, clock);
+        // The comment state is final to the end: what is known of it is all of it.
+        expect(job.knownCommentRanges().toArray(), language).toEqual(wholeScan(first, language).commentRanges.toArray());
+      }
+      const second = edited(first, Math.floor(first.length * where), removed, inserted);
+      job.edit(second, diffTexts(first, second));
+      expect(job.finish(), language).toEqual(wholeScan(second, language));
+    }
+  });
+});

@@ -241,12 +241,12 @@ export class ScanJob {
     this.mergedLiterals = literals.merged;
   }
 
-  /** What the comment walk has found so far, in text order, not merged. */
+  /** What the comment walk has found so far, in text order, not merged (with the old walk's past where it joined it). */
   private foundSoFar(): { comments: RangeList; literals: RangeList } {
     if (this.found) return this.found;
     return {
-      comments: RangeList.join([this.earlier.comments, this.walk?.comments ?? []]),
-      literals: RangeList.join([this.earlier.literals, this.literals]),
+      comments: RangeList.join([this.earlier.comments, this.walk?.comments ?? [], this.later?.comments ?? []]),
+      literals: RangeList.join([this.earlier.literals, this.literals, this.later?.literals ?? []]),
     };
   }
 
@@ -271,7 +271,8 @@ export class ScanJob {
       this.start();
       return;
     }
-    if (walk && this.comments === null && change.beforeStart > walk.position) {
+    // The old walk's stops, which a walk following an edit may join, are moved by that edit alone: another edit starts the walk over from a stop.
+    if (walk && this.comments === null && !this.rejoin && change.beforeStart > walk.position) {
       walk.retarget(after);
       return;
     }
