@@ -1,6 +1,7 @@
 // The generic comment scanner: one forward walk that skips strings (and, in
 // script code, regular-expression literals) so comment tokens inside them do
 // not count.
+import { MarkList } from "./scan-marks";
 import { appendAll, type TextRange } from "./text";
 import type { BlockCommentPair, CommentSyntax } from "./scan-syntax";
 import type { TextReader } from "./text-buffer";
@@ -128,6 +129,13 @@ export interface CommentWalkMark {
   /** Comments and regular-expression literals found before the position. */
   comments: number;
   literals: number;
+}
+
+/** The comment walk's marks over a text; an edit before a mark moves its position and counts. */
+export type CommentMarks = MarkList<CommentWalkMark, "comments" | "literals">;
+
+export function commentMarks(marks: readonly CommentWalkMark[] = []): CommentMarks {
+  return MarkList.of<CommentWalkMark, "comments" | "literals">(["position", "comments", "literals"], marks);
 }
 
 /** Whether two walks in the same state at their marks read the rest of a text alike. */

@@ -7,11 +7,18 @@ import type { TextChange, TextRange } from "./text";
 import { wholeText, type TextBuffer, type TextReader } from "./text-buffer";
 import { getCommentSyntax, mergeRanges, scanCommentRanges } from "./scan";
 import type { CommentSyntax } from "./scan-syntax";
-import { CommentWalk, type CommentWalkMark } from "./scan-comments";
-import { PairWalk, findPhpTagBoundaries, phpTagsAfterEdit, type PairWalkMark, type SyntaxBoundary } from "./scan-pairs";
+import { CommentWalk, commentMarks } from "./scan-comments";
+import {
+  PairWalk,
+  findPhpTagBoundaries,
+  pairMarks,
+  phpTagsAfterEdit,
+  type PairMarks,
+  type PairWalkMark,
+  type SyntaxBoundary,
+} from "./scan-pairs";
 import { commentStop, joinComments, joinFindings, joinPairs, pairStop, type Rejoin } from "./scan-rejoin";
 import { RangeList } from "./range-list";
-import { MarkList } from "./scan-marks";
 import { OpenerTree, emptyStack } from "./scan-openers";
 
 /** The scan of one text: comment ranges, unmatched pairs and the boundaries drawn over the highlighting. */
@@ -40,20 +47,11 @@ function hasCommentTokens(syntax: CommentSyntax): boolean {
 /** Opener-tree entries pushed past what it kept before it is compacted (see `keptOpeners`). */
 const openerSlack = 16 * scanChunkCharacters;
 
+/** What a pair walk holds open at a mark or at its end: brackets and a quote, in the opener tree. */
+type PairWalkEnd = Pick<PairWalkMark, "stack" | "openQuote">;
+
 /** How far before an edit the comment walk goes back at least: a token that reaches the edit starts after that. */
 const tokenReach = 8;
-
-/** The index of the last mark at or before `offset`, or -1. */
-function lastIndexAtOrBefore(marks: readonly { position: number }[], offset: number): number {
-  let low = 0;
-  let high = marks.length;
-  while (low < high) {
-    const middle = (low + high) >>> 1;
-    if (marks[middle]!.position <= offset) low = middle + 1;
-    else high = middle;
-  }
-  return low - 1;
-}
 
 export class ScanJob {
   /** Counts the times the scan had to start again from the top after an edit. */
@@ -78,9 +76,9 @@ export class ScanJob {
   private known: { count: number; ranges: RangeList } = { count: -1, ranges: RangeList.empty };
   private partial: ScanResult | null = null;
   /** The comment walk's state at each of its stops, in text order. */
-  private commentMarks = new MarkList();
+  private commentMarks = commentMarks();
   /** The pair walk's state at its stops. */
-  private pairMarks: PairWalkMark[] = [];
+  private pairMarks: PairMarks = pairMarks();
   /** The open brackets of every pair walk of this text and of the walks it goes on from. */
   private openers = new OpenerTree();
   /** The entries the opener tree kept at its last compaction. */
@@ -141,7 +139,7 @@ export class ScanJob {
 
   private start(): void {
     this.forgetFindings();
-    this.pairMarks = [];
+    this.pairMarks = pairMarks();
     this.openers = new OpenerTree();
     this.openersKept = 0;
     this.pairCharactersWalked = 0;
@@ -152,7 +150,7 @@ export class ScanJob {
     this.apart = { comments: true, literals: true };
     const text = this.source;
     this.walk = this.progressive ? new CommentWalk(text, 0, text.length, getCommentSyntax(this.language), this.literals) : null;
-    this.commentMarks = MarkList.of(this.walk ? [this.walk.mark()] : []);
+    this.commentMarks = commentMarks(this.walk ? [this.walk.mark()] : []);
   }
 
   get done(): boolean {
@@ -204,7 +202,7 @@ export class ScanJob {
       const apart = walk !== null || !this.language;
       this.pairs = new PairWalk(this.source, this.comments, this.language, this.mergedLiterals, apart, this.openers);
       if (this.pairStart) this.pairs.resumeAt(this.pairStart.mark, this.pairStart.unmatched);
-      else this.pairMarks = [this.pairs.mark()];
+      else this.pairMarks = pairMarks([this.pairs.mark()]);
       return;
     }
     const pairs = this.pairs;
@@ -284,14 +282,14 @@ export class ScanJob {
     const pairsWereDone = oldPairs !== null && oldPairs.done;
     const commentsWereDone = this.comments !== null;
     // The pair walk goes back to a stop at or before the comment walk's, where nothing it skips has changed.
-    const pairIndex = lastIndexAtOrBefore(this.pairMarks, walk ? Math.min(resumeAt, change.beforeStart) : change.beforeStart);
+    const pairIndex = this.pairMarks.lastIndexAtOrBefore(walk ? Math.min(resumeAt, change.beforeStart) : change.beforeStart);
     const finishedPairs = pairsWereDone ? oldPairs!.finalState() : null;
     const kept = this.keptOpeners(
-      pairIndex >= 0 ? this.pairMarks.slice(0, pairIndex + 1) : [],
-      finishedPairs ? this.pairMarks.slice(pairIndex + 1) : [],
-      finishedPairs?.stack ?? emptyStack,
+      this.pairMarks.slice(0, pairIndex + 1),
+      this.pairMarks.slice(finishedPairs ? pairIndex + 1 : this.pairMarks.length),
+      { stack: finishedPairs?.stack ?? emptyStack, openQuote: finishedPairs?.openQuote ?? null },
     );
-    this.pairStart = oldPairs && pairIndex >= 0 ? { mark: kept.before[pairIndex]!, unmatched: [...oldPairs.unmatchedClosers()] } : null;
+    this.pairStart = oldPairs && pairIndex >= 0 ? { mark: kept.before.at(pairIndex)!, unmatched: [...oldPairs.unmatchedClosers()] } : null;
     this.pairMarks = kept.before;
     const oldMarks = this.commentMarks;
     const old = this.foundSoFar();
@@ -309,8 +307,8 @@ export class ScanJob {
           commentsJoinedAt: null,
           pairMarks: kept.after,
           unmatched: finishedPairs?.unmatched ?? [],
-          stack: kept.stack,
-          openQuote: finishedPairs?.openQuote ?? null,
+          stack: kept.end.stack,
+          openQuote: kept.end.openQuote,
           pairIndex: 0,
           openers: this.openers,
           oldOpeners: this.openers.size,
@@ -335,15 +333,22 @@ export class ScanJob {
    * more than twice what it kept the last time (and a slack), so that it
    * stays within a few times what the marks need.
    */
-  private keptOpeners(before: PairWalkMark[], after: PairWalkMark[], stack: number): { before: PairWalkMark[]; after: PairWalkMark[]; stack: number } {
-    if (this.openers.size <= 2 * this.openersKept + openerSlack) return { before, after, stack };
-    const tops = this.openers.compact([...before.map((mark) => mark.stack), ...after.map((mark) => mark.stack), stack]);
+  private keptOpeners(before: PairMarks, after: PairMarks, end: PairWalkEnd): { before: PairMarks; after: PairMarks; end: PairWalkEnd } {
+    if (this.openers.size <= 2 * this.openersKept + openerSlack) return { before, after, end };
+    const marks = [before, after].flatMap((list) => Array.from({ length: list.length }, (_, index) => list.at(index)!));
+    const states: PairWalkEnd[] = [...marks, end];
+    // Each state's stack and quote, in turn.
+    const tops = this.openers.compact(states.flatMap((state) => [state.stack, state.openQuote?.entry ?? emptyStack]));
     this.openersKept = this.openers.size;
-    const moved = (mark: PairWalkMark, index: number): PairWalkMark => ({ ...mark, stack: tops[index]! });
+    const moved = <State extends PairWalkEnd>(state: State, index: number): State => ({
+      ...state,
+      stack: tops[2 * index]!,
+      openQuote: state.openQuote && { ch: state.openQuote.ch, entry: tops[2 * index + 1]! },
+    });
     return {
-      before: before.map(moved),
-      after: after.map((mark, index) => moved(mark, before.length + index)),
-      stack: tops[tops.length - 1]!,
+      before: pairMarks(marks.slice(0, before.length).map(moved)),
+      after: pairMarks(marks.slice(before.length).map((mark, index) => moved(mark, before.length + index))),
+      end: moved(end, marks.length),
     };
   }
 

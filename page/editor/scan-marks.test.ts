@@ -1,17 +1,17 @@
 // @vitest-environment node
 import { describe, expect, test } from "vitest";
-import type { CommentWalkMark } from "./scan-comments";
-import { MarkList, type MarkShift } from "./scan-marks";
+import { commentMarks, type CommentMarks, type CommentWalkMark } from "./scan-comments";
+import type { MarkShift } from "./scan-marks";
 
 function mark(position: number): CommentWalkMark {
   return { position, quote: position % 3 === 0 ? '"' : null, regexAllowed: position % 2 === 0, lastWord: `w${position}`, parens: [position % 5 === 0], comments: position * 2, literals: position };
 }
 
-function moved(source: CommentWalkMark, shift: MarkShift): CommentWalkMark {
+function moved(source: CommentWalkMark, shift: MarkShift<"comments" | "literals">): CommentWalkMark {
   return { ...source, position: source.position + shift.position, comments: source.comments + shift.comments, literals: source.literals + shift.literals };
 }
 
-function contents(list: MarkList): CommentWalkMark[] {
+function contents(list: CommentMarks): CommentWalkMark[] {
   return Array.from({ length: list.length }, (_, index) => list.at(index)!);
 }
 
@@ -28,7 +28,7 @@ describe("MarkList", () => {
   test("reads the marks it was made of, pushed and appended moved, as a plain array of the same marks would", () => {
     const next = random(41);
     // Lists built from one another, each beside the array it must equal.
-    const lists: { list: MarkList; plain: CommentWalkMark[] }[] = [{ list: MarkList.of([mark(0)]), plain: [mark(0)] }];
+    const lists: { list: CommentMarks; plain: CommentWalkMark[] }[] = [{ list: commentMarks([mark(0)]), plain: [mark(0)] }];
     let position = 1;
     for (let step = 0; step < 600; step += 1) {
       const pick = lists[Math.floor(next() * lists.length)]!;
@@ -61,9 +61,9 @@ describe("MarkList", () => {
   });
 
   test("a list appended to in more runs than it holds reads the same marks", () => {
-    const list = MarkList.of([mark(0)]);
+    const list = commentMarks([mark(0)]);
     const plain = [mark(0)];
-    const source = MarkList.of([mark(1), mark(2)]);
+    const source = commentMarks([mark(1), mark(2)]);
     for (let round = 1; round <= 80; round += 1) {
       // Every other run moved, so that no two runs become one.
       const shift = { position: round % 2 === 0 ? 0 : round, comments: 0, literals: round % 2 };
@@ -82,17 +82,17 @@ describe("MarkList", () => {
     ["past the last", [5, 10, 20], 99, 2],
     ["an empty list", [], 3, -1],
   ])("the last mark at or before an offset: %s", (_name, positions, offset, index) => {
-    const list = MarkList.of(positions.map(mark));
+    const list = commentMarks(positions.map(mark));
     // Read through a shift as well: the positions it answers from are moved.
-    const shiftedList = new MarkList();
-    shiftedList.append(MarkList.of(positions.map((at) => mark(at - 3))), 0, positions.length, { position: 3, comments: 0, literals: 0 });
+    const shiftedList = commentMarks();
+    shiftedList.append(commentMarks(positions.map((at) => mark(at - 3))), 0, positions.length, { position: 3, comments: 0, literals: 0 });
     expect(list.lastIndexAtOrBefore(offset)).toBe(index);
     expect(shiftedList.lastIndexAtOrBefore(offset)).toBe(index);
   });
 
   test("a stored mark read without a shift is the mark itself", () => {
     const first = mark(1);
-    const list = MarkList.of([first, mark(2)]);
+    const list = commentMarks([first, mark(2)]);
     expect(list.slice(0, 1).at(0)).toBe(first);
     expect(list.at(5)).toBeUndefined();
   });

@@ -7,6 +7,7 @@ import type { TextChange, TextRange } from "./text";
 import { findRegexLiteralRanges, isEscapedAt } from "./scan";
 import { OpenerTree, emptyStack } from "./scan-openers";
 import { RangeList } from "./range-list";
+import { MarkList } from "./scan-marks";
 
 export interface SyntaxBoundary extends TextRange {
   className: string;
@@ -39,9 +40,27 @@ export interface PairWalkMark {
   position: number;
   /** The open brackets: their top entry in the walk's opener tree. */
   stack: number;
-  openQuote: { ch: string; at: number } | null;
+  openQuote: MarkedQuote | null;
   /** Unmatched closers found before the position. */
   unmatched: number;
+}
+
+/**
+ * An open quote as a mark holds it: its offset is an entry of the opener
+ * tree, which an edit moves with the brackets' offsets. A quote opened
+ * before an edit stays where it is while the mark moves past it, so the
+ * mark's own fields are those that all move alike.
+ */
+export interface MarkedQuote {
+  ch: string;
+  entry: number;
+}
+
+/** The pair walk's marks over a text; an edit before a mark moves its position and count. */
+export type PairMarks = MarkList<PairWalkMark, "unmatched">;
+
+export function pairMarks(marks: readonly PairWalkMark[] = []): PairMarks {
+  return MarkList.of<PairWalkMark, "unmatched">(["position", "unmatched"], marks);
 }
 
 function isAscending(values: ArrayLike<number>): boolean {
@@ -75,6 +94,8 @@ export class PairWalk {
   /** The open brackets: the top entry in `openers`. */
   private stack = emptyStack;
   private openQuote: { ch: string; at: number } | null = null;
+  /** The open quote as the last mark took it, so that marks inside one long string share its entry. */
+  private marked: { quote: { ch: string; at: number }; mark: MarkedQuote } | null = null;
   private skipIndex: [number, number] = [0, 0];
 
   /**
@@ -101,7 +122,22 @@ export class PairWalk {
 
   /** The walk's state where it stands now. */
   mark(): PairWalkMark {
-    return { position: this.position, stack: this.stack, openQuote: this.openQuote, unmatched: this.unmatched.length };
+    return { position: this.position, stack: this.stack, openQuote: this.markedQuote(), unmatched: this.unmatched.length };
+  }
+
+  private markedQuote(): MarkedQuote | null {
+    const quote = this.openQuote;
+    if (!quote) return null;
+    if (this.marked?.quote !== quote) this.marked = { quote, mark: { ch: quote.ch, entry: this.openers.push(emptyStack, quote.at) } };
+    return this.marked.mark;
+  }
+
+  /** The open quote a mark took, read from the opener tree. */
+  private quoteOf(mark: MarkedQuote | null): { ch: string; at: number } | null {
+    if (!mark) return null;
+    const quote = { ch: mark.ch, at: this.openers.offsetOf(mark.entry) };
+    this.marked = { quote, mark };
+    return quote;
   }
 
   /**
@@ -112,7 +148,7 @@ export class PairWalk {
   resumeAt(mark: PairWalkMark, unmatched: readonly number[]): void {
     this.position = mark.position;
     this.stack = mark.stack;
-    this.openQuote = mark.openQuote;
+    this.openQuote = this.quoteOf(mark.openQuote);
     this.unmatched.length = 0;
     for (let index = 0; index < mark.unmatched; index += 1) this.unmatched.push(unmatched[index]!);
     this.skipIndex = [this.skip[0].firstEndingAfter(mark.position), this.skip[1].firstEndingAfter(mark.position)];
@@ -122,10 +158,10 @@ export class PairWalk {
    * Ends the walk with the rest of another walk's findings: the unmatched
    * closers after the point where both agree, and its final state.
    */
-  finishWith(unmatched: Iterable<number>, stack: number, openQuote: { ch: string; at: number } | null): void {
+  finishWith(unmatched: Iterable<number>, stack: number, openQuote: MarkedQuote | null): void {
     for (const at of unmatched) this.unmatched.push(at);
     this.stack = stack;
-    this.openQuote = openQuote;
+    this.openQuote = this.quoteOf(openQuote);
     this.position = this.text.length;
   }
 
@@ -135,8 +171,8 @@ export class PairWalk {
   }
 
   /** What a finished walk ends with: its unmatched closers (a copy), open brackets and open quote. */
-  finalState(): { unmatched: number[]; stack: number; openQuote: { ch: string; at: number } | null } {
-    return { unmatched: [...this.unmatched], stack: this.stack, openQuote: this.openQuote };
+  finalState(): { unmatched: number[]; stack: number; openQuote: MarkedQuote | null } {
+    return { unmatched: [...this.unmatched], stack: this.stack, openQuote: this.markedQuote() };
   }
 
   get done(): boolean {

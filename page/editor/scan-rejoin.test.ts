@@ -73,6 +73,35 @@ function applyEdit(text: string, [, at, removed, inserted]: Edit): { next: strin
   };
 }
 
+/**
+ * Follows the edits from `start` with a scan job and with the scan cache, each checked against a fresh
+ * scan; where the state past an edit stays, the pair walk goes only from its stop before the edit to
+ * the next one past it, where it agrees with the old walk again. The job is made anew for each step
+ * from a scan of the text before it, or is one job that follows every step.
+ */
+function followSteps(start: string, language: string | null, steps: [Edit, boolean][], jobs: "a job per step" | "one job throughout"): void {
+  const cache = new ScanCache();
+  let job = new ScanJob(start, language);
+  job.finish();
+  let text = start;
+  cache.getScanResult(text, language);
+  for (const [step, keepsState] of steps) {
+    const { next, change } = applyEdit(text, step);
+    if (jobs === "a job per step") {
+      job = new ScanJob(text, language);
+      job.finish();
+    }
+    const walkedBefore = job.pairCharactersWalked;
+    job.edit(next, change);
+    const result = job.finish();
+    expect(result, step[0]).toEqual(referenceScan(next, language));
+    if (keepsState) expect(job.pairCharactersWalked - walkedBefore, step[0]).toBeLessThanOrEqual(3 * scanChunkCharacters);
+    cache.update(text, next, change, language);
+    expect(cache.getScanResult(next, language), step[0]).toEqual(result);
+    text = next;
+  }
+}
+
 describe("a scan followed through edits equals a scan of the new text", () => {
   for (const [name, [language, text]] of Object.entries(texts)) {
     test.each(edits)(`${name}: %s`, (...edit) => {
@@ -207,23 +236,7 @@ describe("edits inside brackets opened thousands deep", () => {
   ];
 
   test.each(deep)("%s: each edit equals a fresh scan, and walks only the text near it when the brackets past it stay", (_name, language, start) => {
-    const cache = new ScanCache();
-    let text = start;
-    cache.getScanResult(text, language);
-    for (const [step, keepsState] of steps) {
-      const { next, change } = applyEdit(text, step);
-      const job = new ScanJob(text, language);
-      job.finish();
-      const walkedBefore = job.pairCharactersWalked;
-      job.edit(next, change);
-      const result = job.finish();
-      expect(result, step[0]).toEqual(referenceScan(next, language));
-      // From the stop before the edit to the next one past it, where the walk agrees with the old one again.
-      if (keepsState) expect(job.pairCharactersWalked - walkedBefore, step[0]).toBeLessThanOrEqual(3 * scanChunkCharacters);
-      cache.update(text, next, change, language);
-      expect(cache.getScanResult(next, language), step[0]).toEqual(result);
-      text = next;
-    }
+    followSteps(start, language, steps, "a job per step");
   });
 
   test("a letter typed at the end keeps the range objects of the brackets before it", () => {
@@ -235,5 +248,45 @@ describe("edits inside brackets opened thousands deep", () => {
     const after = cache.getScanResult(next, null);
     expect(after.unmatchedRanges).toHaveLength(depth);
     expect(after.unmatchedRanges.every((range, index) => range === before.unmatchedRanges[index])).toBe(true);
+  });
+});
+
+describe("strings and brackets far from an edit", () => {
+  // A bracket opened at the top and closed at the end; a template literal and a string each longer than
+  // several of the walk's slices, so marks stand inside them; code without quotes, so a quote opened in
+  // it stays open to the end; brackets enough that the walks' opener tree is compacted at the first edit.
+  const code = (from: number) => lines(1500, (i) => `call(a[${from + i}], { k: v }); ${"(".repeat(24)}${")".repeat(24)}`);
+  const template = `\`${lines(300, (i) => `row ${i} \${ f(\`inner \${x}\`) } and "quoted" (${i}`)}\``;
+  const string = `"${lines(1500, (i) => `text ${i} with \\" escaped ( and [`)}"`;
+  const start = `const all = [\n${template};\n${code(0)}\ns = ${string};\n${code(1500)}\n];\n`;
+  const middle = (t: string) => t.indexOf("\n", t.length >> 1) + 1;
+  const afterOpen = (t: string) => t.indexOf('"open') + 5;
+  // With whether the walk past the edit soon stands as the old one did, so that it joins it.
+  const steps: [Edit, boolean][] = [
+    [["a letter near the start of the long string", (t) => t.indexOf("text 10"), 0, "x"], true],
+    [["a letter inside the template literal", (t) => t.indexOf("row 100"), 0, "y"], true],
+    [["a quote left open in the code below the long string", (t) => t.indexOf("call(a[2200]"), 0, '"open'], false],
+    [["a letter just after the open quote", afterOpen, 0, "z"], true],
+    [["a letter at the top, above the open quote", () => 2, 0, "q"], true],
+    [["a letter at the end, inside the open quote", (t) => t.length - 3, 0, "e"], true],
+    [["a letter taken out after the open quote", afterOpen, 1, ""], true],
+    [["the open quote moved on by a letter", (t) => t.indexOf('"open'), 2, 'o"'], false],
+    [["and moved back", (t) => t.indexOf('o"pen'), 2, '"o'], false],
+    [["the open quote taken out", (t) => t.indexOf('"open'), 1, ""], false],
+    [["a backtick opening a string at the top", () => 1, 0, "`"], false],
+    [["a letter in the middle, inside that string", middle, 0, "w"], true],
+    [["that backtick taken out", () => 1, 1, ""], false],
+    [["a quote typed far above that the long string's closes", (t) => t.indexOf("text 0"), 0, '"'], false],
+    [["a letter far below it", (t) => t.length - 40, 0, "b"], true],
+    [["that quote taken out", (t) => t.indexOf("text 0") - 1, 1, ""], false],
+    [["the bracket opened at the top taken out", (t) => t.indexOf("["), 1, ""], false],
+    [["a letter in the middle, with the bracket closed at the end unmatched", middle, 0, "m"], true],
+    [["an opener typed in the middle", middle, 0, "{"], false],
+    [["a closer at the end", (t) => t.length, 0, ")"], true],
+    [["a letter at the top again", () => 3, 0, "t"], true],
+  ];
+
+  test.each<[string | null]>([["javascript"], ["python"]])("%s: each edit equals a fresh scan, and walks only near it where the state past it stays", (language) => {
+    followSteps(start, language, steps, "one job throughout");
   });
 });

@@ -3,11 +3,10 @@
 // the edit) and in the same state, everything the old walk found from there
 // on holds for the new text too, moved along, so the walk stops there.
 import type { TextChange, TextRange } from "./text";
-import { sameCommentState, type CommentWalkMark } from "./scan-comments";
-import type { PairWalkMark } from "./scan-pairs";
+import { sameCommentState, type CommentMarks, type CommentWalkMark } from "./scan-comments";
+import type { MarkedQuote, PairMarks, PairWalkMark } from "./scan-pairs";
 import type { OpenerTree } from "./scan-openers";
 import { RangeList } from "./range-list";
-import type { MarkList } from "./scan-marks";
 
 /** What the scan before an edit found past the point where the walks go on from. */
 export interface Rejoin {
@@ -17,18 +16,18 @@ export interface Rejoin {
   /** The walks may join only at new offsets from here on, past the edit. */
   from: number;
   /** The old comment walk's marks past its resume point, its comments and literals (not merged). */
-  commentMarks: MarkList;
+  commentMarks: CommentMarks;
   comments: RangeList;
   literals: RangeList;
   commentIndex: number;
   /** Where the comment walk joined (new offsets), or null while it has not. */
   commentsJoinedAt: number | null;
   /** The old pair walk's marks past its resume point (none when it had not finished), and its findings. */
-  pairMarks: readonly PairWalkMark[];
+  pairMarks: PairMarks;
   unmatched: readonly number[];
-  /** The old walk's open brackets at its end, in `openers`. */
+  /** The old walk's open brackets and quote at its end, in `openers`. */
   stack: number;
-  openQuote: { ch: string; at: number } | null;
+  openQuote: MarkedQuote | null;
   pairIndex: number;
   /** The opener tree both walks keep their brackets in; the old walk's entries are those before `oldOpeners`. */
   openers: OpenerTree;
@@ -73,7 +72,7 @@ export function joinComments(
   rejoin: Rejoin | null,
   text: Pick<string, "charCodeAt">,
   here: CommentWalkMark,
-  marks: MarkList,
+  marks: CommentMarks,
 ): { comments: RangeList; literals: RangeList } | null {
   if (!rejoin || rejoin.commentsJoinedAt !== null || !mayJoinAt(text, here.position, rejoin.from)) return null;
   const candidate = rejoin.commentMarks.at(rejoin.commentIndex);
@@ -98,15 +97,17 @@ export function pairStop(rejoin: Rejoin | null, position: number, chunk: number)
   if (!rejoin || rejoin.commentsJoinedAt === null) return next;
   const earliest = Math.max(rejoin.from, rejoin.commentsJoinedAt);
   const marks = rejoin.pairMarks;
-  rejoin.pairIndex = nextCandidate(marks.length, (index) => marks[index]!.position, rejoin.pairIndex, rejoin.delta, Math.max(position, earliest - 1));
-  const candidate = rejoin.pairMarks[rejoin.pairIndex];
-  return candidate ? Math.min(next, candidate.position + rejoin.delta) : next;
+  rejoin.pairIndex = nextCandidate(marks.length, (index) => marks.position(index), rejoin.pairIndex, rejoin.delta, Math.max(position, earliest - 1));
+  return rejoin.pairIndex < marks.length ? Math.min(next, marks.position(rejoin.pairIndex) + rejoin.delta) : next;
 }
 
 function samePairState(rejoin: Rejoin, here: PairWalkMark, old: PairWalkMark): boolean {
-  if ((here.openQuote === null) !== (old.openQuote === null)) return false;
-  if (here.openQuote && (here.openQuote.ch !== old.openQuote!.ch || here.openQuote.at !== movedOffset(rejoin, old.openQuote!.at))) return false;
-  return rejoin.openers.same(here.stack, old.stack, (at) => movedOffset(rejoin, at));
+  const { openers } = rejoin;
+  const mine = here.openQuote;
+  const theirs = old.openQuote;
+  if ((mine === null) !== (theirs === null)) return false;
+  if (mine && (mine.ch !== theirs!.ch || openers.offsetOf(mine.entry) !== movedOffset(rejoin, openers.offsetOf(theirs!.entry)))) return false;
+  return openers.same(here.stack, old.stack, (at) => movedOffset(rejoin, at));
 }
 
 /** The old pair walk's findings past the mark the walk standing at `here` joins, or null when it may not join there. */
@@ -114,30 +115,24 @@ export function joinPairs(
   rejoin: Rejoin | null,
   text: Pick<string, "charCodeAt">,
   here: PairWalkMark,
-  marks: PairWalkMark[],
-): { unmatched: number[]; stack: number; openQuote: { ch: string; at: number } | null } | null {
+  marks: PairMarks,
+): { unmatched: number[]; stack: number; openQuote: MarkedQuote | null } | null {
   if (!rejoin || rejoin.commentsJoinedAt === null) return null;
   if (!mayJoinAt(text, here.position, Math.max(rejoin.from, rejoin.commentsJoinedAt))) return null;
-  const candidate = rejoin.pairMarks[rejoin.pairIndex];
+  const candidate = rejoin.pairMarks.at(rejoin.pairIndex);
   const { delta } = rejoin;
   if (!candidate || candidate.position + delta !== here.position || !samePairState(rejoin, here, candidate)) return null;
-  const move = (at: number) => movedOffset(rejoin, at);
-  // The old walk's brackets from here on are the new walk's, moved: in place, once.
+  // The old walk's brackets and quotes from here on are the new walk's, moved: in place, once.
   if (delta !== 0) rejoin.openers.shiftFrom(rejoin.change.beforeEnd, delta, rejoin.oldOpeners);
   marks.push(here);
-  for (let index = rejoin.pairIndex + 1; index < rejoin.pairMarks.length; index += 1) {
-    const mark = rejoin.pairMarks[index]!;
-    marks.push({
-      position: mark.position + delta,
-      stack: mark.stack,
-      openQuote: mark.openQuote && { ch: mark.openQuote.ch, at: move(mark.openQuote.at) },
-      unmatched: mark.unmatched - candidate.unmatched + here.unmatched,
-    });
-  }
+  marks.append(rejoin.pairMarks, rejoin.pairIndex + 1, rejoin.pairMarks.length, {
+    position: delta,
+    unmatched: here.unmatched - candidate.unmatched,
+  });
   return {
-    unmatched: rejoin.unmatched.slice(candidate.unmatched).map(move),
+    unmatched: rejoin.unmatched.slice(candidate.unmatched).map((at) => movedOffset(rejoin, at)),
     stack: rejoin.stack,
-    openQuote: rejoin.openQuote && { ch: rejoin.openQuote.ch, at: move(rejoin.openQuote.at) },
+    openQuote: rejoin.openQuote,
   };
 }
 
