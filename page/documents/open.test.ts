@@ -6,9 +6,10 @@ vi.mock("../editor", async (importOriginal) => (await import("../test-support/te
 import { LineIndex, parkActiveTabView, showTabInEditor } from "../editor";
 import { modelOf } from "../editor/model/editor-model";
 import { linesOfString } from "../shell/answer-text";
+import { decodeFileText } from "./text-format";
 import { el } from "../ui";
 import { editorState } from "../editor/state";
-import { emit, listen, takeAnswerLines } from "../shell";
+import { emit, listen, takeAnswerParts } from "../shell";
 import { handleDragDrop, listenOpenFiles, openDocumentPath, openDocumentPaths, openUntitledTab } from "./open";
 import { connectDocumentsToPage } from "./page-hooks";
 import { resolveLargeFilePrompt, wireLargeFilePrompt } from "./large-file-prompt";
@@ -73,14 +74,19 @@ describe("openDocumentPath", () => {
     ["CR LF breaks", "a\r\nb\r\nc", false],
     ["a lone CR", "a\rb\nc", false],
     ["a byte-order mark", "\uFEFFa\nb", false],
-  ])("indexes a file of %s exactly, with the lines found as it was read only while decoding left it as it was", async (_name, raw, taken) => {
+  ])("opens a file of %s as decoding does, with the parts and lines found as it was read only while decoding leaves it as it is", async (_name, raw, taken) => {
     files.set("/w/lines.txt", raw);
-    vi.mocked(takeAnswerLines).mockImplementation((text: string) => linesOfString(text));
+    // Parts of two code units split the pairs and the CR LF breaks.
+    const parts = Array.from({ length: Math.ceil(raw.length / 2) }, (_part, at) => raw.slice(at * 2, at * 2 + 2));
+    vi.mocked(takeAnswerParts).mockImplementation((text: string) => ({ parts, lines: linesOfString(text) }));
     const whole = vi.spyOn(LineIndex, "of");
     try {
       await openDocumentPath("/w/lines.txt");
       const tab = editorState.openTabs.find((open) => open.path === "/w/lines.txt")!;
+      const decoded = decodeFileText(raw);
+      expect({ text: tab.text, encoding: tab.encoding, lineEnding: tab.lineEnding }).toEqual(decoded);
       const model = modelOf(tab);
+      expect(model.buffer.slice(1, 5)).toBe(decoded.text.slice(1, 5));
       const lines = tab.text.split("\n");
       expect(model.lineCount).toBe(lines.length);
       let start = 0;
@@ -93,7 +99,7 @@ describe("openDocumentPath", () => {
       expect(whole.mock.calls.some(([text]) => text === tab.text)).toBe(!taken);
     } finally {
       whole.mockRestore();
-      vi.mocked(takeAnswerLines).mockImplementation(() => null);
+      vi.mocked(takeAnswerParts).mockImplementation(() => null);
     }
   });
 

@@ -8,13 +8,13 @@ import {
   type EditorTab,
   insertOpenTab,
   makeUntitledTab,
-  offerFoundLines,
+  offerFoundText,
   parkActiveTabView,
   setOpenTabs,
   showRenderLoading,
   showTabInEditor,
 } from "../editor";
-import { dialog, getCurrentWindow, hasNativeBridge, listen, takeAnswerLines, type DragDropPayload } from "../shell";
+import { type AnswerParts, dialog, getCurrentWindow, hasNativeBridge, listen, takeAnswerParts, type DragDropPayload } from "../shell";
 import { earlyOrFreshText, takeEarlyRead } from "./early-reads";
 import { readFileByteLength, readPathKind } from "./file-commands";
 import { rememberFingerprint } from "./fingerprints";
@@ -24,7 +24,7 @@ import { documentsPageHooks } from "./page-hooks";
 import { getBaseName, isSamePath, toDisplayPath } from "./paths";
 import { renderTabBar } from "./tab-bar";
 import { activateTab } from "./tab-switch";
-import { decodeFileText, LARGE_FILE_BYTES, SUPPORTED_FILE_EXTENSIONS } from "./text-format";
+import { decodeFileText, LARGE_FILE_BYTES, stripBom, SUPPORTED_FILE_EXTENSIONS } from "./text-format";
 
 /** A new empty tab (with the flag, the built-in Markdown guide), shown and in the bar. */
 export function openUntitledTab(guide = false): EditorTab {
@@ -37,11 +37,19 @@ function findOpenTab(path: string): EditorTab | null {
   return editorState.openTabs.find((tab) => isSamePath(tab.path, path)) ?? null;
 }
 
+/** A text decodes to itself, UTF-8 with LF breaks, when it holds no CR and does not start with a byte-order mark. */
+function decodesToItself(found: AnswerParts): boolean {
+  const first = found.parts[0] ?? "";
+  return !found.lines.carriageReturn && stripBom(first) === first;
+}
+
 function buildFileTab(path: string, raw: string, lightweightMode: boolean): EditorTab {
-  const { text, encoding, lineEnding } = decodeFileText(raw);
-  // Lines found in the text as read hold for the tab's text when decoding left it as it was.
-  const lines = takeAnswerLines(raw);
-  if (lines !== null && text === raw) offerFoundLines(text, lines);
+  // A long text read in parts is never read whole here (that copies it into
+  // one string): what decoding would find in it was found where it was read.
+  const found = takeAnswerParts(raw);
+  const plain = found !== null && decodesToItself(found);
+  const { text, encoding, lineEnding } = plain ? { text: raw, encoding: "utf-8" as const, lineEnding: "\n" as const } : decodeFileText(raw);
+  if (plain) offerFoundText(text, found);
   return {
     ...makeUntitledTab(crypto.randomUUID()),
     path,

@@ -64,7 +64,7 @@ export { onSelectionDispatch } from "./model/selection-dispatch";
 export { cancelRenderLoading, hideRenderLoading, showRenderLoading } from "./render-loader";
 export { clamp, getLineNumberAt, getLineStartOffset } from "./text";
 export { LineIndex } from "./model/line-index";
-export { offerFoundLines } from "./model/editor-model";
+export { offerFoundText } from "./model/editor-model";
 export type { LineLookup } from "./model/line-index";
 export type { TextReader } from "./text-buffer";
 export { adoptRecordScrollTop, recordScrollTopOf, wrapTopOf } from "./view/wrap-tops";

@@ -48,11 +48,20 @@ function expectReadsLike(buffer: TextBuffer, text: string, next: () => number): 
   expect(buffer.slice(0)).toBe(text);
 }
 
+/** `text` cut into parts of `size` code units (the last one shorter). */
+function partsOf(text: string, size: number): string[] {
+  return Array.from({ length: Math.ceil(text.length / size) }, (_, index) => text.slice(index * size, (index + 1) * size));
+}
+
 describe("TextBuffer", () => {
-  it("follows typing in one place, edits far apart and edits at several places as the string does", () => {
+  it.each<[string, (text: string) => TextBuffer]>([
+    ["one string", (text) => TextBuffer.of(text)],
+    ["parts of 97 code units", (text) => TextBuffer.ofParts(partsOf(text, 97))],
+    ["parts of 4,096 code units", (text) => TextBuffer.ofParts(partsOf(text, 4096), text)],
+  ])("made of %s, follows typing in one place, edits far apart and edits at several places as the string does", (_case, make) => {
     const next = random(7);
-    let text = Array.from({ length: 400 }, (_, line) => `line ${line} with some words${line % 9 === 0 ? " 😀" : ""}`).join("\n");
-    let buffer = TextBuffer.of(text);
+    let text = Array.from({ length: 400 }, (_, line) => `line ${line} with some words${line % 9 === 0 ? " 😀" : ""}${line % 5 === 0 ? "\r" : ""}`).join("\n");
+    let buffer = make(text);
     let caret = Math.floor(text.length / 2);
     for (let step = 0; step < 600; step += 1) {
       const roll = next();
@@ -107,6 +116,67 @@ describe("TextBuffer", () => {
     }
     expect(buffer.slice(480, 520)).toBe(text.slice(480, 520));
     expect(buffer.text).toBe(text);
+  });
+});
+
+describe("TextBuffer of parts", () => {
+  // A surrogate pair and a CR LF each split by a part boundary, an empty part, and a part of one line break.
+  const parts = ["ab\uD83D", "\uDE00c\r", "\nd", "", "\n", "ef😀"];
+  const text = parts.join("");
+  const boundaries = [3, 6, 8, 9];
+
+  it("reads ranges, characters and searches across the part boundaries as the string does", () => {
+    const buffer = TextBuffer.ofParts(parts, text);
+    expect(buffer.text).toBe(text);
+    expectReadsLike(buffer, text, random(3));
+    for (let start = 0; start <= text.length; start += 1) {
+      for (let end = start; end <= text.length; end += 1) expect(buffer.slice(start, end)).toBe(text.slice(start, end));
+      expect([buffer.charCodeAt(start), buffer.codePointAt(start), buffer.charAt(start)]).toEqual([text.charCodeAt(start), text.codePointAt(start), text.charAt(start)]);
+    }
+    for (const needle of ["\uD83D\uDE00", "\r\n", "c\r\nd\n\ne", "\n"]) {
+      expect([buffer.indexOf(needle), buffer.lastIndexOf(needle)]).toEqual([text.indexOf(needle), text.lastIndexOf(needle)]);
+    }
+  });
+
+  it.each<[string, BufferReplacement[]]>([
+    ["a letter typed at a boundary", [{ start: 3, end: 3, text: "x" }]],
+    ["a surrogate pair removed across a boundary", [{ start: 2, end: 4, text: "" }]],
+    ["a CR LF replaced across a boundary", [{ start: 5, end: 7, text: "\n" }]],
+    ["a range over several parts and the empty one replaced", [{ start: 4, end: 10, text: "new\nlines" }]],
+    ["the whole text replaced", [{ start: 0, end: text.length, text: "all" }]],
+    ["text added at the end", [{ start: text.length, end: text.length, text: "\nend" }]],
+    ["edits at several boundaries at once", boundaries.map((at) => ({ start: at, end: at, text: "|" }))],
+  ])("follows %s and its undo as the string does", (_case, changes) => {
+    const original = TextBuffer.ofParts(parts, text);
+    const edited = original.replace(changes);
+    const expected = replaced(text, changes);
+    expectReadsLike(edited, expected, random(5));
+    expect(edited.text).toBe(expected);
+    expect(edited.equals(text)).toBe(expected === text);
+    // The undo replaces the new text back by the old, in offsets of the edited text.
+    let shift = 0;
+    const undo = changes.map((change) => {
+      const start = change.start + shift;
+      shift += change.text.length - (change.end - change.start);
+      return { start, end: start + change.text.length, text: text.slice(change.start, change.end) };
+    });
+    const undone = edited.replace(undo);
+    expectReadsLike(undone, text, random(6));
+    expect(undone.equals(text)).toBe(true);
+    expect(undone.equals(original)).toBe(true);
+  });
+
+  it("stays in parts when a stretch far from the last is folded in, and compares with its own text by the parts", () => {
+    const long = "line of text\n".repeat(20000);
+    const buffer = TextBuffer.ofParts(partsOf(long, 1 << 16), long);
+    const near = buffer.replace([{ start: 100, end: 100, text: "A" }]);
+    const far = near.replace([{ start: 200000, end: 200001, text: "B" }]);
+    const expected = `${long.slice(0, 100)}A${long.slice(100, 199999)}B${long.slice(200000)}`;
+    expect(far.slice(0, 300)).toBe(expected.slice(0, 300));
+    expect(far.slice(199900, 200100)).toBe(expected.slice(199900, 200100));
+    expect(far.text).toBe(expected);
+    expect([buffer.equals(long), near.equals(long), far.equals(expected)]).toEqual([true, false, true]);
+    expect(near.replace([{ start: 100, end: 101, text: "" }]).equals(long)).toBe(true);
   });
 });
 

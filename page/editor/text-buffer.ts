@@ -5,8 +5,11 @@
 // engine links the parts (a substring of a flat string is a view into it)
 // and copies them into one only when something reads its characters, so a
 // text nobody reads whole is never copied. Reads of a range go to the parts
-// themselves. Immutable: an edit answers a new buffer sharing the base.
-// Offsets are UTF-16 code units. No DOM here.
+// themselves. The base may be a long text kept in the parts it came in (see
+// parted-text.ts): then the buffer reads the parts, and a stretch folded
+// into the base replaces the parts it touches. Immutable: an edit answers a
+// new buffer sharing the base. Offsets are UTF-16 code units. No DOM here.
+import { PartedText } from "./parted-text";
 
 /**
  * What reading a text a range or a character at a time, or searching it,
@@ -50,7 +53,7 @@ export class TextBuffer implements TextReader {
 
   /** `edited` stands for base[from, to). */
   private constructor(
-    private readonly base: string,
+    private readonly base: string | PartedText,
     private readonly from: number,
     private readonly to: number,
     private readonly edited: string,
@@ -64,10 +67,17 @@ export class TextBuffer implements TextReader {
     return new TextBuffer(text, 0, 0, "");
   }
 
+  /** A buffer of the text the parts make, read from them; its text is `joined` when given (their join made already). */
+  static ofParts(parts: readonly string[], joined?: string): TextBuffer {
+    return new TextBuffer(new PartedText(parts, joined), 0, 0, "");
+  }
+
   /** The whole text, one string (the same one on every ask). */
   get text(): string {
     if (this.joined === null) {
-      this.joined = this.edited === "" && this.from === this.to ? this.base : this.base.slice(0, this.from) + this.edited + this.base.slice(this.to);
+      const base = this.base;
+      const whole = typeof base === "string" ? base : base.text;
+      this.joined = this.edited === "" && this.from === this.to ? whole : base.slice(0, this.from) + this.edited + base.slice(this.to);
     }
     return this.joined;
   }
@@ -165,6 +175,8 @@ export class TextBuffer implements TextReader {
       const tail = this.base.length - Math.max(this.to, other.to);
       return this.slice(start, this.length - tail) === other.slice(start, other.length - tail);
     }
+    // The parted base's own join is compared by the base's parts: reading it would copy it whole.
+    if (typeof this.base !== "string" && other === this.base.text) return this.edited === this.base.slice(this.from, this.to);
     return (
       other.slice(this.from, this.editedEnd) === this.edited &&
       other.slice(0, this.from) === this.base.slice(0, this.from) &&
@@ -184,8 +196,7 @@ export class TextBuffer implements TextReader {
       const only = changes[0]!;
       const joinedStretch = this.joinStretch(only);
       if (joinedStretch) return joinedStretch;
-      const base = this.text;
-      return new TextBuffer(base, only.start, only.end, only.text);
+      return new TextBuffer(this.foldedBase(), only.start, only.end, only.text);
     }
     const text = this.text;
     const parts: string[] = [];
@@ -196,6 +207,13 @@ export class TextBuffer implements TextReader {
     }
     parts.push(text.slice(at));
     return TextBuffer.of(parts.join(""));
+  }
+
+  /** The whole text as a base of its own: a parted base keeps its parts, with the stretch in place of what it stood for. */
+  private foldedBase(): string | PartedText {
+    const base = this.base;
+    if (typeof base === "string" || (this.edited === "" && this.from === this.to)) return typeof base === "string" ? this.text : base;
+    return base.replace(this.from, this.to, this.edited);
   }
 
   /** The stretch grown over `change`, or null when it lies too far off or the stretch would grow too long. */

@@ -1,8 +1,8 @@
 // Fetches and decodes the long strings of answers off the page's thread: a
 // file's text of 10 MB decoded on the page held it for hundreds of
-// milliseconds. The page then takes the string as a copy of its memory, and
-// its line starts as a moved buffer.
-import { decodeAnswerText, linesOfString, type AnswerTextReply, type AnswerTextRequest } from "./answer-text";
+// milliseconds. Each part goes to the page as it is decoded (the page takes
+// a copy of its memory), then the string's line starts as a moved buffer.
+import { decodeAnswerParts, LineFinder, type AnswerTextReply, type AnswerTextRequest } from "./answer-text";
 
 const scope = self as unknown as {
   onmessage: (event: MessageEvent<AnswerTextRequest>) => void;
@@ -11,10 +11,15 @@ const scope = self as unknown as {
 
 scope.onmessage = (event) => {
   const { id, path } = event.data;
-  decodeAnswerText(path).then(
-    (text) => {
-      const lines = linesOfString(text);
-      scope.postMessage({ id, text, lines }, [lines.starts.buffer]);
+  const finder = new LineFinder();
+  const take = (part: string) => {
+    finder.add(part);
+    scope.postMessage({ id, part });
+  };
+  decodeAnswerParts(path, take).then(
+    () => {
+      const lines = finder.lines();
+      scope.postMessage({ id, lines }, [lines.starts.buffer]);
     },
     (error: unknown) => scope.postMessage({ id, error: error instanceof Error ? error.message : String(error) }),
   );

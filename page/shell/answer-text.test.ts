@@ -2,6 +2,7 @@
 // fetched on the page once the worker broke, the ones it still had included;
 // fetched in parts and joined whatever character a part boundary splits.
 import { afterEach, describe, expect, it, vi } from "vitest";
+import type { StringLines } from "./answer-text";
 
 type Posted = { id: number; path: string };
 
@@ -59,29 +60,39 @@ describe("fetchAnswerText", () => {
     expect(StandInWorker.made).toHaveLength(1);
     const [a, b] = worker!.posted;
     expect(a!.path).toBe(`/answer-text/${"a".repeat(32)}`);
+    const lines = { starts: Uint32Array.of(0), longest: 1, carriageReturn: false };
+    worker!.onmessage!({ data: { id: a!.id, part: "fi" } });
+    worker!.onmessage!({ data: { id: b!.id, part: "other" } });
     worker!.onmessage!({ data: { id: b!.id, error: "A long string of the answer could not be fetched (404)." } });
-    worker!.onmessage!({ data: { id: a!.id, text: "first" } });
+    worker!.onmessage!({ data: { id: a!.id, part: "rst" } });
+    worker!.onmessage!({ data: { id: a!.id, lines } });
     await expect(first).resolves.toBe("first");
     await expect(second).rejects.toThrow(/404/);
     expect(fetched).toEqual([]);
   });
 
-  it("keeps the lines the worker found in its last string for one taker of that same string", async () => {
+  it("keeps the parts and lines the worker found in its last string for one taker of that same string", async () => {
     const { fetchAnswerText } = await loadWithWorker();
-    const { takeAnswerLines } = await import("./answer-text");
+    const { takeAnswerParts } = await import("./answer-text");
+    const answer = (index: number, parts: string[], lines: StringLines) => {
+      const [worker] = StandInWorker.made;
+      const id = worker!.posted[index]!.id;
+      for (const part of parts) worker!.onmessage!({ data: { id, part } });
+      worker!.onmessage!({ data: { id, lines } });
+    };
     const first = fetchAnswerText("e".repeat(32));
-    const [worker] = StandInWorker.made;
-    worker!.onmessage!({ data: { id: worker!.posted[0]!.id, text: "a\nb\nc", lines: { starts: Uint32Array.of(0, 2, 4), longest: 1 } } });
+    answer(0, ["a\nb", "\nc"], { starts: Uint32Array.of(0, 2, 4), longest: 1, carriageReturn: false });
     const text = await first;
-    expect(takeAnswerLines("other")).toBeNull();
+    expect(text).toBe("a\nb\nc");
+    expect(takeAnswerParts("other")).toBeNull();
     // The ask for another string let them go.
-    expect(takeAnswerLines(text)).toBeNull();
+    expect(takeAnswerParts(text)).toBeNull();
     const second = fetchAnswerText("f".repeat(32));
-    const lines = { starts: Uint32Array.of(0, 2), longest: 2 };
-    worker!.onmessage!({ data: { id: worker!.posted[1]!.id, text: "x\nyz", lines } });
+    const lines = { starts: Uint32Array.of(0, 2), longest: 2, carriageReturn: false };
+    answer(1, ["x\nyz"], lines);
     const again = await second;
-    expect(takeAnswerLines(again)).toBe(lines);
-    expect(takeAnswerLines(again)).toBeNull();
+    expect(takeAnswerParts(again)).toEqual({ parts: ["x\nyz"], lines });
+    expect(takeAnswerParts(again)).toBeNull();
   });
 
   it("fetches on the page what a broken worker still had, and everything after, without a new worker", async () => {
@@ -94,6 +105,24 @@ describe("fetchAnswerText", () => {
     expect(worker!.terminated).toBe(true);
     expect(StandInWorker.made).toHaveLength(1);
     expect(fetched).toHaveLength(2);
+  });
+});
+
+describe("LineFinder", () => {
+  it.each([
+    ["no line break", "abc"],
+    ["breaks only", "\n\n\n"],
+    ["a longest line last, without a break", "ab\ncd\nlongest"],
+    ["CR LF breaks and a character beyond the BMP", "a\r\n😀b\r\n\r\nc"],
+  ])("finds the lines of %s given in parts of any length as of the whole", async (_name, text) => {
+    const { LineFinder, linesOfString } = await import("./answer-text");
+    const whole = linesOfString(text);
+    expect(whole.carriageReturn).toBe(text.includes("\r"));
+    for (let size = 1; size <= text.length; size += 1) {
+      const finder = new LineFinder();
+      for (let at = 0; at < text.length; at += size) finder.add(text.slice(at, at + size));
+      expect(finder.lines()).toEqual(whole);
+    }
   });
 });
 

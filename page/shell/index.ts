@@ -3,4 +3,4 @@ export { invoke, listen, emit, emitTo, hasNativeBridge } from "./bridge";
 export * from "./window";
 export * as dialog from "./dialog";
 export { APP_VERSION } from "./product";
-export { takeAnswerLines } from "./answer-text";
+export { takeAnswerParts, type AnswerParts } from "./answer-text";

@@ -9,6 +9,7 @@ import type { EditorTab } from "../editor/tab-record";
 import { editTabText } from "./test-edits";
 import { documentsState } from "../documents/state";
 import { APP_VERSION } from "../shell/product";
+import type { AnswerParts } from "../shell/answer-text";
 
 type Handler = (args: Record<string, unknown>) => unknown;
 
@@ -92,7 +93,7 @@ export function shellMock() {
     APP_VERSION,
     invoke,
     hasNativeBridge: () => true,
-    takeAnswerLines: vi.fn((_text: string): { starts: Uint32Array; longest: number } | null => null),
+    takeAnswerParts: vi.fn((_text: string): AnswerParts | null => null),
     listen: vi.fn(async () => () => undefined),
     emit: vi.fn(async () => undefined),
     emitTo: vi.fn(async () => undefined),

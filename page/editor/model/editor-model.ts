@@ -49,8 +49,9 @@ export class EditorModel implements LineLookup {
   lastCommentRows: readonly number[] = [];
 
   constructor(text: string, selection: SelectionRange[]) {
-    this.buffer = TextBuffer.of(text);
-    this.lines = takeOfferedLines(text) ?? LineIndex.of(text);
+    const found = takeOfferedText(text);
+    this.buffer = found ? TextBuffer.ofParts(found.parts, text) : TextBuffer.of(text);
+    this.lines = found ? LineIndex.fromFoundLines(found.lines, text.length) : LineIndex.of(text);
     this.selection = selection;
   }
 
@@ -98,23 +99,30 @@ export class EditorModel implements LineLookup {
   }
 }
 
-/** Lines found for a text before its model was made, until a model of that text takes them. */
-let offeredLines: { text: string; lines: FoundLines } | null = null;
-
-/**
- * Hands the model of `text`, when it is made, the lines found where the
- * text was read, so that it need not walk the text for them. One offer is
- * kept: a later one replaces it.
- */
-export function offerFoundLines(text: string, lines: FoundLines): void {
-  offeredLines = { text, lines };
+/** A text as it was read: the parts it came in (their join is the text) and its lines found there. */
+export interface FoundText {
+  parts: readonly string[];
+  lines: FoundLines;
 }
 
-function takeOfferedLines(text: string): LineIndex | null {
-  const offered = offeredLines;
+/** A text found where it was read before its model was made, until a model of that text takes it. */
+let offeredText: { text: string; found: FoundText } | null = null;
+
+/**
+ * Hands the model of `text`, when it is made, the parts and lines found
+ * where the text was read: it reads the parts and need not walk the text
+ * for its lines, nor copy it into one string. One offer is kept: a later
+ * one replaces it.
+ */
+export function offerFoundText(text: string, found: FoundText): void {
+  offeredText = { text, found };
+}
+
+function takeOfferedText(text: string): FoundText | null {
+  const offered = offeredText;
   if (offered === null || offered.text !== text) return null;
-  offeredLines = null;
-  return LineIndex.fromFoundLines(offered.lines, text.length);
+  offeredText = null;
+  return offered.found;
 }
 
 const models = new WeakMap<EditorTab, EditorModel>();
