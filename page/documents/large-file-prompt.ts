@@ -5,12 +5,15 @@ import { getBaseName } from "./paths";
 import { documentsState } from "./state";
 import { formatByteSize } from "./text-format";
 import type { LargeFileChoice } from "./types";
+import { holdTypedAhead } from "./typed-ahead";
 
 export function resolveLargeFilePrompt(choice: LargeFileChoice): void {
   const resolve = documentsState.largeFilePromptResolve;
   if (!resolve) return;
   documentsState.largeFilePromptResolve = null;
   el("large-file-modal").hidden = true;
+  // From the answer on, the keys typed are held for the tab that opens.
+  if (choice !== null) holdTypedAhead();
   resolve(choice);
 }
 

@@ -242,6 +242,25 @@ describe("the large-file prompt", () => {
     expect(editorState.openTabs[0].lightweightMode).toBe(lightweight);
   });
 
+  it("types the characters typed between the answer and the tab's show at its caret, and no other key", async () => {
+    files.set("/w/big.txt", "a".repeat(3 * 1024 * 1024));
+    const opening = openDocumentPath("/w/big.txt");
+    await vi.waitFor(() => expect(el("large-file-modal").hidden).toBe(false));
+    el("large-file-full").click();
+    const keys = [{ key: "x" }, { key: "s", ctrlKey: true }, { key: "Shift" }, { key: "Y", shiftKey: true }, { key: "😀" }];
+    const held = keys.map((init) => !document.body.dispatchEvent(new KeyboardEvent("keydown", { ...init, bubbles: true, cancelable: true })));
+    expect(held).toEqual([true, false, false, true, true]);
+    await opening;
+    expect(editorState.openTabs[0]!.text.slice(0, 2)).toBe("aa");
+    // The show's frames put the caret at the tab's and give the text area the focus.
+    el<HTMLTextAreaElement>("editor").setSelectionRange(0, 0);
+    el("editor").focus();
+    await vi.waitFor(() => expect(editorState.openTabs[0]!.text.slice(0, 5)).toBe("xY😀a"));
+    expect(editorState.openTabs[0]!.text).toHaveLength(3 * 1024 * 1024 + 4);
+    // Held no longer: a key now is the editor's own.
+    expect(document.body.dispatchEvent(new KeyboardEvent("keydown", { key: "z", bubbles: true, cancelable: true }))).toBe(true);
+  });
+
   it.each([
     ["Cancel", () => el("large-file-cancel").click()],
     ["the backdrop", () => el("large-file-modal").click()],

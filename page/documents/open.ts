@@ -24,6 +24,7 @@ import { documentsPageHooks } from "./page-hooks";
 import { getBaseName, isSamePath, toDisplayPath } from "./paths";
 import { renderTabBar } from "./tab-bar";
 import { activateTab } from "./tab-switch";
+import { heldTypedAhead, type TypedAhead } from "./typed-ahead";
 import { decodeFileText, LARGE_FILE_BYTES, stripBom, SUPPORTED_FILE_EXTENSIONS } from "./text-format";
 
 /** A new empty tab (with the flag, the built-in Markdown guide), shown and in the bar. */
@@ -83,6 +84,8 @@ async function openOne(path: string, road: OpenRoad): Promise<OpenOutcome> {
     await requestFocusFileTab(owner, path);
     return null;
   }
+  // Keys typed from the answer to the large-file question until the tab shows (see typed-ahead.ts).
+  let typedAhead: TypedAhead | null = null;
   try {
     const early = takeEarlyRead(path);
     const size = await (early?.size ?? readFileByteLength(path));
@@ -92,6 +95,7 @@ async function openOne(path: string, road: OpenRoad): Promise<OpenOutcome> {
       const choice = await askLargeFileMode(path, size);
       if (choice === null) return null;
       lightweight = choice === "lightweight";
+      typedAhead = heldTypedAhead();
     }
     showRenderLoading();
     const raw = await earlyOrFreshText(path, early);
@@ -99,6 +103,7 @@ async function openOne(path: string, road: OpenRoad): Promise<OpenOutcome> {
     const opened = findOpenTab(path);
     if (opened) {
       cancelRenderLoading();
+      typedAhead?.drop();
       return { tab: opened, added: false };
     }
     const tab = buildFileTab(path, raw, lightweight);
@@ -111,8 +116,11 @@ async function openOne(path: string, road: OpenRoad): Promise<OpenOutcome> {
       // Not drawn, scanned or made active until it is shown.
       setOpenTabs([...editorState.openTabs, tab], editorState.activeTabId);
     }
+    // Typed into the tab once its text area has the focus (a list's tab shows at its end).
+    typedAhead?.release();
     return { tab, added: true };
   } catch (error) {
+    typedAhead?.drop();
     cancelRenderLoading();
     road.beforeDialog();
     console.error(`Failed to open ${path}`, error);
