@@ -42,15 +42,14 @@ function grown(block: Pick<RenderedBlock, "key" | "html" | "parts">): { view: Bl
 
 const items = (count: number, indent = "", from = 0) => lines(count, (index) => `${indent}- item ${from + index} with [a link](#top)`);
 
-/** The text's blocks, some of them in parts: each ends as its whole parse; `joined`: once texts next to each other are one. */
-function expectWhole(text: string, joined: boolean): void {
+/** The text's blocks, some of them in parts: each ends as its whole parse. */
+function expectWhole(text: string): void {
   const blocks = renderBlocks(text);
   const parted = blocks.filter((block) => block.parts);
   expect(parted.length).toBeGreaterThan(0);
   for (const block of blocks) {
     const whole = grown({ key: block.key, html: block.html });
     const sliced = grown(block);
-    if (joined) for (const node of [...whole.view.nodes, ...sliced.view.nodes]) node.parentNode!.normalize();
     expect(markup(sliced.view.nodes)).toBe(markup(whole.view.nodes));
     expect(notes(sliced.view)).toEqual(notes(whole.view));
     if (block.parts) expect(sliced.calls).toBeGreaterThanOrEqual(block.parts.length - 1);
@@ -75,14 +74,7 @@ describe("a long block inside others, parsed a part at a time", () => {
     ["a list in a footnote", `Text[^a].\n\n[^a]: The note.\n\n${items(600, "    ")}`],
     ["footnotes referred to from a nested list", `- refs\n${lines(500, (index) => `  - see[^n${index}]`)}\n\n${lines(500, (index) => `[^n${index}]: Note ${index}.`, "\n\n")}`],
   ])("%s: ends as the whole parse, every part in its place", (_name, text) => {
-    expectWhole(text, false);
-  });
-
-  // A part may begin inside a text of these: the text is then in two nodes, and reads the same.
-  it.each([
-    ["a paragraph of many formulas", lines(200, (index) => `Formula $\\frac{a_{${index}}}{b}$ and **bold ${index}**.`)],
-  ])("%s: ends as the whole parse, its texts whole once joined", (_name, text) => {
-    expectWhole(text, true);
+    expectWhole(text);
   });
 
   it("the first parse holds the first items, and each part as many as it should", () => {

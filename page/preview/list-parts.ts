@@ -1,15 +1,17 @@
 // Renders a block's tokens to HTML, marking where its later parts begin. A
 // long block (a list of thousands of items, also one inside a short list or
 // a quote, a table of thousands of rows, a notes section of thousands of
-// notes, a quote of thousands of paragraphs, a paragraph of thousands of
-// formulas) is parsed by the page a part at a time from those marks: its
-// HTML parsed at once held the page for about a second for 20,000 notes.
+// notes, a quote of thousands of paragraphs) is parsed by the page a part
+// at a time from those marks: its HTML parsed at once held the page for
+// about a second for 20,000 notes.
 //
 // A part begins at a child of a container (a list, an item, a quote, a
-// table's body, a notes section, a definition), at any depth, or inside a
-// long paragraph: its HTML then goes on inside the elements open there,
-// which the page opens again around it to parse it, and may close some of
-// them and open others.
+// table's body, a notes section, a definition), at any depth: its HTML then
+// goes on inside the elements open there, which the page opens again around
+// it to parse it, and may close some of them and open others. A part never
+// begins inside a paragraph or a code block: the web view lays out all of
+// a paragraph's or a code block's text again when some is added to it, so
+// a long one put in place in parts took minutes.
 import type { MarkdownIt } from "markdown-it";
 
 type Token = ReturnType<MarkdownIt["parse"]>[number];
@@ -19,7 +21,7 @@ type Env = Parameters<MarkdownIt["renderer"]["render"]>[2];
 export const FIRST_ITEMS = 200;
 export const PART_ITEMS = 100;
 /** Characters of HTML in a part at most, as far as the places a part may begin allow; the first part twice as many. */
-export const PART_CHARS = 32 * 1024;
+const PART_CHARS = 32 * 1024;
 
 /** Tokens whose children are blocks a part may begin at; the element they open is the last they render. */
 const CONTAINERS = new Set([
@@ -46,52 +48,11 @@ function renderToken(md: MarkdownIt, tokens: Token[], index: number, env: Env): 
   return rule ? rule(tokens, index, md.options, env, renderer) : renderer.renderToken(tokens, index, md.options);
 }
 
-/**
- * Whether a block may need parts: more tokens than the first part's items,
- * or long inline content; a cheap look before the block is rendered token
- * by token.
- */
+/** Whether a block has more blocks than the first part's items; a cheap look before it is rendered token by token. */
 function mayBeLong(tokens: readonly Token[]): boolean {
   let count = 0;
-  for (const token of tokens) {
-    if (token.nesting === 1) count += 1;
-    if (isLongInline(token)) return true;
-    if (count > FIRST_ITEMS) return true;
-  }
+  for (const token of tokens) if (token.nesting === 1 && ++count > FIRST_ITEMS) return true;
   return false;
-}
-
-/** Inline content of more tokens than the first part's items (a paragraph of thousands of formulas). */
-const isLongInline = (token: Token): boolean => token.type === "inline" && (token.children?.length ?? 0) > FIRST_ITEMS;
-
-/** Inline content of more HTML than this is given in parts. */
-const LONG_INLINE = 8 * PART_CHARS;
-
-/**
- * Inline content's HTML, its tokens rendered one by one as the renderer
- * does, and the offsets where its later parts begin: at a token outside
- * any emphasis or link, once a part has `PART_CHARS` characters.
- */
-function renderInlineWithCuts(md: MarkdownIt, children: Token[], env: Env, first: number): { html: string; cuts: number[] } {
-  const { renderer } = md;
-  let html = "";
-  const cuts: number[] = [];
-  let depth = 0;
-  let from = 0;
-  let length = first;
-  for (let index = 0; index < children.length; index += 1) {
-    const token = children[index]!;
-    if (depth === 0 && html.length - from >= length) {
-      cuts.push(html.length);
-      from = html.length;
-      length = PART_CHARS;
-    }
-    const rule = renderer.rules[token.type];
-    html += rule ? rule(children, index, md.options, env, renderer) : renderer.renderToken(children, index, md.options);
-    depth += token.nesting;
-  }
-  // Content of less HTML than this is parsed and laid out in a frame at once.
-  return { html, cuts: html.length > LONG_INLINE ? cuts : [] };
 }
 
 /**
@@ -110,7 +71,6 @@ export function renderWithParts(md: MarkdownIt, tokens: Token[], env: Env): { ht
   const partStart = () => parts.at(-1) ?? 0;
   const partChars = () => (parts.length === 0 ? 2 * PART_CHARS : PART_CHARS);
   const cut = (at: number): void => {
-    if (at <= partStart()) return;
     parts.push(at);
     counted = 0;
     limit = PART_ITEMS;
@@ -119,13 +79,7 @@ export function renderWithParts(md: MarkdownIt, tokens: Token[], env: Env): { ht
   for (let index = 0; index < tokens.length; index += 1) {
     const token = tokens[index]!;
     const parent = open.at(-1);
-    let out: string;
-    let inner: number[] = [];
-    if (isLongInline(token)) {
-      const inline = renderInlineWithCuts(md, token.children ?? [], env, partChars() - (html.length - partStart()));
-      out = inline.html;
-      inner = inline.cuts;
-    } else out = renderToken(md, tokens, index, env);
+    const out = renderToken(md, tokens, index, env);
     if (token.nesting >= 0 && parent?.container) {
       const counts = ITEMS.has(token.type) || parent.children > 0;
       parent.children += 1;
@@ -134,7 +88,6 @@ export function renderWithParts(md: MarkdownIt, tokens: Token[], env: Env): { ht
       if (full && out.startsWith("<")) cut(html.length);
       if (counts) counted += 1;
     }
-    for (const at of inner) cut(html.length + at);
     if (token.nesting === 1) open.push({ container: CONTAINERS.has(token.type), children: 0 });
     else if (token.nesting === -1) open.pop();
     if (token.nesting !== -1) closing = html.length + out.length;
