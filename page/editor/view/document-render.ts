@@ -11,6 +11,7 @@ import { wantedRange } from "./row-window";
 import { wholeDocumentRows } from "../model/render-choice";
 import { drawnRowsHtml, drawPlainWindow, drawWindow } from "./window-render";
 import { pendingRowHtml } from "./pending-highlight";
+import { lineRenderContext } from "./decoration-sources";
 import type { RowRange } from "../layout/visible-rows";
 import { buildMinimapRows, markMinimapSearchRows, startGrowingMinimapRows } from "./minimap";
 import { cancelDeferredHighlight, screenRows, startDeferredHighlight } from "./deferred-highlight";
@@ -32,7 +33,8 @@ const noRows: RowRange = { first: 1, last: 0 };
 function screenFirstRows(text: string, screen: RowRange): (rows: readonly number[]) => string {
   return (rows) => {
     const { lines, source } = readersOf(text);
-    const pending = (row: number) => pendingRowHtml(row, source.slice(lines.lineStart(row), lines.lineEnd(row)));
+    const context = lineRenderContext(text);
+    const pending = (row: number) => pendingRowHtml(row, source.slice(lines.lineStart(row), lines.lineEnd(row)), lines.lineStart(row), context);
     const before = rows.filter((row) => row < screen.first);
     const after = rows.filter((row) => row > screen.last);
     const onScreen = rows.filter((row) => row >= screen.first && row <= screen.last);

@@ -43,7 +43,7 @@ export function drawnRowsHtml(text: string, rows: readonly number[], decorations
     const start = lines.lineStart(row);
     const end = lines.lineEnd(row);
     if (end > scanned) {
-      html += pendingRowHtml(row, source.slice(start, end));
+      html += pendingRowHtml(row, source.slice(start, end), start, context);
       continue;
     }
     const content = renderLineContentHtml(source.slice(start, end), start, byLine.get(row) ?? [], indentGuideColumnsInText(source, start, end), charWidth, context);
