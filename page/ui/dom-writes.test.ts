@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, it } from "vitest";
-import { setAttr, setHidden, setText } from "./dom-writes";
+import { setAttr, setHidden, setMarkup, setText } from "./dom-writes";
 
 let element: HTMLElement;
 
@@ -37,5 +37,39 @@ describe("writes that leave an equal value alone", () => {
     setText(element, "13 rows");
     setAttr(element, "data-state", "busy");
     expect([element.hidden, element.textContent, element.dataset.state]).toEqual([false, "13 rows", "busy"]);
+  });
+});
+
+describe("markup written by the nodes that differ", () => {
+  const line = '<span class="tok-keyword">const</span> <span class="tok-variable">value</span> = 1;';
+  beforeEach(() => {
+    element.innerHTML = line;
+  });
+
+  it.each([
+    ["the same markup", line, []],
+    ["one token's text", line.replace(">value<", ">valuex<"), ["characterData:"]],
+    ["text after the last token", line.replace("= 1;", "= 12;"), ["characterData:"]],
+    ["a token of another class", line.replace("tok-variable", "tok-function"), ["childList:"]],
+    ["a token added at the end", `${line}<b>!</b>`, ["childList:"]],
+    ["the last token gone", line.replace(" = 1;", ""), ["childList:"]],
+    ["nothing", "", ["childList:", "childList:", "childList:", "childList:"]],
+  ])("%s", (_case, html, expected) => {
+    expect(mutationsOf(() => setMarkup(element, html))).toEqual(expected);
+    expect(element.innerHTML).toBe(html);
+  });
+
+  it("keeps the element nodes whose tag and attributes stay, and writes the markup into an empty element", () => {
+    const keyword = element.firstElementChild;
+    setMarkup(element, line.replace("const", "let"));
+    expect(element.firstElementChild).toBe(keyword);
+    element.replaceChildren();
+    setMarkup(element, line);
+    expect(element.innerHTML).toBe(line);
+  });
+
+  it("escaped text stays text", () => {
+    setMarkup(element, "a &lt;b&gt; &amp; c");
+    expect([element.textContent, element.children.length]).toEqual(["a <b> & c", 0]);
   });
 });

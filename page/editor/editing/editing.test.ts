@@ -207,29 +207,35 @@ describe("the input line", () => {
 });
 
 describe("the selection sync", () => {
+  // A layout of the input line writes its line's text into the whitespace
+  // layer (only what differs): a text written there in between shows
+  // whether the sync laid it out again.
+  const whitespaceLayerText = () => el("input-line-whitespace-layer").textContent;
+  const markWhitespaceLayerStale = () => (el("input-line-whitespace-layer").textContent = "stale");
+
   it("leaves the input line alone when it already shows the selection, and lays it again when the caret moved", () => {
     openDocument("one\ntwo\nthree", 5);
-    const drawn = el("input-line-whitespace-layer").firstChild;
-    expect(drawn).not.toBeNull();
+    expect(whitespaceLayerText()).toBe("two");
+    markWhitespaceLayerStale();
     syncSelectionFromEditor();
-    expect(el("input-line-whitespace-layer").firstChild).toBe(drawn);
+    expect(whitespaceLayerText()).toBe("stale");
     inputLine().setSelectionRange(2, 2);
     syncSelectionFromEditor();
     expect(documentState()).toMatchObject({ start: 6, end: 6 });
-    expect(el("input-line-whitespace-layer").firstChild).not.toBe(drawn);
+    expect(whitespaceLayerText()).toBe("two");
   });
 
   it("lays the input line again after an edit of the text", () => {
     openDocument("one\ntwo", 5);
     typeText("x");
-    const drawn = el("input-line-whitespace-layer").firstChild;
     expect(inputLine().value).toBe("txwo");
+    markWhitespaceLayerStale();
     syncSelectionFromEditor();
-    expect(el("input-line-whitespace-layer").firstChild).toBe(drawn);
+    expect(whitespaceLayerText()).toBe("stale");
     applyTextEdit(0, 3, "ONE", 6, 6);
     syncSelectionFromEditor();
     expect(tab.text).toBe("ONE\ntxwo");
-    expect(el("input-line-whitespace-layer").firstChild).not.toBe(drawn);
+    expect(whitespaceLayerText()).toBe("txwo");
   });
   it("knows the text it was laid for by the buffer reading it, and a text no buffer reads by the text itself", () => {
     openDocument("one\ntwo", 5);

@@ -1,6 +1,6 @@
 // The editing-line layer: the line under the input-line editor drawn above
 // the highlight layer on an opaque band, so a stale row beneath never shows.
-import { el } from "../../ui";
+import { el, setMarkup } from "../../ui";
 import { leadingIndentColumns, renderIndentGuides, renderLineHtml } from "../line-render";
 import { readersOf } from "../model/editor-model";
 import { collectLineDecorationsNow, lineRenderContext } from "./decoration-sources";
@@ -83,9 +83,11 @@ export function renderEditingLine(
     top = geometry.top - metrics.scrollTop;
   }
   layer.hidden = false;
-  layer.innerHTML =
+  setMarkup(
+    layer,
     renderIndentGuides(leadingIndentColumns(lineText), metrics.charWidth) +
-    renderLineHtml(lineText, lineStart, lineEnd, collectLineDecorationsNow(text, lineStart, lineEnd), lineRenderContext(text));
+      renderLineHtml(lineText, lineStart, lineEnd, collectLineDecorationsNow(text, lineStart, lineEnd), lineRenderContext(text)),
+  );
   layer.style.top = `${top}px`;
   layer.style.left = `${paddingLeft - metrics.horizontalScroll}px`;
   layer.style.height = `${height}px`;

@@ -2,7 +2,7 @@
 // the selection. It shows the caret and takes the keystrokes; its text and
 // native selection are transparent, so the editing-line layer beneath draws
 // the line and the selection surface paints its selection.
-import { el, setHidden } from "../../ui";
+import { el, setHidden, setMarkup } from "../../ui";
 import { isEditorFocused } from "../focus";
 import { renderLineWhitespaceMarks } from "../line-render";
 import { sizeHorizontalScrollbar, syncEditorScroll } from "./scroll-sync";
@@ -130,7 +130,7 @@ function renderInputLineWhitespace(lineText: string, inputWidth: number, lineHei
   const layer = whitespaceLayer();
   layer.hidden = false;
   // Escaped: the line is document text.
-  layer.innerHTML = renderLineWhitespaceMarks(lineText);
+  setMarkup(layer, renderLineWhitespaceMarks(lineText));
   layer.style.top = input.style.top;
   layer.style.height = input.style.height;
   layer.style.minHeight = input.style.minHeight;
