@@ -46,7 +46,7 @@ function renderMultiCaretEdit(tab: EditorTab, delta: EditorDelta, carets: readon
   // Same rows in both texts: the carets' rows, rows whose comment state changed and rows that carried marks.
   const lines = linesOf(after);
   const rows = new Set([...viewState.transientDecorationRows, ...commentRows, ...carets.map((offset) => lines.lineAt(offset))]);
-  refreshTransientDecorations(after, rows);
+  refreshTransientDecorations(after, rows, true);
   updateLineNumberMarks(after);
 }
 

@@ -1,6 +1,9 @@
 // Decorations that follow the selection and the scroll position (multi-caret
 // marks, find matches, occurrences of the selected text): refreshed after a
-// short pause, and only over the rows that carried or now carry them.
+// short pause, and only over the rows that carried or now carry them. When
+// those are many (thousands of find matches), the rows on screen are drawn
+// at once, the rest of the drawn window and the minimap's match marks after
+// that frame is painted.
 import { isEditorFocused } from "../focus";
 import { findSelectedTextOccurrences, getMarkableSelectionText } from "../line-render";
 import { getEditorSelection } from "../editing/selection";
@@ -9,11 +12,15 @@ import { rowsOfRanges } from "../model/render-diff";
 import type { TextRange } from "../text";
 import { currentMultiCursorRanges, getVisibleTextRangeNow } from "./decoration-sources";
 import { markMinimapSearchRows } from "./minimap";
-import { renderLines } from "./row-render";
+import { renderLines, renderRowDecorations } from "./row-render";
+import { linesOnScreenNow } from "./row-window";
+import { afterPaint } from "./after-paint";
 import { viewState } from "./view-state";
 import { getActiveTab } from "../state";
 
 const transientRefreshDelay = 80;
+/** Up to this many rows to draw, a refresh draws them all at once. */
+const rowsDrawnAtOnce = 64;
 let transientTimer: ReturnType<typeof setTimeout> | null = null;
 
 /** The selected text whose occurrences are to be marked, or "". */
@@ -53,13 +60,59 @@ export function takeTransientState(text: string): void {
   viewState.renderedSelectedMatchQuery = getMarkedSelectionText();
 }
 
-export function refreshTransientDecorations(text: string, previous: ReadonlySet<number> = viewState.transientDecorationRows): void {
+/**
+ * Rows off screen whose marks a refresh left for after the paint, and
+ * whether the minimap's match marks wait too; a refresh before then takes
+ * them in.
+ */
+const behind = { rows: new Set<number>(), minimap: false };
+const drawBehind = afterPaint(() => {
+  const rows = [...behind.rows];
+  const minimap = behind.minimap;
+  behind.rows.clear();
+  behind.minimap = false;
+  const tab = getActiveTab();
+  if (!tab) return;
+  // Each row is drawn for the text and marks as they are now.
+  if (rows.length > 0) renderRowDecorations(tab.text, rows);
+  if (minimap) markMinimapSearchRows(tab.text);
+});
+
+/**
+ * Draws the rows that carried (`previous`) or now carry transient marks.
+ * With `edited`, those rows' texts changed too (a multi-caret edit): they
+ * and their minimap rows are all drawn at once, as are a few rows.
+ */
+export function refreshTransientDecorations(
+  text: string,
+  previous: ReadonlySet<number> = viewState.transientDecorationRows,
+  edited = false,
+): void {
   const current = findTransientDecorationRows(text);
-  const rows = new Set([...previous, ...current]);
-  if (rows.size > 0) renderLines(text, rows);
+  const rows = new Set([...previous, ...current, ...behind.rows]);
   viewState.transientDecorationRows = current;
   viewState.renderedSelectedMatchQuery = getMarkedSelectionText();
-  markMinimapSearchRows(text);
+  behind.rows.clear();
+  if (edited || rows.size <= rowsDrawnAtOnce) {
+    drawBehind.cancel();
+    behind.minimap = false;
+    // Only the marks changed unless edited: the minimap's rows (plain text) stay as they are then.
+    if (rows.size > 0) (edited ? renderLines : renderRowDecorations)(text, rows);
+    markMinimapSearchRows(text);
+    return;
+  }
+  // Thousands of find matches mark rows far beyond the screen: only its rows hold the frame.
+  const screen = linesOnScreenNow(text);
+  const onScreen: number[] = [];
+  for (const row of rows) {
+    if (row >= screen.first && row <= screen.last) onScreen.push(row);
+    else behind.rows.add(row);
+  }
+  if (onScreen.length > 0) renderRowDecorations(text, onScreen);
+  behind.minimap = true;
+  // After the paint of the frame this refresh is drawn in.
+  drawBehind.cancel();
+  drawBehind.request();
 }
 
 export function scheduleTransientDecorationRefresh(): void {
