@@ -17,6 +17,7 @@ import { applyWindowPadding, drawnChild, drawnRangeOf, reconcileRows, uniformRow
 import type { RowRange } from "../layout/visible-rows";
 import { isActiveTabLightweight, minimapContent, viewState } from "./view-state";
 import { documentScroller } from "../dom";
+import { afterPaint } from "./after-paint";
 
 /** Stylesheet defaults, used until a theme is loaded. */
 const defaultMinimapBackground = "#2b3440";
@@ -158,23 +159,50 @@ export function minimapRowElement(row: number): HTMLElement | null {
   return drawnChild(minimapContent(), row);
 }
 
-/**
- * After an edit that kept every line where it was (replace all within
- * lines): the drawn rows take their lines' texts where those changed,
- * instead of being drawn again from nothing (the track's view alone can be
- * over a thousand rows, laid out and painted in one frame).
- */
-export function refreshMinimapRowTexts(text: string): void {
+// After an edit that kept every line where it was (replace all within
+// lines), the drawn rows take their lines' texts where those changed,
+// instead of being drawn again from nothing (the track's view alone can be
+// over a thousand rows): a part of them after each paint, from the first
+// drawn row on, since laying out the new texts of every drawn row held the
+// edit's frame.
+
+/** Script time a part takes: the layout of the rows it wrote follows in the same frame, several times longer. */
+const minimapPartBudgetMs = 3;
+const staleRowTexts = { tabId: null as string | null, next: 0 };
+const staleRowTextsAfterPaint = afterPaint(writeStaleRowTexts);
+
+function writeStaleRowTexts(): void {
+  const tab = getActiveTab();
   const content = minimapContent();
-  const drawn = isMinimapShown() ? drawnRangeOf(content) : null;
-  if (!drawn) return;
-  const lines = linesOf(text);
-  const last = Math.min(drawn.last, lines.lineCount);
-  for (let row = drawn.first; row <= last; row += 1) {
-    const element = content.children[row - drawn.first] as HTMLElement | undefined;
-    const wanted = minimapRowTextOf(text, lines.lineStart(row), lines.lineEnd(row));
-    if (element) setText(element, wanted);
+  const drawn = tab && tab.id === staleRowTexts.tabId && isMinimapShown() ? drawnRangeOf(content) : null;
+  const { lines, source } = readersOf(tab?.text ?? "");
+  const last = drawn ? Math.min(drawn.last, lines.lineCount) : 0;
+  let row = drawn ? Math.max(drawn.first, staleRowTexts.next) : 0;
+  // Row after row by the next sibling: an index into the children may walk them.
+  let element = drawn && row <= last ? content.children[row - drawn.first] : undefined;
+  if (!element) {
+    staleRowTexts.tabId = null;
+    return;
   }
+  const deadline = performance.now() + minimapPartBudgetMs;
+  do {
+    setText(element as HTMLElement, minimapRowTextOf(source, lines.lineStart(row), lines.lineEnd(row)));
+    row += 1;
+    element = element.nextElementSibling ?? undefined;
+  } while (element && row <= last && performance.now() < deadline);
+  staleRowTexts.next = row;
+  if (element && row <= last) staleRowTextsAfterPaint.request();
+  else staleRowTexts.tabId = null;
+}
+
+/** The drawn minimap rows take their lines' texts of the active tab, a part after each paint. */
+export function refreshMinimapRowTexts(): void {
+  const tab = getActiveTab();
+  if (!tab || !isMinimapShown()) return;
+  staleRowTexts.tabId = tab.id;
+  staleRowTexts.next = 0;
+  staleRowTextsAfterPaint.cancel();
+  staleRowTextsAfterPaint.request();
 }
 
 export function buildMinimapRows(text: string): void {

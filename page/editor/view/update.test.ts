@@ -119,8 +119,13 @@ describe("an edit", () => {
     expect(screen.lastLine - screen.firstLine).toBeLessThan(before.lastLine - before.firstLine);
     expect(area().value).toContain(tab.text.slice(linesOf(tab.text).lineStart(screen.firstLine), linesOf(tab.text).lineEnd(screen.lastLine)));
     expect(rowTexts()[1]).toBe("LINE 2");
-    // The minimap's rows are its lines' texts; the rows whose text stayed are the same elements.
+    // The minimap's rows take their lines' texts a part after each paint, none in the edit's own task.
+    expect(minimapRows()[1]!.textContent).toBe("line 2");
+    // They are written in order: the last changed row is the last written.
+    const lastWritten = () => minimapRows()[2998]!.textContent === "LINE 2999";
+    for (let frame = 0; frame < 100 && !lastWritten(); frame += 1) await vi.advanceTimersToNextFrame();
     expect(minimapRows().map((row) => row.textContent)).toEqual(tab.text.split("\n"));
+    // The rows whose text stayed are the same elements.
     expect(minimapRows()[0]).toBe(firstRow);
     expect(minimapRows()[1]).toBe(secondRow);
     // A few frames on (fake timers), the lines around the screen are back.

@@ -82,7 +82,7 @@ function followCommand(delta: EditorDelta, notice: EditNotice): void {
     // Every line where it was: the minimap's drawn rows follow only where their texts changed.
     const linesKept = delta.lines?.countChange === 0;
     renderWholeDocument(!linesKept);
-    if (linesKept) refreshMinimapRowTexts(after);
+    if (linesKept) refreshMinimapRowTexts();
   }
   // Drawn anew, a wide edit needs no render choice (whose list of rows would be every row it spans).
   const choice = notice.wide ? null : renderChoiceOf(delta, notice);
