@@ -18,6 +18,7 @@ import { alignSelectedOperators } from "../../editor/tools/line-tools-dom";
 import { toolsState } from "../state";
 import { editTabText } from "../../test-support/test-edits";
 import { applyTextEdit } from "../../editor";
+import { linesOnScreenNow } from "../../editor/view/row-window";
 
 const editor = (): HTMLTextAreaElement => el<HTMLTextAreaElement>("editor");
 const field = (id: string): HTMLInputElement => el<HTMLInputElement>(id);
@@ -397,5 +398,45 @@ describe("the matches follow the editor", () => {
     setDocumentSelection(0, 0, "none", "scroll");
     expect(tab.text).toBe("(foo) x foo y foo");
     expect(getSearchMatches()).toHaveLength(3);
+  });
+});
+
+describe("thousands of matches", () => {
+  const drawnRowElements = (layer: string): HTMLElement[] => [...el(layer).querySelectorAll<HTMLElement>("[data-line]")];
+  const markedIn = (rows: HTMLElement[]): boolean[] => rows.map((row) => row.querySelector(".replace-occurrence") !== null);
+
+  async function foundInLongText(): Promise<EditorTab> {
+    const tab = addTab(Array.from({ length: 3000 }, (_, index) => `foo ${index + 1}`).join("\n"));
+    await showSettled(tab);
+    editor().setSelectionRange(0, 0);
+    openFindPanel();
+    field("replace-find").value = "foo";
+    findOrReplaceNext();
+    expect(getSearchMatches()).toHaveLength(3000);
+    return tab;
+  }
+
+  it("mark the rows on screen at once, and the other drawn rows and the minimap's rows after the paint", async () => {
+    const tab = await foundInLongText();
+    const screen = linesOnScreenNow(tab.text);
+    const rows = drawnRowElements("highlight-layer");
+    const onScreen = rows.filter((row) => Number(row.dataset.line) >= screen.first && Number(row.dataset.line) <= screen.last);
+    expect(onScreen.length).toBeGreaterThan(0);
+    expect(onScreen.length).toBeLessThan(rows.length);
+    expect(markedIn(onScreen).every(Boolean)).toBe(true);
+    expect(markedIn(rows).every(Boolean)).toBe(false);
+    vi.advanceTimersToNextFrame();
+    await vi.waitFor(() => expect(markedIn(drawnRowElements("highlight-layer")).every(Boolean)).toBe(true));
+    const minimapRows = [...el("minimap-content").children];
+    expect(minimapRows.length).toBeGreaterThan(0);
+    expect(minimapRows.every((row) => row.classList.contains("is-search-result"))).toBe(true);
+  });
+
+  it("lets go of them before the paint: no drawn row keeps a mark", async () => {
+    await foundInLongText();
+    closeReplacePanel();
+    vi.advanceTimersToNextFrame();
+    await vi.waitFor(() => expect(el("minimap-content").querySelector(".is-search-result")).toBeNull());
+    expect(markedIn(drawnRowElements("highlight-layer")).some(Boolean)).toBe(false);
   });
 });
