@@ -68,16 +68,30 @@ describe("typed input", () => {
 });
 
 describe("caret moves", () => {
+  // `from` and `to` count back from the typed trigger's caret.
   it.each([
-    ["the synchronisation of a caret the user moved closes it", "sync", 121, true],
-    ["the synchronisation right after the trigger keeps it", "sync", 0, false],
-    ["the input line held off a find match closes it at once", "hide", 0, true],
-    ["a move the view draws by itself keeps it", "marks", 121, false],
-  ] as const)("%s", async (_name, view, after, hidden) => {
+    ["the synchronisation of a caret the user moved closes it, however soon", "sync", 0, 5, 5, true],
+    ["a selection synchronised up to the trigger's caret closes it", "sync", 0, 1, 0, true],
+    ["the synchronisation of the trigger's own caret keeps it, however late", "sync", 5000, 0, 0, false],
+    ["the input line held off a find match closes it at once", "hide", 0, 0, 0, true],
+    ["a move the view draws by itself keeps it", "marks", 121, 5, 5, false],
+  ] as const)("%s", async (_name, view, after, from, to, hidden) => {
     const tab = await listOpen();
     vi.advanceTimersByTime(after);
-    dispatchSelection(tab, { primary: { start: 0, end: 0 }, view });
+    const caret = tab.text.length;
+    dispatchSelection(tab, { primary: { start: caret - from, end: caret - to }, view });
     expect(panel().hidden).toBe(hidden);
+  });
+
+  it("the synchronisation that follows a list key keeps it, and a later move away closes it", async () => {
+    const tab = await listOpen();
+    editor().dispatchEvent(new KeyboardEvent("keydown", { key: "ArrowDown", bubbles: true, cancelable: true }));
+    vi.advanceTimersByTime(5000);
+    const caret = tab.text.length;
+    dispatchSelection(tab, { primary: { start: caret, end: caret }, view: "sync" });
+    expect(panel().hidden).toBe(false);
+    dispatchSelection(tab, { primary: { start: caret - 1, end: caret - 1 }, view: "sync" });
+    expect(panel().hidden).toBe(true);
   });
 });
 

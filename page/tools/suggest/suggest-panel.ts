@@ -37,14 +37,13 @@ const suggestState = {
   suggestionItems: [] as SuggestionItem[],
   activeSuggestionIndex: 0,
   suggestionGeneration: 0,
-  /** Page-clock time of the last suggestion activity (a scheduled update or a key move). */
-  suggestNavigatedAt: 0,
+  /** An update is on its way (a trigger was typed and the list is not worked out yet). */
+  suggestionPending: false,
+  /** The caret the shown list was worked out at; -1 while none is shown. */
+  suggestionCaret: -1,
 };
 
 const panel = (): HTMLElement => el("suggest-panel");
-
-/** A caret moved this soon after a trigger or a list key keeps the list: the move is the list's own. */
-const OWN_MOVE_MS = 120;
 
 const TRIGGER = /^[A-Za-z0-9_-]$/;
 
@@ -58,8 +57,9 @@ function isSuggestTrigger(input: TypedInput): boolean {
 /**
  * The list follows the editor: every input typed into the active tab opens
  * it (a trigger) or closes it (anything else, a paste too); a caret the user
- * moved closes it once the selection synchronisation follows the move
- * (unless a trigger or a list key just moved it), or at once while find
+ * moved closes it once the selection synchronisation finds it away from
+ * where the list was worked out (the typed trigger's own caret keeps it,
+ * however late the synchronisation comes), or at once while find
  * holds the input line off a match; a scroll takes it along with the caret;
  * a tab shown closes it. Its keys (arrows, Enter, Tab, Escape) it takes
  * itself on their way to the text areas.
@@ -72,7 +72,9 @@ export function followEditorInSuggestions(): () => void {
   });
   const stopMoves = onSelectionDispatch((_tab, update) => {
     if (update.view === "hide") hideSuggestions();
-    else if (update.view === "sync" && performance.now() - suggestState.suggestNavigatedAt > OWN_MOVE_MS) hideSuggestions();
+    else if (update.view === "sync" && !suggestState.suggestionPending && movedFromList(update.primary ?? getEditorSelection())) {
+      hideSuggestions();
+    }
   });
   const stopViews = onViewUpdate((update) => {
     if (update === "scrolled" && !panel().hidden) positionSuggestPanel(getEditorSelection());
@@ -104,8 +106,15 @@ function computeSuggestions(tab: EditorTab, selection: SelectionRange): Suggesti
   return suggestionItemsAt(modelOf(tab).buffer, selection.end, getFileExtension(tab.path));
 }
 
+/** Whether `selection` is not the caret the shown list was worked out at. */
+function movedFromList(selection: SelectionRange): boolean {
+  return selection.start !== selection.end || selection.end !== suggestState.suggestionCaret;
+}
+
 export function hideSuggestions(): void {
   suggestState.suggestionGeneration += 1;
+  suggestState.suggestionPending = false;
+  suggestState.suggestionCaret = -1;
   suggestState.suggestionItems = [];
   suggestState.activeSuggestionIndex = 0;
   const list = panel();
@@ -114,13 +123,14 @@ export function hideSuggestions(): void {
 }
 
 function scheduleSuggestions(): void {
-  suggestState.suggestNavigatedAt = performance.now();
+  suggestState.suggestionPending = true;
   const generation = ++suggestState.suggestionGeneration;
   setTimeout(() => updateSuggestions(generation), 0);
 }
 
 function updateSuggestions(generation: number): void {
   if (suggestState.suggestionGeneration !== generation) return;
+  suggestState.suggestionPending = false;
   const tab = getActiveTab();
   if (!tab || !isEditorFocused() || isEditorComposing()) {
     hideSuggestions();
@@ -133,6 +143,7 @@ function updateSuggestions(generation: number): void {
     return;
   }
   suggestState.suggestionItems = items;
+  suggestState.suggestionCaret = selection.end;
   suggestState.activeSuggestionIndex = clamp(suggestState.activeSuggestionIndex, 0, items.length - 1);
   renderSuggestions();
   panel().hidden = false;
@@ -169,7 +180,6 @@ function renderSuggestions(): void {
 function moveSuggestion(step: number): void {
   const count = suggestState.suggestionItems.length;
   suggestState.activeSuggestionIndex = (suggestState.activeSuggestionIndex + step + count) % count;
-  suggestState.suggestNavigatedAt = performance.now();
   for (const button of panel().querySelectorAll<HTMLElement>(".suggest-item")) {
     const active = String(Number(button.dataset.index) === suggestState.activeSuggestionIndex);
     button.dataset.active = active;
