@@ -169,9 +169,9 @@ export function minimapRowElement(row: number): HTMLElement | null {
 /** Script time a part takes: the layout of the rows it wrote follows in the same frame, several times longer. */
 const minimapPartBudgetMs = 3;
 const staleRowTexts = { tabId: null as string | null, next: 0 };
-const staleRowTextsAfterPaint = afterPaint(writeStaleRowTexts);
+const staleRowTextsAfterPaint = afterPaint(() => writeStaleRowTexts());
 
-function writeStaleRowTexts(): void {
+function writeStaleRowTexts(budgetMs = minimapPartBudgetMs): void {
   const tab = getActiveTab();
   const content = minimapContent();
   const drawn = tab && tab.id === staleRowTexts.tabId && isMinimapShown() ? drawnRangeOf(content) : null;
@@ -184,7 +184,7 @@ function writeStaleRowTexts(): void {
     staleRowTexts.tabId = null;
     return;
   }
-  const deadline = performance.now() + minimapPartBudgetMs;
+  const deadline = performance.now() + budgetMs;
   do {
     setText(element as HTMLElement, minimapRowTextOf(source, lines.lineStart(row), lines.lineEnd(row)));
     row += 1;
@@ -193,6 +193,13 @@ function writeStaleRowTexts(): void {
   staleRowTexts.next = row;
   if (element && row <= last) staleRowTextsAfterPaint.request();
   else staleRowTexts.tabId = null;
+}
+
+/** The drawn minimap rows still waiting for their texts take them now: the tab's view is about to be kept as it is. */
+export function finishMinimapRowTexts(): void {
+  if (staleRowTexts.tabId === null) return;
+  staleRowTextsAfterPaint.cancel();
+  writeStaleRowTexts(Infinity);
 }
 
 /** The drawn minimap rows take their lines' texts of the active tab, a part after each paint. */

@@ -14,7 +14,8 @@ import { readAreaSelection } from "../editing/area-window";
 import { highlightLayer, lineNumbersList, minimapContent, viewState } from "./view-state";
 import { removeOpenTabs } from "../tab-list";
 import { dispatchSelection } from "../model/selection-dispatch";
-import { multiCaretRanges } from "../model/editor-model";
+import { linesOf, multiCaretRanges } from "../model/editor-model";
+import { dispatchEdit } from "../model/dispatch";
 import { onViewUpdate } from "../hooks";
 
 const area = () => part("editor-area").dataset;
@@ -228,6 +229,27 @@ describe("detached views", () => {
     expect(drawnRangeOf(lineNumbersList())).toEqual(drawnRangeOf(highlightLayer()));
     expect(lineNumbersList().style.counterReset).toBe("editor-line 0");
     expect([...viewState.transientDecorationRows]).toEqual([1]);
+  });
+
+  it("keeps a tab's view left during a replace all within lines with every minimap row of the new texts", async () => {
+    const tab = addTab(numberedLines(3000));
+    const other = addTab("other");
+    switchTo(tab);
+    for (let frame = 0; frame < 200 && isDeferredRenderActive(tab.id); frame += 1) await frames(1);
+    // Every line but the first and the last changes where it is: the minimap's rows take their texts a part after each paint.
+    const changes = Array.from({ length: 2998 }, (_, index) => {
+      const start = linesOf(tab.text).lineStart(index + 2);
+      return { start, end: start + 4, text: "LINE" };
+    });
+    dispatchEdit(tab, { changes, selection: [{ start: 0, end: 0 }], cause: "replace" }, { undo: "none", follow: { source: "command" } });
+    // Left before those parts, and shown again from the view kept.
+    switchTo(other);
+    await frames(5);
+    switchTo(tab);
+    await frames(5);
+    const lines = tab.text.split("\n");
+    const stale = [...minimapContent().children].filter((row, index) => row.textContent !== lines[index]).length;
+    expect(stale).toBe(0);
   });
 
   it("never detaches a document of 1,499 rows", () => {

@@ -21,7 +21,7 @@ import { cancelDeferredHighlight, resumeDeferredHighlight } from "./deferred-hig
 import { getScanLanguage } from "../languages";
 import { hideEditingLine } from "./editing-line";
 import { renderCurrentLineHighlight, renderLineNumbers } from "./line-numbers";
-import { applyMinimapVisibility, layoutMinimap } from "./minimap";
+import { applyMinimapVisibility, finishMinimapRowTexts, layoutMinimap } from "./minimap";
 import { cancelDeferredLineRender, cancelScheduledRender, pendingRenderReason } from "./render-schedule";
 import { setHorizontalScroll, syncEditorScroll } from "./scroll-sync";
 import {
@@ -154,8 +154,9 @@ export function showTabInEditor(tab: EditorTab): void {
 }
 
 export function parkActiveTabView(): void {
-  // Rows still waiting for the tab's findings are drawn before its view is kept.
+  // Rows still waiting for the tab's findings, or the minimap's for their texts, are drawn before its view is kept.
   finishFindingRows();
+  finishMinimapRowTexts();
   captureTabViewState();
   const tab = getActiveTab();
   if (!tab || tab.markdownGuide) return;
