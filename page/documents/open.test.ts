@@ -261,6 +261,21 @@ describe("the large-file prompt", () => {
     expect(document.body.dispatchEvent(new KeyboardEvent("keydown", { key: "z", bubbles: true, cancelable: true }))).toBe(true);
   });
 
+  it("holds no key past the show's frames when the text area does not take the focus, and types nothing later", async () => {
+    files.set("/w/big.txt", "a".repeat(3 * 1024 * 1024));
+    const opening = openDocumentPath("/w/big.txt");
+    await vi.waitFor(() => expect(el("large-file-modal").hidden).toBe(false));
+    el("large-file-full").click();
+    expect(document.body.dispatchEvent(new KeyboardEvent("keydown", { key: "x", bubbles: true, cancelable: true }))).toBe(false);
+    await opening;
+    el("editor").blur();
+    await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+    expect(document.body.dispatchEvent(new KeyboardEvent("keydown", { key: " ", bubbles: true, cancelable: true }))).toBe(true);
+    el("editor").focus();
+    await new Promise((resolve) => queueMicrotask(() => resolve(undefined)));
+    expect(editorState.openTabs[0]!.text).toHaveLength(3 * 1024 * 1024);
+  });
+
   it.each([
     ["Cancel", () => el("large-file-cancel").click()],
     ["the backdrop", () => el("large-file-modal").click()],

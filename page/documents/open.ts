@@ -117,7 +117,7 @@ async function openOne(path: string, road: OpenRoad): Promise<OpenOutcome> {
       setOpenTabs([...editorState.openTabs, tab], editorState.activeTabId);
     }
     // Typed into the tab once its text area has the focus (a list's tab shows at its end).
-    typedAhead?.release();
+    typedAhead?.release(road.show);
     return { tab, added: true };
   } catch (error) {
     typedAhead?.drop();

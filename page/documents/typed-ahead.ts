@@ -18,8 +18,13 @@ function inField(target: EventTarget | null): boolean {
 }
 
 export interface TypedAhead {
-  /** The tab is shown: what was held is typed once its text area has the focus. */
-  release(): void;
+  /**
+   * The tab is in: what was held is typed once its text area has the focus.
+   * A tab `shown` now gets it in the show's frames, or the keys go back to
+   * where the focus is and what was held is dropped; one of a list waits for
+   * the list's show.
+   */
+  release(shown: boolean): void;
   /** Nothing opens: what was held is dropped. */
   drop(): void;
 }
@@ -57,9 +62,21 @@ export function holdTypedAhead(): TypedAhead {
   // A press puts the focus where the user wants it: the keys held so far are theirs to type again.
   window.addEventListener("pointerdown", stop, true);
   const holder: TypedAhead = {
-    release() {
-      if (document.activeElement === editor) onFocus();
-      else editor.addEventListener("focus", onFocus);
+    release(shown) {
+      if (document.activeElement === editor) {
+        onFocus();
+        return;
+      }
+      editor.addEventListener("focus", onFocus);
+      if (!shown) return;
+      // The show gives the text area the focus in its second frame (its
+      // callbacks come before these); a tab that does not take it leaves the
+      // keys to where the focus is, and what was held is dropped.
+      requestAnimationFrame(() =>
+        requestAnimationFrame(() => {
+          if (current === holder) stop();
+        }),
+      );
     },
     drop: stop,
   };
