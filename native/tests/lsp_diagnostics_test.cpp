@@ -43,7 +43,7 @@ class LspCheck : public LspTest {
     Checked checked{run_lsp_diagnostics(app_, document_, text)};
     checked.took = std::chrono::duration_cast<milliseconds>(Clock::now() - start);
     EXPECT_EQ(open_descriptor_count(), fds) << "descriptors left open";
-    EXPECT_EQ(thread_count(), threads) << "threads left running";
+    EXPECT_EQ(settled_thread_count(threads), threads) << "threads left running";
     return checked;
   }
   // After a check, every process of the fake's group ends.

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -69,6 +70,19 @@ inline std::size_t count_entries(const char* folder) {
 }
 inline std::size_t open_descriptor_count() { return count_entries("/proc/self/fd"); }
 inline std::size_t thread_count() { return count_entries("/proc/self/task"); }
+
+// The thread count once it has come down to `expected`, or what it is after
+// a wait far longer than any thread takes to go. A joined thread can still be
+// listed for a moment: it leaves the list after its join has returned.
+inline std::size_t settled_thread_count(std::size_t expected) {
+  auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  std::size_t count = thread_count();
+  while (count > expected && std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    count = thread_count();
+  }
+  return count;
+}
 
 // Processes of a group that are still alive (zombies not counted).
 inline int live_processes_in_group(pid_t group) {
