@@ -235,8 +235,7 @@ export function sourceOf(text: string): string | TextBuffer {
  * else the record's text.
  */
 export function tabSource(tab: EditorTab): string | TextBuffer {
-  const model = models.get(tab);
-  return model && !writtenPast.has(tab) ? model.buffer : tab.text;
+  return bufferOf(tab) ?? tab.text;
 }
 
 /** What to read a text other than the active tab's through: the buffer before its latest edit when it is that text. */
